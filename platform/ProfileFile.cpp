@@ -1,0 +1,180 @@
+#include "ProfileFile.h"
+
+#include "Codec.h"
+#include "FileIo.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace xoq {
+namespace {
+
+struct Text {
+    bool exists = false;
+    bool utf16 = false;
+    QStringList lines;
+    bool finalNewline = false;
+};
+
+Text readText(const QString& path)
+{
+    Text t;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return t;
+    const QByteArray raw = f.readAll();
+    t.exists = true;
+    QString s;
+    if (raw.size() >= 2 && uchar(raw[0]) == 0xFF && uchar(raw[1]) == 0xFE) {
+        t.utf16 = true;
+        s = QString(reinterpret_cast<const QChar*>(raw.constData() + 2), (raw.size() - 2) / 2);
+    } else if (raw.startsWith("\xEF\xBB\xBF")) {
+        s = QString::fromUtf8(raw.mid(3));
+    } else {
+        s = fromCp936(raw.constData(), raw.size());
+    }
+    t.finalNewline = s.endsWith(u'\n');
+    t.lines = s.split(u'\n');
+    if (t.finalNewline)
+        t.lines.removeLast();
+    for (QString& l : t.lines)
+        if (l.endsWith(u'\r'))
+            l.chop(1);
+    return t;
+}
+
+bool isSectionLine(const QString& line, QString* name)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(u'['))
+        return false;
+    const qsizetype close = t.indexOf(u']');
+    *name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+    return true;
+}
+
+bool keyOf(const QString& line, QString* key, QString* value)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0)
+        return false;
+    *key = line.left(eq).trimmed();
+    if (value)
+        *value = line.mid(eq + 1);
+    return true;
+}
+
+// Index of the section's line, or -1.
+qsizetype findSection(const QStringList& lines, const QString& section)
+{
+    QString name;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (isSectionLine(lines[i], &name) && name.compare(section, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool lookUp(const QString& path, const QString& section, const QString& key, QString* value)
+{
+    const Text t = readText(path);
+    if (!t.exists)
+        return false;
+    const qsizetype s = findSection(t.lines, section);
+    if (s < 0)
+        return false;
+    QString name, k;
+    for (qsizetype i = s + 1; i < t.lines.size(); ++i) {
+        if (isSectionLine(t.lines[i], &name))
+            break;
+        if (keyOf(t.lines[i], &k, value) && k.compare(key, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString cleanValue(QString v)
+{
+    v = v.trimmed();
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+        v = v.mid(1, v.size() - 2);
+    return v;
+}
+
+}
+
+QString ProfileFile::getString(const QString& path, const QString& section, const QString& key,
+                               const QString& def, int bufferSize)
+{
+    if (bufferSize <= 0)
+        return QString();
+    QString v;
+    v = lookUp(path, section, key, &v) ? cleanValue(v) : def;
+    if (v.size() > bufferSize - 1)
+        v.truncate(bufferSize - 1);
+    return v;
+}
+
+int ProfileFile::getInt(const QString& path, const QString& section, const QString& key, int def)
+{
+    QString v;
+    if (!lookUp(path, section, key, &v))
+        return def;
+    v = cleanValue(v);
+    qsizetype i = 0;
+    bool neg = false;
+    if (i < v.size() && (v[i] == u'-' || v[i] == u'+'))
+        neg = v[i++] == u'-';
+    long long n = 0;
+    for (; i < v.size() && v[i] >= u'0' && v[i] <= u'9'; ++i)
+        n = std::min<long long>(n * 10 + (v[i].unicode() - u'0'), 0x7FFFFFFFLL + 1);
+    n = neg ? -n : n;
+    return int(std::clamp<long long>(n, INT32_MIN, INT32_MAX));
+}
+
+bool ProfileFile::writeString(const QString& path, const QString& section, const QString& key,
+                              const QString& value)
+{
+    Text t = readText(path);
+    if (!t.exists)
+        t.finalNewline = true;
+    qsizetype s = findSection(t.lines, section);
+    if (s < 0) {
+        if (value.isNull())
+            return true;
+        t.lines << (u'[' + section + u']') << (key + u'=' + value);
+    } else {
+        qsizetype end = s + 1, found = -1;
+        QString name, k;
+        for (; end < t.lines.size(); ++end) {
+            if (isSectionLine(t.lines[end], &name))
+                break;
+            if (found < 0 && keyOf(t.lines[end], &k, nullptr) && k.compare(key, Qt::CaseInsensitive) == 0)
+                found = end;
+        }
+        if (found >= 0) {
+            if (value.isNull())
+                t.lines.removeAt(found);
+            else
+                t.lines[found] = key + u'=' + value;
+        } else if (!value.isNull()) {
+            // After the section's last non-blank line.
+            qsizetype at = end;
+            while (at > s + 1 && t.lines[at - 1].trimmed().isEmpty())
+                --at;
+            t.lines.insert(at, key + u'=' + value);
+        }
+    }
+    QString joined = t.lines.join(QStringLiteral("\r\n"));
+    if (t.finalNewline)
+        joined += QStringLiteral("\r\n");
+    QByteArray bytes;
+    if (t.utf16) {
+        bytes = QByteArray("\xFF\xFE", 2);
+        bytes.append(reinterpret_cast<const char*>(joined.utf16()), joined.size() * 2);
+    } else {
+        bytes = toCp936(joined);
+    }
+    return writeFileAtomically(path, bytes);
+}
+
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Private-profile INI files, read and written the way the program's language, recent-file
+// and hand-over files expect: UTF-16LE files with a BOM and narrow CP936 files, section and
+// key names without regard to case, values trimmed with one pair of enclosing quotes
+// removed, and the caller's buffer size cutting the value. A write keeps every other line.
+#include <QString>
+
+namespace xoq {
+
+class ProfileFile {
+public:
+    // The value of key in section, or def when the file, section or key is missing.
+    // At most bufferSize - 1 characters are returned.
+    static QString getString(const QString& path, const QString& section, const QString& key,
+                             const QString& def = QString(), int bufferSize = 1000);
+    // The integer at the start of the value (optional sign, decimal digits), 0 when the value
+    // has none, def when the key is missing.
+    static int getInt(const QString& path, const QString& section, const QString& key, int def);
+    // Sets key in section, creating the section or the file as needed; a null value removes
+    // the key. A new file is written narrow (CP936); an existing file keeps its encoding.
+    // The file is replaced atomically; false when it cannot be written.
+    static bool writeString(const QString& path, const QString& section, const QString& key,
+                            const QString& value);
+};
+
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The one way code below the user interface tells the user something or asks a question.
+// The application installs the Qt implementation; tests install ScriptedPrompt.
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+namespace xoq {
+
+class Prompt {
+public:
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    enum class Answer { Ok, Cancel, Yes, No };
+    enum class Icon { None, Information, Warning, Error, Question };
+
+    virtual ~Prompt() = default;
+    virtual void message(const QString& text, Icon icon = Icon::None) = 0;
+    virtual Answer ask(const QString& text, Buttons buttons, Icon icon = Icon::Question) = 0;
+    // File and folder choosers: an empty result means the user cancelled. Filters are in the
+    // "Text (*.a)|*.a|Other|*.b||" form the language tables use.
+    virtual QString chooseOpenFile(const QString& caption, const QString& dir, const QString& filter) = 0;
+    virtual QStringList chooseOpenFiles(const QString& caption, const QString& dir, const QString& filter) = 0;
+    virtual QString chooseSaveFile(const QString& caption, const QString& path, const QString& filter) = 0;
+    virtual QString chooseFolder(const QString& caption, const QString& dir) = 0;
+};
+
+// The installed service; until one is installed, a silent one that answers No, Cancel or
+// nothing and writes messages to standard error.
+Prompt& prompt();
+// Installs p (not owned; nullptr restores the silent one). Returns the previous one.
+Prompt* setPrompt(Prompt* p);
+
+// "Pile file (*.QEV)|*.QEV|All|*.*||" to the ";;"-separated form of Qt's file dialogs.
+QString toQtFilter(const QString& filter);
+
+// Records every text and hands out answers in the order they were scripted; an exhausted
+// script answers Cancel (or No for Yes/No questions) and chooses nothing.
+class ScriptedPrompt : public Prompt {
+public:
+    struct Shown {
+        QString text;
+        bool question;
+    };
+    std::vector<Shown> shown;
+    std::deque<Answer> answers;
+    std::deque<QString> files;  // for the choosers, in order; a chooser of many splits on '\n'
+    std::vector<QString> captions;
+
+    void message(const QString& text, Icon) override;
+    Answer ask(const QString& text, Buttons buttons, Icon) override;
+    QString chooseOpenFile(const QString& caption, const QString&, const QString&) override;
+    QStringList chooseOpenFiles(const QString& caption, const QString&, const QString&) override;
+    QString chooseSaveFile(const QString& caption, const QString&, const QString&) override;
+    QString chooseFolder(const QString& caption, const QString&) override;
+
+    QStringList texts() const;
+    void clear() { shown.clear(); captions.clear(); }
+};
+
+// Installs a prompt for the lifetime of the guard.
+class PromptGuard {
+public:
+    explicit PromptGuard(Prompt* p) : m_prev(setPrompt(p)) {}
+    ~PromptGuard() { setPrompt(m_prev); }
+    PromptGuard(const PromptGuard&) = delete;
+    PromptGuard& operator=(const PromptGuard&) = delete;
+
+private:
+    Prompt* m_prev;
+};
+
+}

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what the build needs (Debian, as root) and configures the build folder.
+# Sourced by ./test and ./run.
+set -euo pipefail
+
+XOQ_PACKAGES=(cmake g++ ninja-build pkg-config ccache qt6-base-dev libgl-dev libgtest-dev libgmock-dev
+  libbenchmark-dev libzip-dev libpugixml-dev libusb-1.0-0-dev fonts-wqy-microhei fonts-liberation)
+
+xoq_install() {
+  local missing=()
+  for p in "${XOQ_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+}
+
+xoq_configure() {
+  local build="$1"
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$XOQ_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+  fi
+}

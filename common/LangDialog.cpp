@@ -1,0 +1,61 @@
+#include "LangTable.h"
+
+#include "CtrlId.h"
+#include "ProfileFile.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QWidget>
+
+namespace xoq {
+namespace {
+
+    QString readString(const QString& iniPath, const QString& key)
+    {
+        return ProfileFile::getString(iniPath, QStringLiteral("String"), key, QString(), kLangBufferSize);
+    }
+
+    void setControlText(QWidget* w, const QString& text)
+    {
+        if (auto* label = qobject_cast<QLabel*>(w))
+            label->setText(text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            button->setText(text);
+        else if (auto* box = qobject_cast<QGroupBox*>(w))
+            box->setTitle(text);
+    }
+
+    // Depth first, in child order: the order the template lists its controls in.
+    void walk(QWidget* parent, int idd, const QString& iniPath)
+    {
+        for (QObject* child : parent->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (!w || w->isWindow())
+                continue;
+            const int id = ctrlId(w);
+            if (id >= 0) {
+                QString value = readString(iniPath, QStringLiteral("IDD%1_%2").arg(idd).arg(id & 0xFFFF));
+                if (!value.isEmpty()) {
+                    value.replace(kLangLineBreak, QStringLiteral("\n"));
+                    setControlText(w, value);
+                }
+            }
+            walk(w, idd, iniPath);
+        }
+    }
+
+}
+
+void SetDialogLanguage(QWidget* dlg, int idd, const QString& iniPath)
+{
+    if (!dlg)
+        return;
+    // The caption keeps the token as it stands.
+    const QString title = readString(iniPath, QStringLiteral("IDD%1_Title").arg(idd));
+    if (!title.isEmpty())
+        dlg->setWindowTitle(title);
+    walk(dlg, idd, iniPath);
+}
+
+}

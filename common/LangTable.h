@@ -1,0 +1,42 @@
+#pragma once
+// The two language tables ("Language_Ch.ini", "Language_Eng.ini") carried as resources and
+// written beside the program, and the lookups every dialog and message goes through.
+// Nothing is cached: each lookup reads the active file anew.
+#include "TextFormat.h"
+
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+namespace xoq {
+
+inline constexpr uint16_t kChineseIniResource = 182; // "Language_Ch.ini"
+inline constexpr uint16_t kEnglishIniResource = 183; // "Language_Eng.ini"
+
+// Writes the table resource id in the version of the user-interface language (2052 for a
+// Chinese system or XOQ_UI_LANGUAGE=2052, 1033 otherwise; XOQ_UI_LANGUAGE=1033 forces
+// 1033) to path, byte for byte. False when there is no such resource; true otherwise, also
+// when the file could not be written.
+bool ExtractIniResource(uint16_t id, const QString& path);
+// The user-interface language the table versions are chosen by: 2052 or 1033.
+int uiLanguageId();
+
+// MSG_n of section "MSG" with every "#换行符#" made a line break; empty when missing.
+QString LoadLangString(int n, const QString& iniPath);
+// Caption from "IDD<idd>_Title" (token kept), and the text of every descendant control that
+// carries a ctrlId from "IDD<idd>_<id>" (token made a line break). Controls without a value
+// keep their texts. In the widgets target xoq_common_ui.
+void SetDialogLanguage(QWidget* dlg, int idd, const QString& iniPath);
+
+// True when the file can be opened for reading (it is closed again at once).
+bool IsFileOpenable(const QString& path);
+// The system is new enough for the thread-language call (always so here).
+bool IsVistaOrLater();
+
+// The line-break token of the tables.
+inline const QString kLangLineBreak = QStringLiteral("#换行符#");
+// Lookups read values into a buffer of this many characters (values are cut to one less).
+inline constexpr int kLangBufferSize = 1000;
+
+}

@@ -1,0 +1,115 @@
+#include "CtrlId.h"
+#include "LangTable.h"
+#include "LangTableSupport.h"
+#include "QtPrint.h"
+#include "TestEnv.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace xoq;
+
+namespace {
+
+class SetDialogLanguageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = xoqtest::testHome() + "/lang-dialog.ini";
+        ASSERT_TRUE(xoqtest::writeLangFile(path,
+            { "[String]", QString::fromUtf8("IDD146_Title=Pile Toe#换行符#Setting"), "IDD146_1=OK",
+                "IDD146_2=", QString::fromUtf8("IDD146_65535=First line#换行符#second line"),
+                "IDD146_1057=Group", "IDD146_1058=Choice", "IDD146_1059=Check",
+                "IDD146_1060=" + QString(1100, u'z'), "IDD147_1=Other dialog", "", "[MSG]",
+                "MSG_0=message" }));
+
+        auto* layout = new QVBoxLayout(&dlg);
+        ok = new QPushButton("template OK");
+        setCtrlId(ok, 1);
+        cancel = new QPushButton("template Cancel");
+        setCtrlId(cancel, 2);
+        staticA = new QLabel("static a");
+        setCtrlId(staticA, -1);
+        staticB = new QLabel("static b");
+        setCtrlId(staticB, -1);
+        group = new QGroupBox("template group");
+        setCtrlId(group, 1057);
+        auto* inner = new QVBoxLayout(group);
+        radio = new QRadioButton("template radio");
+        setCtrlId(radio, 1058);
+        inner->addWidget(radio);
+        check = new QCheckBox("template check");
+        setCtrlId(check, 1059);
+        inner->addWidget(check);
+        longLabel = new QLabel("template long");
+        setCtrlId(longLabel, 1060);
+        noKey = new QLabel("no key");
+        setCtrlId(noKey, 1999);
+        noId = new QLabel("no id");
+        for (QWidget* w :
+            std::initializer_list<QWidget*> { ok, cancel, staticA, staticB, group, longLabel, noKey, noId })
+            layout->addWidget(w);
+        dlg.setWindowTitle("template title");
+    }
+
+    QString path;
+    QDialog dlg;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QLabel* staticA = nullptr;
+    QLabel* staticB = nullptr;
+    QGroupBox* group = nullptr;
+    QRadioButton* radio = nullptr;
+    QCheckBox* check = nullptr;
+    QLabel* longLabel = nullptr;
+    QLabel* noKey = nullptr;
+    QLabel* noId = nullptr;
+};
+
+TEST_F(SetDialogLanguageTest, SetsCaptionAndControlTexts)
+{
+    SetDialogLanguage(&dlg, 146, path);
+    // The caption keeps the token; control texts get line breaks.
+    EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("Pile Toe#换行符#Setting"));
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_EQ(staticA->text(), "First line\nsecond line");
+    EXPECT_EQ(staticB->text(), "First line\nsecond line");
+    EXPECT_EQ(group->title(), "Group");
+    EXPECT_EQ(radio->text(), "Choice"); // inside the group box
+    EXPECT_EQ(check->text(), "Check");
+}
+
+TEST_F(SetDialogLanguageTest, ControlsWithoutValueKeepTemplateTexts)
+{
+    SetDialogLanguage(&dlg, 146, path);
+    EXPECT_EQ(cancel->text(), "template Cancel"); // empty value
+    EXPECT_EQ(noKey->text(), "no key");
+    EXPECT_EQ(noId->text(), "no id");
+}
+
+TEST_F(SetDialogLanguageTest, LongValueIsCutTo999Characters)
+{
+    SetDialogLanguage(&dlg, 146, path);
+    EXPECT_EQ(longLabel->text(), QString(999, u'z'));
+}
+
+TEST_F(SetDialogLanguageTest, DialogWithoutKeysOrFileKeepsEverything)
+{
+    SetDialogLanguage(&dlg, 140, path);
+    EXPECT_EQ(dlg.windowTitle(), "template title");
+    EXPECT_EQ(ok->text(), "template OK");
+    SetDialogLanguage(&dlg, 146, xoqtest::testHome() + "/missing.ini");
+    EXPECT_EQ(dlg.windowTitle(), "template title");
+    EXPECT_EQ(group->title(), "template group");
+    SetDialogLanguage(&dlg, 147, path);
+    EXPECT_EQ(ok->text(), "Other dialog");
+    EXPECT_EQ(dlg.windowTitle(), "template title");
+}
+
+}

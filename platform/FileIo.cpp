@@ -32,6 +32,13 @@ FileStatus storeWithArchive(const QString& path, const std::function<void(Archiv
         file.cancelWriting();
         return {FileStatus::Failed, QString::fromStdString(e.what())};
     }
+    // A short write (disk full, size limit) only shows in flush(); commit() alone would
+    // put the cut file in place of the old one.
+    if (!file.flush()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return {FileStatus::Failed, why};
+    }
     if (!file.commit())
         return {FileStatus::Failed, file.errorString()};
     return {};
@@ -42,7 +49,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }

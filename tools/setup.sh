@@ -4,7 +4,7 @@
 set -euo pipefail
 
 XOQ_PACKAGES=(cmake g++ ninja-build pkg-config ccache qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libzip-dev libpugixml-dev libusb-1.0-0-dev fonts-wqy-microhei fonts-liberation)
+  libbenchmark-dev libfftw3-dev libzip-dev libpugixml-dev libusb-1.0-0-dev fonts-wqy-microhei fonts-liberation)
 
 xoq_install() {
   local missing=()

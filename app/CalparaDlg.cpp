@@ -1,0 +1,453 @@
+#include "CalparaDlg.h"
+
+#include "CtrlId.h"
+#include "Ddx.h"
+#include "DialogUnits.h"
+#include "IniData.h"
+#include "LangTable.h"
+#include "Prompt.h"
+#include "TextConvert.h"
+#include "TextFormat.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace xoq;
+
+CalparaValues CalparaValues::Defaults() { return CalparaValues{}; }
+
+CalparaValues CalparaValues::FromSettings(const CIniData& s)
+{
+    CalparaValues v;
+    v.m_nDecimals = s.m_nDecimals;
+    v.m_nFillMode = s.m_nFillMode;
+    v.m_nScope = s.m_bAllChannels;
+    v.m_nDirection = s.m_bReverse;
+    v.m_nXAxis = s.m_nXAxis;
+    v.m_bAutoIdentify = s.m_bAutoIdentify;
+    v.m_bNormalized = s.m_bNormalized;
+    v.m_bNonPit = s.m_bNonPitMode;
+    v.m_bXGrid = s.m_bXGrid;
+    v.m_bYGrid = s.m_bYGrid;
+    v.m_nTraceHeight = s.m_nTraceHeight;
+    v.m_bSingleClick = s.m_bSingleClickOpen;
+    v.m_bLock = s.m_bLockLengthVelocity;
+    v.m_nDefectLocation = s.m_nDefectLocation;
+    v.m_nBitmapHeight = s.m_nBitmapHeight;
+    v.m_nBitmapWidth = s.m_nBitmapWidth;
+    v.m_bShowGivenLength = s.m_bShowGivenLength;
+    v.m_bYScale = s.m_bYScale;
+    v.m_bAskToeType = s.m_bAskToeType;
+    v.m_bVelocityToTens = s.m_bVelocityToTens;
+    return v;
+}
+
+CalparaValues CalparaValues::Opening(const CIniData& s, int languageFlag)
+{
+    CalparaValues v = s.m_bFirstUse ? Defaults() : FromSettings(s);
+    if (languageFlag == 1)
+        v.m_bNonPit = 0;
+    if (v.m_nTraceHeight < 1)
+        v.m_nTraceHeight = 120;
+    return v;
+}
+
+void CalparaValues::StoreInto(CIniData& s) const
+{
+    s.m_nDecimals = int16_t(m_nDecimals);
+    s.m_nFillMode = int16_t(m_nFillMode);
+    s.m_bAllChannels = int16_t(m_nScope);
+    s.m_bReverse = int16_t(m_nDirection);
+    s.m_nXAxis = int16_t(m_nXAxis);
+    s.m_bAutoIdentify = int16_t(m_bAutoIdentify);
+    s.m_bNormalized = int16_t(m_bNormalized);
+    s.m_bNonPitMode = int16_t(m_bNonPit);
+    s.m_bXGrid = int16_t(m_bXGrid);
+    s.m_bYGrid = int16_t(m_bYGrid);
+    s.m_nTraceHeight = int16_t(m_nTraceHeight);
+    s.m_bSingleClickOpen = int16_t(m_bSingleClick);
+    s.m_bLockLengthVelocity = int16_t(m_bLock);
+    s.m_nDefectLocation = int16_t(m_nDefectLocation);
+    s.m_nBitmapHeight = int16_t(m_nBitmapHeight);
+    s.m_nBitmapWidth = int16_t(m_nBitmapWidth);
+    s.m_bShowGivenLength = int16_t(m_bShowGivenLength);
+    s.m_bYScale = int16_t(m_bYScale);
+    s.m_bAskToeType = int16_t(m_bAskToeType);
+    s.m_bVelocityToTens = int32_t(m_bVelocityToTens);
+    s.m_bFirstUse = 0;
+}
+
+int* CalparaValues::Field(int ctrl)
+{
+    switch (ctrl) {
+    case 1253: return &m_nTraceHeight;
+    case 1301: return &m_nBitmapHeight;
+    case 1302: return &m_nBitmapWidth;
+    default: return nullptr;
+    }
+}
+
+const CalparaRange* FindCalparaRange(int ctrl)
+{
+    for (const CalparaRange& r : kCalparaRanges)
+        if (r.ctrl == ctrl)
+            return &r;
+    return nullptr;
+}
+
+QString CalparaRangeMessage(const CalparaRange& range, const QString& iniPath)
+{
+    return FormatLang(LoadLangString(297, iniPath), {range.lo, range.hi});
+}
+
+const CalparaRange* FirstBrokenCalparaRange(const CalparaValues& values)
+{
+    CalparaValues v = values;
+    for (const CalparaRange& r : kCalparaRanges) {
+        const int value = *v.Field(r.ctrl);
+        if (value < r.lo || value > r.hi)
+            return &r;
+    }
+    return nullptr;
+}
+
+namespace {
+
+struct CheckDef {
+    int id;
+    const char* text;
+    int x, y, w, h;
+};
+
+// Option check boxes in template order, with the English texts of the table.
+const CheckDef kChecks[] = {
+    {1086, "Normalized Display", 13, 125, 93, 13},
+    {1281, "X Grid", 13, 141, 71, 11},
+    {1282, "Y Grid", 90, 141, 71, 11},
+    {1085, "Automatic Identification", 13, 173, 108, 8},
+    {1295, "Single Click to open the pile file", 124, 170, 129, 14},
+    {1087, "Non-PIT Mode", 13, 187, 93, 8},
+    {1298, "Lock pile length or wave velocity", 124, 186, 129, 12},
+    {1315, "Display \"Provided Pile Length\"", 13, 223, 191, 11},
+    {1317, "Y-axis Scale", 165, 142, 71, 10},
+    {1481, "Set Type of Piletoe", 13, 239, 63, 10},
+    {1494, "波速精确到十位", 124, 238, 70, 10},
+};
+
+int* checkField(CalparaValues& v, int id)
+{
+    switch (id) {
+    case 1086: return &v.m_bNormalized;
+    case 1281: return &v.m_bXGrid;
+    case 1282: return &v.m_bYGrid;
+    case 1085: return &v.m_bAutoIdentify;
+    case 1295: return &v.m_bSingleClick;
+    case 1087: return &v.m_bNonPit;
+    case 1298: return &v.m_bLock;
+    case 1315: return &v.m_bShowGivenLength;
+    case 1317: return &v.m_bYScale;
+    case 1481: return &v.m_bAskToeType;
+    case 1494: return &v.m_bVelocityToTens;
+    default: return nullptr;
+    }
+}
+
+void setRadio(QButtonGroup* group, int index)
+{
+    if (QAbstractButton* b = group->button(index)) {
+        b->setChecked(true);
+        return;
+    }
+    // An index no button has: none is shown checked.
+    const bool exclusive = group->exclusive();
+    group->setExclusive(false);
+    for (QAbstractButton* b : group->buttons())
+        b->setChecked(false);
+    group->setExclusive(exclusive);
+}
+
+// A group with no button checked keeps the value it had.
+void getRadio(QButtonGroup* group, int& index)
+{
+    if (group->checkedId() >= 0)
+        index = group->checkedId();
+}
+
+}
+
+CCalparaDlg::CCalparaDlg(const QString& iniPath, int languageFlag, QWidget* parent)
+    : QDialog(parent), m_strIniPath(iniPath), m_nLanguageFlag(languageFlag)
+{
+    buildControls();
+}
+
+CCalparaDlg::~CCalparaDlg() = default;
+
+void CCalparaDlg::buildControls()
+{
+    setWindowTitle(QStringLiteral("Option"));
+    setFont(dialogFont());
+    const DialogUnits du(font());
+    setFixedSize(du.size(335, 265));
+
+    auto box = [&](int id, const char* text, int x, int y, int w, int h) {
+        auto* g = new QGroupBox(QString::fromUtf8(text), this);
+        setCtrlId(g, id);
+        du.place(g, x, y, w, h);
+        g->lower();
+    };
+    box(1325, "Horizontal Axis", 7, 7, 129, 28);
+    box(1327, "Waveform Direction", 7, 40, 129, 28);
+    box(1328, "Filling Pattern", 149, 55, 105, 55);
+    box(1323, "Scope of Application", 7, 74, 129, 35);
+    box(1331, "Other", 7, 163, 248, 95);
+    box(1329, "Display", 7, 113, 248, 42);
+    box(1326, "Defect Location", 149, 7, 105, 41);
+
+    auto radio = [&](QButtonGroup* group, int index, int id, const char* text, int x, int y, int w, int h) {
+        auto* r = new QRadioButton(QString::fromUtf8(text), this);
+        setCtrlId(r, id);
+        du.place(r, x, y, w, h);
+        group->addButton(r, index);
+    };
+    m_pXAxis = new QButtonGroup(this);
+    radio(m_pXAxis, 0, 1027, "Time", 15, 20, 53, 10);
+    radio(m_pXAxis, 1, 1028, "Length", 74, 20, 47, 10);
+    m_pDefect = new QButtonGroup(this);
+    radio(m_pDefect, 0, 1299, "Time", 157, 18, 46, 10);
+    radio(m_pDefect, 1, 1300, "Length", 207, 16, 44, 13);
+    m_pDirection = new QButtonGroup(this);
+    radio(m_pDirection, 0, 1029, "Forward", 15, 53, 53, 10);
+    radio(m_pDirection, 1, 1030, "Reverse", 74, 53, 47, 9);
+    m_pScope = new QButtonGroup(this);
+    radio(m_pScope, 0, 1034, "Current Channel", 15, 87, 53, 17);
+    radio(m_pScope, 1, 1035, "All Channels", 74, 87, 47, 17);
+    m_pFill = new QButtonGroup(this);
+    radio(m_pFill, 0, 1031, "Non-Filling", 157, 68, 92, 10);
+    radio(m_pFill, 1, 1032, "Positive Filling", 157, 82, 92, 10);
+    radio(m_pFill, 2, 1033, "Negative Filling", 157, 95, 92, 10);
+
+    for (const CheckDef& c : kChecks) {
+        auto* cb = new QCheckBox(QString::fromUtf8(c.text), this);
+        setCtrlId(cb, c.id);
+        du.place(cb, c.x, c.y, c.w, c.h);
+    }
+    auto* hidden = findControlAs<QCheckBox>(this, 1494);
+    hidden->setEnabled(false);
+    hidden->hide();
+    connect(findControlAs<QCheckBox>(this, 1087), &QCheckBox::clicked, this, &CCalparaDlg::OnNonPitClicked);
+
+    auto label = [&](int id, const char* text, int x, int y, int w, int h, Qt::Alignment align) {
+        auto* l = new QLabel(QString::fromUtf8(text), this);
+        setCtrlId(l, id);
+        l->setAlignment(align | Qt::AlignVCenter);
+        du.place(l, x, y, w, h);
+    };
+    label(1330, "Waveform Height", 110, 126, 78, 11, Qt::AlignRight);
+    label(1332, "Height of Bitmap", 13, 206, 55, 8, Qt::AlignLeft);
+    label(1333, "Width of Bitmap", 124, 206, 49, 8, Qt::AlignLeft);
+    label(1479, "Dec. Digits", 159, 33, 41, 10, Qt::AlignLeft);
+
+    auto edit = [&](int id, int x, int y, int w, int h) {
+        auto* e = new QLineEdit(this);
+        setCtrlId(e, id);
+        du.place(e, x, y, w, h);
+        e->installEventFilter(this);
+    };
+    edit(1253, 190, 125, 32, 12);
+    edit(1301, 68, 204, 32, 12);
+    edit(1302, 176, 204, 32, 12);
+
+    m_pDecimals = new QComboBox(this);
+    setCtrlId(m_pDecimals, 1480);
+    m_pDecimals->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    du.place(m_pDecimals, 205, 32, 33, 12);
+
+    auto button = [&](int id, const char* text, int x, int y, int w, int h) {
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        setCtrlId(b, id);
+        b->setAutoDefault(false);
+        du.place(b, x, y, w, h);
+        return b;
+    };
+    QPushButton* ok = button(1, "OK", 263, 198, 64, 25);
+    ok->setDefault(true);
+    QPushButton* cancel = button(2, "Cancel", 263, 129, 64, 25);
+    QPushButton* restore = button(1303, "Default", 263, 10, 64, 24);
+    connect(ok, &QPushButton::clicked, this, &CCalparaDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CCalparaDlg::reject);
+    connect(restore, &QPushButton::clicked, this, &CCalparaDlg::OnDefault);
+}
+
+int CCalparaDlg::exec()
+{
+    OnInitDialog();
+    return QDialog::exec();
+}
+
+void CCalparaDlg::showEvent(QShowEvent* event)
+{
+    OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CCalparaDlg::OnInitDialog()
+{
+    if (m_bInitialised)
+        return;
+    m_bInitialised = true;
+    SetDialogLanguage(this, IDD, m_strIniPath);
+    if (m_pSettings) {
+        m_Values = CalparaValues::Opening(*m_pSettings, m_nLanguageFlag);
+    } else {
+        m_Values = CalparaValues::Defaults();
+        if (m_nLanguageFlag == 1)
+            m_Values.m_bNonPit = 0;
+    }
+    if (m_nLanguageFlag == 1)
+        findControl(this, 1087)->hide();
+    EnableScope();
+    PutControls();
+}
+
+bool CCalparaDlg::ReadControls(CalparaValues& out)
+{
+    CalparaValues v = m_Values;
+    if (m_pDecimals->currentIndex() >= 0)
+        v.m_nDecimals = m_pDecimals->currentIndex();
+    getRadio(m_pFill, v.m_nFillMode);
+    getRadio(m_pScope, v.m_nScope);
+    getRadio(m_pDirection, v.m_nDirection);
+    getRadio(m_pXAxis, v.m_nXAxis);
+    getRadio(m_pDefect, v.m_nDefectLocation);
+    for (const CheckDef& c : kChecks)
+        *checkField(v, c.id) = findControlAs<QCheckBox>(this, c.id)->isChecked() ? 1 : 0;
+    for (int id : {1253, 1301, 1302})
+        if (!ddx::getInt(findControlAs<QLineEdit>(this, id), *v.Field(id)))
+            return false;
+    out = v;
+    return true;
+}
+
+void CCalparaDlg::PutControls()
+{
+    m_pDecimals->setCurrentIndex(m_Values.m_nDecimals >= 0 && m_Values.m_nDecimals < m_pDecimals->count()
+                                     ? m_Values.m_nDecimals
+                                     : -1);
+    setRadio(m_pFill, m_Values.m_nFillMode);
+    setRadio(m_pScope, m_Values.m_nScope);
+    setRadio(m_pDirection, m_Values.m_nDirection);
+    setRadio(m_pXAxis, m_Values.m_nXAxis);
+    setRadio(m_pDefect, m_Values.m_nDefectLocation);
+    for (const CheckDef& c : kChecks)
+        findControlAs<QCheckBox>(this, c.id)->setChecked(*checkField(m_Values, c.id) != 0);
+    for (int id : {1253, 1301, 1302})
+        PutEdit(id);
+}
+
+void CCalparaDlg::PutEdit(int ctrl)
+{
+    ddx::setInt(findControlAs<QLineEdit>(this, ctrl), *m_Values.Field(ctrl));
+}
+
+void CCalparaDlg::EnableScope()
+{
+    const bool on = m_Values.m_bNonPit == 1;
+    findControl(this, 1034)->setEnabled(on);
+    findControl(this, 1035)->setEnabled(on);
+}
+
+void CCalparaDlg::OnNonPitClicked()
+{
+    CalparaValues v;
+    if (ReadControls(v))
+        m_Values = v;
+    else
+        m_Values.m_bNonPit = findControlAs<QCheckBox>(this, 1087)->isChecked() ? 1 : 0;
+    EnableScope();
+    if (m_Values.m_bNonPit == 0)
+        m_Values.m_nScope = 1;
+    PutControls();
+}
+
+void CCalparaDlg::OnDefault()
+{
+    if (prompt().ask(LoadLangString(53, m_strIniPath), Prompt::Buttons::YesNo, Prompt::Icon::Question) !=
+        Prompt::Answer::Yes)
+        return;
+    // The Y-axis scale keeps what the box shows now.
+    const int yScale = findControlAs<QCheckBox>(this, 1317)->isChecked() ? 1 : 0;
+    m_Values = CalparaValues::Defaults();
+    m_Values.m_bYScale = yScale;
+    EnableScope();
+    PutControls();
+}
+
+bool CCalparaDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const int id = ctrlId(watched);
+        // Only a move of the focus inside the dialog counts, not a message box taking it.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && FindCalparaRange(id))
+            OnEditKillFocus(id);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CCalparaDlg::OnEditKillFocus(int ctrl)
+{
+    if (m_bInKillFocus)
+        return;
+    m_bInKillFocus = true;
+    const CalparaRange& range = *FindCalparaRange(ctrl);
+    const int remembered = *m_Values.Field(ctrl);
+    auto* edit = findControlAs<QLineEdit>(this, ctrl);
+    if (CheckNumberString(edit->text()) < 0) {
+        prompt().message(CalparaRangeMessage(range, m_strIniPath), Prompt::Icon::Warning);
+        // Only this edit is put back, so what was typed elsewhere stays.
+        *m_Values.Field(ctrl) = remembered;
+        PutEdit(ctrl);
+    } else {
+        CalparaValues v;
+        if (ReadControls(v)) {
+            m_Values = v;
+            const int value = *m_Values.Field(ctrl);
+            if (value < range.lo || value > range.hi) {
+                prompt().message(CalparaRangeMessage(range, m_strIniPath), Prompt::Icon::Warning);
+                *m_Values.Field(ctrl) = remembered;
+                PutControls();
+            }
+        }
+    }
+    m_bInKillFocus = false;
+}
+
+void CCalparaDlg::accept()
+{
+    CalparaValues v;
+    if (!ReadControls(v))
+        return;
+    // The ranges are checked again: OK can be reached without the edit losing the focus.
+    if (const CalparaRange* broken = FirstBrokenCalparaRange(v)) {
+        prompt().message(CalparaRangeMessage(*broken, m_strIniPath), Prompt::Icon::Warning);
+        PutEdit(broken->ctrl);
+        if (auto* edit = findControlAs<QLineEdit>(this, broken->ctrl)) {
+            edit->setFocus();
+            edit->selectAll();
+        }
+        return;
+    }
+    m_Values = v;
+    if (m_pSettings)
+        m_Values.StoreInto(*m_pSettings);
+    QDialog::accept();
+}

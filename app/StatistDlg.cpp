@@ -1,0 +1,168 @@
+#include "StatistDlg.h"
+
+#include "CtrlId.h"
+#include "Ddx.h"
+#include "DialogUnits.h"
+#include "LangTable.h"
+#include "QevComInfo.h"
+#include "TextConvert.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace xoq;
+
+namespace {
+
+QString fieldText(const char* field, int width)
+{
+    QByteArray bytes(field, width);
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    QString s;
+    AnsiToCString(s, bytes.constData());
+    return s;
+}
+
+struct Place {
+    int id, x, y, w, h;
+};
+
+const Place kEdits[] = {
+    {1087, 75, 11, 95, 12},  {1088, 71, 39, 31, 12},  {1089, 71, 63, 31, 12},  {1090, 71, 85, 31, 12},
+    {1091, 165, 38, 31, 12}, {1092, 165, 56, 31, 12}, {1093, 165, 74, 31, 12}, {1094, 165, 92, 31, 12},
+    {1095, 297, 15, 40, 12}, {1096, 297, 31, 60, 12}, {1097, 297, 49, 40, 12}, {1098, 297, 66, 60, 12},
+    {1099, 297, 84, 40, 12}, {1100, 297, 102, 40, 12}, {1101, 421, 25, 40, 12}, {1104, 421, 43, 40, 12},
+    {1102, 421, 62, 40, 12}, {1103, 421, 81, 40, 12},
+};
+
+struct LabelDef {
+    int id;
+    const char* text;
+    int x, y, w;
+};
+
+const LabelDef kLabels[] = {
+    {1338, "Project Name", 10, 13, 60},
+    {1389, "Total Piles", 9, 39, 57},
+    {1390, "Detected Piles", 9, 63, 57},
+    {1391, "Counted Piles", 9, 85, 57},
+    {1355, "Type A Pile", 110, 38, 49},
+    {1356, "Type B Pile", 110, 56, 49},
+    {1357, "Type C Pile", 110, 76, 49},
+    {1358, "Type D Pile", 110, 94, 49},
+    {1394, "Minimum Wave Velocity", 207, 18, 85},
+    {1395, "Pile No. with Minimum Wave Velocity", 207, 34, 85},
+    {1396, "Maximum Wave Velocity", 207, 52, 85},
+    {1397, "Pile No. with Maximum Wave Velocity", 207, 69, 85},
+    {1398, "Average Velocity", 207, 89, 85},
+    {1399, "Wave Velocity Standard Deviation", 207, 105, 85},
+    {1401, "Type A Pile", 367, 28, 49},
+    {1402, "Type B Pile", 367, 45, 49},
+    {1403, "Type C Pile", 367, 65, 49},
+    {1404, "Type D Pile", 367, 83, 49},
+};
+
+}
+
+std::vector<StatistField> StatistFields(const CQevComInfo& r)
+{
+    auto i = [](int v) { return ddx::intText(v); };
+    auto f = [](float v) { return ddx::floatText(v); };
+    return {
+        {1087, fieldText(r.m_szProjectName, int(sizeof r.m_szProjectName))},
+        {1088, i(r.m_nTotalPiles)},
+        {1089, i(r.m_nEntryCount)},
+        {1090, i(r.m_nPilesCounted)},
+        {1091, i(r.m_nClassCount[0])},
+        {1092, i(r.m_nClassCount[1])},
+        {1093, i(r.m_nClassCount[2])},
+        {1094, i(r.m_nClassCount[3])},
+        {1095, i(r.m_nMinVelocity)},
+        {1096, fieldText(r.m_szMinVelocityPiles, int(sizeof r.m_szMinVelocityPiles)).left(100)},
+        {1097, i(r.m_nMaxVelocity)},
+        {1098, fieldText(r.m_szMaxVelocityPiles, int(sizeof r.m_szMaxVelocityPiles)).left(100)},
+        {1099, f(r.m_fMeanVelocity)},
+        {1100, f(r.m_fVelocityDeviation)},
+        {1101, f(r.m_fClassMeanVelocity[0])},
+        {1104, f(r.m_fClassMeanVelocity[1])},
+        {1102, f(r.m_fClassMeanVelocity[2])},
+        {1103, f(r.m_fClassMeanVelocity[3])},
+    };
+}
+
+CStatistDlg::CStatistDlg(const QString& iniPath, QWidget* parent) : QDialog(parent), m_strIniPath(iniPath)
+{
+    buildControls();
+}
+
+CStatistDlg::~CStatistDlg() = default;
+
+void CStatistDlg::buildControls()
+{
+    setWindowTitle(QStringLiteral("Statistical Information"));
+    setFont(dialogFont());
+    const DialogUnits du(font());
+    setFixedSize(du.size(481, 153));
+
+    auto box = [&](int id, const char* text, int x, int y, int w, int h) {
+        auto* g = new QGroupBox(QString::fromUtf8(text), this);
+        setCtrlId(g, id);
+        du.place(g, x, y, w, h);
+    };
+    box(1388, "Quantity Statistics", 5, 25, 100, 96);
+    box(1392, "Integrity Statistics", 108, 25, 91, 96);
+    box(1393, "Wave Velocity", 204, 5, 268, 116);
+    box(1400, "Average Velocity(m/s)", 363, 15, 101, 102);
+
+    for (const LabelDef& l : kLabels) {
+        auto* label = new QLabel(QString::fromUtf8(l.text), this);
+        setCtrlId(label, l.id);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        du.place(label, l.x, l.y, l.w, 8);
+    }
+    for (int y : {18, 52, 87, 105}) {
+        auto* unit = new QLabel(QStringLiteral("(m/s)"), this);
+        setCtrlId(unit, -1);
+        du.place(unit, 337, y, 22, 8);
+    }
+    for (const Place& p : kEdits) {
+        auto* e = new QLineEdit(this);
+        setCtrlId(e, p.id);
+        e->setEnabled(false);
+        if (p.id == 1096 || p.id == 1098)
+            e->setMaxLength(100);
+        du.place(e, p.x, p.y, p.w, p.h);
+    }
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    setCtrlId(close, 1113);
+    du.place(close, 167, 122, 145, 24);
+    connect(close, &QPushButton::clicked, this, &CStatistDlg::reject);
+}
+
+int CStatistDlg::exec()
+{
+    OnInitDialog();
+    return QDialog::exec();
+}
+
+void CStatistDlg::showEvent(QShowEvent* event)
+{
+    OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CStatistDlg::OnInitDialog()
+{
+    if (m_bInitialised)
+        return;
+    m_bInitialised = true;
+    SetDialogLanguage(this, IDD, m_strIniPath);
+    if (!m_pComInfo)
+        return;
+    for (const StatistField& f : StatistFields(*m_pComInfo))
+        findControlAs<QLineEdit>(this, f.edit)->setText(f.text);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The undo history of the document: snapshots of the processing state (every wave of the
+// current pile with the processing group of its header, the processing state of the
+// settings, the current channel, the Non-PIT copy and the spectrum kind). No depth limit.
+#include "records/IniData.h"
+#include "records/QevFile.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace xoq {
+
+class CXoqDoc;
+
+struct TempData {
+    int32_t m_nSpectrumKind = 0;
+    int32_t m_bNonPitMode = 0;
+    int32_t m_nCurChannel = 0;
+    CIniData m_Settings;
+    CQevFile m_PileFile;
+};
+
+class CUndoStack {
+public:
+    CUndoStack() = default;
+
+    void Push(CXoqDoc& doc);
+    void Snapshot(CXoqDoc& doc);
+    void Undo(CXoqDoc& doc);
+    void Redo(CXoqDoc& doc);
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void Clear();
+
+    int32_t Index() const { return m_nIndex; }
+    int Count() const { return int(m_arrEntries.size()); }
+    bool AtTop() const { return m_bAtTop != 0; }
+    bool AfterUndo() const { return m_bAfterUndo != 0; }
+
+private:
+    void Restore(CXoqDoc& doc, const TempData& entry);
+    void DropAfterIndex();
+
+    int32_t m_nIndex = 0;
+    std::vector<TempData> m_arrEntries;
+    uint8_t m_bAtTop = 1;
+    uint8_t m_bAfterUndo = 0;
+};
+
+}

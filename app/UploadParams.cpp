@@ -1,0 +1,42 @@
+#include "UploadParams.h"
+
+#include "platform/ProfileFile.h"
+
+namespace xoq {
+namespace {
+UploadStarter& starter()
+{
+    static UploadStarter s;
+    return s;
+}
+}
+
+void CUploadParams::LoadIni(const QString& path, CUploadParams& params)
+{
+    const QString section = QStringLiteral("activexinn");
+    auto read = [&](const char* key) { return ProfileFile::getString(path, section, QLatin1String(key), QString(), 260); };
+    params.m_Filename = read("m_Filename");
+    params.m_FID = read("m_FID");
+    params.m_Username = read("m_Username");
+    params.m_UploadUrl = read("m_UploadUrl");
+    params.m_Port = read("m_Port");
+    params.m_IP = read("m_IP");
+    params.m_Authority = read("m_Authority");
+}
+
+void SetUploadStarter(UploadStarter s)
+{
+    starter() = std::move(s);
+}
+
+bool StartUpload(CUploadInfo* job, QWidget* mainWindow)
+{
+    if (!starter()) {
+        delete job;
+        return false;
+    }
+    starter()(job, mainWindow);
+    return true;
+}
+
+}

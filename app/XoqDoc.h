@@ -1,0 +1,160 @@
+#pragma once
+// The program's one document: it owns the open project, the current pile file, the settings,
+// the recent lists and the undo history, keeps the project and pile states with their
+// modified flags, opens and saves projects and pile files, and routes the waveform commands
+// to the waveform view whatever pane is active.
+#include "Document.h"
+#include "MruFile.h"
+#include "UndoStack.h"
+#include "records/DlxFile.h"
+#include "records/IniData.h"
+#include "records/QevFile.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace xoq {
+
+class IWaveViewEntry;
+
+class CXoqDoc : public CDocument {
+public:
+    CXoqDoc();
+    ~CXoqDoc() override;
+
+    // --- Members, read and written directly by the views, printing and acquisition.
+    std::unique_ptr<CUndoStack> m_pUndo;
+    CQevFile m_PileFile;
+    CQevComInfo* m_pProjectInfo = nullptr;  // set once a project was opened or made; never reset
+    CDlxFile m_Project;
+    CIniData m_Settings;
+    QString m_strProjectPath;
+    QString m_strProjectDir;  // without a trailing separator
+    CMruFile m_Mru;
+    int32_t m_nProjectState = 0;  // 0 none, 1 read from a file or saved, 2 new, not yet saved
+    int32_t m_bProjectModified = 0;
+    int32_t m_nPileState = 0;  // 0 none, 1 loaded from a file or saved, 2 acquired, not yet saved
+    int32_t m_bPileModified = 0;
+    int32_t m_bPileJustOpened = 0;
+    int32_t m_bNothingShown = 1;
+    int32_t m_nLastEdited = 0;  // 0 pile length, 1 wave velocity
+    int32_t m_nCurChannel = 0;
+    int32_t m_bNonPitMode = 0;
+    int32_t m_nSpectrumKind = 0;  // 0 waveform, 1 amplitude spectrum, 2 auto-power spectrum
+    int32_t m_nCurProjectIndex = 0;
+    int32_t m_nSamplingSetups = 0;
+    int32_t m_bSampling = 0;
+    int16_t m_nOverlapCount = 0;
+    std::vector<CPileData> m_arrOverlapRaw;
+    std::vector<CPileData> m_arrOverlapProcessed;
+    int16_t m_bForceSpectrum = 0;
+    uint8_t m_bZoomArea = 0;
+    uint8_t m_bAlignPileHeads = 1;
+
+    // --- Framework operations.
+    bool OnNewDocument();
+    // Opens a project or a pile file by its extension. The file is read into temporaries that
+    // replace the document's records only when the whole read succeeded.
+    bool OnOpenDocument(const QString& path);
+    // Reads or writes the project or the pile file, chosen by the archive file's extension.
+    void Serialize(Archive& ar);
+    bool OnSaveDocument(const QString& path);
+    void OnCloseDocument() {}
+    void DeleteContents() override {}
+    // Asks to save the project and the pile; false keeps the window open (a save that was
+    // asked for failed).
+    bool CanCloseFrame();
+    // 0 project, 1 pile file, 2 foreign tagged file, -1 any other extension.
+    static int16_t GetFileKind(const QString& path);
+    void ReprocessPile();
+    void CollectProjectPileInfo();
+
+    // --- Recent lists.
+    void LoadRecentFiles();
+    void OnClearRecentPiles();
+    void OnClearRecentProjects();
+
+    // --- Project and pile files: what opening, saving and closing rest on.
+    // Reads a pile file of the given kind into pile (left as it was on failure). With report,
+    // a file that cannot be opened shows message 199 and a damaged one the standard report.
+    bool LoadObject(const QString& path, CQevFile& pile, bool report);
+    bool SaveObject(const QString& path, CQevFile& pile);
+    bool SavePileFile(const QString& path);
+    bool SaveProjectFile(const QString& path);
+    // The save questions; false when the user asked for a save that did not succeed.
+    bool AskSavePileFile();
+    bool AskSaveProject();
+    // Save File, with the upload; true when the pile was written.
+    bool OnSaveFile();
+    // A project name as one component of a path (the project's folder and file name).
+    static QString ProjectFileStem(const QString& projectName);
+    bool OnSaveProject();
+    bool OnSaveProjectAs();
+    // False when a save that was asked for failed: the project then stays open.
+    bool OnCloseProject();
+    // New Project: the project-information dialog, then the pile files of the project.
+    void OnNewProject();
+    void OnOpenProject();
+    void OpenRecentProject(int i);
+    void OpenRecentPile(int i);
+    void OnOpenFile();
+    bool OnSaveFileAs();
+    // Asks for pile files and adds them, or every pile file of their folder.
+    bool AddFilesToProject();
+    void OnProjectInfo();
+    void OnStatistics();
+    void VerifyProjectFiles();
+    void OfferNewFiles(const QString& folder);
+    static int16_t ListPileFiles(const QString& folder, QStringList& list);
+    bool IsFileNotInProject(const QString& path) const;
+    void AddFilesToProjectList(const QStringList& paths);
+    void AddFileToProject(const QString& path);
+    static bool FindProjectFile(const QString& folder);
+    void CopyProjectFiles(const QString& source, const QString& target);
+    static bool IsFileReadable(const QString& path);
+    static bool CopyFileWithPrompt(const QString& source, const QString& target);
+    // Loads entry i of the project as the current pile; an index outside the list is refused.
+    bool OpenProjectFile(int i);
+    // Open Project and Open File after their file dialogs (also the files dropped on the window).
+    bool OpenProjectPath(const QString& path);
+    bool OpenPilePath(const QString& path);
+    // A dropped file: a project as Open Project, a pile file as Open File.
+    bool OpenDroppedFile(const QString& path);
+
+    // --- Upload after Save File.
+    bool CheckUploadParams(int16_t mode) const;
+    void UploadPileFile();
+
+    // --- Waveform commands forwarded to the waveform view, and the document's own.
+    void ShowSpectrum(int kind);
+    void OnAmplitudeSpectrum();
+    void OnAutoPowerSpectrum();
+    // Every view that is a waveform view, in the order of the view list.
+    void ForEachWaveView(const std::function<void(IWaveViewEntry&)>& fn);
+
+    // The settings file beside the program.
+    static QString SettingsPath();
+    // Message n of the active language table.
+    static QString Msg(int n);
+
+private:
+    void RegisterCommands();
+    void RegisterForwarders();
+    // Runs one of the document's own commands, when some part registered it.
+    bool RunOwnCommand(CommandId id);
+    // The framework's part of opening: read the file into the records, or report and fail.
+    bool ReadDocumentFile(const QString& path);
+    // The first Save File of an acquired pile: its name, the project's entry and file.
+    bool SaveAcquiredPile();
+    // A project entry that could not be shown: no pile, nothing drawn.
+    void ShowNoPile();
+    bool PileLoaded() const { return m_nPileState == 1; }
+    bool PilePresent() const { return m_nPileState != 0; }
+    bool WaveShown() const { return m_nSpectrumKind == 0; }
+};
+
+}

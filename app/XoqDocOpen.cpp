@@ -1,0 +1,223 @@
+// The document's commands that start with a file dialog or a recent entry: new and open for
+// projects and pile files, the recent openers, Save File As, adding files to the project,
+// and the project-information and statistics dialogs.
+#include "XoqDoc.h"
+
+#include "ComInfoDlg.h"
+#include "MainFrame.h"
+#include "Profile.h"
+#include "StatistDlg.h"
+#include "XoqApp.h"
+#include "common/Helpers.h"
+#include "common/TextConvert.h"
+#include "platform/Prompt.h"
+
+#include <QDialog>
+#include <QFileInfo>
+
+namespace xoq {
+
+namespace {
+const QString kProjectSection = QStringLiteral("K4Prj");
+const QString kPileSection = QStringLiteral("K4Qev");
+const QString kDefaultDir = QStringLiteral("DefaultDir");
+
+QString joinPath(const QString& folder, const QString& name)
+{
+    return folder + u'/' + name;
+}
+
+QString withDefaultExtension(const QString& path, const char* ext)
+{
+    return GetFileExt(GetFileName(path)).isEmpty() ? path + u'.' + QLatin1String(ext) : path;
+}
+
+QWidget* dialogParent()
+{
+    return AfxGetMainFrame();
+}
+}
+
+void CXoqDoc::OnNewProject()
+{
+    if (!AskSavePileFile() || !OnCloseProject())
+        return;
+    m_Project.m_Info.SetDefaults();
+    m_Project.m_arrEntries.clear();
+    m_Project.m_arrEntries.shrink_to_fit();
+    m_Project.m_nEntries = 0;
+    m_Settings.Read(SettingsPath());
+
+    m_pProjectInfo = &m_Project.m_Info;
+    {
+        CDIALOGCOMINFO dlg(ActiveLanguageIni(), dialogParent());
+        dlg.m_pComInfo = m_pProjectInfo;
+        if (dlg.exec() != QDialog::Accepted)
+            return;
+    }
+    m_Settings.m_bComInfoConfirmed = 1;
+    m_Settings.m_ComInfo = m_Project.m_Info;
+    m_Settings.Write(SettingsPath(), ActiveLanguageIni());
+    DeleteContents();
+    UpdateAllViews(nullptr);
+
+    // The project's folder is the folder of the first file added.
+    if (!AddFilesToProject())
+        return;
+    const QString name = CQevPileInfo::FieldText(m_Project.m_Info.m_szProjectName);
+    m_nProjectState = 2;
+    m_bProjectModified = 1;
+    m_strProjectPath = joinPath(m_strProjectDir, ProjectFileStem(name) + QStringLiteral(".DLX"));
+    OnNewDocument();
+    WriteProfileString(kPileSection, kDefaultDir, m_strProjectDir);
+    OpenProjectFile(0);
+}
+
+void CXoqDoc::OnOpenProject()
+{
+    if (!AskSavePileFile() || !AskSaveProject())
+        return;
+    const QString start = GetProfileString(kProjectSection, kDefaultDir);
+    const QString chosen = prompt().chooseOpenFile(QString(), start, Msg(194));
+    if (chosen.isEmpty())
+        return;
+    OpenProjectPath(chosen);
+}
+
+void CXoqDoc::OpenRecentProject(int i)
+{
+    const QString path = m_Mru.Project(i);
+    if (!IsFileReadable(path)) {
+        prompt().message(Msg(193), Prompt::Icon::Warning);
+        m_Mru.RemoveProject(i);
+        return;
+    }
+    OpenProjectPath(path);
+}
+
+void CXoqDoc::OpenRecentPile(int i)
+{
+    const QString path = m_Mru.File(i);
+    if (!IsFileReadable(path)) {
+        prompt().message(Msg(205), Prompt::Icon::Warning);
+        m_Mru.RemoveFile(i);
+        return;
+    }
+    const int16_t kind = GetFileKind(path);
+    // Only a pile file may become the current pile: its path is where Save File writes.
+    if (kind != KindPileFile && kind != KindPteFile) {
+        prompt().message(Msg(292), Prompt::Icon::Warning);
+        return;
+    }
+    if (!AskSavePileFile() || !AskSaveProject())
+        return;
+    m_pUndo->Clear();
+    if (!OnOpenDocument(path))
+        return;
+    // As with Open File: a foreign tagged file is saved as a pile file beside it.
+    const QString name = kind == KindPteFile ? RemoveFileExt(path) + QStringLiteral(".qev") : path;
+    SetPathName(name);
+    SetTitle(name);
+    UpdateAllViews(nullptr);
+}
+
+void CXoqDoc::OnOpenFile()
+{
+    if (!AskSavePileFile() || !AskSaveProject())
+        return;
+    const QString start = GetProfileString(kPileSection, kDefaultDir);
+    const QString chosen = prompt().chooseOpenFile(QString(), start, Msg(188));
+    if (chosen.isEmpty())
+        return;
+    OpenPilePath(chosen);
+}
+
+bool CXoqDoc::OnSaveFileAs()
+{
+    const QString title = GetTitle();
+    const qsizetype dot = title.lastIndexOf(u'.');
+    const QString proposed = dot >= 0 ? title.left(dot) : QString();
+    const QString oldName = GetFileName(title);
+    const QString start = GetProfileString(kPileSection, kDefaultDir);
+    const QString offered =
+        proposed.isEmpty() ? start : (QFileInfo(proposed).isAbsolute() || start.isEmpty() ? proposed : joinPath(start, proposed));
+    QString chosen = prompt().chooseSaveFile(QString(), offered, Msg(188));
+    if (chosen.isEmpty())
+        return false;
+    chosen = withDefaultExtension(chosen, "QEV");
+    // A file that was not written must not take the place of the entry.
+    if (!SavePileFile(chosen))
+        return false;
+    if (m_nProjectState != 0 && GetFileDir(chosen) == m_strProjectDir) {
+        const int32_t k = m_Project.FindFile(oldName);
+        if (k >= 0 && k < m_Project.m_nEntries) {
+            QString name = GetFileName(chosen);
+            CStringToAnsi(name, m_Project.m_arrEntries[size_t(k)].m_szFileName,
+                          int(sizeof m_Project.m_arrEntries[size_t(k)].m_szFileName));
+            m_bProjectModified = 1;
+            SetTitle(chosen);
+            UpdateAllViews(nullptr);
+        }
+    }
+    return true;
+}
+
+bool CXoqDoc::AddFilesToProject()
+{
+    const QString start = GetProfileString(kPileSection, kDefaultDir);
+    const QStringList chosen = prompt().chooseOpenFiles(QString(), start, Msg(188));
+    if (chosen.isEmpty())
+        return false;
+    const QString question = Msg(189) + Msg(190) + Msg(191) + Msg(192);
+    const Prompt::Answer answer = prompt().ask(question, Prompt::Buttons::YesNoCancel);
+    if (answer == Prompt::Answer::Cancel)
+        return false;
+    QStringList paths = chosen;
+    if (answer == Prompt::Answer::No) {
+        paths.clear();
+        if (ListPileFiles(GetFileDir(chosen.last()), paths) <= 0) {
+            m_pUndo->Clear();
+            return false;
+        }
+    }
+    AddFilesToProjectList(paths);
+    return true;
+}
+
+void CXoqDoc::OnProjectInfo()
+{
+    // Without an open project the record is the emptied one of the last project.
+    if (!m_pProjectInfo || m_nProjectState == 0)
+        return;
+    CDIALOGCOMINFO dlg(ActiveLanguageIni(), dialogParent());
+    dlg.m_pComInfo = m_pProjectInfo;
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    if (dlg.m_bModified)
+        m_bProjectModified = 1;
+    const CQevComInfo copy = *m_pProjectInfo;
+    m_Settings.m_ComInfo = copy;
+    m_Settings.Write(SettingsPath(), ActiveLanguageIni());
+}
+
+void CXoqDoc::OnStatistics()
+{
+    if (m_nProjectState == 0 || !m_pProjectInfo)
+        return;
+    // The gathered headers include the current pile as it stands. An acquired pile has no
+    // file yet: its save fails and the command goes on.
+    if (m_nPileState == 1)
+        SavePileFile(GetTitle());
+    else if (m_nPileState == 2)
+        prompt().message(Msg(195), Prompt::Icon::Warning);
+    CollectProjectPileInfo();
+    if (m_Project.m_nValidCount > 1) {
+        CStatistDlg dlg(ActiveLanguageIni(), dialogParent());
+        dlg.m_pComInfo = m_pProjectInfo;
+        dlg.exec();
+    } else {
+        prompt().message(Msg(207), Prompt::Icon::Information);
+    }
+}
+
+}

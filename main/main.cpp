@@ -1,0 +1,21 @@
+// The program: the application object, the Qt application and the message loop.
+#include "app/XoqApp.h"
+#include "view/RegisterViews.h"
+
+#include <QApplication>
+
+// The one application object, built before the framework starts.
+xoq::CXoqApp theApp;
+
+int main(int argc, char** argv)
+{
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("xoq"));
+    QApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+    xoq::RegisterViews();
+    if (!theApp.InitInstance(QApplication::arguments()))
+        return 1;
+    const int rc = QApplication::exec();
+    theApp.ExitInstance();
+    return rc;
+}

@@ -1,0 +1,6 @@
+#define XOQ_KERNEL_BYTES 32
+#include "KernelsImpl.h"
+
+namespace xoq::kernels {
+extern const Table kAvxTable = {"avx", fft, slidingDot, reflectedTail};
+}

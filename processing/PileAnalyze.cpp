@@ -1,0 +1,686 @@
+#include "PileAnalyze.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace xoq {
+
+namespace {
+
+bool skipWave(const CPileData& w) { return w.m_nExcluded < 0 || w.usableSamples() < 1; }
+
+// The largest magnitude as CPileData::FindMax with absolute values finds it (a scan from 0.0
+// that takes only strictly larger values, so NaN never wins), in eight independent runs so
+// the compiler can keep them in vector registers; the largest of the runs is the same value.
+float largestMagnitude(const CPileData& w)
+{
+    const int n = w.usableSamples();
+    const float* x = w.m_arrSamples.data();
+    float m[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int q = 0; q < 8; ++q) {
+            const float a = std::fabs(x[i + q]);
+            m[q] = a > m[q] ? a : m[q];
+        }
+    for (; i < n; ++i) {
+        const float a = std::fabs(x[i]);
+        m[0] = a > m[0] ? a : m[0];
+    }
+    float best = 0.0f;
+    for (float v : m)
+        best = v > best ? v : best;
+    return best;
+}
+
+// Keeps the drawn height: the display factor follows the change of the largest magnitude.
+void rescale(CPileData& w, float before)
+{
+    const float after = largestMagnitude(w);
+    w.m_fDisplayFactor = after < 0.0001f ? 1.0f : before * w.m_fDisplayFactor / after;
+}
+
+// A sampling interval that can turn a time into a sample index. Damaged or foreign files can
+// hold 0 or less; the steps that need the conversion are then skipped.
+bool usableInterval(float us) { return us > 0.0f && std::isfinite(us); }
+
+// Truncates toward zero into lo..hi; false for NaN.
+bool truncInto(float v, int lo, int hi, int& out)
+{
+    if (std::isnan(v))
+        return false;
+    const double t = std::trunc(double(v));
+    out = t <= lo ? lo : t >= hi ? hi : int(t);
+    return true;
+}
+
+// time (ms) x 1000 / interval (us), truncated, clamped into 0..n-1.
+bool headIndex(const CPileData& w, float interval, int n, int& h)
+{
+    return truncInto(w.m_fHeadTime * 1000.0f / interval, 0, n - 1, h);
+}
+
+// Shows message 66 at most once between construction and destruction.
+class CommandScope {
+public:
+    template <typename Begin, typename End>
+    CommandScope(Begin begin, End end) : m_end(end) { begin(); }
+    ~CommandScope() { m_end(); }
+
+private:
+    std::function<void()> m_end;
+};
+
+}
+
+CPileAnalyze::CPileAnalyze() = default;
+
+CPileAnalyze::~CPileAnalyze() = default;
+
+int CPileAnalyze::waveCount() const
+{
+    if (!m_pPile)
+        return 0;
+    // The arrays and the count agree in every file the records build; never trust more.
+    const size_t n = std::min({size_t(std::max<int16_t>(m_pPile->m_nWaves, 0)), m_pPile->m_arrRaw.size(),
+                               m_pPile->m_arrProcessed.size()});
+    return int(n);
+}
+
+template <typename F>
+void CPileAnalyze::forTargets(F f)
+{
+    const int count = waveCount();
+    if (m_bAllWaves != 0) {
+        for (int i = 0; i < count; ++i)
+            f(i);
+    } else if (m_nCurWave >= 0 && m_nCurWave < count) {
+        f(m_nCurWave);
+    }
+}
+
+void CPileAnalyze::handToTransforms(int n)
+{
+    m_nWorkCount = n;
+    m_dWorkLength = n * m_dInterval;
+    SetCount(m_nWorkCount);
+    SetLength(m_dWorkLength);
+}
+
+void CPileAnalyze::RunStep(int16_t step)
+{
+    if (!m_pPile)
+        return;
+    auto processed = [this](int i) -> CPileData& { return m_pPile->m_arrProcessed[size_t(i)]; };
+    if (step == StepOffset) {
+        forTargets([&](int i) { OffsetChannel(processed(i)); });
+        return;
+    }
+    if (!m_pHeader)
+        return;
+    CQevPileInfo& h = *m_pHeader;
+    switch (step) {
+    case StepRemoveDC:
+        forTargets([&](int i) { RemoveDCChannel(processed(i), 1); });
+        break;
+    case StepIntegrate:
+        forTargets([&](int i) { IntegrateChannel(processed(i)); });
+        break;
+    case StepAmplify:
+        if (h.m_nAmpType > 1 || h.m_fAmpFactor > 1.0f)
+            forTargets([&](int i) { AmplifyChannel(processed(i), h.m_nAmpType, h.m_fAmpStart, h.m_fAmpFactor); });
+        break;
+    case StepWavelet:
+        forTargets([&](int i) { WaveletChannel(processed(i)); });
+        break;
+    case StepFilter:
+        if (h.m_nFilterType >= 0) {
+            m_dInterval = double(h.m_fInterval) / 1000000.0;
+            forTargets([&](int i) { FilterChannel(h.m_nFilterType, h.m_fLowCut, h.m_fHighCut, processed(i)); });
+        }
+        break;
+    case StepSmooth:
+        if (h.m_nSmoothPoints > 2)
+            forTargets([&](int i) { SmoothChannel(processed(i), h.m_nSmoothPoints); });
+        break;
+    case StepRotate:
+        forTargets([&](int i) { RotateChannel(processed(i), float(h.m_nRotation)); });
+        break;
+    default:
+        break;
+    }
+}
+
+void CPileAnalyze::ApplySavedSteps(CPileData& wave)
+{
+    if (!m_pPile || !m_pHeader || wave.usableSamples() < 1)
+        return;
+    CQevPileInfo& h = *m_pHeader;
+    m_dInterval = double(h.m_fInterval) / 1000000.0;
+    h.m_nRemoveDC = 1;
+    RemoveDCChannel(wave, h.m_nSensorType == 1 ? 2 : 1);
+    if (h.m_nIntegrate == 1 && h.m_nSensorType != 1)
+        IntegrateChannel(wave);
+    if (h.m_fWaveletFactor > 0.0f)
+        WaveletChannel(wave);
+    if (h.m_nFilterType >= 0)
+        FilterChannel(h.m_nFilterType, h.m_fLowCut, h.m_fHighCut, wave);
+    if (h.m_nSmoothPoints > 2)
+        SmoothChannel(wave, h.m_nSmoothPoints);
+    if (h.m_nAmpType == 2 || (h.m_nAmpType < 2 && h.m_fAmpFactor > 1.0f)) {
+        if (h.m_fAmpStart > 0.8 * h.m_fLength)
+            h.m_fAmpStart = 0.0f;
+        AmplifyChannel(wave, h.m_nAmpType, h.m_fAmpStart, h.m_fAmpFactor);
+    }
+    if (h.m_nRotation != 0)
+        RotateChannel(wave, float(h.m_nRotation));
+    if (m_bAutoIdentify == 1)
+        FindPileHead(wave);
+}
+
+void CPileAnalyze::ReprocessAll()
+{
+    const int count = waveCount();
+    for (int i = 0; i < count; ++i) {
+        RestoreChannel(int16_t(i));
+        ApplySavedSteps(m_pPile->m_arrProcessed[size_t(i)]);
+    }
+}
+
+void CPileAnalyze::RestoreChannels(int32_t keep)
+{
+    if (!m_pPile)
+        return;
+    forTargets([this](int i) { RestoreChannel(int16_t(i)); });
+    if (!m_pHeader)
+        return;
+    CQevPileInfo& h = *m_pHeader;
+    h.m_fAmpFactor = 1.0f;
+    if (keep == 0) {
+        h.m_nIntegrate = 0;
+        h.m_nRemoveDC = 0;
+        h.m_nSmoothPoints = 0;
+        h.m_nAmpType = 0;
+        h.m_nRotation = 0;
+        h.m_fLowCut = 0.0f;
+        h.m_fHighCut = 0.0f;
+        h.m_fAmpStart = 0.0f;
+        h.m_fWaveletFactor = 0.0f;
+        h.m_nFilterType = -1;
+    }
+}
+
+void CPileAnalyze::RestoreChannel(int16_t index)
+{
+    if (!m_pPile || !m_pHeader || index < 0 || index >= waveCount())
+        return;
+    const CQevPileInfo& h = *m_pHeader;
+    CPileData& wave = m_pPile->m_arrProcessed[size_t(index)];
+    const CPileData& raw = m_pPile->m_arrRaw[size_t(index)];
+
+    const int16_t oldDecimation = wave.m_nOldDecimation;
+    const float horzRatio = wave.m_fHorzRatio;
+    const float headTime = wave.m_fHeadTime;
+    const float toeTime = wave.m_fToeTime;
+    const float displayFactor = wave.m_fDisplayFactor;
+    const int16_t selected = wave.m_nSelected;
+    const float before = largestMagnitude(wave);
+
+    wave = raw;
+
+    const int gain = wave.m_nGain > 0 ? wave.m_nGain : h.m_nGain > 0 ? h.m_nGain : 1;
+    float sensitivity;
+    switch (h.m_nChannelMode) {
+    case 0:
+        sensitivity = h.m_fSensitivity;
+        break;
+    case 1:
+        sensitivity = h.m_fSensitivity2;
+        break;
+    default:
+        sensitivity = index % 2 == 0 ? h.m_fSensitivity : h.m_fSensitivity2;
+        break;
+    }
+    if (!(sensitivity >= 0.0001f))
+        sensitivity = 1.0f;
+    const long double divisor = (long double)gain * sensitivity;
+    const int n = wave.usableSamples();
+    float* x = wave.m_arrSamples.data();
+    for (int i = 0; i < n; ++i)
+        x[i] = float(x[i] / divisor);
+
+    wave.m_nOldDecimation = oldDecimation;
+    wave.m_fHorzRatio = horzRatio;
+    wave.m_fHeadTime = headTime;
+    wave.m_fToeTime = toeTime;
+    wave.m_fDisplayFactor = displayFactor;
+    wave.m_nSelected = selected;
+    wave.m_fOffset = 0.0f;
+    rescale(wave, before);
+}
+
+void CPileAnalyze::ReverseWaves()
+{
+    if (!m_pPile)
+        return;
+    forTargets([this](int i) {
+        NegateWave(m_pPile->m_arrRaw[size_t(i)]);
+        NegateWave(m_pPile->m_arrProcessed[size_t(i)]);
+    });
+}
+
+void CPileAnalyze::RemoveDCChannel(CPileData& wave, int32_t mode)
+{
+    if (!m_pHeader || skipWave(wave))
+        return;
+    const CQevPileInfo& h = *m_pHeader;
+    const int n = wave.usableSamples();
+    float* x = wave.m_arrSamples.data();
+    const int k = std::abs(int(h.m_nDelayPoints)) / 2;
+    if (mode == 2) {
+        if (!usableInterval(h.m_fInterval))
+            return;
+        // The taper index may lie past the wave (the fade then covers all of it); only
+        // values beyond any int are cut.
+        int head = 0;
+        if (!truncInto(wave.m_fHeadTime * 1000.0f / h.m_fInterval, 0, 1 << 30, head))
+            return;
+        const float before = largestMagnitude(wave);
+        RemoveBaseline(x, n, 0, head);
+        rescale(wave, before);
+        return;
+    }
+    const float before = largestMagnitude(wave);
+    RemoveDC(x, n, k, int16_t(h.m_nSensorType == 1 ? 0 : mode));
+    rescale(wave, before);
+}
+
+void CPileAnalyze::IntegrateChannel(CPileData& wave)
+{
+    if (!m_pHeader || skipWave(wave))
+        return;
+    const float interval = m_pHeader->m_fInterval;
+    // The integral is scaled by the interval: without one it would only flatten the wave.
+    if (!usableInterval(interval))
+        return;
+    const int n = wave.usableSamples();
+    float* x = wave.m_arrSamples.data();
+    const float before = largestMagnitude(wave);
+    Integrate(x, x, n, 0);
+    for (int i = 0; i < n; ++i)
+        x[i] = x[i] * interval / 1000.0f;
+    FindPileHead(wave);
+    if (m_pHeader->m_nRemoveDC == 1)
+        RemoveDCChannel(wave, 2);
+    if (m_bAutoIdentify == 1)
+        FindPileHead(wave);
+    rescale(wave, before);
+}
+
+void CPileAnalyze::AmplifyChannel(CPileData& wave, int16_t kind, float start, float factor)
+{
+    if (!m_pHeader || skipWave(wave))
+        return;
+    const float interval = m_pHeader->m_fInterval;
+    const int velocity = m_pHeader->m_nVelocity;
+    // Depths become times through the velocity and times become indexes through the interval.
+    if (!usableInterval(interval) || velocity <= 0)
+        return;
+    const int n = wave.usableSamples();
+    float* x = wave.m_arrSamples.data();
+
+    const float headUs = wave.m_fHeadTime * 1000.0f;
+    int h = 0;
+    if (!truncInto(headUs / interval, 0, n - 1, h))
+        return;
+    const float startUs = start * 2000000.0f / float(velocity);
+    int offset = 0;
+    if (!truncInto(startUs / interval, -n, n, offset))
+        return;
+    int from = h + offset;
+    const float toeUs = wave.m_fToeTime * 1000.0f;
+    int toeOffset = 0;
+    if (!truncInto(toeUs / interval, -n, n, toeOffset))
+        return;
+    const int to = std::clamp(h + toeOffset, 0, n - 1);
+    if (from > to)
+        from = h;
+    from = std::max(from, 0);
+
+    float gain = factor;
+    int32_t linear = kind;
+    if (kind == 2) {
+        // Full scale: the head sample's magnitude at the toe. A toe sample of 0 leaves the
+        // gain undefined, so that wave is left alone.
+        if (x[to] == 0.0f)
+            return;
+        gain = std::fabs(x[h] / x[to]);
+        if (!std::isfinite(gain))
+            return;
+        linear = 0;
+    }
+    const float before = largestMagnitude(wave);
+    AmplifyRamp(linear, from, to, gain, x, n);
+    rescale(wave, before);
+}
+
+void CPileAnalyze::WaveletChannel(CPileData& wave)
+{
+    if (!m_pHeader || skipWave(wave))
+        return;
+    const int n = wave.usableSamples();
+    float* x = wave.m_arrSamples.data();
+    const float before = largestMagnitude(wave);
+    m_nPolarity = GetPolarity(wave);
+    m_pHeader->m_nWaveletMode = 1;
+    handToTransforms(n);
+    std::vector<double> work(x, x + n);
+    WaveletSmooth(m_pHeader->m_fWaveletFactor, m_pHeader->m_nWaveletMode, n, work.data());
+    for (int i = 0; i < n; ++i)
+        x[i] = float(work[size_t(i)]);
+    if (m_bAutoIdentify == 1)
+        FindPileHead(wave);
+    rescale(wave, before);
+}
+
+void CPileAnalyze::FilterChannel(int16_t kind, float low, float high, CPileData& wave)
+{
+    double f1 = 0.0, f2 = 0.0;
+    switch (kind) {
+    case 0:
+        if (!(high > 0.0f))
+            return;
+        f1 = high;
+        break;
+    case 1:
+        if (!(low > 0.0f))
+            return;
+        f1 = low;
+        break;
+    case 2:
+    case 3:
+        if (!(low > 0.0f && high > 0.0f && high > low))
+            return;
+        f1 = low;
+        f2 = high;
+        break;
+    default:
+        return;
+    }
+    if (skipWave(wave))
+        return;
+    // Cut-offs become angles per sample through the interval; without one the design would
+    // divide by zero.
+    if (!(m_dInterval > 0.0) || !std::isfinite(m_dInterval))
+        return;
+    const int n = wave.usableSamples();
+    float* x = wave.m_arrSamples.data();
+    const float before = largestMagnitude(wave);
+    m_nPolarity = GetPolarity(wave);
+    handToTransforms(n);
+    constexpr int kTaps = 81;
+    double taps[kTaps];
+    DesignFIR(kind, f1, f2, kTaps, taps);
+    std::vector<double> work(x, x + n);
+    ConvolveCentred(n, work.data(), kTaps, taps);
+    for (int i = 0; i < n; ++i)
+        x[i] = float(work[size_t(i)]);
+    if (m_bAutoIdentify == 1)
+        FindPileHead(wave);
+    rescale(wave, before);
+}
+
+void CPileAnalyze::SmoothChannel(CPileData& wave, int16_t points)
+{
+    if (skipWave(wave))
+        return;
+    const int n = wave.usableSamples();
+    float* x = wave.m_arrSamples.data();
+    const float before = largestMagnitude(wave);
+    std::vector<float> copy(static_cast<size_t>(n));
+    Smooth(x, copy.data(), n, points);
+    std::copy(copy.begin(), copy.end(), x);
+    if (m_bAutoIdentify == 1)
+        FindPileHead(wave);
+    rescale(wave, before);
+}
+
+void CPileAnalyze::RotateChannel(CPileData& wave, float percent)
+{
+    if (!m_pHeader || skipWave(wave))
+        return;
+    const float interval = m_pHeader->m_fInterval;
+    if (!usableInterval(interval))
+        return;
+    const int n = wave.usableSamples();
+    int h = 0;
+    if (!headIndex(wave, interval, n, h))
+        return;
+    const float before = largestMagnitude(wave);
+    RemoveDrift(wave.m_arrSamples.data(), n, percent, h, 0);
+    rescale(wave, before);
+}
+
+void CPileAnalyze::OffsetChannel(CPileData& wave)
+{
+    if (skipWave(wave))
+        return;
+    const int n = wave.usableSamples();
+    float* x = wave.m_arrSamples.data();
+    const float before = largestMagnitude(wave);
+    for (int i = 0; i < n; ++i)
+        x[i] += wave.m_fOffset;
+    wave.m_fOffset = 0.0f;
+    rescale(wave, before);
+}
+
+int16_t CPileAnalyze::GetPolarity(const CPileData& wave) const
+{
+    if (!m_pHeader)
+        return 0;
+    if ((m_pHeader->m_nSensorType == 1 || m_pHeader->m_nIntegrate == 1) && wave.IsMaxAfterMin())
+        return 1;
+    return 0;
+}
+
+void CPileAnalyze::NegateWave(CPileData& wave)
+{
+    const int n = wave.usableSamples();
+    float* x = wave.m_arrSamples.data();
+    for (int i = 0; i < n; ++i)
+        x[i] = -x[i];
+}
+
+void CPileAnalyze::FindPileHead(CPileData& wave)
+{
+    if (!m_pHeader || !std::isfinite(m_pHeader->m_fInterval))
+        return;
+    const int half = wave.usableSamples() / 2;
+    if (half <= 0)
+        return;
+    const float* x = wave.m_arrSamples.data();
+    float largest = 0.0f;
+    for (int i = 0; i < half; ++i)
+        if (std::fabs(x[i]) > largest)
+            largest = std::fabs(x[i]);
+    const float threshold = largest / 10;
+    int h = FindFirstLobe(x, threshold, 0, int16_t(half));
+    if (h <= 0)
+        h = std::abs(int(m_pHeader->m_nDelayPoints));
+    wave.m_fHeadTime = h * m_pHeader->m_fInterval / 1000;
+    wave.m_fToeTime = m_pHeader->ConvertByVelocity(m_pHeader->m_fLength, 1);
+}
+
+int16_t CPileAnalyze::FindFirstLobe(const float* x, float threshold, int16_t start, int16_t end) const
+{
+    if (start > end)
+        return -1;
+    if (!x || start < 0)
+        return -1;
+    // First pass: a lobe of at least 8 counted samples at or above the threshold, allowing
+    // single dips; its peak is taken from the samples before the first dip.
+    int16_t run = 0, below = 0;
+    bool started = false, dipped = false;
+    float peak = 0.0f;
+    int16_t peakAt = 0;
+    for (int16_t i = start; i < end; ++i) {
+        const float a = std::fabs(x[i]);
+        if (a >= threshold) {
+            if (!dipped) {
+                if (!started) {
+                    started = true;
+                    peak = 0.0f;
+                }
+                if (a > peak) {
+                    peak = a;
+                    peakAt = i;
+                }
+            }
+            below = 0;
+            if (++run >= 8)
+                break;
+        } else {
+            if (!dipped) {
+                if (started) {
+                    started = false;
+                    dipped = true;
+                }
+            } else {
+                ++run;
+            }
+            if (++below >= 2) {
+                run = 0;
+                peak = 0.0f;
+                started = false;
+                dipped = false;
+            }
+            if (i >= end - 1)
+                return -1;
+        }
+    }
+    // Second pass: follow the lobe to its peak, ending at a change of sign or after 8
+    // samples without a larger magnitude.
+    const float polarity = x[peakAt];
+    float best = std::fabs(polarity);
+    int16_t bestAt = peakAt;
+    int16_t still = 0;
+    for (int16_t j = peakAt; j < end; ++j) {
+        if (x[j] * polarity < 0.0f)
+            return bestAt;
+        if (std::fabs(x[j]) > best) {
+            best = std::fabs(x[j]);
+            bestAt = j;
+            still = 0;
+        } else if (++still >= 8) {
+            return bestAt;
+        }
+    }
+    return 0;
+}
+
+void CPileAnalyze::ComputeSpectrum(CPileData& wave, int16_t M, int32_t flag)
+{
+    if (!m_pHeader || wave.m_nExcluded < 0 || wave.usableSamples() < 1)
+        return;
+    CommandScope scope([this] { BeginCommand(); }, [this] { EndCommand(); });
+    const int n = wave.usableSamples();
+    const float interval = m_pHeader->m_fInterval;
+    m_dInterval = double(interval) / 1000000.0;
+    handToTransforms(n);
+    // A record the transforms cannot use leaves the wave as it was.
+    if (!IsValid()) {
+        ReportNotInitialized();
+        return;
+    }
+    if (M < 2 || (M & (M - 1)) != 0)
+        return;
+    std::vector<float> out(size_t(M), 0.0f);
+    int index = 0;
+    const float largest = flag == 0 ? TransformSpectrum(wave.m_arrSamples.data(), out.data(), m_nSpectrumKind, M, n, index)
+                                    : Spectrum(wave.m_arrSamples.data(), out.data(), m_nSpectrumKind, M, n, index);
+    const float df = 1000000.0f / (float(M) * interval);
+    wave.m_fPeakValue = largest;
+    wave.m_nSpectrumValid = 1;
+    wave.m_fFreqStep = df;
+    wave.m_fPeakFreq = index * df;
+    wave.m_nFftLength = M;
+    wave.m_arrSpectrum.assign(out.begin(), out.begin() + M / 2);
+    if (m_bAutoIdentify == 1)
+        FindSpectrumPeaks(wave);
+}
+
+void CPileAnalyze::ComputeAllSpectra(int16_t index)
+{
+    if (!m_pPile || !m_pHeader)
+        return;
+    const int16_t M = index == 1 ? 2048 : index == 2 ? 4096 : 1024;
+    m_dInterval = double(m_pHeader->m_fInterval) / 1000000.0;
+    CommandScope scope([this] { BeginCommand(); }, [this] { EndCommand(); });
+    const int count = waveCount();
+    for (int i = 0; i < count; ++i)
+        ComputeSpectrum(m_pPile->m_arrProcessed[size_t(i)], M, 0);
+}
+
+void CPileAnalyze::FindSpectrumPeaks(CPileData& wave)
+{
+    const int L = std::min<int>(wave.m_nFftLength / 2, int(wave.m_arrSpectrum.size()));
+    const float threshold = wave.m_fPeakValue / 4;
+    const float df = wave.m_fFreqStep;
+    int16_t count = 0;
+    int s = 0;
+    while (count < 5 && L > 0) {
+        const int k = FindSpectrumPeak(wave, int16_t(s), int16_t(L), threshold);
+        if (k <= 0)
+            break;
+        wave.m_fPeak[count++] = k * df;
+        s = k + 1;
+        if (s > L - 1)
+            break;
+    }
+    wave.m_nPeakCount = count;
+}
+
+int16_t CPileAnalyze::FindSpectrumPeak(const CPileData& wave, int16_t start, int16_t end, float threshold) const
+{
+    const float* v = wave.m_arrSpectrum.data();
+    end = int16_t(std::min<int>(end, int(wave.m_arrSpectrum.size())));
+    if (start < 0)
+        start = 0;
+    int16_t result = -1, rise = 0, fall = 0;
+    int16_t i = int16_t(start + 1);
+    while (i < end) {
+        if (v[i] < threshold) {
+            ++i;
+            continue;
+        }
+        while (i < end && v[i - 1] < v[i]) {
+            result = i;
+            ++rise;
+            ++i;
+        }
+        if (rise < 1) {
+            result = -1;
+            rise = 0;
+            ++i;
+            continue;
+        }
+        while (i < end && v[i - 1] > v[i]) {
+            ++fall;
+            ++i;
+        }
+        if (fall < 1) {
+            // A top of two equal values: the rise is kept, so the next fall ends the search.
+            result = -1;
+            fall = 0;
+            ++i;
+            continue;
+        }
+        return result;
+    }
+    return -1;
+}
+
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The processing engine. Bound to one pile file, it rebuilds processed waves from raw waves
+// and applies the processing steps whose parameters live in the pile header, in place.
+// It owns no data: the caller binds the file, its header, the current wave and the switches
+// before every call, and reads the outcome from the records.
+#include "Analyze.h"
+#include "records/QevFile.h"
+
+#include <cstdint>
+
+namespace xoq {
+
+// Step codes of CPileAnalyze::RunStep.
+enum ProcessStep : int16_t {
+    StepRemoveDC = 0,
+    StepIntegrate = 1,
+    StepAmplify = 2,
+    StepWavelet = 3,
+    StepFilter = 4,
+    StepSmooth = 5,
+    StepRotate = 6,
+    StepOffset = 7,  // no command issues it
+};
+
+class CPileAnalyze : public CAnalyze {
+public:
+    CPileAnalyze();
+    ~CPileAnalyze() override;
+
+    // Binding; with no pile file every operation returns at once.
+    CQevFile* m_pPile = nullptr;
+    CQevPileInfo* m_pHeader = nullptr;  // the bound file's own header
+    int32_t m_nCurWave = 0;
+    int32_t m_bAllWaves = 0;      // non-zero: steps, restores and reversal act on every wave
+    int32_t m_bAutoIdentify = 0;  // 1: find the pile head after steps, pick spectrum peaks
+    int32_t m_nSpectrumKind = 0;  // 0 amplitude, 1 phase, 2 auto-power, 3 unwrapped phase
+    // Working values of the last transform.
+    double m_dInterval = 0.0;  // seconds
+    int32_t m_nWorkCount = 0;
+    double m_dWorkLength = 0.0;
+
+    // Runs one step with the header's parameters on the current wave or on all waves.
+    void RunStep(int16_t step);
+    // Replays the header's steps on one processed wave in their fixed order.
+    void ApplySavedSteps(CPileData& wave);
+    // Restores every processed wave from its raw wave and replays the saved steps.
+    void ReprocessAll();
+    // Restores the current wave or all waves; unless keep, clears the header's parameters.
+    void RestoreChannels(int32_t keep);
+    void RestoreChannel(int16_t index);
+    // Negates raw and processed samples of the current wave or of all waves.
+    void ReverseWaves();
+
+    // The per-wave steps.
+    void RemoveDCChannel(CPileData& wave, int32_t mode);  // 1 mean removal, 2 baseline removal
+    void IntegrateChannel(CPileData& wave);
+    void AmplifyChannel(CPileData& wave, int16_t kind, float start, float factor);
+    void WaveletChannel(CPileData& wave);
+    void FilterChannel(int16_t kind, float low, float high, CPileData& wave);
+    void SmoothChannel(CPileData& wave, int16_t points);
+    void RotateChannel(CPileData& wave, float percent);
+    void OffsetChannel(CPileData& wave);
+    int16_t GetPolarity(const CPileData& wave) const;
+    void NegateWave(CPileData& wave);
+
+    // Pile head and spectra.
+    void FindPileHead(CPileData& wave);
+    int16_t FindFirstLobe(const float* x, float threshold, int16_t start, int16_t end) const;
+    // flag 0: the engine's spectrum kind through TransformSpectrum; otherwise Spectrum.
+    void ComputeSpectrum(CPileData& wave, int16_t M, int32_t flag);
+    // 0, 1, 2: 1024, 2048, 4096 points (any other index: 1024).
+    void ComputeAllSpectra(int16_t index);
+    void FindSpectrumPeaks(CPileData& wave);
+    int16_t FindSpectrumPeak(const CPileData& wave, int16_t start, int16_t end, float threshold) const;
+
+private:
+    int waveCount() const;
+    template <typename F>
+    void forTargets(F f);
+    void handToTransforms(int n);
+};
+
+}

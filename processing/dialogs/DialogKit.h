@@ -1,0 +1,66 @@
+#pragma once
+// What the processing dialogs share: one-time initialisation on the first show or exec, the
+// language of their templates, and small control makers that give every control its id.
+#include <QDialog>
+#include <QString>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QShowEvent;
+
+namespace xoq {
+
+// The template texts come in a Chinese and an English version, like the resources they stand
+// for; the version of the user-interface language is used.
+bool ChineseTemplates();
+inline QString TemplateText(const char* chinese, const char* english)
+{
+    return QString::fromUtf8(ChineseTemplates() ? chinese : english);
+}
+
+class CProcessingDialog : public QDialog {
+    Q_OBJECT
+public:
+    // idd: the template number; withLanguage: whether the dialog takes its texts from the
+    // language table of iniPath.
+    CProcessingDialog(int idd, const QString& iniPath, bool withLanguage, QWidget* parent);
+    ~CProcessingDialog() override;
+
+    int exec() override;
+    // Runs the opening handler once (exec and the first show both call it).
+    void InitDialog();
+    int DialogId() const { return m_nIDD; }
+    const QString& LanguageFile() const { return m_strIniPath; }
+
+protected:
+    virtual void OnInitDialog() {}
+    void showEvent(QShowEvent* event) override;
+
+    // Control makers; each control is a child of this dialog with its id.
+    QLabel* MakeLabel(const QString& text, int id = -1);
+    QLineEdit* MakeEdit(int id);
+    QPushButton* MakeButton(int id, const QString& text);
+    QRadioButton* MakeRadio(QButtonGroup* group, int value, int id, const QString& text);
+    QGroupBox* MakeGroup(const QString& title, int id = -1);
+    // OK (1) and Cancel (2), wired to accept and reject.
+    void MakeOkCancel(QPushButton*& ok, QPushButton*& cancel, const QString& okText, const QString& cancelText);
+
+    // Radio groups as the exchange sees them: -1 when no button is checked.
+    static void SetRadio(QButtonGroup* group, int value);
+    static int GetRadio(const QButtonGroup* group);
+
+    // A warning with message n of the language file.
+    void ShowLangMessage(int n) const;
+
+private:
+    int m_nIDD;
+    QString m_strIniPath;
+    bool m_bWithLanguage;
+    bool m_bInitialised = false;
+};
+
+}

@@ -1,0 +1,366 @@
+// The pile-file commands driven through the document: open, recent, save, save as, the first
+// save of an acquired pile, the loading of project entries and the file copy.
+#include "CommandIds.h"
+#include "DocCommandsSupport.h"
+#include "records/IniData.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTimeZone>
+
+using namespace xoq;
+using namespace xoqtest;
+using A = Prompt::Answer;
+
+namespace {
+const QString kNoRight = QStringLiteral("您没有修改数据的权限，不能回传");
+}
+
+TEST_F(CmdFixture, OpenFileClosesTheProjectAndOffersANewOne)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/A.QEV");
+    openProject(write("prj/Job.DLX", projectFile({{"A.QEV", 1}})));
+    const QString loose = folder("loose");
+    pile("loose/P7.QEV", PileBytes{.pileNo = "P7"});
+    WriteProfileString("K4Qev", "DefaultDir", loose);
+    doc->m_pUndo->Push(*doc);
+    scripted.clear();
+
+    // Cancelled: the project and its pile stay.
+    run(ID_OPEN_FILE);
+    ASSERT_EQ(scripted.choosers.size(), 1u);
+    EXPECT_EQ(scripted.choosers[0].start, loose);
+    EXPECT_EQ(scripted.choosers[0].filter, msg(188));
+    EXPECT_EQ(doc->m_nProjectState, 1);
+    EXPECT_EQ(doc->GetTitle(), prjDir + "/A.QEV");
+
+    // No project file beside the chosen one: asked for a new project, declined.
+    choose({loose + "/P7.QEV"});
+    answer({A::No});
+    run(ID_OPEN_FILE);
+    EXPECT_EQ(doc->m_nProjectState, 0);
+    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_bNothingShown, 0);
+    EXPECT_EQ(doc->GetTitle(), loose + "/P7.QEV");
+    EXPECT_EQ(doc->GetPathName(), loose + "/P7.QEV");
+    EXPECT_FALSE(doc->m_pUndo->CanUndo());
+    EXPECT_EQ(CQevPileInfo::FieldText(doc->m_PileFile.m_Header.m_szPileNo), "P7");
+    EXPECT_TRUE(asked(msg(295)));
+    EXPECT_TRUE(dialogs.empty());
+
+    // Yes runs New Project: its dialog comes up (cancelled here).
+    scripted.clear();
+    choose({loose + "/P7.QEV"});
+    answer({A::Yes});
+    cancelNextDialog();
+    run(ID_OPEN_FILE);
+    EXPECT_EQ(dialogs, std::vector<QString>{"CDIALOGCOMINFO"});
+
+    // With a project file in the folder nothing is asked and that project is not opened.
+    scripted.clear();
+    choose({prjDir + "/A.QEV"});
+    run(ID_OPEN_FILE);
+    EXPECT_FALSE(asked(msg(295)));
+    EXPECT_EQ(doc->m_nProjectState, 0);
+    EXPECT_EQ(doc->GetTitle(), prjDir + "/A.QEV");
+}
+
+TEST_F(CmdFixture, ARecentPileThatIsGoneLeavesTheList)
+{
+    const QString a = pile("A.QEV"), c = pile("C.QEV"), d = pile("D.QEV", PileBytes{.pileNo = "D"});
+    doc->LoadRecentFiles();
+    for (const QString& p : {d, c, path("B.QEV"), a})
+        doc->m_Mru.AddFile(p);  // [A, B, C, D]
+
+    run(ID_RECENT_PILE_FIRST + 1);
+    EXPECT_EQ(shown(), QStringList{msg(205)});
+    EXPECT_EQ(doc->m_Mru.Files(), (QStringList{a, c, d}));
+    QSettings ini(dir.path() + "/MruFile.ini", QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Mru File/FileNum").toInt(), 3);
+    EXPECT_EQ(doc->m_nPileState, 0);
+
+    // A readable entry: the pile question first, then the pile; an open project stays open.
+    folder("prj");
+    pile("prj/A.QEV");
+    openProject(write("prj/Job.DLX", projectFile({{"A.QEV", 1}})));
+    doc->m_bPileModified = 1;
+    doc->m_pUndo->Push(*doc);
+    scripted.clear();
+    answer({A::No});
+    run(ID_RECENT_PILE_FIRST + 3);  // D, now last of four
+    EXPECT_EQ(shown(), QStringList{msg(198)});
+    EXPECT_EQ(doc->m_nProjectState, 1);
+    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_FALSE(doc->m_pUndo->CanUndo());
+    EXPECT_EQ(doc->GetTitle(), d);
+    EXPECT_EQ(CQevPileInfo::FieldText(doc->m_PileFile.m_Header.m_szPileNo), "D");
+    EXPECT_EQ(doc->m_Mru.File(0), d);
+}
+
+TEST_F(CmdFixture, SaveFileUploadsOnlyWhatWasWritten)
+{
+    const QString p = pile("P1.QEV");
+    ASSERT_TRUE(doc->OnOpenDocument(p));
+    doc->SetTitle(p);
+    // Complete hand-over parameters without write authority: an upload shows its refusal.
+    app.m_UploadParams.m_Username = "u";
+    app.m_UploadParams.m_FID = "f";
+    app.m_UploadParams.m_Port = "80";
+    app.m_UploadParams.m_IP = "127.0.0.1";
+    app.m_UploadParams.m_Authority = "A";
+    app.m_strCommandLineFile = path("gone/C.QEV");
+    doc->m_bPileModified = 1;
+    scripted.clear();
+    run(ID_SAVE_FILE);
+    EXPECT_EQ(shown(), QStringList{msg(195)});
+    EXPECT_EQ(doc->m_bPileModified, 1);
+
+    folder("gone");
+    scripted.clear();
+    run(ID_SAVE_FILE);
+    EXPECT_TRUE(QFile::exists(path("gone/C.qev")));
+    EXPECT_EQ(shown(), QStringList{kNoRight});
+    EXPECT_EQ(doc->m_bPileModified, 0);
+}
+
+TEST_F(CmdFixture, SaveFileAsRenamesTheEntryOnlyInTheProjectFolder)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/A.QEV");
+    pile("prj/B.QEV");
+    openProject(write("prj/Job.DLX", projectFile({{"A.QEV", 1}, {"B.QEV", 1}})));
+    doc->m_bProjectModified = 0;
+    doc->m_bPileModified = 1;
+    scripted.clear();
+
+    // Cancelled.
+    run(ID_SAVE_FILE_AS);
+    ASSERT_EQ(scripted.choosers.size(), 1u);
+    EXPECT_EQ(scripted.choosers[0].start, prjDir + "/A");
+    EXPECT_EQ(scripted.choosers[0].filter, msg(188));
+    EXPECT_EQ(doc->m_bPileModified, 1);
+
+    // A folder that does not exist: nothing written, nothing renamed, still modified.
+    choose({path("none/A2.QEV")});
+    run(ID_SAVE_FILE_AS);
+    EXPECT_EQ(shown(), QStringList{msg(195)});
+    EXPECT_EQ(entryName(doc->m_Project, 0), "A.QEV");
+    EXPECT_EQ(doc->m_bPileModified, 1);
+
+    // Another folder: a copy; the document stays on its file.
+    const QString other = folder("other");
+    choose({other + "/Copy"});
+    run(ID_SAVE_FILE_AS);
+    EXPECT_TRUE(QFile::exists(other + "/Copy.QEV"));
+    EXPECT_EQ(doc->GetTitle(), prjDir + "/A.QEV");
+    EXPECT_EQ(entryName(doc->m_Project, 0), "A.QEV");
+    EXPECT_EQ(doc->m_bProjectModified, 0);
+    EXPECT_EQ(doc->m_nPileState, 1);
+
+    // The project folder: the entry takes the new name and the document follows.
+    choose({prjDir + "/A-new.QEV"});
+    run(ID_SAVE_FILE_AS);
+    EXPECT_TRUE(QFile::exists(prjDir + "/A-new.QEV"));
+    EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"A-new.QEV", "B.QEV"}));
+    EXPECT_EQ(doc->m_bProjectModified, 1);
+    EXPECT_EQ(doc->GetTitle(), prjDir + "/A-new.QEV");
+    // Every written pile's header is the template.
+    CIniData stored;
+    stored.Read(CXoqDoc::SettingsPath());
+    EXPECT_EQ(CQevPileInfo::FieldText(stored.m_PileInfo.m_szPileNo), "P1");
+}
+
+TEST_F(CmdFixture, TheFirstSaveOfAnAcquiredPileMakesTheNewProjectsFolder)
+{
+    doc->m_nProjectState = 2;
+    doc->m_pProjectInfo = &doc->m_Project.m_Info;
+    CQevPileInfo::SetField(doc->m_Project.m_Info.m_szProjectName, QStringLiteral("Bridge"));
+    acquire("N1");
+    const QString f = folder("F");
+    choose({f + "/N1"});
+    run(ID_SAVE_FILE);
+    ASSERT_EQ(scripted.choosers.size(), 1u);
+    EXPECT_EQ(scripted.choosers[0].start, "N1") << "the pile number; the project has no folder yet";
+    EXPECT_TRUE(QFile::exists(f + "/Bridge/N1.QEV"));
+    EXPECT_FALSE(QFile::exists(f + "/N1.QEV"));
+    EXPECT_EQ(storedEntries(f + "/Bridge/Bridge.DLX"), QStringList{"N1.QEV"});
+    EXPECT_EQ(doc->m_strProjectDir, f + "/Bridge");
+    EXPECT_EQ(doc->m_strProjectPath, f + "/Bridge/Bridge.DLX");
+    EXPECT_EQ(doc->m_nProjectState, 1);
+    EXPECT_EQ(doc->m_bProjectModified, 0);
+    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_bPileModified, 0);
+    EXPECT_EQ(doc->m_nCurProjectIndex, 0);
+    EXPECT_EQ(doc->m_Project.m_arrEntries[0].m_nValid, 1);
+    EXPECT_EQ(doc->GetTitle(), f + "/Bridge/N1.QEV");
+    EXPECT_EQ(doc->m_Mru.File(0), f + "/Bridge/N1.QEV");
+    EXPECT_EQ(doc->m_Mru.Project(0), f + "/Bridge/Bridge.DLX");
+    EXPECT_EQ(GetProfileString("K4Qev", "DefaultDir"), f + "/Bridge");
+}
+
+TEST_F(CmdFixture, TheFirstSaveOfAnAcquiredPileStaysInTheProjectFolder)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/A.QEV");
+    const QString prj = write("prj/Job.DLX", projectFile({{"A.QEV", 1}}));
+    openProject(prj);
+    acquire("N2");
+    doc->m_nSamplingSetups = 3;
+    const QString elsewhere = folder("elsewhere");
+    choose({elsewhere + "/N2.QEV"});
+    run(ID_SAVE_FILE);
+    EXPECT_EQ(scripted.choosers[0].start, prjDir + "/N2");
+    EXPECT_TRUE(QFile::exists(prjDir + "/N2.QEV"));
+    EXPECT_FALSE(QFile::exists(elsewhere + "/N2.QEV"));
+    EXPECT_EQ(storedEntries(prj), (QStringList{"A.QEV", "N2.QEV"}));
+    EXPECT_EQ(doc->m_Project.m_Info.m_nEntryCount, 2);
+    EXPECT_EQ(doc->m_nCurProjectIndex, 1);
+    EXPECT_EQ(doc->m_nSamplingSetups, 0);
+    EXPECT_EQ(doc->m_nProjectState, 1);
+
+    // Overwriting a listed file keeps its one entry.
+    acquire("N2");
+    choose({prjDir + "/A.QEV"});
+    run(ID_SAVE_FILE);
+    EXPECT_EQ(storedEntries(prj), (QStringList{"A.QEV", "N2.QEV"}));
+    EXPECT_EQ(doc->m_nCurProjectIndex, 0);
+}
+
+TEST_F(CmdFixture, AFailedFirstSaveAddsNothingAndAsksOnce)
+{
+    struct Case {
+        const char* name;
+        int projectState;
+    } cases[] = {{"existing project, its folder gone", 1}, {"new project, no folder can be made", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc = std::make_unique<CXoqDoc>();
+        doc->m_nProjectState = c.projectState;
+        doc->m_pProjectInfo = &doc->m_Project.m_Info;
+        CQevPileInfo::SetField(doc->m_Project.m_Info.m_szProjectName, QStringLiteral("Job"));
+        doc->m_strProjectDir = path("gone");
+        doc->m_strProjectPath = path("gone/Job.DLX");
+        acquire("N3");
+        // A file where the new project's folder would be made.
+        write("blocker", "x");
+        scripted.clear();
+        scripted.choosers.clear();
+        choose({c.projectState == 1 ? path("N3.QEV") : path("blocker/N3.QEV"), path("again.QEV")});
+        app.m_UploadParams.m_Username = "u";
+        app.m_UploadParams.m_FID = "f";
+        app.m_UploadParams.m_Port = "80";
+        app.m_UploadParams.m_IP = "127.0.0.1";
+        app.m_UploadParams.m_Authority = "A";
+        app.m_strCommandLineFile = path("cmd.QEV");
+        run(ID_SAVE_FILE);
+        EXPECT_EQ(scripted.choosers.size(), 1u) << "no second dialog";
+        EXPECT_EQ(shown(), QStringList{msg(195)}) << "and no upload";
+        EXPECT_EQ(doc->m_Project.m_nEntries, 0);
+        EXPECT_TRUE(doc->m_Project.m_arrEntries.empty());
+        EXPECT_EQ(doc->m_nPileState, 2);
+        EXPECT_EQ(doc->m_bPileModified, 1);
+        EXPECT_EQ(doc->m_nProjectState, c.projectState);
+        EXPECT_EQ(doc->m_strProjectDir, path("gone"));
+        EXPECT_FALSE(QFile::exists(path("N3.QEV")));
+    }
+}
+
+TEST_F(CmdFixture, AProjectFileThatCannotBeWrittenStaysModified)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/A.QEV");
+    openProject(write("prj/Job.DLX", projectFile({{"A.QEV", 1}})));
+    doc->m_strProjectPath = path("gone/Job.DLX");
+    acquire("N4");
+    choose({prjDir + "/N4.QEV"});
+    run(ID_SAVE_FILE);
+    EXPECT_TRUE(QFile::exists(prjDir + "/N4.QEV"));
+    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_bProjectModified, 1) << "the new entry is not in any file yet";
+    EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"A.QEV", "N4.QEV"}));
+}
+
+TEST_F(CmdFixture, AnEntryThatCannotBeShownLeavesNothingShown)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/Good.QEV");
+    write("prj/Cut.QEV", pileFile({}).left(600));
+    pile("prj/NoWaves.QEV", PileBytes{.waves = 0});
+    openProject(write("prj/Job.DLX", projectFile({{"Good.QEV", 1}, {"Cut.QEV", 1}, {"NoWaves.QEV", 1}})));
+    ASSERT_EQ(doc->m_nPileState, 1);
+    for (int i : {1, 2}) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(doc->OpenProjectFile(0));
+        doc->m_bPileModified = 1;
+        answer({A::No});
+        const int updates = view.updates;
+        EXPECT_FALSE(doc->OpenProjectFile(i));
+        EXPECT_EQ(doc->m_nPileState, 0);
+        EXPECT_EQ(doc->m_bNothingShown, 1);
+        EXPECT_EQ(doc->m_bPileModified, 0);
+        EXPECT_EQ(doc->m_PileFile.m_nWaves, 0);
+        EXPECT_GT(view.updates, updates);
+        EXPECT_FALSE(enabled(ID_SAVE_FILE));
+        EXPECT_FALSE(enabled(ID_SAVE_FILE_AS));
+    }
+    // A missing entry leaves the current pile as it was.
+    ASSERT_TRUE(doc->OpenProjectFile(0));
+    doc->m_Project.m_arrEntries[1] = doc->m_Project.m_arrEntries[0];
+    CQevPileInfo::SetField(doc->m_Project.m_arrEntries[1].m_szFileName, QStringLiteral("Missing.QEV"));
+    scripted.clear();
+    EXPECT_FALSE(doc->OpenProjectFile(1));
+    EXPECT_EQ(shown(), QStringList{msg(203)});
+    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->GetTitle(), prjDir + "/Good.QEV");
+}
+
+TEST_F(CmdFixture, APileIsNeverWrittenWithoutAPlaceOrOverAProject)
+{
+    const QString p = pile("P1.QEV");
+    ASSERT_TRUE(doc->OnOpenDocument(p));
+    const QString prj = write("Job.DLX", projectFile({}));
+    const QByteArray prjBytes = readBytes(prj);
+    for (const QString& target : {QString(), msg(197), prj}) {
+        scripted.clear();
+        doc->m_bPileModified = 1;
+        EXPECT_FALSE(doc->SavePileFile(target)) << qPrintable(target);
+        EXPECT_EQ(shown(), QStringList{msg(195)});
+        EXPECT_EQ(doc->m_bPileModified, 1);
+    }
+    EXPECT_EQ(readBytes(prj), prjBytes);
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(msg(197))));
+}
+
+TEST_F(CmdFixture, CopyingKeepsTheSourcesTimesAndRefusesTheSameFile)
+{
+    const QString empty = write("empty.QEV", QByteArray());
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), QTimeZone::utc()),
+                                  QFileDevice::FileModificationTime));
+    }
+    folder("to");
+    EXPECT_TRUE(CXoqDoc::CopyFileWithPrompt(empty, path("to/empty.QEV")));
+    EXPECT_EQ(QFileInfo(path("to/empty.QEV")).size(), 0);
+    EXPECT_EQ(QFileInfo(path("to/empty.QEV")).lastModified().toUTC(),
+              QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), QTimeZone::utc()));
+
+    // Declining the overwrite keeps the target.
+    const QString src = pile("A.QEV");
+    const QString kept = write("to/A.QEV", "old");
+    answer({A::No});
+    EXPECT_FALSE(CXoqDoc::CopyFileWithPrompt(src, kept));
+    EXPECT_EQ(readBytes(kept), "old");
+
+    // The same file under another spelling: no question, no write.
+    scripted.clear();
+    const QByteArray before = readBytes(src);
+    EXPECT_FALSE(CXoqDoc::CopyFileWithPrompt(src, path("to/../A.QEV")));
+    EXPECT_TRUE(scripted.shown.empty());
+    EXPECT_EQ(readBytes(src), before);
+}

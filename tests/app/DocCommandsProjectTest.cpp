@@ -1,0 +1,429 @@
+// The project commands driven through the document: new, open, recent, save, save as,
+// close, add files, project information and statistics.
+#include "CommandIds.h"
+#include "DocCommandsSupport.h"
+#include "common/TextFormat.h"
+#include "records/IniData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+using namespace xoq;
+using namespace xoqtest;
+using A = Prompt::Answer;
+
+namespace {
+
+QString addQuestion()
+{
+    return CmdFixture::msg(189) + CmdFixture::msg(190) + CmdFixture::msg(191) + CmdFixture::msg(192);
+}
+
+}
+
+TEST_F(CmdFixture, EveryFileCommandHasItsHandlerAndEnablingRule)
+{
+    for (CommandId id : {ID_NEW_PROJECT, ID_OPEN_PROJECT, ID_OPEN_FILE, ID_SAVE_FILE_AS, ID_ADD_FILES, ID_PROJECT_INFO,
+                         ID_STATISTICS})
+        EXPECT_TRUE(doc->HasCommandHandler(id)) << id;
+    for (CommandId id = ID_RECENT_PILE_FIRST; id <= ID_RECENT_PROJECT_LAST; ++id)
+        EXPECT_TRUE(doc->HasCommandHandler(id)) << id;
+    // New and Open are always enabled: no update handler of their own.
+    EXPECT_FALSE(doc->HasUpdateHandler(ID_NEW_PROJECT));
+    EXPECT_FALSE(doc->HasUpdateHandler(ID_OPEN_PROJECT));
+    EXPECT_FALSE(doc->HasUpdateHandler(ID_OPEN_FILE));
+
+    struct Case {
+        int project, pile;
+        bool projectCommands, saveFileAs;
+    } cases[] = {{0, 0, false, false}, {1, 0, true, false}, {2, 2, true, true}, {0, 1, false, true}};
+    for (const Case& c : cases) {
+        doc->m_nProjectState = c.project;
+        doc->m_nPileState = c.pile;
+        for (CommandId id : {ID_ADD_FILES, ID_PROJECT_INFO, ID_STATISTICS})
+            EXPECT_EQ(enabled(id), c.projectCommands) << id << " project " << c.project;
+        EXPECT_EQ(enabled(ID_SAVE_FILE_AS), c.saveFileAs) << "pile " << c.pile;
+    }
+}
+
+TEST_F(CmdFixture, NewProjectTakesTheDialogThenTheFiles)
+{
+    const QString src = folder("site");
+    pile("site/A.QEV");
+    pile("site/B.QEV");
+    confirmProjectInfo("Job");
+    choose({src + "/A.QEV\n" + src + "/B.QEV"});
+    answer({A::Yes});
+    run(ID_NEW_PROJECT);
+
+    EXPECT_EQ(dialogs, std::vector<QString>{"CDIALOGCOMINFO"});
+    ASSERT_EQ(scripted.choosers.size(), 1u);
+    EXPECT_EQ(scripted.choosers[0].filter, msg(188));
+    EXPECT_TRUE(asked(addQuestion()));
+    EXPECT_EQ(doc->m_nProjectState, 2);
+    EXPECT_EQ(doc->m_bProjectModified, 1);
+    EXPECT_EQ(doc->m_pProjectInfo, &doc->m_Project.m_Info);
+    EXPECT_EQ(doc->m_strProjectDir, src);
+    EXPECT_EQ(doc->m_strProjectPath, src + "/Job.DLX");
+    EXPECT_FALSE(QFile::exists(src + "/Job.DLX")) << "a new project lives in memory until saved";
+    EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"A.QEV", "B.QEV"}));
+    EXPECT_EQ(doc->m_Project.m_arrEntries[0].m_nValid, 0);
+    EXPECT_EQ(doc->m_Project.m_Info.m_nEntryCount, 2);
+    EXPECT_EQ(doc->m_Project.m_Info.m_nTotalPiles, 2);
+    // Entry 0 is the current pile.
+    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->GetTitle(), src + "/A.QEV");
+    EXPECT_EQ(GetProfileString("K4Qev", "DefaultDir"), src);
+    // The dialog's information is the settings' template, in the file as well.
+    CIniData stored;
+    stored.Read(CXoqDoc::SettingsPath());
+    EXPECT_EQ(CQevPileInfo::FieldText(stored.m_ComInfo.m_szProjectName), "Job");
+    EXPECT_EQ(stored.m_bComInfoConfirmed, 1);
+}
+
+TEST_F(CmdFixture, NewProjectCancelledKeepsNoProject)
+{
+    // Cancel in the dialog: nothing stored.
+    cancelNextDialog();
+    run(ID_NEW_PROJECT);
+    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(scripted.choosers.empty());
+    EXPECT_FALSE(QFile::exists(CXoqDoc::SettingsPath()));
+    EXPECT_EQ(doc->m_nProjectState, 0);
+
+    // Cancel in the file chooser: still no project, but the template holds the dialog's values.
+    confirmProjectInfo("Half");
+    run(ID_NEW_PROJECT);
+    EXPECT_EQ(doc->m_nProjectState, 0);
+    EXPECT_EQ(doc->m_bProjectModified, 0);
+    EXPECT_EQ(CQevPileInfo::FieldText(doc->m_Settings.m_ComInfo.m_szProjectName), "Half");
+    CIniData stored;
+    stored.Read(CXoqDoc::SettingsPath());
+    EXPECT_EQ(CQevPileInfo::FieldText(stored.m_ComInfo.m_szProjectName), "Half");
+}
+
+TEST_F(CmdFixture, AddingFilesFollowsTheThreeWayAnswer)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/A.QEV");
+    openProject(write("prj/Job.DLX", projectFile({{"A.QEV", 1}})));
+    const QString other = folder("other");
+    pile("other/C.QEV");
+    pile("other/d.qev");  // lower-case extension: listed as well
+    pile("other/A.QEV", PileBytes{.pileNo = "NEW-A"});
+    folder("bare");
+    write("bare/note.txt", "x");
+    doc->m_pUndo->Push(*doc);
+
+    // Cancel in the three-way question adds nothing.
+    choose({other + "/C.QEV"});
+    answer({A::Cancel});
+    EXPECT_FALSE(doc->AddFilesToProject());
+    EXPECT_EQ(doc->m_Project.m_nEntries, 1);
+
+    // No: every pile file of the folder; the listed name is copied over after its question.
+    scripted.clear();
+    choose({other + "/C.QEV"});
+    answer({A::No, A::Yes});
+    doc->m_bProjectModified = 0;
+    EXPECT_TRUE(doc->AddFilesToProject());
+    EXPECT_TRUE(asked(prjDir + "/A.QEV" + msg(279)));
+    EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"A.QEV", "C.QEV", "d.qev"}));
+    EXPECT_EQ(doc->m_Project.m_Info.m_nEntryCount, 3);
+    EXPECT_EQ(doc->m_Project.m_Info.m_nTotalPiles, 3);
+    EXPECT_EQ(doc->m_bProjectModified, 1);
+    EXPECT_FALSE(doc->m_pUndo->CanUndo());
+    EXPECT_EQ(readBytes(prjDir + "/A.QEV"), readBytes(other + "/A.QEV"));
+    EXPECT_TRUE(QFile::exists(prjDir + "/C.QEV"));
+    EXPECT_TRUE(QFile::exists(prjDir + "/d.qev"));
+
+    // Yes: only the chosen ones. A file of the project folder reached another way is the
+    // project's own file: added without a copy onto itself.
+    pile("prj/E.QEV");
+    scripted.clear();
+    choose({other + "/../prj/E.QEV"});
+    answer({A::Yes});
+    EXPECT_TRUE(doc->AddFilesToProject());
+    EXPECT_EQ(entryNames(doc->m_Project).last(), "E.QEV");
+    EXPECT_EQ(scripted.shown.size(), 1u) << "no overwrite question";
+
+    // No, and the chosen file's folder holds no pile file.
+    scripted.clear();
+    choose({path("bare/note.txt")});
+    answer({A::No});
+    EXPECT_FALSE(doc->AddFilesToProject());
+    EXPECT_EQ(doc->m_Project.m_nEntries, 4);
+}
+
+TEST_F(CmdFixture, OpenProjectChecksTheFolderAndOpensTheFirstPile)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/A.QEV");
+    pile("prj/New1.QEV");
+    pile("prj/New2.QEV");
+    write("prj/Empty.QEV", QByteArray());
+    const QString prj = write("prj/Job.DLX", projectFile({{"Gone.QEV", 1}, {"A.QEV", 1}, {"Empty.QEV", 1}, {"Gone2.QEV", 0}}));
+    WriteProfileString("K4Prj", "DefaultDir", prjDir);
+    // A modified pile is asked about before the chooser; a cancelled chooser changes nothing.
+    doc->m_nPileState = 1;
+    doc->m_bPileModified = 1;
+    answer({A::No});
+    run(ID_OPEN_PROJECT);
+    EXPECT_TRUE(asked(msg(198)));
+    ASSERT_EQ(scripted.choosers.size(), 1u);
+    EXPECT_EQ(scripted.choosers[0].start, prjDir);
+    EXPECT_EQ(scripted.choosers[0].filter, msg(194));
+    EXPECT_EQ(doc->m_nProjectState, 0);
+
+    scripted.clear();
+    choose({prj});
+    answer({A::Yes});  // add the two new files
+    run(ID_OPEN_PROJECT);
+    EXPECT_TRUE(told(FormatLang(msg(200), {2}) + FormatLang(msg(201), {1})));
+    EXPECT_TRUE(asked(FormatLang(msg(202), {2})));
+    EXPECT_FALSE(QFile::exists(prjDir + "/Empty.QEV"));
+    EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"A.QEV", "New1.QEV", "New2.QEV"}));
+    EXPECT_EQ(doc->m_Project.m_arrEntries[1].m_nValid, 0);
+    EXPECT_EQ(doc->m_nProjectState, 1);
+    EXPECT_EQ(doc->m_bProjectModified, 1);
+    EXPECT_EQ(doc->GetPathName(), prj);
+    EXPECT_EQ(doc->m_Mru.Projects(), QStringList{prj});
+    EXPECT_EQ(GetProfileString("K4Prj", "DefaultDir"), prjDir);
+    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->GetTitle(), prjDir + "/A.QEV");
+    EXPECT_EQ(doc->m_Mru.Files(), QStringList{prjDir + "/A.QEV"});
+}
+
+TEST_F(CmdFixture, ARecentProjectThatIsGoneLeavesTheList)
+{
+    folder("p1");
+    folder("p3");
+    pile("p1/A.QEV");
+    pile("p3/C.QEV");
+    const QString one = write("p1/One.DLX", projectFile({{"A.QEV", 1}}));
+    const QString three = write("p3/Three.DLX", projectFile({{"C.QEV", 1}}));
+    doc->LoadRecentFiles();
+    doc->m_Mru.AddProject(three);
+    doc->m_Mru.AddProject(path("p2/Two.DLX"));
+    doc->m_Mru.AddProject(one);  // [One, Two, Three]
+
+    run(ID_RECENT_PROJECT_FIRST + 1);
+    EXPECT_EQ(shown(), QStringList{msg(193)});
+    EXPECT_EQ(doc->m_Mru.Projects(), (QStringList{one, three}));
+    QSettings ini(dir.path() + "/MruFile.ini", QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Mru Project/ProjectNum").toInt(), 2);
+
+    // A slot beyond the list: the message, and the list as it was.
+    scripted.clear();
+    run(ID_RECENT_PROJECT_FIRST + 3);
+    EXPECT_EQ(shown(), QStringList{msg(193)});
+    EXPECT_EQ(doc->m_Mru.ProjectCount(), 2);
+
+    // A readable one opens with its first pile, and comes to the front.
+    scripted.clear();
+    run(ID_RECENT_PROJECT_FIRST + 1);
+    EXPECT_EQ(doc->m_nProjectState, 1);
+    EXPECT_EQ(doc->m_strProjectPath, three);
+    EXPECT_EQ(doc->GetTitle(), path("p3/C.QEV"));
+    EXPECT_EQ(doc->m_Mru.Projects(), (QStringList{three, one}));
+}
+
+TEST_F(CmdFixture, SavingANewProjectBindsItOnlyWhenWritten)
+{
+    const QString src = folder("site");
+    pile("site/A.QEV");
+    confirmProjectInfo("Job");
+    choose({src + "/A.QEV"});
+    answer({A::Yes});
+    run(ID_NEW_PROJECT);
+    ASSERT_EQ(doc->m_nProjectState, 2);
+    scripted.clear();
+    scripted.choosers.clear();
+
+    // Save Project As is not offered for a new project; Save Project goes through it.
+    EXPECT_FALSE(enabled(ID_SAVE_PROJECT_AS));
+    // Cancelled: still new, still modified.
+    run(ID_SAVE_PROJECT);
+    ASSERT_EQ(scripted.choosers.size(), 1u);
+    EXPECT_EQ(scripted.choosers[0].start, src + "/Job.DLX");
+    EXPECT_EQ(scripted.choosers[0].filter, msg(194));
+    EXPECT_EQ(doc->m_nProjectState, 2);
+    EXPECT_EQ(doc->m_bProjectModified, 1);
+
+    // Another folder is refused: nothing saved, still new.
+    const QString elsewhere = folder("elsewhere");
+    choose({elsewhere + "/Job.DLX"});
+    run(ID_SAVE_PROJECT);
+    EXPECT_EQ(shown(), QStringList{msg(196)});
+    EXPECT_FALSE(QFile::exists(elsewhere + "/Job.DLX"));
+    EXPECT_EQ(doc->m_nProjectState, 2);
+
+    // Another name in the same folder: written, saved, and bound to that name.
+    choose({src + "/Other"});
+    run(ID_SAVE_PROJECT);
+    EXPECT_EQ(storedEntries(src + "/Other.DLX"), QStringList{"A.QEV"});
+    EXPECT_EQ(doc->m_nProjectState, 1);
+    EXPECT_EQ(doc->m_bProjectModified, 0);
+    EXPECT_EQ(doc->m_strProjectPath, src + "/Other.DLX");
+    EXPECT_EQ(doc->m_Mru.Project(0), src + "/Other.DLX");
+    EXPECT_EQ(GetProfileString("K4Prj", "DefaultDir"), src);
+
+    // The next Save Project writes that file again, with no dialog.
+    const size_t choosers = scripted.choosers.size();
+    doc->m_bProjectModified = 1;
+    QFile::remove(src + "/Other.DLX");
+    run(ID_SAVE_PROJECT);
+    EXPECT_EQ(scripted.choosers.size(), choosers);
+    EXPECT_TRUE(QFile::exists(src + "/Other.DLX"));
+    EXPECT_FALSE(QFile::exists(src + "/Job.DLX"));
+}
+
+TEST_F(CmdFixture, SaveProjectAsIntoAnotherFolderCopiesThePiles)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/A.QEV");
+    pile("prj/B.QEV", PileBytes{.pileNo = "B-new"});
+    pile("prj/outside.QEV");
+    openProject(write("prj/Job.DLX", projectFile({{"A.QEV", 1}, {"B.QEV", 1}, {"../outside.QEV", 0}})));
+    const QString dst = folder("copy/dst");
+    pile("copy/dst/B.QEV", PileBytes{.pileNo = "B-old"});
+    doc->m_PileFile.m_Header.m_nVelocity = 4100;
+    doc->m_bPileModified = 1;
+    scripted.clear();
+
+    choose({dst + "/Moved.DLX"});
+    answer({A::No});  // keep the B.QEV that is there
+    run(ID_SAVE_PROJECT_AS);
+    EXPECT_TRUE(asked(dst + "/B.QEV" + msg(279)));
+    EXPECT_EQ(readBytes(dst + "/B.QEV"), pileFile(PileBytes{.pileNo = "B-old"}));
+    // The stored name reaches no folder but the two projects'.
+    EXPECT_TRUE(QFile::exists(dst + "/outside.QEV"));
+    EXPECT_FALSE(QFile::exists(path("copy/outside.QEV")));
+    EXPECT_EQ(storedEntries(dst + "/Moved.DLX").size(), 3);
+    EXPECT_EQ(doc->m_strProjectDir, dst);
+    EXPECT_EQ(doc->m_strProjectPath, dst + "/Moved.DLX");
+    // The modified pile was saved as its copy in the new folder.
+    EXPECT_EQ(doc->GetTitle(), dst + "/A.QEV");
+    EXPECT_EQ(doc->m_bPileModified, 0);
+    CQevFile copy;
+    ASSERT_TRUE(doc->LoadObject(dst + "/A.QEV", copy, false));
+    EXPECT_EQ(copy.m_Header.m_nVelocity, 4100);
+    EXPECT_EQ(doc->m_Mru.Project(0), dst + "/Moved.DLX");
+}
+
+TEST_F(CmdFixture, DecliningTheProjectKeepsThePilesQuestion)
+{
+    struct Case {
+        A pileAnswer;
+        int pileFlagAfter;
+        bool written;
+    } cases[] = {{A::Yes, 0, true}, {A::No, 0, false}};
+    for (const Case& c : cases) {
+        const QString p = pile("P1.QEV");
+        const QByteArray before = readBytes(p);
+        ASSERT_TRUE(doc->OnOpenDocument(p));
+        doc->SetTitle(p);
+        doc->m_PileFile.m_Header.m_nVelocity = 4321;
+        doc->m_nProjectState = 1;
+        doc->m_bProjectModified = 1;
+        doc->m_bPileModified = 1;
+        scripted.clear();
+        answer({A::No, c.pileAnswer});
+        EXPECT_TRUE(doc->CanCloseFrame());
+        EXPECT_EQ(shown(), (QStringList{msg(187), msg(198)}));
+        EXPECT_EQ(doc->m_bProjectModified, 0);
+        EXPECT_EQ(doc->m_bPileModified, c.pileFlagAfter);
+        EXPECT_EQ(readBytes(p) != before, c.written);
+    }
+}
+
+TEST_F(CmdFixture, CloseProjectEmptiesTheProjectAndShowsNothing)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/A.QEV");
+    const QString prj = write("prj/Job.DLX", projectFile({{"A.QEV", 1}}));
+    openProject(prj);
+    doc->m_pUndo->Push(*doc);
+    const int updates = view.updates;
+    run(ID_CLOSE_PROJECT);
+    EXPECT_EQ(doc->m_nProjectState, 0);
+    EXPECT_EQ(doc->m_nPileState, 0);
+    EXPECT_EQ(doc->m_bNothingShown, 1);
+    EXPECT_EQ(doc->m_Project.m_nEntries, 0);
+    EXPECT_TRUE(doc->m_Project.m_arrEntries.empty());
+    EXPECT_EQ(doc->GetTitle(), msg(197));
+    EXPECT_FALSE(doc->m_pUndo->CanUndo());
+    EXPECT_GT(view.updates, updates);
+    // The path, the folder and the record pointer stay.
+    EXPECT_EQ(doc->m_strProjectPath, prj);
+    EXPECT_EQ(doc->m_strProjectDir, prjDir);
+    EXPECT_EQ(doc->m_pProjectInfo, &doc->m_Project.m_Info);
+}
+
+TEST_F(CmdFixture, ProjectInfoStoresTheRecordAndTheTemplate)
+{
+    folder("prj");
+    pile("prj/A.QEV");
+    openProject(write("prj/Job.DLX", projectFile({{"A.QEV", 1}}, "Old")));
+    doc->m_bProjectModified = 0;
+
+    cancelNextDialog();
+    run(ID_PROJECT_INFO);
+    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(doc->m_bProjectModified, 0);
+    EXPECT_EQ(CQevPileInfo::FieldText(doc->m_Project.m_Info.m_szProjectName), "Old");
+
+    confirmProjectInfo("Renamed");
+    run(ID_PROJECT_INFO);
+    EXPECT_EQ(dialogs, (std::vector<QString>{"CDIALOGCOMINFO", "CDIALOGCOMINFO"}));
+    EXPECT_EQ(doc->m_bProjectModified, 1);
+    EXPECT_EQ(CQevPileInfo::FieldText(doc->m_Project.m_Info.m_szProjectName), "Renamed");
+    CIniData stored;
+    stored.Read(CXoqDoc::SettingsPath());
+    EXPECT_EQ(CQevPileInfo::FieldText(stored.m_ComInfo.m_szProjectName), "Renamed");
+
+    // A closed project's emptied record is not edited.
+    run(ID_CLOSE_PROJECT);
+    doc->OnProjectInfo();
+    EXPECT_EQ(dialogs.size(), 2u);
+}
+
+TEST_F(CmdFixture, StatisticsSaveThePileAndNeedTwoValidPiles)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/A.QEV");
+    pile("prj/B.QEV");
+    openProject(write("prj/Job.DLX", projectFile({{"A.QEV", 1}, {"B.QEV", 1}})));
+    doc->m_PileFile.m_Header.m_nVelocity = 4000;
+    doc->m_bPileModified = 1;
+    doc->m_bProjectModified = 0;
+    scripted.clear();
+    cancelNextDialog();
+    run(ID_STATISTICS);
+    EXPECT_EQ(dialogs, std::vector<QString>{"CStatistDlg"});
+    EXPECT_EQ(doc->m_bPileModified, 0);
+    CQevFile saved;
+    ASSERT_TRUE(doc->LoadObject(prjDir + "/A.QEV", saved, false));
+    EXPECT_EQ(saved.m_Header.m_nVelocity, 4000);
+    EXPECT_EQ(doc->m_Project.m_nValidCount, 2);
+    EXPECT_FLOAT_EQ(doc->m_Project.m_Info.m_fMeanVelocity, 3900.0f);
+    EXPECT_EQ(doc->m_bProjectModified, 1);
+
+    // One valid pile: the message instead of the dialog.
+    doc->m_Project.m_arrEntries[1].m_nValid = 0;
+    scripted.clear();
+    run(ID_STATISTICS);
+    EXPECT_EQ(shown(), QStringList{msg(207)});
+    EXPECT_EQ(dialogs.size(), 1u);
+
+    // An acquired pile has no file yet: its save fails, nothing is written, the command goes on.
+    acquire("N1");
+    const QStringList before = QDir(prjDir).entryList(QDir::Files);
+    scripted.clear();
+    run(ID_STATISTICS);
+    EXPECT_EQ(shown(), (QStringList{msg(195), msg(207)}));
+    EXPECT_EQ(QDir(prjDir).entryList(QDir::Files), before);
+    EXPECT_EQ(doc->m_bPileModified, 1);
+}

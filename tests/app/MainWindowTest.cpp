@@ -1,0 +1,415 @@
+#include "CommandIds.h"
+#include "SplitterPane.h"
+#include "View.h"
+#include "WaveViewEntry.h"
+#include "WindowFixture.h"
+#include "records/IniData.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
+
+using namespace xoq;
+using namespace xoqtest;
+
+namespace {
+
+QStringList menuTitles(QMenuBar* bar)
+{
+    QStringList t;
+    for (QAction* a : bar->actions())
+        t << a->text();
+    return t;
+}
+
+QMenu* subMenu(QMenu* menu, const QString& title)
+{
+    for (QAction* a : menu->actions())
+        if (a->menu() && a->text() == title)
+            return a->menu();
+    return nullptr;
+}
+
+QStringList itemTexts(QMenu* menu)
+{
+    QStringList t;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            t << a->text();
+    return t;
+}
+
+void press(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent ev(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(target, &ev);
+}
+
+}
+
+TEST_F(WindowFixture, TheFourPanesOnAFirstRun)
+{
+    ASSERT_TRUE(frame->isVisible());
+    CView* info = frame->InfoView();
+    CView* pile = frame->PileView();
+    CView* wave = frame->WaveView();
+    CView* overlap = frame->OverlapView();
+    EXPECT_STREQ(info->ClassName(), "CInfoView");
+    EXPECT_STREQ(pile->ClassName(), "CPileView");
+    EXPECT_STREQ(wave->ClassName(), "CXoqView");
+    EXPECT_STREQ(overlap->ClassName(), "CAddWaveView");
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_TRUE(pile->isVisible());
+    EXPECT_TRUE(wave->isVisible());
+    EXPECT_FALSE(overlap->isVisible());
+    EXPECT_EQ(frame->RightPaneView(), wave);
+    EXPECT_EQ(info->height(), 150);
+    EXPECT_EQ(pile->width(), 150);
+    EXPECT_GT(wave->width(), 150);
+    // Every view, hidden or not, belongs to the document, in the order they were made.
+    const std::vector<CDocView*> expected = {info, pile, overlap, wave};
+    EXPECT_EQ(doc->Views(), expected);
+    EXPECT_EQ(frame->GetActiveView(), wave);
+    // One status-bar pane, the default toolbar, the English menu.
+    EXPECT_TRUE(frame->m_wndStatusBar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size() <= 2);
+    EXPECT_EQ(frame->CurrentMenuSet(), IDR_MAINFRAME);
+    EXPECT_EQ(frame->ToolBar()->actions().size(), 35);
+    EXPECT_EQ(frame->m_bKeepAwake, 0);
+    // The project named on the command line is read, no pile of it opened.
+    EXPECT_EQ(doc->m_nProjectState, 1);
+    EXPECT_EQ(doc->m_nPileState, 0);
+    EXPECT_EQ(doc->m_Project.m_nEntries, 4);
+    EXPECT_EQ(frame->windowTitle(), project());
+    EXPECT_EQ(app->m_strCommandLineFile, project());
+    EXPECT_EQ(app->m_nLanguageFlag, 1);
+}
+
+TEST_F(WindowFixture, BothMenuSetsWithTheirRecentEntries)
+{
+    EXPECT_EQ(menuTitles(frame->menuBar()),
+              QStringList({"File(&F)", "Edit(&E)", "View(&V)", "Setting(&S)", "Process(&P)", "Tools(T)", "Help(&H)"}));
+    QMenu* file = frame->menuBar()->actions()[0]->menu();
+    ASSERT_TRUE(file);
+    // The opened project is the one recent project; no recent pile yet.
+    EXPECT_EQ(itemTexts(subMenu(file, "Recent Project Files")), QStringList({project(), "Clear record"}));
+    EXPECT_EQ(itemTexts(subMenu(file, "Recent Pile Files")), QStringList({"Clear record"}));
+    EXPECT_TRUE(enabled(ID_CLEAR_RECENT_PROJECTS));
+    EXPECT_FALSE(enabled(ID_CLEAR_RECENT_PILES));
+    EXPECT_EQ(frame->AcceleratorCommand(Qt::Key_F5, Qt::NoModifier), ID_AMP_INCREASE);
+    ASSERT_TRUE(frame->ToolbarAction(ID_AMP_INCREASE));
+    EXPECT_FALSE(frame->ToolbarAction(ID_MAGNIFY));
+
+    // The settings file's Non-PIT switch chooses the other set at activation.
+    CIniData settings;
+    settings.m_bNonPitMode = 1;
+    ASSERT_TRUE(settings.Write(CXoqDoc::SettingsPath(), app->m_strLanguageIni));
+    frame->ActivateFrame();
+    EXPECT_EQ(frame->CurrentMenuSet(), IDR_NONPIT_SET);
+    EXPECT_EQ(menuTitles(frame->menuBar()),
+              QStringList({"文件(&F)", "编辑(&E)", "查看(&V)", "设置(&S)", "处理(&P)", "工具(&T)", "帮助(&H)"}));
+    file = frame->menuBar()->actions()[0]->menu();
+    EXPECT_EQ(itemTexts(subMenu(file, "最近工程文件")), QStringList({project(), "清除最近工程文件"}));
+    EXPECT_EQ(frame->AcceleratorCommand(Qt::Key_F5, Qt::NoModifier), ID_MAGNIFY);
+    EXPECT_EQ(frame->AcceleratorCommand(Qt::Key_F11, Qt::NoModifier), ID_BATCH_BY_MACRO);
+    EXPECT_EQ(frame->ToolBar()->actions().size(), 34 + 8);
+    EXPECT_TRUE(frame->ToolbarAction(ID_ZOOM_AREA));
+
+    QFile::remove(CXoqDoc::SettingsPath());
+    frame->ActivateFrame();
+    EXPECT_EQ(frame->CurrentMenuSet(), IDR_MAINFRAME);
+    EXPECT_EQ(frame->AcceleratorCommand(Qt::Key_F11, Qt::NoModifier), 0);
+}
+
+TEST_F(WindowFixture, CommandsFollowTheDocumentsState)
+{
+    struct Row {
+        CommandId id;
+        bool noPile, loaded, acquired, spectrum;
+    };
+    const Row rows[] = {
+        {ID_EXPORT_TEXT_FILES, false, true, false, true},
+        {ID_FILE_PRINT, false, true, false, true},
+        {ID_FILE_PRINT_PREVIEW, false, true, false, true},
+        {ID_FILE_PRINT_SETUP, false, true, false, true},
+        {ID_GENERATE_BITMAPS, false, true, false, true},
+        {ID_PRINT_TO_BITMAPS, false, true, false, true},
+        {ID_OPTIONS, false, true, true, true},
+        {ID_AMPLITUDE_SPECTRUM, false, true, true, true},
+        {ID_AUTO_POWER_SPECTRUM, false, true, true, true},
+        {ID_INTEGRATE, false, false, false, false},  // the sample's first pile has a velocity sensor
+        {ID_OVERLAP, false, true, true, false},
+        {ID_REVERSE, false, true, true, false},
+        {ID_REMOVE_DC, false, true, true, false},
+        {ID_AMP_INCREASE, false, true, true, false},
+        {ID_AMP_DECREASE, false, true, true, false},
+        {ID_WAVELET_INCREASE, false, true, true, false},
+        {ID_WAVELET_DECREASE, false, true, true, false},
+        {ID_ROTATE_FORWARD, false, true, true, false},
+        {ID_ROTATE_REVERSE, false, true, true, false},
+        {ID_BATCH, false, true, false, true},
+        {ID_ALIGN_PILE_HEAD, false, true, true, false},
+        {ID_ZOOM_AREA, false, true, true, false},
+        {ID_UNDO, false, false, false, false},
+        {ID_REDO, false, false, false, false},
+        {ID_HELP, true, true, true, true},
+        {ID_CLOSE_PROJECT, true, true, true, true},
+        {ID_SAVE_PROJECT_AS, true, true, true, true},
+        {ID_TOGGLE_INFO_AREA, true, true, true, true},
+        {ID_SHOW_WAVE_VIEW, false, false, false, false},
+        {ID_SHOW_OVERLAP_VIEW, true, true, true, true},
+        {ID_APP_ABOUT, true, true, true, true},
+        {ID_APP_EXIT, true, true, true, true},
+    };
+    auto check = [&](const char* state, bool Row::*column) {
+        frame->UpdateCommandStates();
+        for (const Row& r : rows) {
+            EXPECT_EQ(enabled(r.id), r.*column) << state << " " << r.id;
+            // The items of the menu and of the toolbar show the same.
+            for (QAction* a : frame->MenuActions(r.id))
+                EXPECT_EQ(a->isEnabled(), r.*column) << state << " menu " << r.id;
+            if (QAction* a = frame->ToolbarAction(r.id))
+                EXPECT_EQ(a->isEnabled(), r.*column) << state << " toolbar " << r.id;
+        }
+    };
+    check("no pile", &Row::noPile);
+
+    ASSERT_TRUE(doc->OpenProjectFile(0));
+    EXPECT_EQ(doc->m_PileFile.m_Header.m_nSensorType, 1);
+    check("loaded", &Row::loaded);
+    EXPECT_EQ(checked(ID_ALIGN_PILE_HEAD), 1);
+    EXPECT_EQ(checked(ID_AMPLITUDE_SPECTRUM), 0);
+
+    doc->m_nPileState = 2;
+    check("acquired", &Row::acquired);
+
+    doc->m_nPileState = 1;
+    doc->ShowSpectrum(1);
+    EXPECT_EQ(doc->m_nSpectrumKind, 1);
+    EXPECT_EQ(doc->m_bForceSpectrum, 0);
+    check("spectrum", &Row::spectrum);
+    EXPECT_EQ(checked(ID_AMPLITUDE_SPECTRUM), 1);
+    // Shown again on request, not toggled off.
+    doc->ShowSpectrum(1);
+    EXPECT_EQ(doc->m_nSpectrumKind, 1);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_AUTO_POWER_SPECTRUM));
+    EXPECT_EQ(doc->m_nSpectrumKind, 2);
+    EXPECT_EQ(checked(ID_AUTO_POWER_SPECTRUM), 1);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_AUTO_POWER_SPECTRUM));
+    EXPECT_EQ(doc->m_nSpectrumKind, 0);
+}
+
+TEST_F(WindowFixture, AnAccelerationPileCanBeIntegratedButFullScaleStopsTheAmplificationSteps)
+{
+    ASSERT_TRUE(doc->OpenProjectFile(1));
+    EXPECT_EQ(doc->m_PileFile.m_Header.m_nSensorType, 2);
+    EXPECT_TRUE(enabled(ID_INTEGRATE));
+    EXPECT_EQ(checked(ID_INTEGRATE), 1);
+    doc->m_PileFile.m_Header.m_nAmpType = 2;
+    EXPECT_FALSE(enabled(ID_AMP_INCREASE));
+    EXPECT_FALSE(enabled(ID_AMP_DECREASE));
+    EXPECT_TRUE(enabled(ID_WAVELET_INCREASE));
+}
+
+TEST_F(WindowFixture, F5WorksTheSameWhicheverPaneIsActive)
+{
+    ASSERT_TRUE(doc->OpenProjectFile(0));
+    const float start = doc->m_PileFile.m_Header.m_fAmpFactor;
+    frame->SetActiveView(frame->PileView());
+    ASSERT_EQ(frame->GetActiveView(), frame->PileView());
+    press(frame->PileView(), Qt::Key_F5);
+    EXPECT_EQ(doc->m_PileFile.m_Header.m_fAmpFactor, start + 1.0f);
+    EXPECT_EQ(doc->m_bPileModified, 1);
+    EXPECT_TRUE(enabled(ID_UNDO));
+
+    frame->SetActiveView(frame->WaveView());
+    press(frame->WaveView(), Qt::Key_F5);
+    EXPECT_EQ(doc->m_PileFile.m_Header.m_fAmpFactor, start + 2.0f);
+    frame->SetActiveView(frame->InfoView());
+    press(frame->InfoView(), Qt::Key_F6);
+    EXPECT_EQ(doc->m_PileFile.m_Header.m_fAmpFactor, start + 1.0f);
+
+    // Ctrl+Z through the accelerator table undoes the last step, Ctrl+Y redoes it.
+    press(frame->InfoView(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_PileFile.m_Header.m_fAmpFactor, start + 2.0f);
+    press(frame->InfoView(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_PileFile.m_Header.m_fAmpFactor, start + 1.0f);
+}
+
+TEST_F(WindowFixture, AKeyOfADisabledCommandDoesNothing)
+{
+    // No pile: F5 is eaten by the table but its command is disabled.
+    press(frame->PileView(), Qt::Key_F5);
+    EXPECT_EQ(doc->m_bPileModified, 0);
+    EXPECT_EQ(doc->m_pUndo->Count(), 0);
+}
+
+TEST_F(WindowFixture, AltOneAndAltTwoSwitchTheRightPane)
+{
+    EXPECT_FALSE(enabled(ID_SHOW_WAVE_VIEW));
+    EXPECT_FALSE(frame->ExecuteCommand(ID_SHOW_WAVE_VIEW));
+    press(frame->WaveView(), Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(frame->RightPaneView(), frame->OverlapView());
+    EXPECT_TRUE(frame->OverlapView()->isVisible());
+    EXPECT_FALSE(frame->WaveView()->isVisible());
+    EXPECT_TRUE(enabled(ID_SHOW_WAVE_VIEW));
+    EXPECT_FALSE(enabled(ID_SHOW_OVERLAP_VIEW));
+    // The hidden waveform view still gets the document's updates and commands.
+    ASSERT_TRUE(doc->OpenProjectFile(0));
+    auto* wave = dynamic_cast<IWaveViewEntry*>(frame->WaveView());
+    ASSERT_TRUE(wave);
+    press(frame->OverlapView(), Qt::Key_F5);
+    EXPECT_EQ(doc->m_PileFile.m_Header.m_fAmpFactor, 2.0f);
+    press(frame->OverlapView(), Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(frame->RightPaneView(), frame->WaveView());
+}
+
+TEST_F(WindowFixture, TheInformationAreaToggleIsKeptForTheNextRun)
+{
+    EXPECT_EQ(checked(ID_TOGGLE_INFO_AREA), 1);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_TOGGLE_INFO_AREA));
+    EXPECT_FALSE(frame->InfoView()->isVisible());
+    EXPECT_EQ(checked(ID_TOGGLE_INFO_AREA), 0);
+    EXPECT_EQ(frame->GetActiveView(), frame->PileView());
+    QAction* item = frame->MenuActions(ID_TOGGLE_INFO_AREA).value(0);
+    ASSERT_TRUE(item);
+    frame->UpdateCommandStates();
+    EXPECT_FALSE(item->isChecked());
+
+    Restart();
+    EXPECT_EQ(GetProfileString("SplitterWnd", "Panes_0").section(u' ', 2, 3), "0 150");
+    EXPECT_FALSE(frame->InfoView()->isVisible());
+    EXPECT_EQ(checked(ID_TOGGLE_INFO_AREA), 0);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_TOGGLE_INFO_AREA));
+    settle();
+    EXPECT_TRUE(frame->InfoView()->isVisible());
+    EXPECT_EQ(frame->InfoView()->height(), 150);
+}
+
+TEST_F(WindowFixture, SplitterSizesComeBackFromTheProfile)
+{
+    frame->m_pInnerSplitter->setSizes({220, frame->m_pInnerSplitter->width() - 220});
+    Restart();
+    EXPECT_EQ(frame->PileView()->width(), 220);
+    EXPECT_EQ(GetProfileString("SplitterWnd", "Panes_1").section(u' ', 0, 1), "-1 220");
+}
+
+TEST_F(WindowFixture, ClosingAsksAboutTheProjectAndStaysOpenWhenTheSaveFails)
+{
+    doc->m_bProjectModified = 1;
+    // The project's folder is gone: the save that the answer asks for fails.
+    doc->m_strProjectPath = dir.path() + QStringLiteral("/gone/Sample.DLX");
+    scripted.answers = {Prompt::Answer::Yes};
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(doc->m_bProjectModified, 1);
+
+    scripted.clear();
+    scripted.answers = {Prompt::Answer::No};
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(scripted.shown.size(), 1u);
+}
+
+TEST_F(WindowFixture, KeepingAwakeIsAskedOnceByItsCallers)
+{
+    for (int i = 0; i < 3; ++i)
+        if (frame->m_bKeepAwake == 0) {
+            frame->m_bKeepAwake = 1;
+            frame->KeepSystemAwake();
+        }
+    EXPECT_EQ(frame->m_PowerInhibitor.Requests(), 1);
+}
+
+TEST_F(WindowFixture, AScreenshotOfTheWindow)
+{
+    ASSERT_TRUE(doc->OpenProjectFile(0));
+    settle();
+    const QPixmap shot = frame->grab();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_GT(shot.width(), 300);
+    shot.save(QStringLiteral("/tmp/app-check.png"));
+}
+
+namespace {
+void drop(QWidget* target, const QStringList& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& p : paths)
+        urls << QUrl::fromLocalFile(p);
+    data.setUrls(urls);
+    // A drop goes to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent ev(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &ev);
+}
+}
+
+TEST_F(WindowFixture, DroppedFilesOpenAsOpenFileAndOpenProjectWould)
+{
+    ASSERT_TRUE(doc->OpenProjectFile(0));
+    doc->m_pUndo->Push(*doc);
+    const QString pile = dir.path() + "/1-3.QEV";
+    drop(frame, {pile});
+    EXPECT_EQ(doc->m_nProjectState, 0);  // Open File closes the project
+    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->GetTitle(), pile);
+    EXPECT_EQ(frame->windowTitle(), pile);
+    EXPECT_FALSE(doc->m_pUndo->CanUndo());
+    EXPECT_TRUE(scripted.shown.empty());  // the folder holds a project file: no question
+
+    // A modified pile is asked about; the project is opened with its first pile.
+    doc->m_bPileModified = 1;
+    scripted.answers = {Prompt::Answer::No};
+    drop(frame, {project()});
+    EXPECT_TRUE(scripted.texts().contains(CXoqDoc::Msg(198)));
+    EXPECT_EQ(doc->m_nProjectState, 1);
+    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->GetTitle(), dir.path() + "/1-1.QEV");
+    EXPECT_EQ(doc->GetPathName(), project());
+}
+
+TEST(SplitterPane, StoredStatesParseOrFallBack)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        int hiddenCol, colSize, hiddenRow, rowSize;
+    };
+    const Case cases[] = {
+        {"-1 150 -1 150", true, -1, 150, -1, 150},
+        {"-1 800 0 210", true, -1, 800, 0, 210},
+        {" 0  40 -1 9 ", true, 0, 40, -1, 9},
+        {"-1 150 -1", false, 0, 0, 0, 0},
+        {"-1 150 x 150", false, 0, 0, 0, 0},
+        {"", false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int hc = 0, cs = 0, hr = 0, rs = 0;
+        EXPECT_EQ(CSplitterPane::ParseState(c.text, hc, cs, hr, rs), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(hc, c.hiddenCol) << c.text;
+            EXPECT_EQ(cs, c.colSize) << c.text;
+            EXPECT_EQ(hr, c.hiddenRow) << c.text;
+            EXPECT_EQ(rs, c.rowSize) << c.text;
+        }
+    }
+}
+
+TEST_F(WindowFixture, AMalformedOrTinySplitterEntryGivesSanePanes)
+{
+    app.reset();
+    WriteProfileString("SplitterWnd", "Panes_0", "garbage");
+    WriteProfileString("SplitterWnd", "Panes_1", "-1 2 -1 150");
+    Start({QStringLiteral("xoq"), project()});
+    EXPECT_EQ(frame->InfoView()->height(), 150);
+    EXPECT_EQ(frame->PileView()->width(), 10);  // at least 10 pixels
+}

@@ -1,0 +1,190 @@
+#include "AboutDlg.h"
+#include "CommandIds.h"
+#include "WindowFixture.h"
+#include "common/LangTable.h"
+#include "common/Registry.h"
+#include "platform/CtrlId.h"
+
+#include <QLabel>
+#include <QStandardPaths>
+
+using namespace xoq;
+using namespace xoqtest;
+
+TEST(Startup, TheCommandLineSplitsAtTheDoubleHash)
+{
+    struct Case {
+        const char* arg;
+        const char* file;
+        const char* handOver;
+    };
+    const Case cases[] = {
+        {"/d/P1.QEV", "/d/P1.QEV", ""},
+        {"/d/P1.QEV##/tmp/h.ini", "/d/P1.QEV", "/tmp/h.ini"},
+        {"/d/a b/P1.QEV##/tmp/x y.ini", "/d/a b/P1.QEV", "/tmp/x y.ini"},
+        {"##/tmp/h.ini", "", "/tmp/h.ini"},
+        {"/d/P1.QEV##", "/d/P1.QEV", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        QString file, handOver;
+        CXoqApp::SplitCommandLineFile(QString::fromUtf8(c.arg), &file, &handOver);
+        EXPECT_EQ(file, QString::fromUtf8(c.file)) << c.arg;
+        EXPECT_EQ(handOver, QString::fromUtf8(c.handOver)) << c.arg;
+    }
+    EXPECT_EQ(CXoqApp::CommandLineFileArgument({"xoq", "-platform", "/d/S.DLX"}), "/d/S.DLX");
+    EXPECT_EQ(CXoqApp::CommandLineFileArgument({"xoq"}), "");
+}
+
+TEST(Startup, TheHandOverFileFillsTheUploadParameters)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.path() + "/h.ini";
+    ASSERT_TRUE(writeBytes(ini, "[activexinn]\r\nm_Filename=F.qev\r\nm_FID=77\r\nm_Username=ann\r\n"
+                                "m_UploadUrl=http://x/\r\nm_Port=9000\r\nm_IP=10.0.0.2\r\nm_Authority=W\r\n"));
+    CUploadParams p;
+    p.m_strUnused = "kept";
+    CUploadParams::LoadIni(ini, p);
+    EXPECT_EQ(p.m_Filename, "F.qev");
+    EXPECT_EQ(p.m_FID, "77");
+    EXPECT_EQ(p.m_Username, "ann");
+    EXPECT_EQ(p.m_UploadUrl, "http://x/");
+    EXPECT_EQ(p.m_Port, "9000");
+    EXPECT_EQ(p.m_IP, "10.0.0.2");
+    EXPECT_EQ(p.m_Authority, "W");
+    EXPECT_EQ(p.m_strUnused, "kept");
+    EXPECT_TRUE(QFile::exists(ini));  // the reader leaves the file alone
+
+    CUploadParams none;
+    CUploadParams::LoadIni(dir.path() + "/missing.ini", none);
+    EXPECT_TRUE(none.m_FID.isEmpty());
+    EXPECT_TRUE(none.m_Authority.isEmpty());
+}
+
+struct StartupWindow : WindowFixture {
+    void SetUp() override
+    {
+        RegisterViews();
+        const QDir sample(QStringLiteral(XOQ_SAMPLE_DIR));
+        for (const QString& f : sample.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(sample.filePath(f), dir.path() + u'/' + f));
+        clearProfileGroup(QStringLiteral("SplitterWnd"));
+    }
+};
+
+TEST_F(StartupWindow, APileFileWithAHandOverFile)
+{
+    const QString pile = dir.path() + "/1-3.QEV";
+    const QString ini = dir.path() + "/hand over.ini";
+    ASSERT_TRUE(writeBytes(ini, "[activexinn]\r\nm_FID=F-1\r\nm_Username=u\r\nm_Port=1\r\nm_IP=127.0.0.1\r\nm_Authority=R\r\n"));
+    Start({"xoq", pile + "##" + ini});
+    EXPECT_EQ(app->m_strCommandLineFile, pile);
+    EXPECT_EQ(app->m_UploadParams.m_FID, "F-1");
+    EXPECT_EQ(app->m_UploadParams.m_Authority, "R");
+    EXPECT_FALSE(QFile::exists(ini));
+    // The pile is shown without a project, titled with its whole path.
+    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nProjectState, 0);
+    EXPECT_EQ(doc->GetTitle(), pile);
+    EXPECT_EQ(doc->m_PileFile.m_nWaves, 2);
+    EXPECT_TRUE(doc->CheckUploadParams(1));
+    EXPECT_FALSE(doc->CheckUploadParams(0));  // authority R
+}
+
+TEST_F(StartupWindow, WithoutAHandOverNothingIsRead)
+{
+    Start({"xoq", dir.path() + "/1-1.QEV"});
+    EXPECT_TRUE(app->m_UploadParams.m_FID.isEmpty());
+    EXPECT_EQ(app->m_strCommandLineFile, dir.path() + "/1-1.QEV");
+}
+
+TEST_F(StartupWindow, WithoutAFileANewEmptyDocument)
+{
+    Start({"xoq"});
+    EXPECT_EQ(doc->m_nPileState, 0);
+    EXPECT_EQ(doc->m_nProjectState, 0);
+    EXPECT_TRUE(app->m_strCommandLineFile.isEmpty());
+    EXPECT_TRUE(frame->isVisible());
+}
+
+TEST_F(StartupWindow, AFileThatCannotBeOpenedEndsTheStart)
+{
+    const QString text = dir.path() + "/notes.txt";
+    ASSERT_TRUE(writeBytes(text, "x"));
+    app = std::make_unique<CXoqApp>();
+    EXPECT_FALSE(app->InitInstance({"xoq", text}));
+    EXPECT_EQ(app->MainFrame(), nullptr);
+    EXPECT_TRUE(scripted.texts().contains("Incorrect file format!"));
+}
+
+TEST_F(StartupWindow, EveryStartIsEnglishWhateverTheRegistrySays)
+{
+    {
+        CRegistry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.CreateKey(HKEY_CURRENT_USER, "XOQ_LANGUAGE"));
+        ASSERT_TRUE(reg.WriteDWORD("LanguageFlag", 0));
+    }
+    Start({"xoq"});
+    EXPECT_EQ(app->m_nLanguageFlag, 1);
+    EXPECT_EQ(app->m_strLanguageIni, testHome() + "/Language_Eng.ini");
+    EXPECT_TRUE(QFile::exists(testHome() + "/Language_Ch.ini"));
+    app->ReadLanguageFlag();
+    EXPECT_EQ(app->m_nLanguageFlag, 0);
+    EXPECT_EQ(app->m_strLanguageIni, testHome() + "/Language_Eng.ini");  // only the flag was read
+    app->UpdateLanguageIniPath();
+    EXPECT_EQ(app->m_strLanguageIni, testHome() + "/Language_Ch.ini");
+    app->SetLanguage(1);
+    EXPECT_EQ(app->m_nLanguageFlag, 1);
+    EXPECT_EQ(app->m_strLanguageIni, testHome() + "/Language_Eng.ini");
+    // The language commands stand in no menu but run through the document.
+    EXPECT_FALSE(frame->Router().IsEnabled(ID_LANGUAGE_ENGLISH));
+    EXPECT_TRUE(frame->ExecuteCommand(ID_LANGUAGE_CHINESE));
+    EXPECT_EQ(app->m_nLanguageFlag, 0);
+    EXPECT_EQ(frame->CurrentMenuSet(), IDR_MAINFRAME);
+    EXPECT_TRUE(frame->ExecuteCommand(ID_LANGUAGE_ENGLISH));
+}
+
+TEST_F(StartupWindow, LanguageFilesThatCannotBeWrittenAreReadFromTheProgram)
+{
+    QTemporaryDir home;
+    // Folders in the way of both files.
+    ASSERT_TRUE(QDir().mkpath(home.path() + "/Language_Eng.ini"));
+    ASSERT_TRUE(QDir().mkpath(home.path() + "/Language_Ch.ini"));
+    const QByteArray old = qgetenv("XOQ_HOME");
+    qputenv("XOQ_HOME", home.path().toLocal8Bit());
+    Start({"xoq"});
+    qputenv("XOQ_HOME", old);
+    EXPECT_TRUE(app->m_strLanguageIni.startsWith(":/lang/")) << qPrintable(app->m_strLanguageIni);
+    EXPECT_EQ(CXoqDoc::Msg(292), "Incorrect file format!");
+    app->SetLanguage(0);
+    EXPECT_FALSE(CXoqDoc::Msg(292).isEmpty());
+    EXPECT_NE(CXoqDoc::Msg(292), "Incorrect file format!");
+    app.reset();
+}
+
+TEST_F(StartupWindow, TheAboutDialogShowsTheMakerAndHidesTheSecondFirm)
+{
+    Start({"xoq"});
+    CAboutDlg dlg;
+    EXPECT_EQ(dlg.windowTitle(), "About xoq");
+    QWidget* maker = findControl(&dlg, 1321);
+    QWidget* second = findControl(&dlg, 1483);
+    ASSERT_TRUE(maker);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(maker->isHidden());
+    EXPECT_TRUE(second->isHidden());
+    EXPECT_EQ(qobject_cast<QLabel*>(maker)->text(), "Xoq Instrument Co., Ltd.");
+}
+
+TEST(Startup, TheFileTypeAssociationQuotesTheProgram)
+{
+    ASSERT_TRUE(RegisterFileType(".qev", "qevfile", "Qev Pile File"));
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString entry = QString::fromUtf8(readBytes(data + "/applications/xoq-qevfile.desktop"));
+    const QString exec = "Exec=\"" + QCoreApplication::applicationFilePath() + "\" %f\n";
+    EXPECT_TRUE(entry.contains(exec)) << qPrintable(entry);
+    EXPECT_TRUE(entry.contains("MimeType=application/x-xoq-qevfile;"));
+    const QString mime = QString::fromUtf8(readBytes(data + "/mime/packages/xoq-qevfile.xml"));
+    EXPECT_TRUE(mime.contains("<glob pattern=\"*.qev\"/>"));
+    EXPECT_TRUE(mime.contains("<comment>Qev Pile File</comment>"));
+}

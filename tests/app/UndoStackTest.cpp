@@ -1,0 +1,149 @@
+#include "UndoStack.h"
+#include "XoqDoc.h"
+
+#include <gtest/gtest.h>
+
+using namespace xoq;
+
+namespace {
+
+// A document with one pile of two waves; an edit changes the amplification factor and the
+// first processed sample, so each state is told by the factor.
+struct UndoFixture : ::testing::Test {
+    CXoqDoc doc;
+    CUndoStack& undo = *doc.m_pUndo;
+
+    void SetUp() override
+    {
+        doc.m_nPileState = 1;
+        CQevFile& p = doc.m_PileFile;
+        p.m_nWaves = 2;
+        for (int i = 0; i < 2; ++i) {
+            CPileData w;
+            w.m_nSamples = 4;
+            w.m_arrSamples = {0.0f, 1.0f, 2.0f, 3.0f};
+            p.m_arrRaw.push_back(w);
+            p.m_arrProcessed.push_back(w);
+        }
+        p.m_Header.m_fAmpFactor = 1.0f;
+    }
+    float factor() const { return doc.m_PileFile.m_Header.m_fAmpFactor; }
+    void edit(float newFactor)
+    {
+        undo.Push(doc);
+        doc.m_PileFile.m_Header.m_fAmpFactor = newFactor;
+        doc.m_PileFile.m_arrProcessed[0].m_arrSamples[0] = newFactor;
+    }
+};
+
+}
+
+TEST_F(UndoFixture, AFreshHistoryCanNeitherUndoNorRedo)
+{
+    EXPECT_FALSE(undo.CanUndo());
+    EXPECT_FALSE(undo.CanRedo());
+    undo.Undo(doc);
+    undo.Redo(doc);
+    EXPECT_EQ(factor(), 1.0f);
+    EXPECT_EQ(undo.Count(), 0);
+}
+
+TEST_F(UndoFixture, OneEditUndoesAndRedoes)
+{
+    edit(2.0f);
+    EXPECT_TRUE(undo.CanUndo());
+    EXPECT_FALSE(undo.CanRedo());
+    undo.Undo(doc);
+    EXPECT_EQ(factor(), 1.0f);
+    EXPECT_EQ(doc.m_PileFile.m_arrProcessed[0].m_arrSamples[0], 0.0f);
+    EXPECT_TRUE(undo.CanRedo());
+    EXPECT_FALSE(undo.CanUndo());
+    undo.Redo(doc);
+    EXPECT_EQ(factor(), 2.0f);
+    EXPECT_EQ(doc.m_PileFile.m_arrProcessed[0].m_arrSamples[0], 2.0f);
+    EXPECT_FALSE(undo.CanRedo());
+}
+
+TEST_F(UndoFixture, TheWorkedSequence)
+{
+    edit(2.0f);  // S0 = 1 recorded
+    edit(3.0f);  // S1 = 2 recorded; C = 3 shown
+    EXPECT_EQ(undo.Count(), 2);
+    undo.Undo(doc);  // C appended, S1 restored
+    EXPECT_EQ(undo.Count(), 3);
+    EXPECT_EQ(undo.Index(), 1);
+    EXPECT_EQ(factor(), 2.0f);
+    undo.Undo(doc);
+    EXPECT_EQ(factor(), 1.0f);
+    EXPECT_FALSE(undo.CanUndo());
+    undo.Redo(doc);
+    EXPECT_EQ(factor(), 2.0f);
+    undo.Redo(doc);
+    EXPECT_EQ(factor(), 3.0f);
+    EXPECT_FALSE(undo.CanRedo());
+
+    // After one Undo a new edit drops the redo tail; the next Undo records the edited state
+    // and brings back S1.
+    undo.Undo(doc);
+    EXPECT_EQ(factor(), 2.0f);
+    edit(5.0f);
+    EXPECT_EQ(undo.Count(), 2);
+    EXPECT_EQ(undo.Index(), 2);
+    EXPECT_FALSE(undo.CanRedo());
+    undo.Undo(doc);
+    EXPECT_EQ(undo.Count(), 3);
+    EXPECT_EQ(factor(), 2.0f);
+    undo.Redo(doc);
+    EXPECT_EQ(factor(), 5.0f);
+}
+
+TEST_F(UndoFixture, TwoUndosThenAnEditReturnToTheSecondUndosState)
+{
+    edit(2.0f);
+    edit(3.0f);
+    undo.Undo(doc);
+    undo.Undo(doc);
+    EXPECT_EQ(factor(), 1.0f);
+    edit(7.0f);
+    EXPECT_FALSE(undo.CanRedo());
+    undo.Undo(doc);
+    EXPECT_EQ(factor(), 1.0f);
+}
+
+TEST_F(UndoFixture, ClearAfterAnUndoLeavesNothing)
+{
+    edit(2.0f);
+    undo.Undo(doc);
+    undo.Clear();
+    EXPECT_FALSE(undo.CanUndo());
+    EXPECT_FALSE(undo.CanRedo());
+    EXPECT_EQ(undo.Count(), 0);
+}
+
+TEST_F(UndoFixture, ChannelAndSpectrumComeBackButNotTheIdentification)
+{
+    CQevPileInfo::SetField(doc.m_PileFile.m_Header.m_szPileNo, QStringLiteral("12"));
+    doc.m_nCurChannel = 1;
+    doc.m_nSpectrumKind = 0;
+    edit(4.0f);
+    // Changes without an edit, and an edit of the pile number.
+    doc.m_nCurChannel = 0;
+    doc.m_nSpectrumKind = 2;
+    CQevPileInfo::SetField(doc.m_PileFile.m_Header.m_szPileNo, QStringLiteral("99"));
+    doc.m_PileFile.m_Header.m_nIntegrityClass = 3;
+    undo.Undo(doc);
+    EXPECT_EQ(doc.m_nCurChannel, 1);
+    EXPECT_EQ(doc.m_nSpectrumKind, 0);
+    EXPECT_EQ(factor(), 1.0f);
+    EXPECT_EQ(CQevPileInfo::FieldText(doc.m_PileFile.m_Header.m_szPileNo), "99");
+    EXPECT_EQ(doc.m_PileFile.m_Header.m_nIntegrityClass, 3);
+}
+
+TEST_F(UndoFixture, UndoLeavesTheModifiedFlagAndThePileState)
+{
+    doc.m_bPileModified = 1;
+    edit(2.0f);
+    undo.Undo(doc);
+    EXPECT_EQ(doc.m_bPileModified, 1);
+    EXPECT_EQ(doc.m_nPileState, 1);
+}

@@ -1,0 +1,909 @@
+#include "PileAnalyze.h"
+#include "Reference.h"
+#include "TestEnv.h"
+#include "platform/Prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+using namespace xoq;
+using namespace xoqtest;
+
+namespace {
+
+const QString kMsg66 = QStringLiteral("The parameters haven't been initialized.");
+
+// A blow as a velocity trace: a half-sine pulse at the head, a smaller reflection from the
+// toe, some noise; 20 us sampling, 4000 m/s, 10 m (toe 5 ms = 250 samples after the head).
+std::vector<float> blow(int n, int head = 100, float sign = 1.0f, uint32_t seed = 1)
+{
+    std::vector<float> x(static_cast<size_t>(n), 0.0f);
+    const std::vector<double> noise = testSignal(n, seed);
+    for (int i = 0; i < n; ++i) {
+        double v = 0.002 * noise[size_t(i)];
+        if (i >= head - 10 && i <= head + 10)
+            v += std::sin(M_PI * (i - head + 10) / 20.0);
+        if (i >= head + 240 && i <= head + 260)
+            v += 0.3 * std::sin(M_PI * (i - head - 240) / 20.0);
+        x[size_t(i)] = float(sign * v);
+    }
+    return x;
+}
+
+CPileData makeWave(const std::vector<float>& samples)
+{
+    CPileData w;
+    w.m_nSamples = int16_t(samples.size());
+    w.m_arrSamples = samples;
+    w.m_nGain = 1;
+    return w;
+}
+
+struct Pile {
+    CQevFile file;
+    CPileAnalyze engine;
+
+    explicit Pile(int waves = 3, int n = 1024)
+    {
+        CQevPileInfo& h = file.m_Header;
+        h.SetDefaults();
+        h.m_fInterval = 20.0f;
+        h.m_nVelocity = 4000;
+        h.m_fLength = 10.0f;
+        h.m_nDelayPoints = -100;
+        h.m_nGain = 1;
+        for (int i = 0; i < waves; ++i) {
+            file.m_arrRaw.push_back(makeWave(blow(n, 100 + 2 * i, 1.0f, uint32_t(i + 1))));
+            file.m_arrProcessed.push_back(file.m_arrRaw.back());
+        }
+        file.m_nWaves = int16_t(waves);
+        bind();
+    }
+    void bind(int32_t all = 1, int32_t autoId = 1, int32_t cur = 0)
+    {
+        engine.m_pPile = &file;
+        engine.m_pHeader = &file.m_Header;
+        engine.m_bAllWaves = all;
+        engine.m_bAutoIdentify = autoId;
+        engine.m_nCurWave = cur;
+    }
+    CQevPileInfo& header() { return file.m_Header; }
+    CPileData& wave(int i) { return file.m_arrProcessed[size_t(i)]; }
+    CPileData& raw(int i) { return file.m_arrRaw[size_t(i)]; }
+    // Every processing parameter on.
+    void allStepsOn()
+    {
+        CQevPileInfo& h = header();
+        h.m_nIntegrate = 1;
+        h.m_nRemoveDC = 1;
+        h.m_fWaveletFactor = 1.0f;
+        h.m_nFilterType = 0;
+        h.m_fHighCut = 2000.0f;
+        h.m_nSmoothPoints = 5;
+        h.m_nAmpType = 0;
+        h.m_fAmpFactor = 3.0f;
+        h.m_fAmpStart = 1.0f;
+        h.m_nRotation = 5;
+    }
+};
+
+float maxAbs(const std::vector<float>& x)
+{
+    float m = 0;
+    for (float v : x)
+        m = std::max(m, std::fabs(v));
+    return m;
+}
+
+bool allFinite(const CPileData& w)
+{
+    for (float v : w.m_arrSamples)
+        if (!std::isfinite(v))
+            return false;
+    return std::isfinite(w.m_fDisplayFactor) && std::isfinite(w.m_fHeadTime) && std::isfinite(w.m_fToeTime);
+}
+
+}
+
+TEST(Engine, UnboundOrHeaderlessDoesNothing)
+{
+    CPileAnalyze e;
+    e.RunStep(0);
+    e.ReprocessAll();
+    e.RestoreChannels(0);
+    e.ReverseWaves();
+    e.ComputeAllSpectra(0);
+
+    Pile p;
+    p.engine.m_pHeader = nullptr;
+    const std::vector<float> before = p.wave(0).m_arrSamples;
+    for (int16_t step = 0; step <= 6; ++step)
+        p.engine.RunStep(step);
+    p.engine.ReprocessAll();
+    p.engine.ComputeAllSpectra(0);
+    p.engine.FindPileHead(p.wave(0));
+    EXPECT_EQ(p.wave(0).m_arrSamples, before);
+    EXPECT_EQ(p.wave(0).m_nSpectrumValid, 0);
+    EXPECT_EQ(p.wave(0).m_fHeadTime, 0.0f);
+    // The vertical offset needs no header.
+    p.wave(0).m_fOffset = 0.5f;
+    p.engine.m_bAllWaves = 0;
+    p.engine.RunStep(StepOffset);
+    EXPECT_FLOAT_EQ(p.wave(0).m_arrSamples[0], before[0] + 0.5f);
+    EXPECT_EQ(p.wave(0).m_fOffset, 0.0f);
+}
+
+TEST(Restore, GainAndSensitivityDivisors)
+{
+    struct Case {
+        int16_t waveGain, headerGain, mode;
+        float s1, s2;
+        int index;
+        double divisor;
+    };
+    const Case cases[] = {
+        {4, 10, 0, 2, 3, 0, 8},    {0, 10, 0, 2, 3, 0, 20},     {0, 0, 0, 2, 3, 0, 2},   {-1, -5, 1, 2, 3, 1, 3},
+        {1, 1, 2, 2, 3, 0, 2},     {1, 1, 2, 2, 3, 1, 3},       {1, 1, 3, 2, 3, 2, 2},   {1, 1, 0, 0.00005f, 3, 0, 1},
+        {1, 1, 1, 2, -1, 0, 1},    {100, 10, 1, 2, 0.5f, 2, 50},
+    };
+    for (const Case& c : cases) {
+        Pile p;
+        p.header().m_nGain = c.headerGain;
+        p.header().m_nChannelMode = c.mode;
+        p.header().m_fSensitivity = c.s1;
+        p.header().m_fSensitivity2 = c.s2;
+        p.raw(c.index).m_nGain = c.waveGain;
+        p.engine.RestoreChannel(int16_t(c.index));
+        const std::vector<float>& raw = p.raw(c.index).m_arrSamples;
+        const std::vector<float>& got = p.wave(c.index).m_arrSamples;
+        for (size_t i = 0; i < raw.size(); ++i)
+            ASSERT_FLOAT_EQ(got[i], float(raw[i] / c.divisor)) << "case divisor " << c.divisor << " at " << i;
+    }
+}
+
+TEST(Restore, KeepsCursorsAndDisplayStateButTakesTheRawWavesMarks)
+{
+    Pile p(2);
+    CPileData& w = p.wave(1);
+    w.m_fHeadTime = 1.5f;
+    w.m_fToeTime = 5.0f;
+    w.m_nSelected = 1;
+    w.m_nOldDecimation = 3;
+    w.m_fHorzRatio = 2.0f;
+    w.m_fDisplayFactor = 2.0f;
+    w.m_fOffset = 7.0f;
+    w.m_nPeakCount = 2;
+    w.m_fPeak[0] = 100;
+    w.m_arrSpectrum = {1, 2, 3};
+    for (float& v : w.m_arrSamples)
+        v *= 4;  // processed wave four times the restored one
+    p.raw(1).m_nExcluded = 1;
+    p.raw(1).m_nGain = 2;
+    p.engine.RestoreChannel(1);
+    EXPECT_EQ(w.m_fHeadTime, 1.5f);
+    EXPECT_EQ(w.m_fToeTime, 5.0f);
+    EXPECT_EQ(w.m_nSelected, 1);
+    EXPECT_EQ(w.m_nOldDecimation, 3);
+    EXPECT_EQ(w.m_fHorzRatio, 2.0f);
+    EXPECT_EQ(w.m_fOffset, 0.0f);
+    EXPECT_EQ(w.m_nExcluded, 1);
+    EXPECT_EQ(w.m_nPeakCount, 0);
+    EXPECT_EQ(w.m_fPeak[0], -1.0f);
+    EXPECT_TRUE(w.m_arrSpectrum.empty());
+    // Before: 4 x the raw peak; after: the raw peak / 2. The drawn height is kept.
+    const float rawPeak = maxAbs(p.raw(1).m_arrSamples);
+    EXPECT_FLOAT_EQ(w.m_fDisplayFactor, 2.0f * (4 * rawPeak) / (rawPeak / 2));
+}
+
+TEST(Restore, ChannelsKeepOrClearTheParameters)
+{
+    for (int32_t keep : {1, 0}) {
+        Pile p;
+        p.allStepsOn();
+        p.header().m_nWaveletMode = 1;
+        p.header().m_fLowCut = 50;
+        p.engine.RestoreChannels(keep);
+        const CQevPileInfo& h = p.header();
+        EXPECT_EQ(h.m_fAmpFactor, 1.0f);
+        EXPECT_EQ(h.m_nWaveletMode, 1);
+        if (keep) {
+            EXPECT_EQ(h.m_nIntegrate, 1);
+            EXPECT_EQ(h.m_nRemoveDC, 1);
+            EXPECT_EQ(h.m_nSmoothPoints, 5);
+            EXPECT_EQ(h.m_nFilterType, 0);
+            EXPECT_EQ(h.m_fHighCut, 2000.0f);
+            EXPECT_EQ(h.m_fLowCut, 50.0f);
+            EXPECT_EQ(h.m_fAmpStart, 1.0f);
+            EXPECT_EQ(h.m_nRotation, 5);
+            EXPECT_EQ(h.m_fWaveletFactor, 1.0f);
+        } else {
+            EXPECT_EQ(h.m_nIntegrate, 0);
+            EXPECT_EQ(h.m_nRemoveDC, 0);
+            EXPECT_EQ(h.m_nSmoothPoints, 0);
+            EXPECT_EQ(h.m_nFilterType, -1);
+            EXPECT_EQ(h.m_fHighCut, 0.0f);
+            EXPECT_EQ(h.m_fLowCut, 0.0f);
+            EXPECT_EQ(h.m_nAmpType, 0);
+            EXPECT_EQ(h.m_fAmpStart, 0.0f);
+            EXPECT_EQ(h.m_nRotation, 0);
+            EXPECT_EQ(h.m_fWaveletFactor, 0.0f);
+        }
+    }
+}
+
+TEST(Restore, ScopeOfRestoresAndReversal)
+{
+    for (int32_t all : {0, 1}) {
+        Pile p;
+        p.bind(all, 1, 1);
+        for (int i = 0; i < 3; ++i)
+            for (float& v : p.wave(i).m_arrSamples)
+                v = 9.0f;
+        p.engine.RestoreChannels(1);
+        for (int i = 0; i < 3; ++i) {
+            const bool restored = all || i == 1;
+            EXPECT_EQ(p.wave(i).m_arrSamples == p.raw(i).m_arrSamples, restored) << all << " wave " << i;
+        }
+        const std::vector<float> raw0 = p.raw(0).m_arrSamples, raw1 = p.raw(1).m_arrSamples;
+        const std::vector<float> pro0 = p.wave(0).m_arrSamples;
+        p.engine.ReverseWaves();
+        EXPECT_FLOAT_EQ(p.raw(1).m_arrSamples[100], -raw1[100]);
+        EXPECT_FLOAT_EQ(p.wave(1).m_arrSamples[100], -raw1[100]);
+        EXPECT_EQ(p.raw(0).m_arrSamples[100] == -raw0[100], bool(all));
+        EXPECT_EQ(p.wave(0).m_arrSamples[100] == -pro0[100], bool(all));
+    }
+}
+
+TEST(Steps, ScopeOfRunStep)
+{
+    for (int32_t all : {0, 1}) {
+        Pile p;
+        p.bind(all, 0, 2);
+        p.header().m_nSmoothPoints = 7;
+        std::vector<std::vector<float>> before;
+        for (int i = 0; i < 3; ++i)
+            before.push_back(p.wave(i).m_arrSamples);
+        p.engine.RunStep(StepSmooth);
+        for (int i = 0; i < 3; ++i) {
+            const bool changed = all || i == 2;
+            EXPECT_EQ(p.wave(i).m_arrSamples != before[size_t(i)], changed) << all << " wave " << i;
+        }
+    }
+}
+
+TEST(Steps, ExcludedWaveIsLeftAloneByEveryStep)
+{
+    Pile p;
+    p.allStepsOn();
+    p.header().m_nAmpType = 2;
+    p.wave(1).m_nExcluded = -1;
+    p.wave(1).m_fDisplayFactor = 3.0f;
+    p.wave(1).m_fOffset = 2.0f;
+    const std::vector<float> before = p.wave(1).m_arrSamples;
+    for (int16_t step = 0; step <= 7; ++step)
+        p.engine.RunStep(step);
+    p.engine.ApplySavedSteps(p.wave(1));
+    EXPECT_EQ(p.wave(1).m_arrSamples, before);
+    EXPECT_EQ(p.wave(1).m_fDisplayFactor, 3.0f);
+    // Restoring and reversing still act on it.
+    p.raw(1).m_nExcluded = -1;
+    p.engine.ReverseWaves();
+    EXPECT_FLOAT_EQ(p.wave(1).m_arrSamples[100], -before[100]);
+    p.engine.RestoreChannel(1);
+    EXPECT_EQ(p.wave(1).m_arrSamples, p.raw(1).m_arrSamples);
+}
+
+TEST(Steps, DisplayFactorFollowsTheLargestMagnitude)
+{
+    Pile p(1, 64);
+    CPileData& w = p.wave(0);
+    w.m_arrSamples.assign(64, 0.0f);
+    w.m_arrSamples[30] = 3.0f;
+    w.m_fDisplayFactor = 2.0f;
+    p.bind(1, 0);
+    p.engine.SmoothChannel(w, 3);
+    const float after = maxAbs(w.m_arrSamples);
+    EXPECT_FLOAT_EQ(after, 1.0f);
+    EXPECT_FLOAT_EQ(w.m_fDisplayFactor, 2.0f * 3.0f / after);
+    // A flat result gives 1.0 instead of a division by zero.
+    w.m_arrSamples.assign(64, 0.00001f);
+    w.m_fDisplayFactor = 5.0f;
+    p.engine.SmoothChannel(w, 3);
+    EXPECT_EQ(w.m_fDisplayFactor, 1.0f);
+}
+
+TEST(Steps, IntegrationRescalesTwiceWithTheBaselineRemoval)
+{
+    // The same wave integrated without and with the baseline removal.
+    Pile a(1), b(1);
+    a.bind(1, 0);
+    b.bind(1, 0);
+    a.header().m_nRemoveDC = 0;
+    b.header().m_nRemoveDC = 1;
+    const float B = maxAbs(a.wave(0).m_arrSamples);
+    a.engine.IntegrateChannel(a.wave(0));
+    b.engine.IntegrateChannel(b.wave(0));
+    const float b1 = maxAbs(a.wave(0).m_arrSamples);  // after integration, before the baseline
+    const float a1 = maxAbs(b.wave(0).m_arrSamples);  // at the end
+    ASSERT_NE(b1, a1);
+    EXPECT_FLOAT_EQ(a.wave(0).m_fDisplayFactor, B / b1);
+    // Inner: 1 x b1 / a1; outer: B x that / a1.
+    EXPECT_FLOAT_EQ(b.wave(0).m_fDisplayFactor, B * (b1 / a1) / a1);
+}
+
+TEST(Steps, IntegrationScalesByTheIntervalAndMovesTheCursors)
+{
+    Pile p(1);
+    p.bind(1, 0);
+    p.header().m_nRemoveDC = 0;
+    const std::vector<float> x = p.wave(0).m_arrSamples;
+    p.wave(0).m_fHeadTime = 0.0f;
+    p.wave(0).m_fToeTime = 0.0f;
+    p.engine.RunStep(StepIntegrate);
+    double sum = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        ASSERT_NEAR(p.wave(0).m_arrSamples[i], float(sum) * 20.0f / 1000.0f, 1e-6) << i;
+        sum += x[i];
+    }
+    EXPECT_GT(p.wave(0).m_fHeadTime, 0.0f);
+    EXPECT_FLOAT_EQ(p.wave(0).m_fToeTime, 10.0f * 2000 / 4000);
+}
+
+TEST(Steps, RemoveDcWindowAndSensor)
+{
+    struct Case {
+        int16_t sensor;
+        int16_t delay;
+        int32_t mode;
+        float mean;  // expected mean removed
+    };
+    // 100 samples: the first 20 are 1, the rest 3 (mean of all 2.6).
+    const Case cases[] = {
+        {1, -40, 1, 1.0f},     // velocity sensor: first |delay| / 2 samples
+        {0, -40, 1, 2.6f},     // otherwise the mode (1) removes the mean of all
+        {1, -6, 1, 2.6f},      // window 3 is below 5: all samples
+        {1, -2000, 1, 2.6f},   // a window past the wave is cut to the wave
+        {1, 0, 1, 2.6f},
+    };
+    for (const Case& c : cases) {
+        Pile p(1, 100);
+        p.header().m_nSensorType = c.sensor;
+        p.header().m_nDelayPoints = c.delay;
+        std::vector<float>& x = p.wave(0).m_arrSamples;
+        std::fill(x.begin(), x.end(), 3.0f);
+        std::fill(x.begin(), x.begin() + 20, 1.0f);
+        p.engine.RemoveDCChannel(p.wave(0), c.mode);
+        EXPECT_NEAR(x[0], 1.0f - c.mean, 1e-5) << c.sensor << " " << c.delay;
+        EXPECT_NEAR(x[99], 3.0f - c.mean, 1e-5) << c.sensor << " " << c.delay;
+    }
+}
+
+TEST(Steps, RampEndsAtFactorPlusOneForLinearAndFactorForExponential)
+{
+    struct Case {
+        int16_t kind;
+        float start;
+        float tail;
+        int firstRaised;
+    };
+    // Head at 0, toe 5 ms = 250 samples at 20 us; a start depth of 2 m is 1000 us = 50 samples.
+    for (const Case c : {Case{0, 0, 4, 1}, Case{1, 0, 5, 1}, Case{0, 2, 4, 51}, Case{1, 2, 5, 51}}) {
+        Pile p(1);
+        CPileData& w = p.wave(0);
+        w.m_arrSamples.assign(1024, 1.0f);
+        w.m_fHeadTime = 0.0f;
+        w.m_fToeTime = 5.0f;
+        p.engine.AmplifyChannel(w, c.kind, c.start, 4.0f);
+        EXPECT_FLOAT_EQ(w.m_arrSamples[300], c.tail) << c.kind;
+        EXPECT_FLOAT_EQ(w.m_arrSamples[size_t(c.firstRaised - 1)], 1.0f) << c.kind << " " << c.start;
+        EXPECT_GT(w.m_arrSamples[size_t(c.firstRaised)], 1.0f) << c.kind << " " << c.start;
+        EXPECT_FLOAT_EQ(w.m_fDisplayFactor, 1.0f / c.tail);
+    }
+}
+
+TEST(Steps, FullScaleGainAndItsSkips)
+{
+    Pile p(1, 400);
+    CPileData& w = p.wave(0);
+    w.m_arrSamples.assign(400, 1.0f);
+    w.m_arrSamples[50] = 8.0f;   // head at 1 ms = 50 samples
+    w.m_arrSamples[300] = 2.0f;  // toe 250 samples later
+    w.m_fHeadTime = 1.0f;
+    w.m_fToeTime = 5.0f;
+    p.engine.AmplifyChannel(w, 2, 0.0f, 1.0f);
+    // Gain |8 / 2| = 4, exponential from the head to the toe.
+    EXPECT_FLOAT_EQ(w.m_arrSamples[301], 4.0f);
+    EXPECT_FLOAT_EQ(w.m_arrSamples[49], 1.0f);
+
+    // A zero sample at the toe leaves the wave and its factor alone.
+    w.m_arrSamples.assign(400, 1.0f);
+    w.m_arrSamples[300] = 0.0f;
+    w.m_fDisplayFactor = 2.0f;
+    p.engine.AmplifyChannel(w, 2, 0.0f, 1.0f);
+    EXPECT_EQ(w.m_arrSamples[350], 1.0f);
+    EXPECT_EQ(w.m_fDisplayFactor, 2.0f);
+    // So does an overflowing gain.
+    w.m_arrSamples[50] = 3e38f;
+    w.m_arrSamples[300] = 1e-3f;
+    p.engine.AmplifyChannel(w, 2, 0.0f, 1.0f);
+    EXPECT_EQ(w.m_arrSamples[350], 1.0f);
+    EXPECT_EQ(w.m_fDisplayFactor, 2.0f);
+}
+
+TEST(Steps, HeadAndToeOutsideTheWaveAreClamped)
+{
+    struct Case {
+        float head, toe;
+    };
+    for (const Case c : {Case{1e6f, 5}, Case{-50, 5}, Case{1, -80}, Case{1, 1e9f}, Case{NAN, 5}, Case{1, NAN}}) {
+        Pile p(1, 400);
+        CPileData& w = p.wave(0);
+        w.m_fHeadTime = c.head;
+        w.m_fToeTime = c.toe;
+        for (int16_t kind : {0, 1, 2}) {
+            p.engine.AmplifyChannel(w, kind, 1.0f, 3.0f);
+            p.engine.RotateChannel(w, 10.0f);
+            p.engine.RemoveDCChannel(w, 2);
+            w.m_fHeadTime = c.head;
+            w.m_fToeTime = c.toe;
+            EXPECT_TRUE(allFinite(w) || std::isnan(c.head) || std::isnan(c.toe)) << c.head << " " << c.toe;
+            for (float v : w.m_arrSamples)
+                ASSERT_TRUE(std::isfinite(v)) << c.head << " " << c.toe;
+        }
+    }
+}
+
+TEST(Steps, NoIntervalOrVelocitySkipsTheConversions)
+{
+    struct Case {
+        float interval;
+        int16_t velocity;
+    };
+    for (const Case c : {Case{0, 4000}, Case{-5, 4000}, Case{NAN, 4000}, Case{20, 0}, Case{20, -10}}) {
+        Pile p(1);
+        CPileData& w = p.wave(0);
+        w.m_fHeadTime = 2.0f;
+        w.m_fToeTime = 5.0f;
+        p.header().m_fInterval = c.interval;
+        p.header().m_nVelocity = c.velocity;
+        const std::vector<float> x = w.m_arrSamples;
+        p.engine.AmplifyChannel(w, 1, 1.0f, 4.0f);
+        EXPECT_EQ(w.m_arrSamples, x) << c.interval << " " << c.velocity;
+        if (!(c.interval > 0)) {
+            p.engine.RotateChannel(w, 20.0f);
+            p.engine.RemoveDCChannel(w, 2);
+            p.engine.m_dInterval = c.interval / 1e6;
+            p.engine.FilterChannel(0, 0, 1000, w);
+            EXPECT_EQ(w.m_arrSamples, x) << c.interval;
+        }
+        // A whole replay with every step stays finite.
+        p.allStepsOn();
+        p.engine.ReprocessAll();
+        EXPECT_TRUE(allFinite(p.wave(0))) << c.interval << " " << c.velocity;
+    }
+}
+
+TEST(Steps, FilterThatFailsItsTestChangesNothing)
+{
+    struct Case {
+        int16_t kind;
+        float low, high;
+    };
+    const Case cases[] = {{0, 100, 0}, {1, 0, 500}, {2, 500, 500}, {2, 600, 500}, {3, 0, 500}, {2, 100, -1}, {4, 100, 500}, {-1, 100, 500}};
+    for (const Case& c : cases) {
+        Pile p(1);
+        p.wave(0).m_fDisplayFactor = 3.0f;
+        p.header().m_nFilterType = c.kind;
+        p.header().m_fLowCut = c.low;
+        p.header().m_fHighCut = c.high;
+        const std::vector<float> x = p.wave(0).m_arrSamples;
+        p.engine.RunStep(StepFilter);
+        EXPECT_EQ(p.wave(0).m_arrSamples, x) << c.kind << " " << c.low << " " << c.high;
+        EXPECT_EQ(p.wave(0).m_fDisplayFactor, 3.0f);
+    }
+}
+
+TEST(Steps, LowPassFilterRemovesTheHighComponent)
+{
+    // 50 kHz sampling: 200 Hz kept, 10 kHz removed by a 1 kHz low-pass.
+    Pile p(1, 2048);
+    std::vector<float>& x = p.wave(0).m_arrSamples;
+    for (int i = 0; i < 2048; ++i)
+        x[size_t(i)] = float(std::sin(2 * M_PI * 200 * i / 50000.0) + std::sin(2 * M_PI * 10000 * i / 50000.0));
+    p.header().m_nFilterType = 0;
+    p.header().m_fHighCut = 1000.0f;
+    p.bind(1, 0);
+    p.engine.RunStep(StepFilter);
+    for (int i = 200; i < 1800; ++i)
+        ASSERT_NEAR(x[size_t(i)], std::sin(2 * M_PI * 200 * i / 50000.0), 0.03) << i;
+    EXPECT_DOUBLE_EQ(p.engine.m_dInterval, 20e-6);
+    EXPECT_EQ(p.engine.m_nWorkCount, 2048);
+    EXPECT_DOUBLE_EQ(p.engine.m_dWorkLength, 2048 * 20e-6);
+}
+
+TEST(Steps, WaveletOnAShortWaveStaysInsideIt)
+{
+    for (int n : {60, 200}) {
+        Pile p(1, n);
+        p.bind(1, 0);
+        p.header().m_fWaveletFactor = 1.0f;
+        p.header().m_nWaveletMode = 0;
+        const std::vector<float> x = p.wave(0).m_arrSamples;
+        p.engine.RunStep(StepWavelet);
+        EXPECT_EQ(p.header().m_nWaveletMode, 1);
+        std::vector<double> k(255);
+        CDsp::MexicanHatKernel(1.0, 1, 0.05, 255, k.data(), nullptr);
+        const std::vector<double> ref = mirrorConvolution(std::vector<double>(x.begin(), x.end()), k);
+        for (int i = 0; i < n; ++i)
+            ASSERT_FLOAT_EQ(p.wave(0).m_arrSamples[size_t(i)], float(ref[size_t(i)])) << n << " " << i;
+    }
+}
+
+TEST(Steps, RotationStartsAtTheHeadIndex)
+{
+    Pile p(1, 7);
+    CPileData& w = p.wave(0);
+    w.m_arrSamples = {1, 2, 5, 4, 3, 3, 3};
+    w.m_fHeadTime = 0.06f;  // 60 us = sample 3
+    p.header().m_nRotation = 20;
+    p.engine.RunStep(StepRotate);
+    const std::vector<float> want = {1, 2, 5, 4, 3 - 0.25f, 3 - 0.5f, 3 - 0.75f};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_NEAR(w.m_arrSamples[size_t(i)], want[size_t(i)], 1e-6) << i;
+}
+
+TEST(Steps, PolarityOfTheSensorAndIntegration)
+{
+    struct Case {
+        int16_t sensor, integrate;
+        std::vector<float> x;
+        int16_t want;
+    };
+    const Case cases[] = {
+        {1, 0, {-2, 5}, 1}, {1, 0, {1, 5, -2}, 0}, {0, 1, {-2, 5}, 1}, {0, 0, {-2, 5}, 0}, {2, 1, {5, -2}, 0},
+    };
+    for (const Case& c : cases) {
+        Pile p(1);
+        p.header().m_nSensorType = c.sensor;
+        p.header().m_nIntegrate = c.integrate;
+        EXPECT_EQ(p.engine.GetPolarity(makeWave(c.x)), c.want) << c.sensor << " " << c.integrate;
+    }
+}
+
+TEST(Replay, WritesTheHeaderAsDescribed)
+{
+    Pile p;
+    p.header().m_nRemoveDC = 0;
+    p.header().m_nAmpType = 0;
+    p.header().m_fAmpFactor = 3.0f;
+    p.header().m_fAmpStart = 9.0f;  // above 0.8 x 10 m
+    p.engine.ApplySavedSteps(p.wave(0));
+    EXPECT_EQ(p.header().m_nRemoveDC, 1);
+    EXPECT_EQ(p.header().m_fAmpStart, 0.0f);
+    EXPECT_DOUBLE_EQ(p.engine.m_dInterval, 20e-6);
+
+    // The single step keeps the start depth, and the ramp starts there (9 m = 225 samples
+    // below a head at 0; the toe at 250 is the end).
+    Pile q(1);
+    q.bind(1, 0);
+    q.header().m_nAmpType = 0;
+    q.header().m_fAmpFactor = 3.0f;
+    q.header().m_fAmpStart = 9.0f;
+    CPileData& w = q.wave(0);
+    w.m_arrSamples.assign(1024, 1.0f);
+    w.m_fHeadTime = 0.0f;
+    w.m_fToeTime = 5.0f;
+    q.engine.RunStep(StepAmplify);
+    EXPECT_EQ(q.header().m_fAmpStart, 9.0f);
+    EXPECT_EQ(w.m_arrSamples[225], 1.0f);
+    EXPECT_GT(w.m_arrSamples[226], 1.0f);
+}
+
+TEST(Replay, VelocitySensorRemovesABaselineAndNeverIntegrates)
+{
+    Pile p(1), q(1);
+    for (Pile* s : {&p, &q}) {
+        s->bind(1, 0);
+        s->header().m_nSensorType = 1;
+        s->header().m_nIntegrate = 1;
+        s->header().m_nRemoveDC = 1;
+        s->wave(0).m_fHeadTime = 2.0f;
+    }
+    p.engine.ApplySavedSteps(p.wave(0));
+    q.engine.RemoveDCChannel(q.wave(0), 2);
+    EXPECT_EQ(p.wave(0).m_arrSamples, q.wave(0).m_arrSamples);
+
+    // The single step integrates it all the same.
+    Pile r(1);
+    r.bind(1, 0);
+    r.header().m_nSensorType = 1;
+    r.header().m_nRemoveDC = 0;
+    const std::vector<float> x = r.wave(0).m_arrSamples;
+    r.engine.RunStep(StepIntegrate);
+    EXPECT_NEAR(r.wave(0).m_arrSamples[500], [&] {
+        double s = 0;
+        for (int i = 0; i < 500; ++i)
+            s += x[size_t(i)];
+        return float(s) * 20.0f / 1000.0f;
+    }(), 1e-6);
+}
+
+TEST(Replay, ReprocessAllRebuildsEveryWaveFromItsRawWave)
+{
+    Pile p;
+    p.allStepsOn();
+    p.bind(0, 1, 0);  // the scope does not matter
+    p.engine.ReprocessAll();
+    std::vector<std::vector<float>> first;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(p.wave(i).m_arrSamples, p.raw(i).m_arrSamples) << i;
+        EXPECT_TRUE(allFinite(p.wave(i))) << i;
+        EXPECT_GT(p.wave(i).m_fHeadTime, 0.0f);
+        EXPECT_FLOAT_EQ(p.wave(i).m_fToeTime, 5.0f);
+        first.push_back(p.wave(i).m_arrSamples);
+    }
+    // Scribbling over the processed waves changes nothing: they come from the raw waves.
+    for (int i = 0; i < 3; ++i)
+        std::fill(p.wave(i).m_arrSamples.begin(), p.wave(i).m_arrSamples.end(), 42.0f);
+    p.engine.ReprocessAll();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(p.wave(i).m_arrSamples, first[size_t(i)]) << i;
+}
+
+TEST(Replay, ArraysShorterThanTheCountAreNotOverrun)
+{
+    Pile p;
+    p.file.m_nWaves = 7;
+    p.file.m_arrProcessed.pop_back();
+    p.engine.ReprocessAll();
+    p.engine.RestoreChannels(0);
+    p.engine.ReverseWaves();
+    p.engine.ComputeAllSpectra(0);
+    p.engine.m_nCurWave = 5;
+    p.engine.m_bAllWaves = 0;
+    p.engine.RunStep(StepSmooth);
+    p.engine.RestoreChannel(6);
+    EXPECT_EQ(p.file.m_arrProcessed.size(), 2u);
+}
+
+TEST(PileHead, LobeCases)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, float>> samples;  // index, value; others 0
+        int16_t delay;
+        float headMs;  // at 20 us
+    };
+    const Case cases[] = {
+        {"single spike: trigger sample", {{100, 1.0f}}, -100, 2.0f},
+        {"one dip inside a pulse: one lobe",
+         {{50, 0.5f}, {51, 0.6f}, {52, 0.7f}, {53, 0.8f}, {54, 0.05f}, {55, 1.0f}, {56, 0.9f}, {57, 0.8f}, {58, 0.7f}, {59, 0.6f}},
+         -100,
+         55 * 0.02f},
+        {"two dips restart the search",
+         {{50, 1}, {51, 1}, {52, 1}, {53, 1}, {56, 0.5f}, {57, 0.5f}, {58, 0.5f}, {59, 0.5f}, {60, 0.5f}, {61, 0.5f}, {62, 0.5f}, {63, 0.5f}, {64, 0.5f}},
+         -100,
+         56 * 0.02f},
+        {"negative pulse: most negative sample",
+         {{60, -0.3f}, {61, -0.5f}, {62, -0.7f}, {63, -0.9f}, {64, -1.0f}, {65, -0.8f}, {66, -0.6f}, {67, -0.4f}, {68, -0.2f}, {69, 0.3f}},
+         -100,
+         64 * 0.02f},
+        {"no lobe and no delay", {{100, 1.0f}}, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        Pile p(1, 400);
+        p.header().m_nDelayPoints = c.delay;
+        CPileData& w = p.wave(0);
+        w.m_arrSamples.assign(400, 0.0f);
+        for (const auto& [i, v] : c.samples)
+            w.m_arrSamples[size_t(i)] = v;
+        p.engine.FindPileHead(w);
+        EXPECT_FLOAT_EQ(w.m_fHeadTime, c.headMs) << c.name;
+        EXPECT_FLOAT_EQ(w.m_fToeTime, 5.0f) << c.name;
+    }
+}
+
+TEST(PileHead, LobeStillRisingAtHalfTheWaveFallsBackToTheTrigger)
+{
+    Pile p(1, 200);
+    p.header().m_nDelayPoints = -30;
+    CPileData& w = p.wave(0);
+    w.m_arrSamples.assign(200, 0.0f);
+    for (int i = 80; i < 100; ++i)
+        w.m_arrSamples[size_t(i)] = 0.1f * (i - 79);
+    p.engine.FindPileHead(w);
+    EXPECT_FLOAT_EQ(w.m_fHeadTime, 30 * 0.02f);
+}
+
+TEST(PileHead, FirstLobeRanges)
+{
+    CPileAnalyze e;
+    const std::vector<float> x(20, 0.01f);
+    EXPECT_EQ(e.FindFirstLobe(x.data(), 0.5f, 5, 4), -1);
+    EXPECT_EQ(e.FindFirstLobe(x.data(), 0.5f, 0, 20), -1);
+    std::vector<float> y(20, 1.0f);
+    y[3] = 2.0f;
+    y[12] = -1.0f;
+    // A lobe from 0; its peak at 3 is held for 8 samples before the sign change at 12.
+    EXPECT_EQ(e.FindFirstLobe(y.data(), 0.5f, 0, 20), 3);
+}
+
+TEST(Spectrum, FirstMSamplesOfTheWave)
+{
+    struct Case {
+        int n;
+        int16_t M;
+        int32_t kind;
+    };
+    for (const Case c : {Case{2048, 1024, 0}, Case{512, 1024, 0}, Case{1024, 1024, 2}, Case{700, 2048, 0}}) {
+        Pile p(1, c.n);
+        p.engine.m_nSpectrumKind = c.kind;
+        p.engine.m_bAutoIdentify = 0;
+        CPileData& w = p.wave(0);
+        p.engine.ComputeSpectrum(w, c.M, 0);
+        std::vector<double> padded(size_t(c.M), 0.0);
+        for (int i = 0; i < std::min<int>(c.n, c.M); ++i)
+            padded[size_t(i)] = w.m_arrSamples[size_t(i)];
+        const auto X = plainDftReal(padded);
+        ASSERT_EQ(w.m_arrSpectrum.size(), size_t(c.M / 2));
+        EXPECT_EQ(w.m_nFftLength, c.M);
+        EXPECT_EQ(w.m_nSpectrumValid, 1);
+        const float df = 1000000.0f / (float(c.M) * 20.0f);
+        EXPECT_EQ(w.m_fFreqStep, df);
+        int best = 0;
+        for (int k = 0; k < c.M / 2; ++k) {
+            const double v = c.kind == 0 ? std::abs(X[size_t(k)]) : std::norm(X[size_t(k)]);
+            ASSERT_NEAR(w.m_arrSpectrum[size_t(k)], v, 1e-3 * std::max(1.0, v)) << c.n << " " << k;
+            if (w.m_arrSpectrum[size_t(k)] > w.m_arrSpectrum[size_t(best)])
+                best = k;
+        }
+        EXPECT_EQ(w.m_fPeakValue, w.m_arrSpectrum[size_t(best)]);
+        EXPECT_EQ(w.m_fPeakFreq, best * df);
+        EXPECT_EQ(w.m_arrSamples.size(), size_t(c.n));  // the samples are untouched
+    }
+}
+
+TEST(Spectrum, AllSpectraUseTheLengthIndex)
+{
+    const std::pair<int16_t, int> cases[] = {{0, 1024}, {1, 2048}, {2, 4096}, {7, 1024}, {-1, 1024}};
+    for (const auto& [index, M] : cases) {
+        Pile p(2, 1024);
+        p.wave(1).m_nExcluded = -1;
+        p.engine.ComputeAllSpectra(index);
+        EXPECT_EQ(p.wave(0).m_nFftLength, M) << index;
+        EXPECT_EQ(p.wave(0).m_arrSpectrum.size(), size_t(M / 2)) << index;
+        EXPECT_EQ(p.wave(0).m_fFreqStep, 1000000.0f / (float(M) * 20.0f)) << index;
+        EXPECT_EQ(p.wave(1).m_nSpectrumValid, 0) << index;  // excluded
+    }
+}
+
+TEST(Spectrum, FlatWavePeaksAtZero)
+{
+    Pile p(1, 256);
+    p.wave(0).m_arrSamples.assign(256, 0.0f);
+    p.engine.ComputeSpectrum(p.wave(0), 1024, 0);
+    EXPECT_EQ(p.wave(0).m_fPeakFreq, 0.0f);
+    EXPECT_EQ(p.wave(0).m_fPeakValue, 0.0f);
+    EXPECT_EQ(p.wave(0).m_nSpectrumValid, 1);
+    EXPECT_EQ(p.wave(0).m_nPeakCount, 0);
+}
+
+TEST(Spectrum, InvalidRecordLeavesTheWavesAndWarnsOncePerCommand)
+{
+    const QString ini = testHome() + "/lang-engine.ini";
+    ASSERT_TRUE(writeLanguageFile(ini, {{65, QStringLiteral("other")}, {66, kMsg66}}));
+    for (float interval : {0.0f, -20.0f, 1e-9f}) {
+        ScriptedPrompt script;
+        PromptGuard guard(&script);
+        Pile p(3, 1024);
+        p.engine.SetLanguageFile(ini);
+        p.header().m_fInterval = interval;
+        for (int i = 0; i < 3; ++i)
+            p.wave(i).m_arrSpectrum = {1, 2};
+        p.engine.ComputeAllSpectra(0);
+        ASSERT_EQ(script.texts().size(), 1) << interval;
+        EXPECT_EQ(script.texts()[0], kMsg66);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(p.wave(i).m_nSpectrumValid, 0);
+            EXPECT_EQ(p.wave(i).m_arrSpectrum, (std::vector<float>{1, 2}));
+            EXPECT_EQ(p.wave(i).m_nFftLength, 0);
+        }
+        // Every command warns again, once.
+        p.engine.ComputeAllSpectra(1);
+        p.engine.ComputeSpectrum(p.wave(0), 1024, 0);
+        EXPECT_EQ(script.texts().size(), 3);
+    }
+    // A caller's own bracket over single spectra warns once too.
+    {
+        ScriptedPrompt script;
+        PromptGuard guard(&script);
+        Pile p(3, 1024);
+        p.engine.SetLanguageFile(ini);
+        p.header().m_fInterval = 0.0f;
+        p.engine.BeginCommand();
+        for (int i = 0; i < 3; ++i)
+            p.engine.ComputeSpectrum(p.wave(i), 1024, 0);
+        p.engine.EndCommand();
+        EXPECT_EQ(script.texts().size(), 1);
+    }
+    // A one-sample wave is not a record either.
+    ScriptedPrompt script;
+    PromptGuard guard(&script);
+    Pile q(1, 1);
+    q.engine.SetLanguageFile(ini);
+    q.engine.ComputeSpectrum(q.wave(0), 1024, 0);
+    EXPECT_EQ(q.wave(0).m_nSpectrumValid, 0);
+    EXPECT_EQ(script.texts().size(), 1);
+}
+
+TEST(SpectrumPeaks, MarksInAscendingOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::vector<float>>> bumps;  // start index, values
+        std::vector<float> marks;                                // Hz, at 10 Hz per value
+    };
+    const Case cases[] = {
+        {"three peaks above a quarter, one below", {{10, {5, 10, 5}}, {30, {4, 8, 4}}, {50, {3, 6, 3}}, {70, {2, 2.4f, 2}}}, {110, 310, 510}},
+        {"a sixth peak is never marked",
+         {{10, {5, 10, 5}}, {20, {5, 9, 5}}, {30, {5, 9, 5}}, {40, {5, 9, 5}}, {50, {5, 9, 5}}, {60, {5, 9, 5}}},
+         {110, 210, 310, 410, 510}},
+        {"a flat top that then falls ends the search", {{10, {5, 9, 9, 7, 5, 3}}, {40, {5, 10, 5}}}, {}},
+        {"a fall to the end of the range counts", {{96, {5, 10, 8, 6}}}, {970}},
+    };
+    for (const Case& c : cases) {
+        CPileAnalyze e;
+        CPileData w;
+        w.m_nFftLength = 200;
+        w.m_arrSpectrum.assign(100, 1.0f);
+        for (const auto& [start, values] : c.bumps)
+            for (size_t i = 0; i < values.size(); ++i)
+                w.m_arrSpectrum[size_t(start) + i] = values[i];
+        w.m_fPeakValue = *std::max_element(w.m_arrSpectrum.begin(), w.m_arrSpectrum.end());
+        w.m_fFreqStep = 10.0f;
+        w.m_fPeak[4] = 77.0f;
+        e.FindSpectrumPeaks(w);
+        ASSERT_EQ(w.m_nPeakCount, int16_t(c.marks.size())) << c.name;
+        for (size_t i = 0; i < c.marks.size(); ++i)
+            EXPECT_FLOAT_EQ(w.m_fPeak[i], c.marks[i]) << c.name;
+        if (c.marks.size() < 5) {
+            EXPECT_EQ(w.m_fPeak[4], 77.0f) << c.name;  // slots beyond the count keep their values
+        }
+    }
+}
+
+TEST(SpectrumPeaks, PickedAfterTheSpectrumWithAutomaticIdentification)
+{
+    // 50 kHz sampling, 1024 points: a 1953.125 Hz sine sits exactly on bin 40.
+    for (int32_t autoId : {1, 0}) {
+        Pile p(1, 1024);
+        p.engine.m_bAutoIdentify = autoId;
+        std::vector<float>& x = p.wave(0).m_arrSamples;
+        for (int i = 0; i < 1024; ++i)
+            x[size_t(i)] = float(std::sin(2 * M_PI * 40 * i / 1024.0));
+        p.engine.ComputeSpectrum(p.wave(0), 1024, 0);
+        EXPECT_FLOAT_EQ(p.wave(0).m_fPeakFreq, 40 * 1000000.0f / (1024 * 20.0f));
+        if (autoId == 1) {
+            ASSERT_EQ(p.wave(0).m_nPeakCount, 1);
+            EXPECT_FLOAT_EQ(p.wave(0).m_fPeak[0], p.wave(0).m_fPeakFreq);
+        } else {
+            EXPECT_EQ(p.wave(0).m_nPeakCount, 0);
+        }
+    }
+}
+
+TEST(SpectrumPeaks, FloatRouteGivesTheSameAmplitudes)
+{
+    Pile p(1, 1024);
+    p.engine.m_bAutoIdentify = 0;
+    CPileData a = p.wave(0);
+    CPileData b = p.wave(0);
+    p.engine.ComputeSpectrum(a, 1024, 0);
+    p.engine.ComputeSpectrum(b, 1024, 1);
+    ASSERT_EQ(a.m_arrSpectrum.size(), b.m_arrSpectrum.size());
+    for (size_t k = 0; k < a.m_arrSpectrum.size(); ++k)
+        ASSERT_NEAR(a.m_arrSpectrum[k], b.m_arrSpectrum[k], 1e-3) << k;
+}

@@ -1,0 +1,261 @@
+// Scales, tick places and tick texts as pure functions.
+#include "DrawScales.h"
+#include "PileFixture.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <vector>
+
+using namespace xoq;
+
+namespace {
+
+struct TickRow {
+    int pos;
+    bool major;
+    const char* text;  // nullptr: no text
+};
+
+void expectTicks(const std::vector<AxisTick>& got, const std::vector<TickRow>& want, const char* what)
+{
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].pos, want[i].pos) << what << " tick " << i;
+        EXPECT_EQ(got[i].major, want[i].major) << what << " tick " << i;
+        EXPECT_EQ(got[i].labelled, want[i].text != nullptr) << what << " tick " << i;
+        if (want[i].text) {
+            EXPECT_EQ(got[i].text, QString(want[i].text)) << what << " tick " << i;
+        }
+    }
+}
+
+// The major ticks of a list only.
+std::vector<AxisTick> majors(const std::vector<AxisTick>& all)
+{
+    std::vector<AxisTick> out;
+    for (const AxisTick& t : all)
+        if (t.major)
+            out.push_back(t);
+    return out;
+}
+
+}
+
+TEST(DrawScales, ConstantsByOutputMode)
+{
+    struct Row {
+        int mode;
+        XAxisConstants x;
+        YAxisConstants y;
+        YAxisConstants report;
+    };
+    const Row rows[] = {
+        {0, {10, 4, 8, 70}, {5, 6, 70}, {5, 6, 70}},
+        {1, {25, 8, 15, 150}, {10, 12, 150}, {10, 12, 150}},
+        {2, {15, 8, 15, 120}, {10, 12, 100}, {10, 0, 100}},
+        {7, {15, 8, 15, 120}, {10, 12, 100}, {10, 0, 100}},
+    };
+    for (const Row& r : rows) {
+        const XAxisConstants x = XAxisConstantsFor(r.mode);
+        EXPECT_EQ(x.spacing, r.x.spacing) << r.mode;
+        EXPECT_EQ(x.minorTick, r.x.minorTick) << r.mode;
+        EXPECT_EQ(x.majorTick, r.x.majorTick) << r.mode;
+        EXPECT_EQ(x.textHeight, r.x.textHeight) << r.mode;
+        const YAxisConstants y = YAxisConstantsFor(r.mode);
+        EXPECT_EQ(y.spacing, r.y.spacing) << r.mode;
+        EXPECT_EQ(y.tickLength, r.y.tickLength) << r.mode;
+        EXPECT_EQ(y.textHeight, r.y.textHeight) << r.mode;
+        const YAxisConstants rep = ReportYAxisConstantsFor(r.mode);
+        EXPECT_EQ(rep.spacing, r.report.spacing) << r.mode;
+        EXPECT_EQ(rep.tickLength, r.report.tickLength) << r.mode;
+        EXPECT_EQ(rep.textHeight, r.report.textHeight) << r.mode;
+    }
+}
+
+TEST(DrawScales, SpectrumValuesPerUnitByZoom)
+{
+    struct Row {
+        int fft, zoom, width;
+        double bpp;
+    };
+    const Row rows[] = {
+        {1024, 1, 400, 1.28},   // 512 values over 400 units
+        {1024, -2, 400, 0.64},  // 256 values over the band
+        {1024, 2, 400, 2.56},   // the spectrum fills the left half
+        {2048, -4, 512, 0.5},
+        {1024, 0, 400, 0.0},    // no values
+        {1024, 1, 0, 0.0},      // no width
+        {0, 1, 400, 0.0},
+    };
+    for (const Row& r : rows)
+        EXPECT_DOUBLE_EQ(BinsPerUnit(r.fft, r.zoom, r.width), r.bpp) << r.fft << " " << r.zoom << " " << r.width;
+}
+
+TEST(DrawScales, SampleAndAmplitudeScales)
+{
+    EXPECT_DOUBLE_EQ(SamplesPerUnit(1024, 1.0, 512), 2.0);
+    EXPECT_DOUBLE_EQ(SamplesPerUnit(1000, 0.5, 1000), 0.5);
+    EXPECT_EQ(SamplesPerUnit(1000, 1.0, 0), 0.0);
+    EXPECT_EQ(SamplesPerUnit(1000, 1.0, -5), 0.0);
+    EXPECT_EQ(SamplesPerUnit(0, 1.0, 100), 0.0);
+    EXPECT_EQ(SamplesPerUnit(1000, 0.0, 100), 0.0);
+    EXPECT_DOUBLE_EQ(AmplitudePerUnit(120, false, 0, 1), 32768.0 / 60);
+    EXPECT_DOUBLE_EQ(AmplitudePerUnit(121, false, 0, 1), 32768.0 / 60);  // integer half
+    EXPECT_DOUBLE_EQ(AmplitudePerUnit(90, true, 4500, 3), 4500.0 * 3 / 45);
+    EXPECT_EQ(AmplitudePerUnit(1, false, 0, 1), 0.0);
+    EXPECT_EQ(AmplitudePerUnit(-40, false, 0, 1), 0.0);
+    EXPECT_DOUBLE_EQ(UnitsPerAmplitude(100, 50), 2.0);
+    EXPECT_EQ(UnitsPerAmplitude(100, 0), 0.0);
+    EXPECT_DOUBLE_EQ(PixelToValueOf(25, 2, 10), 125.0);
+    EXPECT_EQ(PixelToValueOf(25, 0, 10), 0.0);
+}
+
+TEST(DrawScales, TimeToXTruncatesAndRefusesImpossibleScales)
+{
+    // 10 us per sample, 1 sample per unit: 1 ms is 100 units.
+    EXPECT_EQ(TimeToXPos(10, 1.0, 1.0, 0.0, 10.0), 110);
+    EXPECT_EQ(TimeToXPos(10, 1.0, 1.0, 4.0, 10.0), 510);
+    EXPECT_EQ(TimeToXPos(10, 3.0, 0.0, 0.1, 10.0), 13);  // 3.33 truncated
+    EXPECT_EQ(TimeToXPos(10, 1.0, -0.5, 0.0, 10.0), -40);
+    EXPECT_EQ(TimeToXPos(10, 0.0, 1.0, 0.0, 10.0), 10);
+    EXPECT_EQ(TimeToXPos(10, 1.0, 1.0, 0.0, 0.0), 10);
+    EXPECT_EQ(TimeToXPos(10, 1.0, 1.0, 0.0, -3.0), 10);
+    EXPECT_EQ(TruncCoord(-2.7), -2);
+    EXPECT_EQ(TruncCoord(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(TruncCoord(std::numeric_limits<double>::infinity()), 1000000000);
+}
+
+TEST(DrawScales, LengthAxisRoundsFiveSpacingsToMetresOrTenths)
+{
+    struct Row {
+        double velocity;
+        double expectedMetres;  // what five spacings span after rounding; 0 no ticks
+    };
+    // spacing 10, 1 sample per unit, 10 us: five spacings are 0.5 ms, velocity / 4000 m.
+    const Row rows[] = {
+        {600, 0.2},    // 0.15 m: 0 m, then 0.2 m
+        {10400, 3.0},  // 2.6 m
+        {10000, 2.0},  // 2.5 m goes to the even neighbour
+        {14000, 4.0},  // 3.5 m
+        {2000, 0.5},   // 0.5 m: 0 m, then 0.5 m
+        {160, 0.0},    // 0.04 m: nothing to tick
+        {0, 0.0},
+    };
+    for (const Row& r : rows) {
+        const double s = LengthAxisSpacing(10, r.velocity, 1.0, 10.0);
+        if (r.expectedMetres == 0) {
+            EXPECT_EQ(s, 0.0) << r.velocity;
+            continue;
+        }
+        EXPECT_NEAR(r.velocity * 5 * s * 1.0 * 10.0 / 2000000.0, r.expectedMetres, 1e-6) << r.velocity;
+    }
+}
+
+TEST(DrawScales, TimeAxisStartsAtTheHead)
+{
+    XAxisInput in;
+    in.kind = XAxisTime;
+    in.left = 0;
+    in.right = 400;
+    in.origin = 100;  // the head, 100 units right of the band's left
+    in.spacing = 10;
+    in.spp = 1.0;
+    in.intervalUs = 10.0;
+    const auto ticks = ComputeXTicks(in);
+    ASSERT_EQ(ticks.size(), 23u);  // (400 - 100 - 70) / 10
+    EXPECT_EQ(ticks.front().pos, 100);
+    EXPECT_EQ(ticks.back().pos, 320);
+    expectTicks(majors(ticks), {{100, true, "0.00"}, {150, true, "0.50"}, {200, true, "1.00"}, {250, true, "1.50"},
+                                {300, true, "2.00"}},
+                "time");
+    EXPECT_FALSE(ticks[1].labelled);
+}
+
+TEST(DrawScales, LengthAxisTicksAreRespaced)
+{
+    XAxisInput in;
+    in.kind = XAxisLength;
+    in.left = 0;
+    in.right = 400;
+    in.origin = 0;
+    in.spacing = 10;
+    in.spp = 1.0;
+    in.intervalUs = 10.0;
+    in.velocity = 600;  // five spacings 0.15 m, rounded to 0.2 m: spacing 13.33
+    const auto ticks = ComputeXTicks(in);
+    ASSERT_EQ(ticks.size(), 24u);  // (400 - 70) / 13.33
+    expectTicks(majors(ticks), {{0, true, "0.0"}, {66, true, "0.2"}, {133, true, "0.4"}, {200, true, "0.6"},
+                                {266, true, "0.8"}},
+                "length");
+    EXPECT_EQ(ticks[1].pos, 13);
+
+    in.velocity = 160;  // 0.04 m: no tick at all
+    EXPECT_TRUE(ComputeXTicks(in).empty());
+}
+
+TEST(DrawScales, FrequencyAxisLeavesOutTheFirstValue)
+{
+    XAxisInput in;
+    in.kind = XAxisFrequency;
+    in.left = 20;
+    in.right = 420;
+    in.origin = 20;
+    in.spacing = 10;
+    in.bpp = 1.28;
+    in.freqStep = 97.65625;  // 100 kHz over 1024 points
+    const auto ticks = ComputeXTicks(in);
+    ASSERT_EQ(ticks.size(), 33u);
+    expectTicks(majors(ticks), {{20, true, nullptr}, {70, true, "6.250"}, {120, true, "12.500"},
+                                {170, true, "18.750"}, {220, true, "25.000"}, {270, true, "31.250"},
+                                {320, true, "37.500"}},
+                "frequency");
+    in.bpp = 0;  // zoom 0: no values per unit
+    EXPECT_TRUE(ComputeXTicks(in).empty());
+}
+
+TEST(DrawScales, ImpossibleTimeScalesGiveNoTicks)
+{
+    XAxisInput in;
+    in.kind = XAxisTime;
+    in.left = 0;
+    in.right = 400;
+    in.spacing = 10;
+    in.spp = 1.0;
+    in.intervalUs = 0;
+    EXPECT_TRUE(ComputeXTicks(in).empty());
+    in.intervalUs = 10;
+    in.spp = 0;
+    EXPECT_TRUE(ComputeXTicks(in).empty());
+    in.spp = 1;
+    in.origin = 350;  // no room right of the head
+    EXPECT_TRUE(ComputeXTicks(in).empty());
+}
+
+TEST(DrawScales, TraceYTicksEveryFifthSpacingBelowThenAbove)
+{
+    // A band 60 high: (30 - 10) / 5 = 4 positions, none of them a fifth one.
+    EXPECT_TRUE(ComputeTraceYTicks(0, 60, 5, 100.0, 1.0).empty());
+    // 120 high: count 10, j = 5 only; 25 units from the zero line at 60.
+    expectTicks(ComputeTraceYTicks(0, 120, 5, 100.0, 1.0), {{85, true, "-2500.00"}, {35, true, "2500.00"}}, "120");
+    // 200 high, factor 2: count 18, j = 5, 10, 15.
+    expectTicks(ComputeTraceYTicks(10, 210, 5, 10.0, 2.0),
+                {{135, true, "-125.00"}, {160, true, "-250.00"}, {185, true, "-375.00"},
+                 {85, true, "125.00"}, {60, true, "250.00"}, {35, true, "375.00"}},
+                "200");
+    // A display factor of 0 leaves the ticks without values.
+    expectTicks(ComputeTraceYTicks(0, 120, 5, 100.0, 0.0), {{85, true, nullptr}, {35, true, nullptr}}, "factor 0");
+    EXPECT_TRUE(ComputeTraceYTicks(50, 50, 5, 1, 1).empty());
+}
+
+TEST(DrawScales, SpectrumAndReportYTicks)
+{
+    // Spectrum: (b - t - 10) / d = 19 positions, every fifth up from the bottom.
+    expectTicks(ComputeSpectrumYTicks(0, 200, 10, 0.5), {{150, true, "100"}, {100, true, "200"}, {50, true, "300"}},
+                "spectrum");
+    expectTicks(ComputeSpectrumYTicks(0, 200, 10, 0.0), {{150, true, nullptr}, {100, true, nullptr}, {50, true, nullptr}},
+                "spectrum without peak");
+    // Report: zero line at two thirds of 150; below (50 - 10) / 5 = 8, above (100 - 10) / 5 = 18.
+    expectTicks(ComputeReportYTicks(0, 150, 5, 2.0, 1.0),
+                {{125, true, "-50.0"}, {75, true, "50.0"}, {50, true, "100.0"}, {25, true, "150.0"}}, "report");
+}

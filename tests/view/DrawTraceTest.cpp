@@ -1,0 +1,536 @@
+// Trace bands of the renderer: what a person sees in pixels, and exact geometry recorded.
+#include "DrawQevWave.h"
+#include "PileFixture.h"
+#include "RecordingDevice.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+#include <functional>
+#include <set>
+
+using xoq::CDrawDC;
+using xoq::CDrawQevWave;
+using xoq::CDrawRect;
+using xoq::CQevFile;
+using xoqtest::RecordingDevice;
+using xoqtest::RecPath;
+
+namespace {
+
+const QRgb kBlue = qRgb(0, 0, 255);
+const QRgb kRed = qRgb(255, 0, 0);
+const QRgb kGreen = qRgb(0, 255, 0);
+const QRgb kBlack = qRgb(0, 0, 0);
+const QRgb kBackdrop = qRgb(250, 240, 200);
+
+class TraceTest : public xoqtest::RenderTest {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        // Two waves of 1000 samples at 10 us: head at 1 ms, toe 4 ms after it.
+        pile = xoqtest::makePile(2, 1000);
+        drawer.m_pPileFile = &pile;
+        drawer.m_rcWave = CDrawRect(10, 10, 1010, 10);
+        drawer.m_rcPanel = CDrawRect(10, 260, 1010, 340);
+        drawer.m_nBandHeight = 120;
+    }
+    QImage render(const std::function<void(CDrawDC&)>& f)
+    {
+        QImage img(1100, 400, QImage::Format_RGB32);
+        img.fill(kBackdrop);
+        QPainter p(&img);
+        CDrawDC dc(p);
+        f(dc);
+        return img;
+    }
+    void record(RecordingDevice& dev, const std::function<void(CDrawDC&)>& f)
+    {
+        QPainter p(&dev);
+        CDrawDC dc(p);
+        f(dc);
+    }
+    // The curve: the one path stroked with the curve's flat-ended pen.
+    static std::vector<RecPath> curves(const RecordingDevice& dev)
+    {
+        std::vector<RecPath> out;
+        for (const RecPath& p : dev.rec().paths)
+            if (p.pen.capStyle() == Qt::FlatCap && p.pen.joinStyle() == Qt::SvgMiterJoin && p.brush.style() == Qt::NoBrush)
+                out.push_back(p);
+        return out;
+    }
+    bool hasLine(const RecordingDevice& dev, QLineF l, QRgb colour, int width) const
+    {
+        for (const auto& r : dev.rec().lines)
+            if (r.line == l && (r.pen.color().rgb() & 0xFFFFFF) == (colour & 0xFFFFFF) && r.pen.width() == width)
+                return true;
+        return false;
+    }
+    CQevFile pile;
+    CDrawQevWave drawer;
+};
+
+}
+
+TEST_F(TraceTest, ScreenShowsBlueCurvesOnlyInsideTheirBands)
+{
+    const QImage img = render([&](CDrawDC& dc) { drawer.Draw(dc); });
+    EXPECT_GT(xoqtest::countColour(img, QRect(10, 25, 1000, 91), kBlue), 800);
+    EXPECT_GT(xoqtest::countColour(img, QRect(10, 145, 1000, 91), kBlue), 800);
+    // Nothing blue outside the two bands (10..1009 x 10..249).
+    const int all = xoqtest::countColour(img, img.rect(), kBlue);
+    EXPECT_EQ(xoqtest::countColour(img, QRect(10, 10, 1000, 240), kBlue), all);
+    // The curve stays inside the inset band, 15 units from top and bottom (the blue trace
+    // number " 2/ 2" stands at the band's top left).
+    EXPECT_EQ(xoqtest::countColour(img, QRect(80, 10, 930, 15), kBlue), 0);
+    EXPECT_EQ(xoqtest::countColour(img, QRect(80, 116, 930, 14), kBlue), 0);
+}
+
+TEST_F(TraceTest, MarkersStandWhereTheHeadAndToeTimesPutThem)
+{
+    const QImage img = render([&](CDrawDC& dc) { drawer.Draw(dc); });
+    // Head 1 ms = sample 100 -> x 110; toe 4 ms later = sample 500 -> x 510.
+    EXPECT_GT(xoqtest::countColour(img, QRect(109, 10, 2, 120), kRed), 150);
+    EXPECT_GT(xoqtest::countColour(img, QRect(509, 10, 2, 120), kRed), 150);
+    // Right of the red trace number, red is only in those two columns.
+    const int red = xoqtest::countColour(img, QRect(80, 0, 1020, 400), kRed);
+    EXPECT_EQ(xoqtest::countColour(img, QRect(108, 0, 4, 400), kRed)
+                  + xoqtest::countColour(img, QRect(508, 0, 4, 400), kRed),
+              red);
+
+    RecordingDevice dev;
+    record(dev, [&](CDrawDC& dc) { drawer.Draw(dc); });
+    EXPECT_TRUE(hasLine(dev, QLineF(110, 10, 110, 130), kRed, 2));
+    EXPECT_TRUE(hasLine(dev, QLineF(510, 10, 510, 130), kRed, 2));
+    EXPECT_TRUE(hasLine(dev, QLineF(110, 130, 110, 250), kRed, 2));
+}
+
+TEST_F(TraceTest, ToeLineFollowsShowSketchAndStopsAtTheRightEdge)
+{
+    RecordingDevice dev;
+    pile.m_arrProcessed[0].m_fToeTime = 50.0f;  // far beyond the band
+    drawer.m_pPileInfo = &pile.m_Header;
+    record(dev, [&](CDrawDC& dc) { drawer.DrawMarkers(dc, CDrawRect(10, 10, 1010, 130), &pile.m_arrProcessed[0]); });
+    EXPECT_TRUE(hasLine(dev, QLineF(1010, 10, 1010, 130), kRed, 2));
+
+    RecordingDevice none;
+    drawer.m_bShowSketch = 0;
+    record(none, [&](CDrawDC& dc) { drawer.DrawMarkers(dc, CDrawRect(10, 10, 1010, 130), &pile.m_arrProcessed[0]); });
+    ASSERT_EQ(none.rec().lines.size(), 1u);
+    EXPECT_EQ(none.rec().lines[0].line, QLineF(110, 10, 110, 130));
+}
+
+TEST_F(TraceTest, PrinterAndBitmapDrawTheCurveBlack)
+{
+    const CDrawRect band(10, 10, 1010, 130);
+    drawer.m_pPileInfo = &pile.m_Header;
+    pile.m_Header.m_nFlawCount = 1;
+    pile.m_Header.m_Flaws.resize(1);
+    pile.m_Header.m_Flaws[0].m_fPosition = 2.0f;
+    auto trace = [&](CDrawDC& dc) {
+        drawer.DrawTrace(dc, band, &pile.m_arrProcessed[0]);
+        drawer.DrawDefectMarks(dc, band, &pile.m_arrProcessed[0]);
+    };
+    drawer.m_nOutputMode = 0;
+    const QImage screen = render(trace);
+    ASSERT_GT(xoqtest::countColour(screen, screen.rect(), kGreen), 20);  // the defect line
+    for (int mode : {1, 2}) {
+        drawer.m_nOutputMode = mode;
+        const QImage img = render(trace);
+        EXPECT_EQ(xoqtest::countColour(img, img.rect(), kBlue), 0) << mode;
+        EXPECT_EQ(xoqtest::countColour(img, img.rect(), kRed), 0) << mode;
+        EXPECT_EQ(xoqtest::countColour(img, img.rect(), kGreen), 0) << mode;
+        int blue = 0, nowBlack = 0;
+        for (int y = 25; y <= 115; ++y)
+            for (int x = 10; x < 1010; ++x)
+                if ((screen.pixel(x, y) & 0xFFFFFF) == (kBlue & 0xFFFFFF)) {
+                    ++blue;
+                    nowBlack += (img.pixel(x, y) & 0xFFFFFF) == 0;
+                }
+        EXPECT_EQ(nowBlack, blue) << "mode " << mode;
+    }
+}
+
+TEST_F(TraceTest, ARecordLongerThanTheBandEndsAtTheRightEdge)
+{
+    pile.m_arrProcessed[0].m_fHorzRatio = 0.5f;  // 0.5 samples per unit: 2000 units of record
+    drawer.m_pPileInfo = &pile.m_Header;
+    RecordingDevice dev;
+    record(dev, [&](CDrawDC& dc) { drawer.DrawCurve(dc, CDrawRect(10, 10, 1010, 130), &pile.m_arrProcessed[0]); });
+    const auto c = curves(dev);
+    ASSERT_EQ(c.size(), 1u);
+    const QRectF bounds = c[0].path.boundingRect();
+    EXPECT_EQ(bounds.right(), 1010);
+    EXPECT_EQ(bounds.left(), 10);
+    EXPECT_EQ(c[0].path.elementCount(), 501);  // samples 0 to 500
+    EXPECT_EQ(c[0].pen.width(), 2);
+    EXPECT_EQ(c[0].pen.color(), QColor(0, 0, 255));
+}
+
+TEST_F(TraceTest, OutOfRangeSamplesLieOnTheInsetEdges)
+{
+    xoq::CPileData& w = pile.m_arrProcessed[0];
+    for (int i = 0; i < 1000; ++i)
+        w.m_arrSamples[size_t(i)] = (i % 2 ? 1 : -1) * 40000.0f;  // beyond full scale
+    drawer.m_pPileInfo = &pile.m_Header;
+    RecordingDevice dev;
+    record(dev, [&](CDrawDC& dc) { drawer.DrawCurve(dc, CDrawRect(10, 10, 1010, 130), &w); });
+    const auto c = curves(dev);
+    ASSERT_EQ(c.size(), 1u);
+    const QRectF bounds = c[0].path.boundingRect();
+    EXPECT_EQ(bounds.top(), 25);
+    EXPECT_EQ(bounds.bottom(), 115);
+}
+
+TEST_F(TraceTest, NormalisedPeakTouchesTheInsetEdgeWhateverTheFactor)
+{
+    xoq::CPileData& w = pile.m_arrProcessed[0];
+    std::fill(w.m_arrSamples.begin(), w.m_arrSamples.end(), 0.0f);
+    w.m_arrSamples[300] = 4500.0f;
+    w.m_arrSamples[600] = -2250.0f;
+    drawer.m_pPileInfo = &pile.m_Header;
+    drawer.m_bNormalized = 1;
+    for (float factor : {1.0f, 3.0f, 0.25f}) {
+        w.m_fDisplayFactor = factor;
+        RecordingDevice dev;
+        record(dev, [&](CDrawDC& dc) { drawer.DrawCurve(dc, CDrawRect(10, 10, 1010, 130), &w); });
+        const auto c = curves(dev);
+        ASSERT_EQ(c.size(), 1u);
+        const QRectF bounds = c[0].path.boundingRect();
+        EXPECT_EQ(bounds.top(), 25) << factor;      // centre 70, half height 45
+        EXPECT_EQ(bounds.bottom(), 92) << factor;   // half of the peak below
+        EXPECT_FLOAT_EQ(w.m_fScale, 4500.0f * factor / 45.0f);
+        // The Y value p units from the zero line of the band: peak x p / (height / 2).
+        EXPECT_NEAR(drawer.PixelToValue(CDrawRect(10, 10, 1010, 130), &w, 30.0), 4500.0 * 30 / 60, 1e-3);
+    }
+}
+
+TEST_F(TraceTest, FillLinesOfARisingSegmentStartAtThePreviousPoint)
+{
+    // 250 samples over 1000 units: one sample every 4 units.
+    CQevFile small = xoqtest::makePile(1, 250);
+    xoq::CPileData& w = small.m_arrProcessed[0];
+    std::fill(w.m_arrSamples.begin(), w.m_arrSamples.end(), 0.0f);
+    w.m_arrSamples[0] = 2000.0f;  // y 50 (centre 70, 100 per unit)
+    w.m_arrSamples[1] = 2300.0f;  // y 47: rising 3 over 4 columns
+    w.m_arrSamples[100] = 4500.0f;
+    drawer.m_pPileInfo = &small.m_Header;
+    drawer.m_bNormalized = 1;
+    drawer.m_nFillMode = 1;
+    RecordingDevice dev;
+    record(dev, [&](CDrawDC& dc) { drawer.DrawCurve(dc, CDrawRect(10, 10, 1010, 130), &w); });
+    const auto c = curves(dev);
+    ASSERT_EQ(c.size(), 1u);
+    const QString d = xoqtest::describePath(c[0].path);
+    EXPECT_TRUE(d.startsWith("M10,50 L14,47 M10,50 L10,70 M11,50 L11,70 M12,50 L12,70 M13,50 L13,70 M14,47 L18,70"))
+        << d.left(200).toStdString();
+}
+
+TEST_F(TraceTest, FillModeTwoFillsBelowTheCentreOnly)
+{
+    CQevFile small = xoqtest::makePile(1, 250);
+    xoq::CPileData& w = small.m_arrProcessed[0];
+    std::fill(w.m_arrSamples.begin(), w.m_arrSamples.end(), 0.0f);
+    w.m_arrSamples[0] = 2000.0f;   // above the centre: no fill in mode 2
+    w.m_arrSamples[1] = -1000.0f;  // y 80
+    w.m_arrSamples[2] = -1000.0f;
+    w.m_arrSamples[100] = 4500.0f;
+    drawer.m_pPileInfo = &small.m_Header;
+    drawer.m_bNormalized = 1;
+    drawer.m_nFillMode = 2;
+    RecordingDevice dev;
+    record(dev, [&](CDrawDC& dc) { drawer.DrawCurve(dc, CDrawRect(10, 10, 1010, 130), &w); });
+    const QString d = xoqtest::describePath(curves(dev).at(0).path);
+    // Segment 0-1 falls 30 over 4: slope 7, u = 50, 57, 64, 71: only the last is below 70.
+    EXPECT_TRUE(d.startsWith("M10,50 L14,80 M13,71 L13,70 M14,80 L18,80 M14,80 L14,70 M15,80 L15,70"))
+        << d.left(200).toStdString();
+}
+
+TEST_F(TraceTest, LabelsOfATraceBand)
+{
+    pile.m_Header.m_nFlawCount = 1;
+    pile.m_Header.m_Flaws.resize(1);
+    pile.m_Header.m_Flaws[0].m_fPosition = 2.0f;
+    RecordingDevice dev;
+    record(dev, [&](CDrawDC& dc) { drawer.Draw(dc); });
+    const xoqtest::RecText* n1 = dev.findText(" 1/ 2");
+    ASSERT_TRUE(n1);
+    EXPECT_EQ(n1->colour, QColor(255, 0, 0));  // the current trace
+    EXPECT_NEAR(n1->topLeft().x(), 12, 0.01);
+    EXPECT_NEAR(n1->topLeft().y(), 12, 0.01);
+    EXPECT_EQ(n1->font.pixelSize(), 19);  // 14 pt at 96 dpi
+    EXPECT_EQ(n1->font.family(), "Arial");
+    const xoqtest::RecText* n2 = dev.findText(" 2/ 2");
+    ASSERT_TRUE(n2);
+    EXPECT_EQ(n2->colour, QColor(0, 0, 255));
+    EXPECT_EQ(dev.countText("T(ms)"), 2);
+    EXPECT_EQ(dev.countText("A(m/s^2)"), 2);
+    EXPECT_EQ(dev.countText("0.00"), 2);  // the head tick of each band
+    const xoqtest::RecText* flaw = dev.findText("2.00ms");
+    ASSERT_TRUE(flaw);
+    EXPECT_EQ(dev.countText("2.00ms"), 1);  // only on the current wave's band
+    EXPECT_NEAR(flaw->angle(), 90, 0.01);
+    EXPECT_NEAR(flaw->topLeft().x(), 310, 0.01);
+    EXPECT_NEAR(flaw->topLeft().y(), 60, 0.01);
+    EXPECT_EQ(flaw->font.pixelSize(), 9);
+    EXPECT_EQ(flaw->colour, QColor(0, 0, 0));
+}
+
+TEST_F(TraceTest, LabelHeightsFollowTheDisplayResolution)
+{
+    struct Case {
+        int dpi;
+        int tenths;
+        int pixels;
+    };
+    const Case cases[] = {{96, 70, 9}, {96, 140, 19}, {96, 88, 12}, {120, 70, 12}, {120, 140, 23}, {144, 150, 30}};
+    for (const Case& c : cases) {
+        xoq::SetDisplayDpiY(c.dpi);
+        RecordingDevice dev;
+        record(dev, [&](CDrawDC& dc) { drawer.DrawLabel(dc, 5, 6, "x", c.tenths, QColor(1, 2, 3), 0); });
+        ASSERT_EQ(dev.rec().texts.size(), 1u);
+        EXPECT_EQ(dev.rec().texts[0].font.pixelSize(), c.pixels) << c.dpi << " " << c.tenths;
+        EXPECT_EQ(dev.rec().texts[0].colour, QColor(1, 2, 3));
+    }
+}
+
+TEST_F(TraceTest, DefectLabelsAsDepthOrTime)
+{
+    struct Case {
+        int asLength;
+        int decimals;
+        int mode;
+        const char* text;
+        int pixels;
+        int offset;
+    };
+    const Case cases[] = {{1, 2, 0, "2.00m", 9, 50}, {0, 2, 0, "1.00ms", 9, 50}, {1, 1, 1, "2.0m", 15, 60},
+                          {0, 3, 2, "1.000ms", 15, 60}, {1, 0, 0, "2m", 9, 50}};
+    pile.m_Header.m_nFlawCount = 1;
+    pile.m_Header.m_Flaws.resize(1);
+    pile.m_Header.m_Flaws[0].m_fPosition = 1.0f;  // 1 ms at 4000 m/s: 2 m
+    drawer.m_pPileInfo = &pile.m_Header;
+    for (const Case& c : cases) {
+        drawer.m_bFlawAsLength = int16_t(c.asLength);
+        drawer.m_nDecimals = int16_t(c.decimals);
+        drawer.m_nOutputMode = c.mode;
+        RecordingDevice dev;
+        record(dev, [&](CDrawDC& dc) { drawer.DrawDefectMarks(dc, CDrawRect(10, 10, 1010, 130), &pile.m_arrProcessed[0]); });
+        ASSERT_EQ(dev.rec().texts.size(), 1u);
+        const xoqtest::RecText& t = dev.rec().texts[0];
+        EXPECT_EQ(t.text, c.text);
+        EXPECT_EQ(t.font.pixelSize(), c.pixels);
+        EXPECT_NEAR(t.topLeft().y(), 10 + c.offset, 0.01);
+        EXPECT_NEAR(t.topLeft().x(), 210, 0.01);
+        // The dotted line; a fresh device context also fills its gaps with the white background.
+        ASSERT_FALSE(dev.rec().lines.empty());
+        const xoqtest::RecLine& l = dev.rec().lines.back();
+        EXPECT_EQ(l.line, QLineF(210, 10, 210, 130));
+        EXPECT_EQ(l.pen.color(), c.mode == 0 ? QColor(0, 255, 0) : QColor(0, 0, 0));
+        EXPECT_EQ(l.pen.style(), Qt::CustomDashLine);
+        EXPECT_EQ(l.pen.width(), 0);
+    }
+}
+
+TEST_F(TraceTest, PrintMarkTickOnTheScreenOnly)
+{
+    pile.m_arrProcessed[0].m_nSelected = 1;
+    drawer.m_pPileInfo = &pile.m_Header;
+    const CDrawRect band(10, 10, 1010, 130);
+    RecordingDevice dev;
+    record(dev, [&](CDrawDC& dc) { drawer.DrawTrace(dc, band, &pile.m_arrProcessed[0]); });
+    EXPECT_TRUE(hasLine(dev, QLineF(985, 27, 990, 35), kRed, 3));
+    EXPECT_TRUE(hasLine(dev, QLineF(990, 35, 1000, 20), kRed, 3));
+
+    drawer.m_nOutputMode = 1;
+    RecordingDevice printer;
+    record(printer, [&](CDrawDC& dc) { drawer.DrawTrace(dc, band, &pile.m_arrProcessed[0]); });
+    EXPECT_FALSE(hasLine(printer, QLineF(985, 27, 990, 35), kRed, 3));
+}
+
+TEST_F(TraceTest, BlowNumberAndExcludedCross)
+{
+    drawer.m_pPileInfo = &pile.m_Header;
+    drawer.m_bBlowNumbers = 1;
+    drawer.m_nBlowNumber = 2;
+    const CDrawRect band(10, 130, 778, 250);
+    for (int current : {0, 1}) {
+        drawer.m_bCurrentBlow = int16_t(current);
+        pile.m_arrProcessed[0].m_nExcluded = int16_t(current);
+        RecordingDevice dev;
+        record(dev, [&](CDrawDC& dc) { drawer.DrawTrace(dc, band, &pile.m_arrProcessed[0]); });
+        const xoqtest::RecText* t = dev.findText(" 3");
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->colour, current ? QColor(255, 0, 0) : QColor(0, 0, 255));
+        EXPECT_NEAR(t->topLeft().x(), 758, 0.01);
+        EXPECT_NEAR(t->topLeft().y(), 135, 0.01);
+        EXPECT_EQ(hasLine(dev, QLineF(20, 140, 35, 155), kRed, 3), current == 1);
+        EXPECT_EQ(hasLine(dev, QLineF(35, 140, 20, 155), kRed, 3), current == 1);
+    }
+}
+
+TEST_F(TraceTest, PercentageBesideATrace)
+{
+    pile.m_arrProcessed[1].m_fPercent = 12.5f;
+    ASSERT_TRUE(drawer.BindPile());
+    RecordingDevice dev;
+    record(dev, [&](CDrawDC& dc) { drawer.DrawAllTraces(dc); });
+    const xoqtest::RecText* t = dev.findText("12.5%");
+    ASSERT_TRUE(t);
+    EXPECT_NEAR(t->topLeft().x(), 962, 0.01);
+    EXPECT_NEAR(t->topLeft().y(), 140, 0.01);
+    EXPECT_EQ(t->font.pixelSize(), 12);
+    EXPECT_EQ(dev.countText("0.0%"), 0);  // wave 0 has none
+}
+
+TEST_F(TraceTest, ImpossibleScalesDrawNothingThatNeedsThem)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        bool anything;  // band background and frame still drawn
+    };
+    const Case cases[] = {
+        {"band height 0", [&] { drawer.m_nBandHeight = 0; }, false},
+        {"band height negative", [&] { drawer.m_nBandHeight = -120; }, false},
+        {"band width 0", [&] { drawer.m_rcWave = CDrawRect(10, 10, 10, 10); }, false},
+        {"sampling interval 0", [&] { pile.m_Header.m_fInterval = 0; }, true},
+        {"sampling interval negative", [&] { pile.m_Header.m_fInterval = -5; }, true},
+        {"no samples", [&] { for (auto& w : pile.m_arrProcessed) { w.m_nSamples = 0; w.m_arrSamples.clear(); } }, true},
+        {"negative sample count", [&] { for (auto& w : pile.m_arrProcessed) w.m_nSamples = -4; }, true},
+        {"horizontal ratio 0", [&] { for (auto& w : pile.m_arrProcessed) w.m_fHorzRatio = 0; }, true},
+        {"display factor 0", [&] { for (auto& w : pile.m_arrProcessed) w.m_fDisplayFactor = 0; }, true},
+    };
+    for (const Case& c : cases) {
+        pile = xoqtest::makePile(2, 1000);
+        drawer.m_nBandHeight = 120;
+        drawer.m_rcWave = CDrawRect(10, 10, 1010, 10);
+        c.spoil();
+        ASSERT_TRUE(drawer.BindPile());
+        RecordingDevice dev;
+        record(dev, [&](CDrawDC& dc) {
+            drawer.DrawAllTraces(dc);
+            drawer.DrawTrace(dc, CDrawRect(5, 5, 5, 100), &pile.m_arrProcessed[0]);  // no width
+            drawer.DrawTrace(dc, CDrawRect(5, 100, 900, 100), &pile.m_arrProcessed[0]);  // no height
+        });
+        EXPECT_EQ(!dev.rec().rects.empty(), c.anything) << c.what;
+        if (std::string(c.what) != "display factor 0") {
+            EXPECT_TRUE(curves(dev).empty()) << c.what;
+        }
+    }
+}
+
+TEST_F(TraceTest, APileWithoutWavesDrawsNothingAtAll)
+{
+    CQevFile empty;
+    drawer.m_pPileFile = &empty;
+    RecordingDevice dev;
+    record(dev, [&](CDrawDC& dc) {
+        drawer.Draw(dc);
+        drawer.DrawPile(dc, CDrawRect(0, 0, 500, 300), 0);
+        drawer.DrawReportPile(dc, CDrawRect(0, 0, 500, 300), 0);
+    });
+    EXPECT_TRUE(dev.rec().rects.empty());
+    EXPECT_TRUE(dev.rec().lines.empty());
+    EXPECT_TRUE(dev.rec().paths.empty());
+    EXPECT_TRUE(dev.rec().texts.empty());
+    drawer.m_pPileFile = nullptr;
+    EXPECT_EQ(drawer.BindPile(), 0);
+}
+
+TEST_F(TraceTest, DrawingLeavesTheDeviceContextAsItWas)
+{
+    QImage img(1100, 400, QImage::Format_RGB32);
+    QPainter p(&img);
+    CDrawDC dc(p);
+    const xoq::CDrawPen pen(xoq::PenDot, 0, QColor(9, 8, 7));
+    const xoq::CDrawBrush brush = xoq::CDrawBrush::Solid(QColor(1, 1, 1));
+    xoq::CDrawFont font;
+    font.face = "Tahoma";
+    font.height = -13;
+    dc.SelectPen(pen);
+    dc.SelectBrush(brush);
+    dc.SelectFont(font);
+    dc.SetTextColor(QColor(4, 5, 6));
+    pile.m_Header.m_nFlawCount = 1;
+    pile.m_Header.m_Flaws.resize(1);
+    pile.m_Header.m_Flaws[0].m_fPosition = 2.0f;
+    drawer.Draw(dc);
+    drawer.DrawPile(dc, CDrawRect(10, 10, 800, 300), 1);
+    drawer.DrawReportPile(dc, CDrawRect(10, 10, 800, 300), 0);
+    drawer.m_bSpectrum = 1;
+    drawer.Draw(dc);
+    EXPECT_EQ(dc.GetPen(), pen);
+    EXPECT_EQ(dc.GetBrush(), brush);
+    EXPECT_EQ(dc.GetFont(), font);
+    EXPECT_EQ(dc.GetTextColor(), QColor(4, 5, 6));
+    EXPECT_EQ(dc.GetBkMode(), xoq::BkTransparent);
+}
+
+TEST_F(TraceTest, CurrentWaveBelowZeroBecomesTheFirst)
+{
+    pile.m_Header.m_nCurWave = -1;
+    RecordingDevice dev;
+    record(dev, [&](CDrawDC& dc) { drawer.Draw(dc); });
+    EXPECT_EQ(pile.m_Header.m_nCurWave, 0);
+    EXPECT_EQ(dev.countText("1/2"), 1);
+}
+
+TEST_F(TraceTest, TheFieldsStartWithTheirDefaults)
+{
+    const CDrawQevWave d;
+    EXPECT_EQ(d.m_pPileFile, nullptr);
+    EXPECT_EQ(d.m_pPileInfo, nullptr);
+    EXPECT_EQ(d.m_rcWave, CDrawRect());
+    EXPECT_EQ(d.m_nPenWidth, 2);
+    EXPECT_EQ(d.m_nBandHeight, 120);
+    EXPECT_EQ(d.m_bShowSketch, 1);
+    EXPECT_EQ(d.m_bYLabels, 1);
+    EXPECT_EQ(d.m_nDecimals, 2);
+    EXPECT_EQ(d.m_nOutputMode, 0);
+    EXPECT_EQ(d.m_bNormalized | d.m_bReverse | d.m_nFillMode | d.m_nXAxisKind | d.m_bSpectrum | d.m_bShowFlaws
+                  | d.m_bBlowNumbers | d.m_bXGrid | d.m_bYGrid | d.m_nCurTrace | d.m_nBlowNumber | d.m_bCurrentBlow
+                  | d.m_bFlawAsLength,
+              0);
+    EXPECT_EQ(d.m_crBack, QColor(255, 255, 255));
+    EXPECT_EQ(d.m_crAxis, QColor(0, 0, 0));
+    EXPECT_EQ(d.m_crCurve, QColor(0, 0, 255));
+    EXPECT_EQ(d.m_crMarker, QColor(255, 0, 0));
+    EXPECT_EQ(d.m_crFlaw, QColor(0, 255, 0));
+    EXPECT_EQ(d.m_crPanel, QColor(169, 169, 169));
+    EXPECT_EQ(d.m_crGrid, QColor(128, 128, 128));
+    EXPECT_EQ(d.m_nAxisStyle, 0);
+    EXPECT_EQ(d.m_nCurveStyle, 0);
+    EXPECT_EQ(d.m_nMarkerStyle, 1);
+    EXPECT_EQ(d.m_nFlawStyle, 2);
+    EXPECT_EQ(d.m_nGridStyle, 2);
+    EXPECT_EQ(d.m_nAxisWidth | d.m_nPeakWidth | d.m_nFlawWidth | d.m_nGridWidth, 0);
+}
+
+TEST_F(TraceTest, ReverseDrawsPositiveValuesDownward)
+{
+    xoq::CPileData& w = pile.m_arrProcessed[0];
+    std::fill(w.m_arrSamples.begin(), w.m_arrSamples.end(), 0.0f);
+    w.m_arrSamples[10] = 4500.0f;
+    drawer.m_pPileInfo = &pile.m_Header;
+    drawer.m_bNormalized = 1;
+    drawer.m_bReverse = 1;
+    RecordingDevice dev;
+    record(dev, [&](CDrawDC& dc) { drawer.DrawCurve(dc, CDrawRect(10, 10, 1010, 130), &w); });
+    const QRectF b = curves(dev).at(0).path.boundingRect();
+    EXPECT_EQ(b.top(), 70);
+    EXPECT_EQ(b.bottom(), 115);
+}
+
+TEST_F(TraceTest, DashedCurveStyleCutsTheCurveIntoDashes)
+{
+    CQevFile flat = xoqtest::makePile(1, 1000);
+    std::fill(flat.m_arrProcessed[0].m_arrSamples.begin(), flat.m_arrProcessed[0].m_arrSamples.end(), 0.0f);
+    drawer.m_pPileInfo = &flat.m_Header;
+    drawer.m_nCurveStyle = 1;  // dashes of 6, gaps of 2 with the pen width 2
+    RecordingDevice dev;
+    record(dev, [&](CDrawDC& dc) { drawer.DrawCurve(dc, CDrawRect(10, 10, 1010, 130), &flat.m_arrProcessed[0]); });
+    const QString d = xoqtest::describePath(curves(dev).at(0).path);
+    EXPECT_TRUE(d.startsWith("M10,70 L11,70 L12,70 L13,70 L14,70 L15,70 L16,70 M18,70 L19,70")) << d.left(120).toStdString();
+}

@@ -1,0 +1,519 @@
+// The waveform view's marks, direct edits and drag-mode switches, and the defects dialog.
+#include "XoqViewFixture.h"
+
+#include "FlawDlg.h"
+#include "app/CommandIds.h"
+#include "platform/CtrlId.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstring>
+
+using namespace xoq;
+using xoqtest::makePile;
+
+namespace {
+
+struct XoqViewMarks : xoqtest::ViewFixture {
+    bool enabled(CommandId id)
+    {
+        CCmdUI ui(id);
+        EXPECT_TRUE(view->OnCmdMsg(id, &ui)) << id;
+        return ui.m_bEnabled;
+    }
+    int checked(CommandId id)
+    {
+        CCmdUI ui(id);
+        view->OnCmdMsg(id, &ui);
+        return ui.m_nCheck;
+    }
+    void run(CommandId id) { ASSERT_TRUE(view->RunCommand(id)) << id; }
+    // The cursor at sample position i of channel 0 (1.28 samples per pixel).
+    void cursorAtPixel(int x, int channel = 0) { click(x, bandY(channel)); }
+    QString evaluation() const { return CQevPileInfo::FieldText(doc->m_PileFile.m_Header.m_szEvaluation); }
+    void answerDialog(int typeId, int severityId, bool ok)
+    {
+        xoqtest::whenModal([=](QWidget* dlg) {
+            if (typeId)
+                findControlAs<QAbstractButton>(dlg, typeId)->click();
+            if (severityId)
+                findControlAs<QAbstractButton>(dlg, severityId)->click();
+            findControlAs<QAbstractButton>(dlg, ok ? 1 : 2)->click();
+        });
+    }
+};
+
+}
+
+TEST_F(XoqViewMarks, EnablingFollowsThePileTheModeAndTheSpectrum)
+{
+    struct Row {
+        CommandId id;
+        bool noPile, waveform, nonPit, spectrum;
+    };
+    const Row rows[] = {
+        {ID_MOVE_WAVEFORM, false, false, true, false},
+        {ID_ZERO_FRONT, false, false, true, false},
+        {ID_CUT_BACK, false, false, true, false},
+        {ID_ZOOM, false, true, true, false},
+        {ID_PILE_HEAD, false, true, true, false},
+        {ID_PILE_TOE, false, true, true, false},
+        {ID_DEFECTS, false, true, true, false},
+        {ID_PEAK_FREQ, false, false, false, true},
+        {ID_CLEAR_MARKS, false, true, true, true},
+        {ID_PRINT_MARK, false, true, true, false},
+        {ID_DELETE_WAVEFORM, false, true, true, false},
+        {ID_COMPRESS, false, true, true, true},
+        {ID_STRETCH, false, true, true, true},
+    };
+    auto check = [&](const char* state, bool Row::*column) {
+        for (const Row& r : rows)
+            EXPECT_EQ(enabled(r.id), r.*column) << state << " " << r.id;
+    };
+    load(makePile(2, 512), 0);
+    check("no pile", &Row::noPile);
+    loadWaves(2);
+    check("waveform", &Row::waveform);
+    doc->m_Settings.m_bNonPitMode = 1;
+    doc->UpdateAllViews(nullptr);
+    check("non-pit", &Row::nonPit);
+    doc->m_Settings.m_bNonPitMode = 0;
+    doc->m_nSpectrumKind = 1;
+    doc->UpdateAllViews(nullptr);
+    check("spectrum", &Row::spectrum);
+}
+
+TEST_F(XoqViewMarks, ZoomNeedsTheNormalisedDisplayOffAndDeleteNeedsTwoWaves)
+{
+    loadWaves(2);
+    doc->m_Settings.m_bNormalized = 1;
+    EXPECT_FALSE(enabled(ID_ZOOM));
+    loadWaves(1);
+    EXPECT_FALSE(enabled(ID_DELETE_WAVEFORM));
+    load(makePile(0, 512));
+    EXPECT_FALSE(enabled(ID_DELETE_WAVEFORM));
+    EXPECT_FALSE(enabled(ID_PRINT_MARK));
+}
+
+TEST_F(XoqViewMarks, TheDragModesAreSwitchedAndTicked)
+{
+    loadWaves(2);
+    doc->m_Settings.m_bNonPitMode = 1;
+    doc->UpdateAllViews(nullptr);
+    run(ID_MOVE_WAVEFORM);
+    EXPECT_EQ(view->m_bMoveMode, 1);
+    EXPECT_EQ(view->m_bMoveUndoArmed, 1);
+    EXPECT_EQ(checked(ID_MOVE_WAVEFORM), 1);
+    run(ID_MOVE_WAVEFORM);
+    EXPECT_EQ(checked(ID_MOVE_WAVEFORM), 0);
+    run(ID_ZOOM);
+    EXPECT_EQ(view->m_bZoomMode, 1);
+    EXPECT_EQ(view->m_bZoomUndoArmed, 1);
+    EXPECT_EQ(checked(ID_ZOOM), 1);
+    EXPECT_EQ(undoCount(), 0);
+}
+
+TEST_F(XoqViewMarks, CompressAndStretchStepTheSpectrumZoomPastZero)
+{
+    loadWaves(2);
+    doc->m_nSpectrumKind = 1;
+    doc->UpdateAllViews(nullptr);
+    struct Row {
+        int16_t from;
+        CommandId id;
+        int16_t to;
+    };
+    for (const Row r : {Row{-1, ID_COMPRESS, 2}, Row{1, ID_STRETCH, -2}, Row{2, ID_COMPRESS, 3},
+                        Row{-2, ID_STRETCH, -3}, Row{-3, ID_COMPRESS, -2}}) {
+        for (int i = 0; i < 2; ++i)
+            wave(i).m_nSpectrumZoom = 5;
+        wave(0).m_nSpectrumZoom = r.from;
+        run(r.id);
+        EXPECT_EQ(wave(0).m_nSpectrumZoom, r.to) << r.from;
+        // The all-waves scope gives every channel the same zoom.
+        EXPECT_EQ(wave(1).m_nSpectrumZoom, r.to) << r.from;
+    }
+    wave(0).m_nSpectrumZoom = 4;
+    EXPECT_FALSE(enabled(ID_COMPRESS));
+    wave(0).m_nSpectrumZoom = -4;
+    EXPECT_FALSE(enabled(ID_STRETCH));
+    EXPECT_TRUE(enabled(ID_COMPRESS));
+}
+
+TEST_F(XoqViewMarks, StretchStopsAtATenthAndTheScopeDecidesWhoFollows)
+{
+    loadWaves(3);
+    wave(0).m_fHorzRatio = 0.15f;
+    run(ID_STRETCH);
+    EXPECT_FLOAT_EQ(wave(0).m_fHorzRatio, 0.1f);
+    EXPECT_FLOAT_EQ(wave(2).m_fHorzRatio, 0.1f);
+    EXPECT_FALSE(enabled(ID_STRETCH));
+    EXPECT_EQ(undoCount(), 1);
+    EXPECT_EQ(doc->m_bPileModified, 1);
+
+    doc->m_Settings.m_bNonPitMode = 1;
+    doc->UpdateAllViews(nullptr);
+    doc->m_Settings.m_bAllChannels = 0;
+    run(ID_COMPRESS);
+    EXPECT_FLOAT_EQ(wave(0).m_fHorzRatio, 0.2f);
+    EXPECT_FLOAT_EQ(wave(1).m_fHorzRatio, 0.1f);
+    wave(0).m_fHorzRatio = 4.0f;
+    EXPECT_FALSE(enabled(ID_COMPRESS));
+}
+
+TEST_F(XoqViewMarks, ZeroingBeforeAndAfterTheCursor)
+{
+    doc->m_Settings.m_bNonPitMode = 1;
+    loadWaves(2);
+    const std::vector<float> before = wave(0).m_arrSamples;
+    const std::vector<float> other = wave(1).m_arrSamples;
+    cursorAtPixel(110);  // sample position 128
+    run(ID_ZERO_FRONT);
+    for (int i = 0; i < 1024; ++i)
+        ASSERT_EQ(wave(0).m_arrSamples[size_t(i)], i < 128 ? 0.0f : before[size_t(i)]) << i;
+    EXPECT_EQ(undoCount(), 1);
+    cursorAtPixel(510);  // 640
+    run(ID_CUT_BACK);
+    for (int i = 128; i < 1024; ++i)
+        ASSERT_EQ(wave(0).m_arrSamples[size_t(i)], i >= 640 ? 0.0f : before[size_t(i)]) << i;
+    EXPECT_EQ(wave(1).m_arrSamples, other);
+    EXPECT_EQ(undoCount(), 2);
+    EXPECT_EQ(doc->m_bPileModified, 1);
+}
+
+TEST_F(XoqViewMarks, ZeroingAtTheRightEdgeOfAStretchedWaveStopsAtTheLastSample)
+{
+    doc->m_Settings.m_bNonPitMode = 1;
+    CQevFile pile = makePile(2, 1024);
+    pile.m_arrProcessed[0].m_fHorzRatio = 3.0f;
+    load(pile);
+    cursorAtPixel(809);
+    run(ID_ZERO_FRONT);
+    for (float v : wave(0).m_arrSamples)
+        ASSERT_EQ(v, 0.0f);
+    EXPECT_EQ(wave(0).m_arrSamples.size(), 1024u);
+}
+
+TEST_F(XoqViewMarks, CommandsAtTheCursorDoNothingBeforeItIsPlaced)
+{
+    doc->m_Settings.m_bNonPitMode = 1;
+    loadWaves(2);
+    const CQevFile before = doc->m_PileFile;
+    for (CommandId id : {ID_ZERO_FRONT, ID_CUT_BACK, ID_PILE_HEAD, ID_PILE_TOE, ID_DEFECTS})
+        run(id);
+    EXPECT_EQ(undoCount(), 0);
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(wave(0).m_arrSamples, before.m_arrProcessed[0].m_arrSamples);
+    EXPECT_EQ(wave(0).m_fHeadTime, before.m_arrProcessed[0].m_fHeadTime);
+    EXPECT_EQ(doc->m_bPileModified, 0);
+}
+
+TEST_F(XoqViewMarks, ThePileHeadIsSetAtTheCursorAndMarksTheWave)
+{
+    loadWaves(3);
+    wave(0).m_nSelected = 1;
+    doc->m_PileFile.m_Header.m_nCurWave = 0;
+    click(110, bandY(1));  // 1.28 ms on channel 1
+    run(ID_PILE_HEAD);
+    EXPECT_FLOAT_EQ(wave(1).m_fHeadTime, 1.28f);
+    EXPECT_FLOAT_EQ(doc->m_PileFile.m_Header.m_fHeadTime, 1.28f);
+    EXPECT_FLOAT_EQ(doc->m_PileFile.m_Header.m_fToeTime, 4.0f);
+    EXPECT_EQ(doc->m_PileFile.m_Header.m_nCurWave, 1);
+    EXPECT_EQ(wave(1).m_nSelected, 1);
+    EXPECT_EQ(wave(0).m_nSelected, 0);
+    EXPECT_EQ(undoCount(), 1);
+    EXPECT_EQ(doc->m_bPileModified, 1);
+}
+
+TEST_F(XoqViewMarks, APileHeadAtTheStoredToeTimeIsRefused)
+{
+    loadWaves(2);
+    wave(0).m_fToeTime = 1.28f;  // compared with the stored toe time itself
+    cursorAtPixel(110);
+    run(ID_PILE_HEAD);
+    EXPECT_EQ(shown(), QStringList({"Pile head must be less than pile toe!"}));
+    EXPECT_EQ(wave(0).m_fHeadTime, 1.0f);
+    EXPECT_EQ(undoCount(), 0);
+}
+
+TEST_F(XoqViewMarks, ThePileToeSetsTheToeTimesAndTheVelocity)
+{
+    loadWaves(2);
+    doc->m_nLastEdited = 0;  // the length was edited last: the velocity follows
+    doc->m_nProjectState = 1;
+    doc->m_Project.m_arrEntries.resize(2);
+    doc->m_Project.m_arrEntries[1].m_nValid = 0;
+    doc->m_nCurProjectIndex = 1;
+    doc->m_Settings.m_PileInfo.m_nToeType = 3;
+    cursorAtPixel(410);  // sample 512: 5.12 ms
+    run(ID_PILE_TOE);
+    const CQevPileInfo& h = doc->m_PileFile.m_Header;
+    // 5.12 ms less the head; the velocity from the length, and every toe from that velocity.
+    EXPECT_FLOAT_EQ(h.m_fToeTime, 4.12f);
+    EXPECT_EQ(h.m_nVelocity, int16_t(8.0f * 2000.0f / 4.12f));
+    EXPECT_NEAR(wave(0).m_fToeTime, 16000.0f / float(h.m_nVelocity), 1e-5);
+    EXPECT_EQ(wave(1).m_fToeTime, wave(0).m_fToeTime);
+    EXPECT_EQ(h.m_nToeType, 3);
+    EXPECT_EQ(h.m_nCurWave, 0);
+    EXPECT_EQ(wave(0).m_nSelected, 1);
+    EXPECT_EQ(doc->m_Project.m_arrEntries[1].m_nValid, 1);
+    EXPECT_EQ(doc->m_bProjectModified, 1);
+    EXPECT_EQ(undoCount(), 1);
+}
+
+TEST_F(XoqViewMarks, ThePileToeIsRefusedOutsideTheWaveBeforeTheHeadAndBeforeADefect)
+{
+    CQevFile pile = makePile(1, 1024);
+    pile.m_arrProcessed[0].m_fHorzRatio = 2.0f;  // 2.56 samples per pixel
+    load(pile);
+    // Sample 1024 (the count itself) is accepted; 1026 is outside.
+    cursorAtPixel(410);
+    run(ID_PILE_TOE);
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_NEAR(wave(0).m_fToeTime, 10.24f - 1.0f, 0.01);
+    cursorAtPixel(411);
+    run(ID_PILE_TOE);
+    EXPECT_EQ(shown(), QStringList({"Please set the pile toe in the waveform area!"}));
+    scripted.clear();
+
+    wave(0).m_fHorzRatio = 1.0f;
+    cursorAtPixel(80);  // sample 89: 0.89 ms, before the head at 1 ms
+    run(ID_PILE_TOE);
+    EXPECT_EQ(shown(), QStringList({"Pile toe must be more than pile head!"}));
+    scripted.clear();
+
+    CFlaw f;
+    f.m_fPosition = 3.0f;
+    doc->m_PileFile.m_Header.m_Flaws.push_back(f);
+    doc->m_PileFile.m_Header.m_nFlawCount = 1;
+    cursorAtPixel(322);  // sample 399: 3.99 ms < 1 + 3
+    run(ID_PILE_TOE);
+    EXPECT_EQ(shown(), QStringList({"Pile toe must be more than defect!"}));
+    EXPECT_EQ(undoCount(), 1);
+}
+
+TEST_F(XoqViewMarks, ThePileToeAsksForTheToeTypeWhenTheOptionsSaySo)
+{
+    loadWaves(2);
+    doc->m_Settings.m_bAskToeType = 1;
+    doc->m_Settings.m_PileInfo.m_nToeType = 1;
+    cursorAtPixel(410);
+    int preselected = -2;
+    xoqtest::whenModal([&](QWidget* dlg) {
+        preselected = findControlAs<QAbstractButton>(dlg, 1058)->isChecked() ? 1 : 0;
+        findControlAs<QAbstractButton>(dlg, 1059)->click();
+        findControlAs<QAbstractButton>(dlg, 1)->click();
+    });
+    run(ID_PILE_TOE);
+    EXPECT_EQ(preselected, 1);
+    EXPECT_EQ(doc->m_PileFile.m_Header.m_nToeType, 2);
+    EXPECT_EQ(doc->m_Settings.m_PileInfo.m_nToeType, 2);
+    EXPECT_EQ(view->m_nToeType, 2);
+    EXPECT_EQ(undoCount(), 1);
+
+    const float toe = wave(0).m_fToeTime;
+    cursorAtPixel(500);
+    xoqtest::whenModal([&](QWidget* dlg) { findControlAs<QAbstractButton>(dlg, 2)->click(); });
+    run(ID_PILE_TOE);
+    EXPECT_EQ(wave(0).m_fToeTime, toe);
+    EXPECT_EQ(undoCount(), 1);
+}
+
+TEST_F(XoqViewMarks, DefectsAreToggledAndDescribed)
+{
+    loadWaves(2);
+    doc->m_nProjectState = 1;
+    doc->m_Project.m_arrEntries.resize(1);
+    doc->m_Project.m_arrEntries[0].m_nValid = 0;
+    cursorAtPixel(210);  // 2.56 ms: 1.56 ms below the head
+    answerDialog(1111, 1056, true);  // Segregation, Serious
+    run(ID_DEFECTS);
+    const CQevPileInfo& h = doc->m_PileFile.m_Header;
+    ASSERT_EQ(h.m_nFlawCount, 1);
+    EXPECT_EQ(h.m_Flaws[0].m_nType, 3);
+    EXPECT_EQ(h.m_Flaws[0].m_nSeverity, 2);
+    EXPECT_FLOAT_EQ(h.m_Flaws[0].m_fPosition, 1.56f);
+    EXPECT_EQ(view->m_nDefectType, 3);
+    EXPECT_EQ(view->m_nDefectSeverity, 2);
+    EXPECT_NE(evaluation(), QStringLiteral("The body of the pile is integrated."));
+    EXPECT_TRUE(evaluation().contains(QStringLiteral("Segregation"))) << qPrintable(evaluation());
+    EXPECT_EQ(doc->m_Project.m_arrEntries[0].m_nValid, 1);
+    EXPECT_EQ(undoCount(), 1);
+
+    // The same type and severity at the same place remove it again; the dialog preselects them.
+    answerDialog(0, 0, true);
+    run(ID_DEFECTS);
+    EXPECT_EQ(h.m_nFlawCount, 0);
+    EXPECT_EQ(evaluation(), QStringLiteral("The body of the pile is integrated."));
+
+    // Cancel changes nothing.
+    answerDialog(1109, 1054, false);
+    run(ID_DEFECTS);
+    EXPECT_EQ(h.m_nFlawCount, 0);
+    EXPECT_EQ(view->m_nDefectType, 3);
+    EXPECT_EQ(undoCount(), 2);
+}
+
+TEST_F(XoqViewMarks, ADefectAtTheHeadOrAtTheToeIsRefused)
+{
+    CQevFile pile = makePile(1, 1024);
+    pile.m_arrProcessed[0].m_fHeadTime = 1.28f;
+    pile.m_arrProcessed[0].m_fToeTime = 2.56f;  // toe at 3.84 ms
+    load(pile);
+    cursorAtPixel(110);
+    run(ID_DEFECTS);
+    EXPECT_EQ(shown(), QStringList({"Defect must be more than pile head!"}));
+    scripted.clear();
+    cursorAtPixel(310);  // 3.84 ms
+    run(ID_DEFECTS);
+    EXPECT_EQ(shown(), QStringList({"Defect must be less than pile toe!"}));
+    EXPECT_EQ(undoCount(), 0);
+}
+
+TEST_F(XoqViewMarks, PeakMarksAreToggledAtTheCursorFrequency)
+{
+    loadWaves(1);
+    wave(0).m_nFftLength = 1600;
+    wave(0).m_fFreqStep = 2.0f;
+    doc->m_nSpectrumKind = 1;
+    doc->UpdateAllViews(nullptr);
+    for (int x : {60, 20, 110, 160, 210})
+        click(x, bandY(0)), run(ID_PEAK_FREQ);
+    EXPECT_EQ(wave(0).m_nPeakCount, 5);
+    EXPECT_FLOAT_EQ(wave(0).m_fPeak[0], 20.0f);
+    EXPECT_FLOAT_EQ(wave(0).m_fPeak[4], 400.0f);
+    click(260, bandY(0));
+    run(ID_PEAK_FREQ);  // a sixth is not added
+    EXPECT_EQ(wave(0).m_nPeakCount, 5);
+    click(110, bandY(0));
+    run(ID_PEAK_FREQ);  // an existing one goes
+    EXPECT_EQ(wave(0).m_nPeakCount, 4);
+    EXPECT_EQ(undoCount(), 7);
+}
+
+TEST_F(XoqViewMarks, ClearRemovesPeaksInTheSpectrumAndDefectsOtherwise)
+{
+    loadWaves(1);
+    CQevPileInfo& h = doc->m_PileFile.m_Header;
+    CFlaw f;
+    f.m_fPosition = 1.0f;
+    h.m_Flaws.push_back(f);
+    h.m_nFlawCount = 1;
+    std::strcpy(h.m_szEvaluation, "cracked");
+    wave(0).m_nPeakCount = 1;
+    wave(0).m_fPeak[0] = 300.0f;
+
+    doc->m_nSpectrumKind = 1;
+    doc->UpdateAllViews(nullptr);
+    run(ID_CLEAR_MARKS);
+    EXPECT_EQ(wave(0).m_nPeakCount, 0);
+    EXPECT_EQ(wave(0).m_fPeak[0], -1.0f);
+    EXPECT_EQ(h.m_nFlawCount, 1);
+
+    wave(0).m_nPeakCount = 1;
+    wave(0).m_fPeak[0] = 300.0f;
+    doc->m_nSpectrumKind = 0;
+    doc->UpdateAllViews(nullptr);
+    run(ID_CLEAR_MARKS);
+    EXPECT_EQ(h.m_nFlawCount, 0);
+    EXPECT_TRUE(h.m_Flaws.empty());
+    EXPECT_EQ(evaluation(), QString());
+    EXPECT_EQ(wave(0).m_nPeakCount, 1);
+    EXPECT_EQ(undoCount(), 2);
+}
+
+TEST_F(XoqViewMarks, SettingThePrintMarkMarksTheProjectRemovingItDoesNot)
+{
+    loadWaves(2);
+    doc->m_nProjectState = 1;
+    doc->m_Project.m_arrEntries.resize(1);
+    doc->m_Project.m_arrEntries[0].m_nValid = 0;
+    run(ID_PRINT_MARK);
+    EXPECT_EQ(wave(0).m_nSelected, 1);
+    EXPECT_EQ(doc->m_bProjectModified, 1);
+    EXPECT_EQ(doc->m_Project.m_arrEntries[0].m_nValid, 1);
+    CCmdUI ui(ID_PRINT_MARK);
+    view->OnCmdMsg(ID_PRINT_MARK, &ui);
+    EXPECT_EQ(ui.m_strText, QStringLiteral("Remove Print Mark"));
+
+    doc->m_bProjectModified = 0;
+    run(ID_PRINT_MARK);
+    EXPECT_EQ(wave(0).m_nSelected, 0);
+    EXPECT_EQ(doc->m_bProjectModified, 0);
+    EXPECT_EQ(undoCount(), 2);
+}
+
+TEST_F(XoqViewMarks, DeletingTheHeadersCurrentWave)
+{
+    loadWaves(3);
+    doc->m_PileFile.m_Header.m_nCurWave = 1;
+    doc->m_PileFile.m_Header.m_nBlowCount = 3;
+    const std::vector<float> third = wave(2).m_arrSamples;
+    view->SelectChannel(CXoqView::SelectDown, 1);
+
+    scripted.answers.push_back(Prompt::Answer::No);
+    run(ID_DELETE_WAVEFORM);
+    EXPECT_EQ(doc->m_PileFile.m_nWaves, 3);
+    EXPECT_EQ(undoCount(), 0);
+
+    scripted.answers.push_back(Prompt::Answer::Yes);
+    run(ID_DELETE_WAVEFORM);
+    EXPECT_TRUE(scripted.shown.back().question);
+    EXPECT_EQ(scripted.shown.back().text, QStringLiteral("Sure to delete the current waveform?"));
+    EXPECT_EQ(doc->m_PileFile.m_nWaves, 2);
+    EXPECT_EQ(doc->m_PileFile.m_arrRaw.size(), 2u);
+    EXPECT_EQ(doc->m_PileFile.m_arrProcessed.size(), 2u);
+    EXPECT_EQ(doc->m_PileFile.m_Header.m_nBlowCount, 2);
+    EXPECT_EQ(doc->m_PileFile.m_Header.m_nCurWave, -1);
+    EXPECT_EQ(wave(1).m_arrSamples, third);
+    EXPECT_EQ(view->m_pCurWave, &wave(1));
+    EXPECT_EQ(undoCount(), 1);
+
+    // The last channel deleted: the channel before it becomes current.
+    doc->m_PileFile.m_Header.m_nCurWave = 0;
+    scripted.answers.push_back(Prompt::Answer::Yes);
+    run(ID_DELETE_WAVEFORM);
+    EXPECT_EQ(view->m_nCurChannel, 0);
+    EXPECT_EQ(doc->m_nCurChannel, 0);
+    EXPECT_EQ(doc->m_PileFile.m_Header.m_nCurWave, 0);
+    EXPECT_FALSE(enabled(ID_DELETE_WAVEFORM));
+}
+
+TEST_F(XoqViewMarks, TheDefectsDialogTakesItsTextsFromTheLanguageTable)
+{
+    CFlawDlg dlg(QStringLiteral(":/lang/1033/Language_Ch.ini"));
+    dlg.m_nType = 6;
+    dlg.m_nSeverity = 1;
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("缺陷设置"));
+    EXPECT_EQ(findControlAs<QAbstractButton>(&dlg, 1292)->text(), QString::fromUtf8("缺陷"));
+    EXPECT_EQ(findControlAs<QGroupBox>(&dlg, 1379)->title(), QString::fromUtf8("严重程度"));
+    EXPECT_TRUE(findControlAs<QAbstractButton>(&dlg, 1292)->isChecked());
+    EXPECT_TRUE(findControlAs<QAbstractButton>(&dlg, 1055)->isChecked());
+    // The radios in index order.
+    const int types[] = {1109, 1108, 1110, 1111, 1113, 1112, 1292};
+    for (int i = 0; i < 7; ++i) {
+        findControlAs<QAbstractButton>(&dlg, types[i])->click();
+        dlg.accept();
+        EXPECT_EQ(dlg.m_nType, i);
+    }
+    findControlAs<QAbstractButton>(&dlg, 1056)->click();
+    dlg.accept();
+    EXPECT_EQ(dlg.m_nSeverity, 2);
+}
+
+TEST_F(XoqViewMarks, TheDefectsDialogInEnglishWithNothingPreselected)
+{
+    CFlawDlg dlg(QStringLiteral(":/lang/1033/Language_Eng.ini"));
+    dlg.OnInitDialog();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Defects Setting"));
+    EXPECT_EQ(findControlAs<QAbstractButton>(&dlg, 1109)->text(), QStringLiteral("Diameter Reduction"));
+    EXPECT_EQ(findControlAs<QGroupBox>(&dlg, 1378)->title(), QStringLiteral("Defects Type"));
+    for (int id : {1109, 1108, 1110, 1111, 1113, 1112, 1292, 1054, 1055, 1056})
+        EXPECT_FALSE(findControlAs<QAbstractButton>(&dlg, id)->isChecked()) << id;
+    dlg.accept();
+    EXPECT_EQ(dlg.m_nType, -1);
+    EXPECT_EQ(dlg.m_nSeverity, -1);
+}

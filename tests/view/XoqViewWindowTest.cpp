@@ -1,0 +1,114 @@
+// The waveform view inside the program's window, on a copy of the bundled sample project:
+// the readout in the status bar and the marks reached through the accelerator table.
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/XoqApp.h"
+#include "app/XoqDoc.h"
+#include "Fonts.h"
+#include "RegisterViews.h"
+#include "TestEnv.h"
+#include "XoqView.h"
+#include "platform/Prompt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace xoq;
+
+namespace {
+
+QString sampleDir()
+{
+    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../examples/sample"));
+}
+
+struct XoqViewWindow : ::testing::Test {
+    QTemporaryDir dir;
+    ScriptedPrompt scripted;
+    PromptGuard guard{&scripted};
+    std::unique_ptr<CXoqApp> app;
+    CMainFrame* frame = nullptr;
+    CXoqDoc* doc = nullptr;
+    CXoqView* view = nullptr;
+
+    void SetUp() override
+    {
+        SetDisplayDpiY(96);
+        RegisterViews();
+        const QDir sample(sampleDir());
+        ASSERT_TRUE(sample.exists()) << qPrintable(sample.path());
+        for (const QString& f : sample.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(sample.filePath(f), dir.path() + u'/' + f)) << qPrintable(f);
+        QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Local AppWizard-Generated Applications"),
+                    QStringLiteral("xoq"));
+        s.remove(QStringLiteral("SplitterWnd"));
+        QFile::remove(xoqtest::testHome() + QStringLiteral("/qevpar.ini"));
+        app = std::make_unique<CXoqApp>();
+        ASSERT_TRUE(app->InitInstance({QStringLiteral("xoq"), dir.path() + QStringLiteral("/Sample.DLX")}));
+        frame = app->MainFrame();
+        doc = app->Document();
+        view = dynamic_cast<CXoqView*>(frame->WaveView());
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(doc->OpenProjectFile(0));
+        settle();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        SetDisplayDpiY(0);
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    int bandY(int i) const { return view->m_rcWave.top + i * view->m_nRowHeight + view->m_nRowHeight / 2; }
+};
+
+}
+
+TEST_F(XoqViewWindow, AClickShowsTheReadoutInTheStatusBar)
+{
+    ASSERT_GT(doc->m_PileFile.m_nWaves, 0);
+    ASSERT_EQ(doc->m_PileFile.m_Header.m_nSensorType, 1);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(200, bandY(0)));
+    const QString text = frame->statusBar()->currentMessage();
+    EXPECT_TRUE(text.startsWith(QStringLiteral(" T="))) << qPrintable(text);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("cm/s"))) << qPrintable(text);
+    EXPECT_EQ(text, view->CursorReadoutText(0));
+    EXPECT_EQ(frame->GetActiveView(), view);
+}
+
+TEST_F(XoqViewWindow, CtrlTSetsThePileHeadAtTheCursorOfTheActiveView)
+{
+    doc->m_Settings.m_bAutoIdentify = 0;  // the engine would find its own head again
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(60, bandY(0)));
+    ASSERT_EQ(frame->GetActiveView(), view);
+    const int before = doc->m_pUndo->Count();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_T, Qt::ControlModifier);
+    QApplication::sendEvent(view, &press);
+    const float expected = float(60 - view->m_rcWave.left) * view->PixelScale(view->m_rcWave, view->m_pCurWave, 0)
+        * doc->m_PileFile.m_Header.m_fInterval / 1000.0f;
+    EXPECT_EQ(doc->m_pUndo->Count(), before + 1);
+    EXPECT_FLOAT_EQ(doc->m_PileFile.m_Header.m_fHeadTime, expected);
+    EXPECT_EQ(doc->m_bPileModified, 1);
+    EXPECT_TRUE(frame->Router().IsEnabled(ID_UNDO));
+}
+
+TEST_F(XoqViewWindow, TheMarkCommandsWorkOnlyWhileTheWaveformViewIsActive)
+{
+    frame->SetActiveView(frame->PileView());
+    EXPECT_FALSE(frame->Router().IsEnabled(ID_PILE_HEAD));
+    EXPECT_FALSE(frame->Router().IsEnabled(ID_DEFECTS));
+    frame->SetActiveView(view);
+    EXPECT_TRUE(frame->Router().IsEnabled(ID_PILE_HEAD));
+    EXPECT_TRUE(frame->Router().IsEnabled(ID_CLEAR_MARKS));
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Helpers shared by the renderer's source files.
+#include "DrawDC.h"
+
+namespace xoq {
+
+// Puts back the pen, brush, font and text colour that a drawing operation found.
+class DrawStateGuard {
+public:
+    explicit DrawStateGuard(CDrawDC& dc)
+        : m_dc(dc), m_pen(dc.GetPen()), m_brush(dc.GetBrush()), m_font(dc.GetFont()),
+          m_text(dc.GetTextColor())
+    {
+    }
+    ~DrawStateGuard()
+    {
+        m_dc.SelectPen(m_pen);
+        m_dc.SelectBrush(m_brush);
+        m_dc.SelectFont(m_font);
+        m_dc.SetTextColor(m_text);
+    }
+    DrawStateGuard(const DrawStateGuard&) = delete;
+    DrawStateGuard& operator=(const DrawStateGuard&) = delete;
+
+private:
+    CDrawDC& m_dc;
+    CDrawPen m_pen;
+    CDrawBrush m_brush;
+    CDrawFont m_font;
+    QColor m_text;
+};
+
+// Selects a pen for a scope.
+class PenScope {
+public:
+    PenScope(CDrawDC& dc, const CDrawPen& pen) : m_dc(dc), m_old(dc.SelectPen(pen)) {}
+    ~PenScope() { m_dc.SelectPen(m_old); }
+    PenScope(const PenScope&) = delete;
+    PenScope& operator=(const PenScope&) = delete;
+
+private:
+    CDrawDC& m_dc;
+    CDrawPen m_old;
+};
+
+class BrushScope {
+public:
+    BrushScope(CDrawDC& dc, const CDrawBrush& brush) : m_dc(dc), m_old(dc.SelectBrush(brush)) {}
+    ~BrushScope() { m_dc.SelectBrush(m_old); }
+    BrushScope(const BrushScope&) = delete;
+    BrushScope& operator=(const BrushScope&) = delete;
+
+private:
+    CDrawDC& m_dc;
+    CDrawBrush m_old;
+};
+
+// The decimals of a "%%-.%df" format kept to what a format can hold.
+inline int ClampDecimals(int n) { return n < 0 ? 0 : (n > 9 ? 9 : n); }
+
+}

@@ -1,0 +1,229 @@
+// The analysis panel under a trace: the hatched pile sketch, the amplification curve, the
+// defect and toe symbols and, on the screen, the line of pile data.
+#include "DrawQevWave.h"
+
+#include "DrawInternal.h"
+
+#include "common/LangTable.h"
+#include "common/TextConvert.h"
+#include "common/TextFormat.h"
+#include "records/PileData.h"
+#include "records/QevFile.h"
+#include "records/QevPileInfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace xoq {
+
+namespace {
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+}
+
+void CDrawQevWave::DrawAnalysisPanel(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int pileBox)
+{
+    drawPanel(dc, r, wave, pileBox, false);
+}
+
+void CDrawQevWave::DrawReportPanel(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
+{
+    drawPanel(dc, r, wave, 1, true);
+}
+
+void CDrawQevWave::drawPanel(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int pileBox, bool report)
+{
+    if (!canScale(r, wave))
+        return;
+    CQevPileInfo& info = *m_pPileInfo;
+    DrawStateGuard guard(dc);
+    const int l = r.left, t = r.top, b = r.bottom;
+    const int H = b - t;
+    const int cw = (r.right - l) / 5;
+
+    // 1. Head and toe columns; a toe with a symbol leaves it the last fortieth.
+    const int xh = TimeToX(r, wave, 0);
+    int xt = TimeToX(r, wave, wave->m_fToeTime);
+    if (info.m_nToeType != 0)
+        xt = TruncCoord(xh + (xt - xh) * 39.0 / 40.0);
+    xt = std::min(xt, r.right);
+
+    // 2. Sketch rectangle and the text line.
+    int m;
+    if (report)
+        m = screen() ? H / 12 : H / 4;
+    else
+        m = screen() ? H / 6 : H / 2;
+    const int span = screen() ? m + 5 : m + 12;
+    const int st = report ? t : t + 5;
+    const int sb = st + m;
+    const CDrawRect sketch(xh, st, xt, sb);
+    const int ty = std::min(sb + 20, b - 10);
+
+    // 3. Amplification curve.
+    const float f = info.m_fAmpFactor;
+    if (f > 1.0f && (info.m_nAmpType == 0 || info.m_nAmpType == 1) && info.m_fAmpStart < 0.8f * info.m_fLength
+        && info.m_nVelocity > 0) {
+        const int y0 = sb;
+        const int xs = TimeToX(r, wave, info.ConvertByVelocity(info.m_fAmpStart, 1));
+        if (xs < xt) {
+            const double k = info.m_nAmpType == 0 ? std::log(double(f)) / (xt - xs) : double(f) / (xt - xs);
+            const int textHeight = screen() ? 70 : (m_nOutputMode == OutputPrinter ? 120 : 100);
+            int y = y0;
+            for (int x = xs; x < xt; ++x) {
+                const double g = info.m_nAmpType == 0 ? std::exp((x - xs) * k) - 1.0 : (x - xs) * k;
+                y = TruncCoord(y0 + span * g / f);
+                if (x == xs) {
+                    line(dc, xs, y0, xs, y0 + 5);
+                    DrawLabel(dc, xs - 10, y0 + 5, FormatC("%-.1f", {info.m_fAmpStart}), textHeight, kBlack, 0);
+                    dc.MoveTo(xs, y);
+                } else {
+                    dc.LineTo(x, y);
+                }
+            }
+            line(dc, xt, y0, xt, y);
+        }
+    }
+
+    // 4. The pile data, on the screen only.
+    if (screen()) {
+        if (info.m_nCurWave < 0)
+            info.m_nCurWave = 0;
+        const int waves = m_pPileFile ? m_pPileFile->m_nWaves : info.m_nBlowCount;
+        DrawLabel(dc, l + 2, ty, FormatC("%d/%d", {info.m_nCurWave + 1, waves}), 90, m_crPanel, 0);
+        const int xText = info.m_nToeType != 0 ? xt * 40 / 39 + 5 : xt + 5;
+        const QString lengthFormat = FormatC("%%-.%dfm", {ClampDecimals(m_nDecimals)});
+        DrawLabel(dc, xText, st - 5, FormatC(lengthFormat.toLatin1().constData(), {info.m_fLength}), 80, m_crPanel, 0);
+        DrawLabel(dc, xText, sb - 5, FormatC("%-dm/s", {int(info.m_nVelocity)}), 80, m_crPanel, 0);
+
+        const bool velocity = info.m_nSensorType == 1 || info.m_nIntegrate == 1;
+        DrawLabel(dc, l + 60, ty, LoadLangString(velocity ? 58 : 59, m_strLangIni), 90, kBlack, 0);
+        DrawLabel(dc, l + cw, ty,
+                  FormatLang(LoadLangString(60, m_strLangIni), {CQevPileInfo::FieldText(info.m_szPileNo)}), 90,
+                  kBlack, 0);
+        DrawLabel(dc, l + 2 * cw, ty, FormatLang(LoadLangString(61, m_strLangIni), {int(info.m_nDiameter)}), 90,
+                  kBlack, 0);
+        QString amp;
+        if (info.m_nAmpType == 0)
+            amp = FormatLang(LoadLangString(62, m_strLangIni), {f});
+        else if (info.m_nAmpType == 1)
+            amp = FormatLang(LoadLangString(63, m_strLangIni), {f});
+        else
+            amp = LoadLangString(64, m_strLangIni);
+        DrawLabel(dc, l + 3 * cw, ty, amp, 90, kBlack, 0);
+        DrawLabel(dc, l + 4 * cw, ty,
+                  FormatLang(LoadLangString(65, m_strLangIni),
+                             {DateStringToSlashed(CQevPileInfo::FieldText(info.m_szTestDate))}),
+                  90, kBlack, 0);
+    }
+
+    // 5. The hatched sketch.
+    {
+        BrushScope brush(dc, CDrawBrush::BDiagonal(report ? kBlack : m_crPanel));
+        dc.Rectangle(sketch.left, sketch.top, sketch.right, sketch.bottom);
+    }
+
+    // 6. The toe symbol.
+    if (info.m_nToeType >= 1 && info.m_nToeType <= 3)
+        DrawToeSymbol(dc, sketch, info.m_nToeType);
+
+    // 7. The defect symbols.
+    if (!(pileBox && !m_bShowFlaws)) {
+        const int n = std::min<int>(info.m_nFlawCount, int(info.m_Flaws.size()));
+        for (int i = 0; i < n; ++i) {
+            const CFlaw& flaw = info.m_Flaws[size_t(i)];
+            DrawDefectSymbol(dc, sketch, flaw.m_nType, TimeToX(r, wave, flaw.m_fPosition) - xh);
+        }
+    }
+}
+
+void CDrawQevWave::DrawDefectSymbol(CDrawDC& dc, const CDrawRect& s, int type, int dx)
+{
+    if (type < 0 || type > 6)
+        return;
+    DrawStateGuard guard(dc);
+    const int l = s.left, t = s.top, r = s.right, b = s.bottom;
+    const int w = (r - l) / 76;
+    const int cx = l + dx;
+    const int h = b - t;
+    const int q = (2 * w) / 4;
+    switch (type) {
+    case 0: {  // diameter reduction: notches into the top and bottom edges
+        BrushScope brush(dc, CDrawBrush::Solid(kWhite));
+        dc.Rectangle(cx - w, t, cx + w, t + h / 3);
+        dc.FillSolidRect(CDrawRect(cx - w + 1, t - 1, cx + w - 1, t + h / 3 - 1), kWhite);
+        dc.Rectangle(cx - w, b - h / 3, cx + w, b);
+        dc.FillSolidRect(CDrawRect(cx - w + 1, b - h / 3 + 1, cx + w - 1, b + 1), kWhite);
+        break;
+    }
+    case 1:  // diameter expansion
+        dc.Rectangle(cx - w, t - h / 4, cx + w, b + h / 4);
+        break;
+    case 2: {  // broken pile: a gap across it
+        BrushScope brush(dc, CDrawBrush::Solid(kWhite));
+        dc.Rectangle(cx - w, t, cx + w, b);
+        dc.FillSolidRect(CDrawRect(cx - w + 1, t - 1, cx + w - 1, b + 1), kWhite);
+        break;
+    }
+    case 3:  // segregation
+        dc.Rectangle(cx - w, t, cx + w, b);
+        line(dc, cx, t + 1, cx, t + h / 3 + 1);
+        line(dc, cx, b - 1, cx, b - h / 3 - 1);
+        for (int x : {cx - q, cx + q}) {
+            line(dc, x, t + 2, x, t + h / 3 + 2);
+            line(dc, x, b - 2, x, b - h / 3 - 2);
+        }
+        break;
+    case 4: {  // mud
+        BrushScope brush(dc, CDrawBrush::Solid(kBlack));
+        dc.Rectangle(cx - w, t, cx + w, b);
+        dc.FillSolidRect(CDrawRect(cx - w + 1, t, cx + w - 1, b), kBlack);
+        break;
+    }
+    case 5:  // cracks
+        dc.Rectangle(cx - w, t, cx + w, b);
+        line(dc, cx, b - 1, cx, b - h / 2 - 1);
+        line(dc, cx - q, t + 1, cx - q, t + h / 2 + 1);
+        line(dc, cx + q, t + 1, cx + q, t + h / 2 + 1);
+        break;
+    case 6:  // defect
+        dc.Rectangle(cx - w, t, cx + w, b);
+        line(dc, cx - w, t, cx + w, b);
+        line(dc, cx - w, b, cx + w, t);
+        break;
+    }
+}
+
+void CDrawQevWave::DrawToeSymbol(CDrawDC& dc, const CDrawRect& s, int type)
+{
+    DrawStateGuard guard(dc);
+    const int l = s.left, t = s.top, r = s.right, b = s.bottom;
+    const int h = b - t;
+    switch (type) {
+    case 1: {  // expansion: a stepped widening
+        const int u = (r - l) / 78;
+        dc.Rectangle(r, t - h / 6, r + u, b + h / 6);
+        dc.Rectangle(r + u, t - h / 4, r + 2 * u, b + h / 4);
+        break;
+    }
+    case 2: {  // bottom tip
+        const int ax = r + (r - l) / 39;
+        const int ay = t + h / 2;
+        line(dc, r, t, ax, ay);
+        line(dc, r, b, ax, ay);
+        break;
+    }
+    case 3: {  // sediment
+        const int v = (r - l) / 39;
+        dc.Rectangle(r, t, r + v, b);
+        PenScope pen(dc, CDrawPen(PenDot, 0, kBlack));
+        for (int k = 1; 5 * k < v; ++k)
+            line(dc, r + 5 * k, t, r + 5 * k, b);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}

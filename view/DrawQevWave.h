@@ -1,0 +1,135 @@
+#pragma once
+// The one renderer of a pile's waves: on the screen, on printed pages, in bitmap files and in
+// report pictures. A plain object: the caller sets the public fields and calls one drawing
+// operation with a device context. It owns nothing it draws.
+#include "DrawDC.h"
+#include "DrawScales.h"
+
+#include <QColor>
+#include <QString>
+#include <cstdint>
+
+namespace xoq {
+
+class CQevFile;
+class CQevPileInfo;
+class CPileData;
+
+// Scales of one rectangle for one wave.
+struct CWaveScale {
+    double spp = 0;  // samples per unit x
+    double app = 0;  // amplitude per unit y
+    double bpp = 0;  // spectrum values per unit x
+    double upa = 0;  // units per spectrum amplitude
+};
+
+class CDrawQevWave {
+public:
+    CQevFile* m_pPileFile = nullptr;
+    CQevPileInfo* m_pPileInfo = nullptr;
+    CDrawRect m_rcWave;
+    CDrawRect m_rcPanel;
+    int m_nPenWidth = 2;
+    int16_t m_nBandHeight = 120;
+    int m_bReverse = 0;
+    int m_nFillMode = 0;
+    int m_nXAxisKind = 0;
+    int16_t m_bFlawAsLength = 0;
+    int m_nCurTrace = 0;
+    int m_bSpectrum = 0;
+    int m_bNormalized = 0;
+    int16_t m_bShowSketch = 1;
+    int m_bShowFlaws = 0;
+    int m_nOutputMode = OutputScreen;
+    int m_bBlowNumbers = 0;
+    int m_bXGrid = 0;
+    int m_bYGrid = 0;
+    int m_bYLabels = 1;
+    int16_t m_nBlowNumber = 0;
+    int16_t m_bCurrentBlow = 0;
+    int16_t m_nDecimals = 2;
+    int m_nHeadY = 0;
+    QColor m_crBack = QColor(255, 255, 255);
+    QColor m_crAxis = QColor(0, 0, 0);
+    QColor m_crCurve = QColor(0, 0, 255);
+    QColor m_crMarker = QColor(255, 0, 0);
+    QColor m_crFlaw = QColor(0, 255, 0);
+    QColor m_crPanel = QColor(169, 169, 169);
+    QColor m_crGrid = QColor(128, 128, 128);
+    int m_nAxisStyle = PenSolid;
+    int m_nCurveStyle = PenSolid;
+    int m_nMarkerStyle = PenDash;
+    int m_nFlawStyle = PenDot;
+    int m_nGridStyle = PenDot;
+    int m_nAxisWidth = 0;
+    int m_nPeakWidth = 0;
+    int m_nFlawWidth = 0;
+    int m_nGridWidth = 0;
+    // Path of the active language file, for the panel's texts and the report sentence.
+    QString m_strLangIni;
+
+    CDrawQevWave();
+    CDrawQevWave(const CDrawQevWave&) = delete;
+    CDrawQevWave& operator=(const CDrawQevWave&) = delete;
+
+    // --- Pictures. Each leaves the pen, brush, font and text colour as it found them.
+    // Every trace in its band, then the analysis panel of the current wave (no spectrum).
+    void Draw(CDrawDC& dc);
+    void DrawAllTraces(CDrawDC& dc);
+    // One trace band; needs m_pPileInfo. A null wave draws nothing.
+    void DrawTrace(CDrawDC& dc, const CDrawRect& band, CPileData* wave);
+    // One trace with its defect lines and panel in a box of a page.
+    void DrawPile(CDrawDC& dc, const CDrawRect& box, int wave);
+    void DrawSpectrum(CDrawDC& dc, const CDrawRect& band, CPileData* wave);
+    // The report picture of one wave of m_pPileFile; the pile header stays unchanged.
+    void DrawReportPile(CDrawDC& dc, const CDrawRect& box, int wave);
+    // Arial at height tenths of a point (with the display's resolution), top-left at (x, y),
+    // angle in degrees counter-clockwise; leaves the background mode transparent.
+    void DrawLabel(CDrawDC& dc, int x, int y, const QString& text, int height, const QColor& colour,
+                   int angle);
+    // 1 and m_pPileInfo set to the file's header when a pile file with waves is bound.
+    int BindPile();
+
+    // --- Building blocks.
+    void DrawCurve(CDrawDC& dc, const CDrawRect& r, CPileData* wave);
+    void DrawMarkers(CDrawDC& dc, const CDrawRect& r, CPileData* wave);
+    void DrawDefectMarks(CDrawDC& dc, const CDrawRect& r, CPileData* wave);
+    void DrawFrame(CDrawDC& dc, const CDrawRect& r);
+    void FillBackground(CDrawDC& dc, const CDrawRect& r);
+    CWaveScale GetScale(const CDrawRect& r, const CPileData* wave) const;
+    int TimeToX(const CDrawRect& r, const CPileData* wave, float dt) const;
+    double PixelToValue(const CDrawRect& r, const CPileData* wave, double p) const;
+
+    void DrawXAxis(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int kind);
+    void DrawYAxis(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int spectrum);
+    void DrawGridLine(CDrawDC& dc, int x1, int y1, int x2, int y2);
+
+    void DrawAnalysisPanel(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int pileBox);
+    void DrawDefectSymbol(CDrawDC& dc, const CDrawRect& sketch, int type, int dx);
+    void DrawToeSymbol(CDrawDC& dc, const CDrawRect& sketch, int type);
+
+    void DrawSpectrumLabels(CDrawDC& dc, const CDrawRect& r, CPileData* wave);
+    void DrawPeakLines(CDrawDC& dc, const CDrawRect& r, CPileData* wave);
+    void DrawSpectrumCurve(CDrawDC& dc, const CDrawRect& r, CPileData* wave);
+    void DrawReportFrame(CDrawDC& dc, const CDrawRect& r);
+    void DrawReportXAxis(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int kind);
+    void DrawReportYAxis(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int spectrum);
+    void DrawReportPanel(CDrawDC& dc, const CDrawRect& r, CPileData* wave);
+    void DrawResultBlock(CDrawDC& dc, const CDrawRect& r, CPileData* wave);
+
+    // The sentence of the report picture for a header: the defect sentence composed on a
+    // copy of it, or the fixed sentence of a pile without defects.
+    static QString ReportSentence(const CQevPileInfo& info, const QString& langIni);
+
+private:
+    bool screen() const { return m_nOutputMode == OutputScreen; }
+    // The curve, marker and defect colour of the mode.
+    QColor inkFor(const QColor& screenColour) const;
+    // A rectangle and wave whose time scale can be computed (width, samples, interval).
+    bool canScale(const CDrawRect& r, const CPileData* wave) const;
+    int labelWidth(CDrawDC& dc, const QString& text, int height);
+    void drawPanel(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int pileBox, bool report);
+    void line(CDrawDC& dc, int x1, int y1, int x2, int y2);
+};
+
+}

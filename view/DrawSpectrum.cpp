@@ -1,0 +1,245 @@
+// The spectrum view of a wave and the report picture of one pile.
+#include "DrawQevWave.h"
+
+#include "DrawInternal.h"
+
+#include "common/TextConvert.h"
+#include "common/TextFormat.h"
+#include "records/PileData.h"
+#include "records/QevFile.h"
+#include "records/QevPileInfo.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace xoq {
+
+namespace {
+const QColor kBlack(0, 0, 0);
+const QColor kGrey(128, 128, 128);
+
+struct SpectrumTextConstants {
+    int height;
+    int distance;
+    int step;
+};
+
+SpectrumTextConstants spectrumTextConstants(int mode)
+{
+    static const SpectrumTextConstants table[3] = {{70, 200, 10}, {140, 400, 18}, {100, 300, 15}};
+    return table[DrawModeColumn(mode)];
+}
+
+// The number at a byte of a narrow date field, read as atoi reads it; 0 past the text's end.
+int dateNumberAt(const char* field, int width, int offset)
+{
+    char buf[17] = {};
+    std::memcpy(buf, field, size_t(std::min(width, 16)));
+    if (offset >= int(std::strlen(buf)))
+        return 0;
+    return StrToInt(std::string(buf + offset));
+}
+
+}
+
+void CDrawQevWave::DrawSpectrumLabels(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
+{
+    if (!wave)
+        return;
+    const SpectrumTextConstants k = spectrumTextConstants(m_nOutputMode);
+    const QColor c = inkFor(m_crCurve);
+    const int x = r.right - k.distance;
+    DrawLabel(dc, x, r.top, FormatC("Fm=%7.2fHz, F0=%7.2fHz", {wave->m_fPeakFreq, wave->m_fFreqStep}), k.height, c, 0);
+    const int marks = std::clamp<int>(wave->m_nPeakCount, 0, 5);
+    if (marks < 1)
+        return;
+    DrawLabel(dc, x, r.top + k.step, FormatC("F1=%7.2fHz", {wave->m_fPeak[0]}), k.height, c, 0);
+    const double velocity = m_pPileInfo ? m_pPileInfo->m_nVelocity : 0;
+    for (int i = 1; i < marks; ++i) {
+        const float d = wave->m_fPeak[i] - wave->m_fPeak[i - 1];
+        QString text;
+        if (d > 0.001f)
+            text = FormatC("F%d=%7.2fHz, F%d-F%d=%7.2fHz, H%d=%5.2fm",
+                           {i + 1, wave->m_fPeak[i], i + 1, i, d, i, velocity / (2.0 * d)});
+        else
+            text = FormatC("F%d=%7.2fHz, F%d-F%d=%7.2fHz", {i + 1, wave->m_fPeak[i], i + 1, i, d});
+        DrawLabel(dc, x, r.top + (i + 1) * k.step, text, k.height, c, 0);
+    }
+}
+
+void CDrawQevWave::DrawPeakLines(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
+{
+    if (!wave)
+        return;
+    const double bpp = GetScale(r, wave).bpp;
+    if (!(bpp > 0) || !(wave->m_fFreqStep > 0))
+        return;
+    PenScope pen(dc, CDrawPen(m_nMarkerStyle, m_nPeakWidth, inkFor(m_crMarker)));
+    const int marks = std::clamp<int>(wave->m_nPeakCount, 0, 5);
+    for (int i = 0; i < marks; ++i) {
+        if (!(wave->m_fPeak[i] > 0))
+            continue;
+        const int x = r.left + TruncCoord(wave->m_fPeak[i] / wave->m_fFreqStep / bpp);
+        if (x > r.right)
+            continue;  // a mark beyond the shown frequencies stays off the picture
+        line(dc, x, r.top, x, r.bottom);
+    }
+}
+
+void CDrawQevWave::DrawSpectrumCurve(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
+{
+    if (!wave)
+        return;
+    const CDrawRect in(r.left, r.top + 20, r.right, r.bottom);
+    const CWaveScale sc = GetScale(in, wave);
+    if (!(sc.bpp > 0) || in.bottom <= in.top)
+        return;
+    PenScope pen(dc, CDrawPen(m_nCurveStyle, m_nPenWidth, inkFor(m_crCurve)));
+    const int n = std::min<int>(wave->m_nFftLength / 2, int(wave->m_arrSpectrum.size()));
+    const float* values = wave->m_arrSpectrum.data();
+    const int b = in.bottom;
+    int px = 0, py = 0;
+    for (int i = 0; i < n; ++i) {
+        int x = TruncCoord(in.left + i / sc.bpp);
+        int y = TruncCoord(b - values[i] * sc.upa);
+        if (x > in.right) {
+            x = in.right;
+            y = b;
+        }
+        if (i == 0) {
+            dc.MoveTo(x, y);
+        } else {
+            dc.LineTo(x, y);
+            if (m_nFillMode == 1 && x > px) {
+                const double slope = double(y - py) / (x - px);
+                for (int j = 0; j < x - px; ++j) {
+                    const int u = TruncCoord(py + j * slope);
+                    if (u < b)
+                        line(dc, px + j, u, px + j, b);
+                }
+                dc.MoveTo(x, y);
+            }
+        }
+        px = x;
+        py = y;
+    }
+}
+
+void CDrawQevWave::DrawSpectrum(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
+{
+    if (!wave || !m_pPileInfo || r.right <= r.left || r.bottom <= r.top)
+        return;
+    DrawStateGuard guard(dc);
+    FillBackground(dc, r);
+    {
+        PenScope pen(dc, CDrawPen(m_nAxisStyle, m_nAxisWidth, m_crAxis));
+        BrushScope brush(dc, CDrawBrush::Hollow());
+        dc.Rectangle(r.left, r.top, r.right, r.bottom);
+    }
+    DrawSpectrumLabels(dc, r, wave);
+    DrawPeakLines(dc, r, wave);
+    DrawSpectrumCurve(dc, r, wave);
+    DrawXAxis(dc, r, wave, XAxisFrequency);
+    DrawYAxis(dc, r, wave, 1);
+}
+
+// --- Report picture
+
+void CDrawQevWave::DrawReportFrame(CDrawDC& dc, const CDrawRect& r)
+{
+    DrawStateGuard guard(dc);
+    dc.SelectPen(CDrawPen(m_nAxisStyle, m_nAxisWidth, m_crAxis));
+    dc.SelectBrush(CDrawBrush::Hollow());
+    dc.Rectangle(r.left, r.top, r.right, r.bottom);
+    if (!m_bSpectrum) {
+        const int z = r.top + (2 * (r.bottom - r.top)) / 3;
+        line(dc, r.left, z, r.right, z);
+    }
+}
+
+QString CDrawQevWave::ReportSentence(const CQevPileInfo& info, const QString& langIni)
+{
+    if (info.m_nFlawCount < 1 || info.m_Flaws.empty())
+        return QStringLiteral("No apparent velocity reflection detected.Pile integrity acceptable.");
+    CQevPileInfo copy(info);  // the pile's own evaluation text stays as it is
+    copy.GetFlawDescription(1, langIni);
+    return CQevPileInfo::FieldText(copy.m_szEvaluation);
+}
+
+void CDrawQevWave::DrawResultBlock(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
+{
+    if (!canScale(r, wave))
+        return;
+    const CQevPileInfo& info = *m_pPileInfo;
+    DrawStateGuard guard(dc);
+    const int l = r.left, t = r.top, b = r.bottom;
+    {
+        PenScope pen(dc, CDrawPen(m_nMarkerStyle, m_nPenWidth, inkFor(m_crMarker)));
+        const int xh = TimeToX(r, wave, 0);
+        line(dc, xh, m_nHeadY, xh, b);
+        if (m_bShowSketch) {
+            const int xt = std::min(TimeToX(r, wave, wave->m_fToeTime), r.right);
+            line(dc, xt, t + (2 * (b - t)) / 3, xt, b);
+            DrawLabel(dc, xt + 5, b - 40, FormatC("X%d", {int(info.m_nBlowCount)}), 130, kGrey, 0);
+            DrawLabel(dc, xt + 5, b - 25, FormatC("%0.2fm (%dm/s)", {info.m_fLength, int(info.m_nVelocity)}), 130,
+                      kGrey, 0);
+        }
+    }
+
+    const QString project = QStringLiteral("Project:") + CQevPileInfo::FieldText(info.m_szProjectName);
+    DrawLabel(dc, l + (r.right - l - labelWidth(dc, project, 140)) / 2, t + 5, project, 140, kGrey, 0);
+    const QString pile = QStringLiteral("Pile Number:") + CQevPileInfo::FieldText(info.m_szPileNo);
+    DrawLabel(dc, r.right - labelWidth(dc, pile, 140) - 50, t + 5, pile, 140, kGrey, 0);
+    const int width = int(sizeof(info.m_szTestDate));
+    const QString date = FormatC("%d-%d-%d", {dateNumberAt(info.m_szTestDate, width, 0),
+                                              dateNumberAt(info.m_szTestDate, width, 6),
+                                              dateNumberAt(info.m_szTestDate, width, 10)});
+    DrawLabel(dc, r.right - labelWidth(dc, date, 140) - 40, t + 25, date, 140, kGrey, 0);
+
+    DrawLabel(dc, l, b + 100, QStringLiteral("VEZUD Results"), 160, kBlack, 0);
+    DrawLabel(dc, l, b + 150, ReportSentence(info, m_strLangIni), 150, kGrey, 0);
+
+    const int x = r.right + 5;
+    DrawLabel(dc, x, t + 5, FormatC("WL:%0.0f m", {info.m_fWaveletFactor}), 130, kGrey, 0);
+    double lo = 0, hi = 0;
+    switch (info.m_nFilterType) {
+    case 0: lo = info.m_fLowCut; break;
+    case 1: hi = info.m_fHighCut; break;
+    case 2: lo = info.m_fLowCut; hi = info.m_fHighCut; break;
+    default: break;
+    }
+    DrawLabel(dc, x, t + 25, FormatC("LO:%0.0f Hz", {lo}), 130, kGrey, 0);
+    DrawLabel(dc, x, t + 45, FormatC("HI:%0.0f Hz", {hi}), 130, kGrey, 0);
+    DrawLabel(dc, x, t + 65, QStringLiteral("PourInfo:"), 130, kGrey, 0);
+    DrawLabel(dc, x, t + 85, FormatC("Strength:C%d", {int(info.m_nStrengthGrade)}), 130, kGrey, 0);
+}
+
+void CDrawQevWave::DrawReportPile(CDrawDC& dc, const CDrawRect& box, int index)
+{
+    if (!BindPile())
+        return;
+    const int n = std::min<int>(m_pPileFile->m_nWaves, int(m_pPileFile->m_arrProcessed.size()));
+    if (index < 0)
+        index = 0;
+    if (index >= n)
+        return;
+    const float share = screen() ? 0.7f : 0.9f;
+    const int split = TruncCoord(float(box.top) + float(box.bottom - box.top) * share);
+    const int l = box.left + 30;
+    const CDrawRect B(l, box.top, box.right, split);
+    if (B.right <= B.left || B.bottom <= B.top)
+        return;
+    CPileData* wave = &m_pPileFile->m_arrProcessed[size_t(index)];
+    DrawStateGuard guard(dc);
+    FillBackground(dc, B);
+    DrawReportFrame(dc, B);
+    DrawReportXAxis(dc, B, wave, m_nXAxisKind);
+    DrawReportYAxis(dc, B, wave, 0);
+    DrawCurve(dc, CDrawRect(l, box.top + (split - box.top) / 3, box.right, split), wave);
+    DrawResultBlock(dc, B, wave);
+    DrawDefectMarks(dc, B, wave);
+    if (m_bShowSketch)
+        DrawReportPanel(dc, CDrawRect(l, split, box.right, box.bottom), wave);
+}
+
+}

@@ -1,0 +1,283 @@
+#pragma once
+// The waveform view: the right pane's view of the current pile's channels, one band per
+// channel with the current channel's analysis panel under them, the cursor line and its
+// readout in the status bar. It binds to the document's pile file, project and settings at
+// every update and is the host of the processing, printing and export commands that the
+// document forwards to it.
+#include "DrawQevWave.h"
+#include "app/View.h"
+#include "app/WaveViewEntry.h"
+#include "processing/PileAnalyze.h"
+#include "records/QevFile.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QMenu;
+class QScrollBar;
+
+namespace xoq {
+
+class CDlxFile;
+class CIniData;
+class CPrnPara;
+
+class CXoqView : public CView, public IWaveViewEntry {
+    Q_OBJECT
+public:
+    // Channel selection of SelectChannel.
+    enum SelectHow { SelectUp = 0, SelectDown = 1, SelectFirst = 2, SelectLast = 3 };
+    // Ids of the three context menus.
+    static constexpr int IDR_SPECTRUM_MENU = 144;
+    static constexpr int IDR_WAVE_MENU = 156;
+    static constexpr int IDR_NONPIT_WAVE_MENU = 136;
+
+    explicit CXoqView(QWidget* parent = nullptr);
+    ~CXoqView() override;
+
+    const char* ClassName() const override { return "CXoqView"; }
+    void OnInitialUpdate() override;
+    // Binds the view to the document's pile file, project and settings.
+    void OnUpdate(CDocView* sender, intptr_t hint) override;
+    void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
+
+    // --- Layout and screen drawing.
+    // The renderer's part of the screen picture; false when nothing is shown (no overlays).
+    bool OnDraw(CDrawDC& dc);
+    void UpdateLayout();
+    void UpdateDrawer();
+    // The XOR overlays, on a picture of the client area at the current scroll position.
+    void DrawCursorLine(QImage& frame) const;
+    void DrawRegionRect(QImage& frame, int x1, int y1, int x2, int y2) const;
+    // kind 0 samples per pixel across, 1 amplitude per pixel up, 2 spectrum lines per pixel.
+    float PixelScale(const CDrawRect& rect, const CPileData* wave, int kind) const;
+    void PlaceCursor(int x, int y, int keepChannel);
+    void ComputeReadout();
+    void UpdateCursorReadout(int16_t showStatus);
+    // The text UpdateCursorReadout puts into the status bar.
+    QString CursorReadoutText(int16_t showStatus) const;
+    void EnsureCurrentVisible();
+    void AlignPileHeads();
+    // Invalidates the whole view; the picture is drawn again at the next paint.
+    void Invalidate(bool erase = true);
+    // Repaints only the overlays over the picture already drawn.
+    void UpdateOverlay();
+    QPoint GetScrollPosition() const;
+    void ScrollToPosition(const QPoint& pos);
+    QScrollBar* VerticalScrollBar() const { return m_pVScroll; }
+
+    // --- Mouse and keyboard (points in client coordinates).
+    void OnLButtonDblClk(const QPoint& point);
+    void OnContextMenu(const QPoint& screenPoint);
+    void OnLButtonDown(const QPoint& point);
+    void OnLButtonUp(const QPoint& point);
+    void OnMouseMove(const QPoint& point);
+    // True when the key is one of the view's.
+    bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
+    void OnKeyUp();
+    // action: a QAbstractSlider::SliderAction; false when the view refuses to scroll.
+    bool OnVScroll(int action);
+    bool OnHScroll(int action);
+    void OnMouseWheel(int delta);
+    void StepCursor(bool right, bool autoRepeat);
+    void SelectChannel(int how, int count = 1);
+    void StepGain(bool up);
+    void NudgeTrace(bool down);
+    void ApplyVerticalOffset();
+    void ScaleRegion(int dy);
+    // The context menu of the current state, its items enabled, ticked and named.
+    std::unique_ptr<QMenu> BuildContextMenu();
+    int ContextMenuId() const;
+    // Runs a command from the view onwards: this view, the document, the main window, the
+    // application; nothing when its update handler disables it.
+    bool RunCommand(CommandId id);
+
+    // --- Marks and editing commands.
+    void OnMoveWaveform();
+    void OnCompress();
+    void CompressWaveform();
+    void OnStretch();
+    void StretchWaveform();
+    void OnZeroBeforeCursor();
+    void OnCutAfterCursor();
+    void OnZoom();
+    void OnPileHead();
+    void OnPileToe();
+    void OnDefects();
+    void OnPeakFrequency();
+    void OnClearMarks();
+    void OnPrintMark();
+    void OnDeleteWaveform();
+
+    // --- Entry points.
+    void ExportTextFiles() override;
+    void FilePrint() override;
+    void FilePrintPreview() override;
+    void FilePrintSetup() override;
+    void GenerateBitmaps() override;
+    void PrintToBitmaps() override;
+    void Options() override;
+    void AmplitudeSpectrum() override;
+    void AutoPowerSpectrum() override;
+    void Integrate() override;
+    void Magnify() override;
+    void Filter() override;
+    void Smooth() override;
+    void Overlap() override;
+    void ReverseWaveform() override;
+    void RemoveDC() override;
+    void RecoverWaveform() override;
+    void Rotation() override;
+    void StepParameter(unsigned index) override;
+    void MacroSettings() override;
+    void BatchByMacro() override;
+    void Wavelet() override;
+    void BatchFiles() override;
+
+    // --- Members. The acquisition front end and its progress box, and the Word report's
+    // working lists, join with their parts of the program.
+    int m_nSpectrumKind = 0;   // copy of the document's spectrum kind
+    int m_bSpectrumShown = 0;  // 1 while a spectrum is shown
+    int m_bDeviceOpen = 0;
+    int m_bSampling = 0;
+    QString m_strStatus;  // sampling note shown by UpdateCursorReadout(1)
+    uint8_t m_bRegionShown = 0;       // the magnify area is fixed; vertical drags scale it
+    uint8_t m_bRegionUndoArmed = 0;
+    CDrawRect m_rcRegion;             // the two corners (x1, y1) and (x2, y2)
+    QPoint m_ptLastDrag{0, 0};
+    uint8_t m_bMoveUndoArmed = 0;
+    uint8_t m_bGainUndoArmed = 1;
+    uint8_t m_bNudgeUndoArmed = 1;
+    uint8_t m_bZoomUndoArmed = 0;
+    CXoqDoc* m_pDoc = nullptr;
+    CDrawQevWave m_Drawer;
+    CPileAnalyze m_Analyzer;
+    CQevFile* m_pPile = nullptr;
+    CDlxFile* m_pProject = nullptr;
+    CIniData* m_pSettings = nullptr;
+    int m_nSpectrumType = 0;  // handed to the engine: 0 amplitude, 2 auto-power
+    int m_nDefectType = 0;
+    int m_nDefectSeverity = 0;
+    int m_nToeType = 0;
+    int m_bMoveMode = 0;
+    int m_bZoomMode = 0;
+    float m_fZoomStartFactor = 0.0f;
+    int m_nTextExportChoice[4] = {0, 1, 1, 0};
+    int m_nClientWidth = 0;
+    int m_nClientHeight = 0;
+    int m_nRowHeight = 120;
+    float m_fCursorFreq = 0.0f;
+    float m_fCursorTime = 0.0f;
+    float m_fCursorDeltaTime = 0.0f;
+    float m_fCursorDepth = 0.0f;
+    float m_fCursorVelocity = 0.0f;
+    float m_fCursorValue = 0.0f;
+    int m_bNonPitMode = 0;
+    int m_nOutputMode = 1;
+    int16_t m_nKeyRepeat = 0;
+    int m_bShowDefectSymbols = 0;
+    QString m_strOutputDir;
+    CPrnPara* m_pPrnPara = nullptr;
+    int m_nPrintWaves = 0;
+    std::vector<CWaveId> m_arrPrintWaves;
+    QStringList m_arrBitmapNames;
+    QFont m_PrintFont;
+    int m_nCharWidth = 0;
+    int m_nTextHeight = 0;
+    int m_nPageWidth = 0;
+    int m_nPageHeight = 0;
+    int m_nDeviceWidth = 0;
+    int m_nDeviceHeight = 0;
+    int m_nLogPixelsX = 0;
+    int m_nLogPixelsY = 0;
+    int m_nPrintableWidthMM = 0;
+    int m_nPrintableHeightMM = 0;
+    int m_nHeaderHeight = 0;
+    int m_nFooterHeight = 0;
+    int m_nBodyBottom = 0;
+    int m_nPrintRowHeight = 0;
+    int m_nLineSpacing = 0;
+    int m_nColumnSpacing = 0;
+    int m_nBodyHeight = 0;
+    int m_nLineHeight = 0;
+    int m_nWavePages = 0;
+    int m_nSummaryPages = 0;
+    int m_nTotalPages = 0;
+    QPoint m_ptCursor{-1, -1};
+    QPoint m_ptDragAnchor{-1, -1};
+    QPoint m_ptLastMouse{-1, -1};
+    QPoint m_ptScroll{0, 0};
+    CDrawRect m_rcCurBand;
+    int m_bButtonDown = 0;
+    int m_nCurChannel = 0;
+    int16_t m_nChannelCount = 0;
+    CPileData* m_pCurWave = nullptr;
+    int m_bDoubleHeight = 0;
+    CDrawRect m_rcWave;
+    CDrawRect m_rectBitmapPage;
+    QString m_strDrawPath;
+    int m_nResultRow = 0;
+    int m_bInteractiveBitmaps = 1;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void RegisterCommands();
+    // Records the state before an edit while a pile is present.
+    void PushUndo();
+    // Binds the engine to the pile with the current channel and the settings' switches.
+    void BindAnalyzer();
+    // The edit is done: all views updated, the pile marked modified.
+    void EditDone();
+    void Spectrum(int kind, int engineType);
+    void ShowSpectrumKind(int kind, int engineType);
+
+    // Processed waves that can be indexed: the wave count, never more than the array holds.
+    int UsableWaves() const;
+    CPileData* ProcessedWave(int i) const;
+    CDrawRect BandOf(int channel) const;
+    int TraceHeight() const;
+    bool PilePresent() const;
+    bool SpectrumOff() const { return m_bSpectrumShown != 1; }
+    // The cursor has been put into a band since the pile was bound.
+    bool CursorPlaced() const;
+    // The sample index under the cursor (samples per pixel times the distance from the
+    // waveform rectangle's left edge), as a float.
+    float CursorSamplePosition() const;
+    // Time under the cursor from the start of the record, ms, not snapped to a sample.
+    float CursorTime() const;
+    // The current wave becomes the pile's marked wave.
+    void MakeMarkedWave();
+    void MarkProjectEntry();
+    void SetMouseCursor(int resource);
+    void UpdateScrollBars(int totalHeight);
+    void ScrollLines(int lines);
+    void RenderCache();
+
+    QScrollBar* m_pVScroll = nullptr;
+    int m_nLineSize = 1;
+    int m_nPageSize = 10;
+    // The renderer's picture of the client area, drawn again only after Invalidate.
+    QImage m_imgCache;
+    bool m_bCacheValid = false;
+    bool m_bOverlayOnly = false;
+    QPoint m_ptCacheScroll;
+};
+
+}

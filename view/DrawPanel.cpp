@@ -19,6 +19,12 @@ namespace xoq {
 namespace {
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
+
+// A message of the active language table; none without a table.
+QString langText(int n, const QString& langIni)
+{
+    return langIni.isEmpty() ? QString() : LoadLangString(n, langIni);
+}
 }
 
 void CDrawQevWave::DrawAnalysisPanel(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int pileBox)
@@ -97,22 +103,22 @@ void CDrawQevWave::drawPanel(CDrawDC& dc, const CDrawRect& r, CPileData* wave, i
         DrawLabel(dc, xText, sb - 5, FormatC("%-dm/s", {int(info.m_nVelocity)}), 80, m_crPanel, 0);
 
         const bool velocity = info.m_nSensorType == 1 || info.m_nIntegrate == 1;
-        DrawLabel(dc, l + 60, ty, LoadLangString(velocity ? 58 : 59, m_strLangIni), 90, kBlack, 0);
+        DrawLabel(dc, l + 60, ty, langText(velocity ? 58 : 59, m_strLangIni), 90, kBlack, 0);
         DrawLabel(dc, l + cw, ty,
-                  FormatLang(LoadLangString(60, m_strLangIni), {CQevPileInfo::FieldText(info.m_szPileNo)}), 90,
+                  FormatLang(langText(60, m_strLangIni), {CQevPileInfo::FieldText(info.m_szPileNo)}), 90,
                   kBlack, 0);
-        DrawLabel(dc, l + 2 * cw, ty, FormatLang(LoadLangString(61, m_strLangIni), {int(info.m_nDiameter)}), 90,
+        DrawLabel(dc, l + 2 * cw, ty, FormatLang(langText(61, m_strLangIni), {int(info.m_nDiameter)}), 90,
                   kBlack, 0);
         QString amp;
         if (info.m_nAmpType == 0)
-            amp = FormatLang(LoadLangString(62, m_strLangIni), {f});
+            amp = FormatLang(langText(62, m_strLangIni), {f});
         else if (info.m_nAmpType == 1)
-            amp = FormatLang(LoadLangString(63, m_strLangIni), {f});
+            amp = FormatLang(langText(63, m_strLangIni), {f});
         else
-            amp = LoadLangString(64, m_strLangIni);
+            amp = langText(64, m_strLangIni);
         DrawLabel(dc, l + 3 * cw, ty, amp, 90, kBlack, 0);
         DrawLabel(dc, l + 4 * cw, ty,
-                  FormatLang(LoadLangString(65, m_strLangIni),
+                  FormatLang(langText(65, m_strLangIni),
                              {DateStringToSlashed(CQevPileInfo::FieldText(info.m_szTestDate))}),
                   90, kBlack, 0);
     }

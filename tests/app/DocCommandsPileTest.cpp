@@ -364,3 +364,18 @@ TEST_F(CmdFixture, CopyingKeepsTheSourcesTimesAndRefusesTheSameFile)
     EXPECT_TRUE(scripted.shown.empty());
     EXPECT_EQ(readBytes(src), before);
 }
+
+TEST_F(CmdFixture, AProjectNameNeverLeadsOutOfTheChosenFolder)
+{
+    doc->m_nProjectState = 2;
+    doc->m_pProjectInfo = &doc->m_Project.m_Info;
+    CQevPileInfo::SetField(doc->m_Project.m_Info.m_szProjectName, QStringLiteral("../Esc"));
+    acquire("N1");
+    const QString f = folder("F");
+    choose({f + "/N1.QEV"});
+    run(ID_SAVE_FILE);
+    EXPECT_TRUE(QFile::exists(f + "/.._Esc/N1.QEV"));
+    EXPECT_TRUE(QFile::exists(f + "/.._Esc/.._Esc.DLX"));
+    EXPECT_FALSE(QFile::exists(path("Esc/N1.QEV")));
+    EXPECT_EQ(doc->m_strProjectDir, f + "/.._Esc");
+}

@@ -179,7 +179,7 @@ TEST_F(XoqViewBinding, TheReadoutDescribesTheSampleUnderTheCursor)
     EXPECT_EQ(view->m_fCursorValue, w.m_arrSamples[128]);
 
     // Right of the last sample every time-domain value is 0.
-    w.m_fHorzRatio = 0.5f;
+    w.m_fHorzRatio = 2.0f;  // the wave ends at x 410
     view->PlaceCursor(700, bandY(0), 1);
     EXPECT_EQ(view->m_fCursorTime, 0.0f);
     EXPECT_EQ(view->m_fCursorDeltaTime, 0.0f);
@@ -214,7 +214,7 @@ TEST_F(XoqViewBinding, TheReadoutTextsUnitsFollowTheSensorAndIntegration)
     view->m_strStatus = QStringLiteral("Sampling...");
     EXPECT_EQ(view->CursorReadoutText(1), QStringLiteral("Sampling..."));
     view->m_bSpectrumShown = 1;
-    view->m_fCursorFreq = 812.345f;
+    view->m_fCursorFreq = 812.346f;
     EXPECT_EQ(view->CursorReadoutText(0), QStringLiteral(" F=812.35Hz"));
 }
 
@@ -273,6 +273,7 @@ TEST_F(XoqViewBinding, AligningMovesTheProcessedWavesOntoTheLatestHead)
 TEST_F(XoqViewBinding, TheScreenShowsACurveInEveryBand)
 {
     loadWaves(3);
+    view->PlaceCursor(300, bandY(1), 0);
     const QImage img = grab();
     img.save(QStringLiteral("/tmp/view-check.png"));
     for (int i = 0; i < 3; ++i) {

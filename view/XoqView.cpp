@@ -64,6 +64,7 @@ CXoqView::CXoqView(QWidget* parent) : CView(parent)
     });
     connect(m_pVScroll, &QScrollBar::valueChanged, this, [this] { Invalidate(true); });
     RegisterCommands();
+    RegisterProcessingCommands();
 }
 
 CXoqView::~CXoqView()
@@ -146,8 +147,14 @@ void CXoqView::OnUpdate(CDocView*, intptr_t)
     } else {
         // The engine is still bound as the previous update left it.
         m_Analyzer.m_nCurWave = m_nCurChannel;
-        if (!m_bNonPitMode)
+        if (!m_bNonPitMode) {
             m_Analyzer.ReprocessAll();
+            // Rebuilding from the raw waves drops their spectra: a spectrum on show is made again.
+            if (m_pDoc->m_nSpectrumKind != 0 && m_Analyzer.m_pPile) {
+                m_Analyzer.m_nSpectrumKind = m_pDoc->m_nSpectrumKind == 2 ? 2 : 0;
+                m_Analyzer.ComputeAllSpectra(m_pSettings->m_nSpectrumLength);
+            }
+        }
     }
     UpdateLayout();
 

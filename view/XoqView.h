@@ -115,7 +115,30 @@ public:
     void OnPrintMark();
     void OnDeleteWaveform();
 
-    // --- Entry points.
+    // --- Processing commands. Each processes the current pile through the view's engine.
+    void OnIntegrate();
+    void OnRemoveDC();
+    void OnSmooth();
+    void OnMagnify();
+    void OnFilter();
+    void OnWavelet();
+    void OnRotation();
+    void OnRecoverWaveform();
+    void OnReverseWaveform();
+    void OnAmplitudeSpectrum();
+    void OnAutoPowerSpectrum();
+    void OnOptions();
+    void OnMacroSettings();
+    void OnBatchByMacro();
+    void OnAmplificationIncrease();
+    void OnAmplificationDecrease();
+    void OnWaveletIncrease();
+    void OnWaveletDecrease();
+    void OnRotateForward();
+    void OnRotateReverse();
+    void OnParameterRecovery();
+
+    // --- Entry points: each runs its command's handler.
     void ExportTextFiles() override;
     void FilePrint() override;
     void FilePrintPreview() override;
@@ -239,6 +262,7 @@ protected:
 
 private:
     void RegisterCommands();
+    void RegisterProcessingCommands();
     // Records the state before an edit while a pile is present.
     void PushUndo();
     // Binds the engine to the pile with the current channel and the settings' switches.
@@ -247,6 +271,11 @@ private:
     void EditDone();
     void Spectrum(int kind, int engineType);
     void ShowSpectrumKind(int kind, int engineType);
+    // Single-step command: the header changed by change, then every channel processed again.
+    template <class F>
+    void ChangeAndReprocess(F change);
+    // A pile file and settings are bound.
+    bool ProcessingReady() const { return m_pDoc && m_pPile && m_pSettings; }
 
     // Processed waves that can be indexed: the wave count, never more than the array holds.
     int UsableWaves() const;

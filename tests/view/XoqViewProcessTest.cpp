@@ -1,0 +1,731 @@
+// The waveform view's processing commands, run through the view's own command table and
+// through the document's forwarders (as while another pane is active), with the dialogs
+// answered by the test. The expected waves come from a separate engine run on a copy of the
+// pile, so what is checked is which steps the commands run, with which header values and on
+// which channels.
+#include "XoqViewFixture.h"
+
+#include "TestEnv.h"
+#include "app/CommandIds.h"
+#include "app/UndoStack.h"
+#include "platform/CtrlId.h"
+#include "processing/PileAnalyze.h"
+#include "processing/dialogs/MacroOperation.h"
+#include "records/IniData.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLineEdit>
+#include <functional>
+#include <vector>
+
+using namespace xoq;
+using xoqtest::makePile;
+
+namespace {
+
+using Waves = std::vector<std::vector<float>>;
+
+enum class Via { View, Document };
+
+const char* name(Via via) { return via == Via::View ? "through the view" : "through the document"; }
+
+Waves samplesOf(const std::vector<CPileData>& waves)
+{
+    Waves out;
+    for (const CPileData& w : waves)
+        out.push_back(w.m_arrSamples);
+    return out;
+}
+
+struct XoqViewProcess : xoqtest::ViewFixture {
+    void SetUp() override
+    {
+        ViewFixture::SetUp();
+        QFile::remove(settingsFile());
+    }
+    static QString settingsFile() { return xoqtest::testHome() + QStringLiteral("/qevpar.ini"); }
+
+    // A three-wave pile in the chosen mode, with channel 1 current. The heads are not aligned
+    // at the updates, so the waves are what the commands made of them.
+    void loadPile(int nonPit, int allChannels = 1)
+    {
+        doc->m_bAlignPileHeads = 0;
+        doc->m_nSpectrumKind = 0;
+        doc->m_Settings.m_bNonPitMode = nonPit;
+        doc->m_bNonPitMode = nonPit;
+        doc->m_Settings.m_bAllChannels = int16_t(allChannels);
+        CQevFile pile = makePile(3, 1024);
+        pile.m_Header.m_nFilterType = -1;
+        pile.m_Header.m_fAmpFactor = 1.0f;
+        load(pile);
+        doc->m_pUndo->Clear();  // as opening a pile file does
+        view->m_nCurChannel = 1;
+        doc->UpdateAllViews(nullptr);
+        doc->m_bPileModified = 0;
+    }
+
+    bool enabledVia(Via via, CommandId id)
+    {
+        CCmdUI ui(id);
+        CCmdTarget* target = via == Via::View ? static_cast<CCmdTarget*>(view.get()) : doc.get();
+        EXPECT_TRUE(target->OnCmdMsg(id, &ui)) << id;
+        return ui.m_bEnabled;
+    }
+    bool enabled(CommandId id) { return enabledVia(Via::View, id); }
+    int checked(CommandId id)
+    {
+        CCmdUI ui(id);
+        view->OnCmdMsg(id, &ui);
+        return ui.m_nCheck;
+    }
+    // The command, enabled, from the view's table or from the document's forwarder.
+    void run(Via via, CommandId id)
+    {
+        ASSERT_TRUE(enabledVia(via, id)) << id << " " << name(via);
+        if (via == Via::View)
+            ASSERT_TRUE(view->RunCommand(id)) << id;
+        else
+            ASSERT_TRUE(doc->OnCmdMsg(id, nullptr)) << id;
+    }
+
+    // The processed waves that a fresh engine makes of a copy of the pile: header changed by
+    // change, then act on the engine bound to the copy with the given scope and channel.
+    Waves expected(const std::function<void(CQevPileInfo&)>& change, const std::function<void(CPileAnalyze&)>& act,
+                   int allWaves, int channel = 1)
+    {
+        CQevFile copy = doc->m_PileFile;
+        change(copy.m_Header);
+        CPileAnalyze engine;
+        engine.m_pPile = &copy;
+        engine.m_pHeader = &copy.m_Header;
+        engine.m_nCurWave = channel;
+        engine.m_bAllWaves = allWaves;
+        engine.m_bAutoIdentify = doc->m_Settings.m_bAutoIdentify;
+        act(engine);
+        return samplesOf(copy.m_arrProcessed);
+    }
+    Waves processed() const { return samplesOf(doc->m_PileFile.m_arrProcessed); }
+    Waves raw() const { return samplesOf(doc->m_PileFile.m_arrRaw); }
+
+    // One undo snapshot was pushed, and undoing it brings back the waves and header before.
+    void expectUndoRestores(int countBefore, const Waves& before, const std::function<float(const CQevPileInfo&)>& field,
+                            float fieldBefore)
+    {
+        EXPECT_EQ(undoCount(), countBefore + 1);
+        doc->m_pUndo->Undo(*doc);
+        EXPECT_EQ(processed(), before);
+        EXPECT_FLOAT_EQ(field(doc->m_PileFile.m_Header), fieldBefore);
+    }
+
+    // The next modal dialog gets these edit texts and radio clicks, then OK or Cancel.
+    void answer(std::vector<std::pair<int, QString>> edits, std::vector<int> clicks, bool ok)
+    {
+        xoqtest::whenModal([=](QWidget* dlg) {
+            for (int id : clicks)
+                findControlAs<QAbstractButton>(dlg, id)->click();
+            for (const auto& [id, text] : edits)
+                findControlAs<QLineEdit>(dlg, id)->setText(text);
+            findControlAs<QAbstractButton>(dlg, ok ? 1 : 2)->click();
+        });
+    }
+    CQevPileInfo& header() { return doc->m_PileFile.m_Header; }
+};
+
+}
+
+TEST_F(XoqViewProcess, EnablingFollowsTheModeThePileAndTheSpectrum)
+{
+    struct Row {
+        CommandId id;
+        bool noPile, defaultMode, nonPit, nonPitSpectrum;
+    };
+    const Row rows[] = {
+        {ID_INTEGRATE, false, true, true, false},
+        {ID_REMOVE_DC, false, true, true, false},
+        {ID_SMOOTH, false, false, true, false},
+        {ID_MAGNIFY, false, false, true, false},
+        {ID_FILTER, false, false, true, false},
+        {ID_WAVELET, false, false, true, false},
+        {ID_ROTATION, false, false, true, false},
+        {ID_RECOVER_WAVEFORM, false, false, true, true},
+        {ID_REVERSE, false, true, true, false},
+        {ID_AMPLITUDE_SPECTRUM, false, true, true, true},
+        {ID_AUTO_POWER_SPECTRUM, false, true, true, true},
+        {ID_OPTIONS, false, true, true, true},
+        {ID_MACRO_SETTINGS, false, false, true, false},
+        {ID_BATCH_BY_MACRO, false, false, true, false},
+        {ID_AMP_INCREASE, false, true, false, false},
+        {ID_AMP_DECREASE, false, true, false, false},
+        {ID_WAVELET_INCREASE, false, true, false, false},
+        {ID_WAVELET_DECREASE, false, true, false, false},
+        {ID_ROTATE_FORWARD, false, true, false, false},
+        {ID_ROTATE_REVERSE, false, true, false, false},
+        {ID_PARAMETER_RECOVERY, false, true, false, false},
+    };
+    auto check = [&](const char* state, bool Row::*column) {
+        for (const Row& r : rows)
+            EXPECT_EQ(enabled(r.id), r.*column) << state << " " << r.id;
+    };
+    doc->m_Settings.m_bMacroOn = 1;
+    load(makePile(3, 1024), 0);
+    check("no pile", &Row::noPile);
+    loadPile(0);
+    check("default mode", &Row::defaultMode);
+    loadPile(1);
+    check("Non-PIT mode", &Row::nonPit);
+    doc->m_nSpectrumKind = 1;
+    doc->UpdateAllViews(nullptr);
+    check("Non-PIT mode, spectrum shown", &Row::nonPitSpectrum);
+}
+
+TEST_F(XoqViewProcess, EnablingFollowsTheHeaderAndTheMacroSwitch)
+{
+    loadPile(0);
+    header().m_nAmpType = 2;
+    EXPECT_FALSE(enabled(ID_AMP_INCREASE));
+    EXPECT_FALSE(enabled(ID_AMP_DECREASE));
+    EXPECT_TRUE(enabled(ID_WAVELET_INCREASE));
+    header().m_nSensorType = 1;
+    EXPECT_FALSE(enabled(ID_INTEGRATE));
+
+    loadPile(1);
+    doc->m_Settings.m_bMacroOn = 0;
+    EXPECT_FALSE(enabled(ID_BATCH_BY_MACRO));
+    doc->m_Settings.m_bMacroOn = 1;
+    EXPECT_TRUE(enabled(ID_BATCH_BY_MACRO));
+}
+
+TEST_F(XoqViewProcess, TheSwitchesAndTheReverseOptionAreTicked)
+{
+    loadPile(0);
+    header().m_nIntegrate = 1;
+    header().m_nRemoveDC = 0;
+    doc->m_Settings.m_bReverse = 1;
+    EXPECT_EQ(checked(ID_INTEGRATE), 1);
+    EXPECT_EQ(checked(ID_REMOVE_DC), 0);
+    EXPECT_EQ(checked(ID_REVERSE), 1);
+    header().m_nRemoveDC = 1;
+    EXPECT_EQ(checked(ID_REMOVE_DC), 1);
+}
+
+TEST_F(XoqViewProcess, IntegrateInNonPitModeSetsBothSwitchesAndRunsBothSteps)
+{
+    for (Via via : {Via::View, Via::Document}) {
+        SCOPED_TRACE(name(via));
+        for (int16_t before : {0, 1}) {
+            loadPile(1, 0);
+            header().m_nIntegrate = before;
+            // Integration sees the remove-DC switch as it was; DC removal follows as a step.
+            const Waves want = expected(
+                [](CQevPileInfo& h) { h.m_nIntegrate = 1; },
+                [](CPileAnalyze& e) {
+                    e.RunStep(StepIntegrate);
+                    e.m_pHeader->m_nRemoveDC = 1;
+                    e.RunStep(StepRemoveDC);
+                },
+                0);
+            const int undo = undoCount();
+            run(via, ID_INTEGRATE);
+            EXPECT_EQ(header().m_nIntegrate, 1) << "never cleared";
+            EXPECT_EQ(header().m_nRemoveDC, 1);
+            EXPECT_EQ(processed(), want);
+            EXPECT_EQ(processed()[0], raw()[0]) << "channel 0 is outside the scope";
+            EXPECT_EQ(undoCount(), undo + 1);
+            EXPECT_EQ(doc->m_bPileModified, 1);
+        }
+    }
+}
+
+TEST_F(XoqViewProcess, IntegrateInDefaultModeTogglesTheSwitchAndProcessesEveryChannelAgain)
+{
+    for (Via via : {Via::View, Via::Document}) {
+        SCOPED_TRACE(name(via));
+        loadPile(0);
+        const auto reprocess = [](CPileAnalyze& e) { e.ReprocessAll(); };
+        const Waves on = expected([](CQevPileInfo& h) { h.m_nIntegrate = 1; }, reprocess, 1);
+        const Waves off = expected([](CQevPileInfo& h) { h.m_nIntegrate = 0; }, reprocess, 1);
+        ASSERT_NE(on, off);
+        const int undo = undoCount();
+        run(via, ID_INTEGRATE);
+        EXPECT_EQ(header().m_nIntegrate, 1);
+        EXPECT_EQ(processed(), on);
+        run(via, ID_INTEGRATE);
+        EXPECT_EQ(header().m_nIntegrate, 0);
+        EXPECT_EQ(processed(), off);
+        EXPECT_EQ(undoCount(), undo + 2);
+        EXPECT_EQ(doc->m_bPileModified, 1);
+    }
+}
+
+TEST_F(XoqViewProcess, RemoveDcInNonPitModeRunsItsStepOnTheCurrentChannel)
+{
+    loadPile(1, 0);
+    const Waves want = expected([](CQevPileInfo& h) { h.m_nRemoveDC = 1; }, [](CPileAnalyze& e) { e.RunStep(StepRemoveDC); }, 0);
+    run(Via::Document, ID_REMOVE_DC);
+    EXPECT_EQ(header().m_nRemoveDC, 1);
+    EXPECT_EQ(header().m_nIntegrate, 0);
+    EXPECT_EQ(processed(), want);
+}
+
+TEST_F(XoqViewProcess, ParameterDialogsStoreTheirValuesAndRunTheirStep)
+{
+    struct Row {
+        const char* what;
+        CommandId id;
+        std::vector<std::pair<int, QString>> edits;
+        std::vector<int> clicks;
+        std::function<void(CQevPileInfo&)> change;
+        int16_t step;
+        std::function<float(const CQevPileInfo&)> field;
+    };
+    const Row rows[] = {
+        {"smoothing", ID_SMOOTH, {{1032, "7"}}, {}, [](CQevPileInfo& h) { h.m_nSmoothPoints = 7; }, StepSmooth,
+         [](const CQevPileInfo& h) { return float(h.m_nSmoothPoints); }},
+        {"filter", ID_FILTER, {{1045, "150"}, {1046, "900"}}, {1039},
+         [](CQevPileInfo& h) {
+             h.m_nFilterType = 2;
+             h.m_fLowCut = 150.0f;
+             h.m_fHighCut = 900.0f;
+         },
+         StepFilter, [](const CQevPileInfo& h) { return h.m_fHighCut; }},
+        {"wavelet", ID_WAVELET, {{1185, "2.5"}}, {}, [](CQevPileInfo& h) { h.m_fWaveletFactor = 2.5f; }, StepWavelet,
+         [](const CQevPileInfo& h) { return h.m_fWaveletFactor; }},
+        {"rotation", ID_ROTATION, {{1047, "-20"}}, {}, [](CQevPileInfo& h) { h.m_nRotation = -20; }, StepRotate,
+         [](const CQevPileInfo& h) { return float(h.m_nRotation); }},
+        {"amplification", ID_MAGNIFY, {{1017, "2"}, {1041, "4"}}, {1038},
+         [](CQevPileInfo& h) {
+             h.m_nAmpType = 1;
+             h.m_fAmpStart = 2.0f;
+             h.m_fAmpFactor = 4.0f;
+         },
+         StepAmplify, [](const CQevPileInfo& h) { return h.m_fAmpStart; }},
+    };
+    for (const Row& r : rows) {
+        for (Via via : {Via::View, Via::Document}) {
+            for (int all : {0, 1}) {
+                SCOPED_TRACE(std::string(r.what) + " " + name(via) + (all ? " all channels" : " current channel"));
+                loadPile(1, all);
+                const Waves before = processed();
+                const float fieldBefore = r.field(header());
+                const int16_t step = r.step;
+                const Waves want = expected(r.change, [step](CPileAnalyze& e) { e.RunStep(step); }, all);
+                const int undo = undoCount();
+                answer(r.edits, r.clicks, true);
+                run(via, r.id);
+                CQevPileInfo h = doc->m_PileFile.m_Header;
+                CQevPileInfo w = h;
+                r.change(w);
+                EXPECT_FLOAT_EQ(r.field(h), r.field(w));
+                EXPECT_EQ(processed(), want);
+                EXPECT_NE(processed(), before);
+                EXPECT_EQ(doc->m_bPileModified, 1);
+                expectUndoRestores(undo, before, r.field, fieldBefore);
+            }
+        }
+    }
+}
+
+TEST_F(XoqViewProcess, CancelInAParameterDialogChangesNothing)
+{
+    for (CommandId id : {ID_SMOOTH, ID_FILTER, ID_WAVELET, ID_ROTATION, ID_MAGNIFY}) {
+        loadPile(1);
+        const Waves before = processed();
+        const CQevPileInfo h = header();
+        answer({}, {}, false);
+        run(Via::View, id);
+        EXPECT_EQ(processed(), before) << id;
+        EXPECT_EQ(undoCount(), 0) << id;
+        EXPECT_EQ(doc->m_bPileModified, 0) << id;
+        EXPECT_EQ(header().m_nSmoothPoints, h.m_nSmoothPoints);
+        EXPECT_EQ(header().m_nFilterType, h.m_nFilterType);
+        EXPECT_FLOAT_EQ(header().m_fAmpFactor, h.m_fAmpFactor);
+    }
+}
+
+TEST_F(XoqViewProcess, TheAmplificationDialogStoresTheTotalFactor)
+{
+    loadPile(1);
+    header().m_nAmpType = 0;
+    header().m_fAmpFactor = 2.0f;
+    QString shown;
+    xoqtest::whenModal([&](QWidget* dlg) {
+        auto* factor = findControlAs<QLineEdit>(dlg, 1041);
+        shown = factor->text();
+        factor->setText("3");
+        findControlAs<QAbstractButton>(dlg, 1)->click();
+    });
+    run(Via::View, ID_MAGNIFY);
+    EXPECT_EQ(shown.toFloat(), 2.0f) << "the dialog shows the stored factor";
+    EXPECT_FLOAT_EQ(header().m_fAmpFactor, 6.0f);
+
+    // OK with the shown 6 amplifies the processed wave by 6 once more.
+    const Waves want = expected([](CQevPileInfo& h) { h.m_fAmpFactor = 6.0f; }, [](CPileAnalyze& e) { e.RunStep(StepAmplify); }, 1);
+    answer({}, {}, true);
+    run(Via::Document, ID_MAGNIFY);
+    EXPECT_FLOAT_EQ(header().m_fAmpFactor, 36.0f);
+    EXPECT_EQ(processed(), want);
+}
+
+TEST_F(XoqViewProcess, SingleStepsKeepTheirLimitsAndProcessEveryChannelAgain)
+{
+    struct Row {
+        CommandId id;
+        unsigned index;
+        float CQevPileInfo::*factor;  // null: the rotation percent
+        float from, to;
+    };
+    const Row rows[] = {
+        {ID_AMP_INCREASE, 0, &CQevPileInfo::m_fAmpFactor, 5.0f, 6.0f},
+        {ID_AMP_INCREASE, 0, &CQevPileInfo::m_fAmpFactor, 100.0f, 100.0f},
+        {ID_AMP_INCREASE, 0, &CQevPileInfo::m_fAmpFactor, 99.5f, 100.0f},
+        {ID_AMP_DECREASE, 1, &CQevPileInfo::m_fAmpFactor, 1.5f, 1.0f},
+        {ID_AMP_DECREASE, 1, &CQevPileInfo::m_fAmpFactor, 1.0f, 1.0f},
+        {ID_AMP_DECREASE, 1, &CQevPileInfo::m_fAmpFactor, 0.5f, 1.0f},
+        {ID_WAVELET_INCREASE, 2, &CQevPileInfo::m_fWaveletFactor, 7.8f, 8.0f},
+        {ID_WAVELET_INCREASE, 2, &CQevPileInfo::m_fWaveletFactor, 1.0f, 1.5f},
+        {ID_WAVELET_DECREASE, 3, &CQevPileInfo::m_fWaveletFactor, 0.3f, 0.1f},
+        {ID_WAVELET_DECREASE, 3, &CQevPileInfo::m_fWaveletFactor, 2.0f, 1.5f},
+        {ID_ROTATE_FORWARD, 4, nullptr, 0.0f, 5.0f},
+        {ID_ROTATE_REVERSE, 5, nullptr, 0.0f, -5.0f},
+    };
+    auto value = [](const CQevPileInfo& h, const Row& r) { return r.factor ? h.*r.factor : float(h.m_nRotation); };
+    for (const Row& r : rows) {
+        for (Via via : {Via::View, Via::Document}) {
+            SCOPED_TRACE(std::to_string(r.id) + " from " + std::to_string(r.from) + " " + name(via));
+            loadPile(0);
+            header().m_nAmpType = 0;
+            header().m_fAmpStart = 1.0f;
+            if (r.factor)
+                header().*r.factor = r.from;
+            else
+                header().m_nRotation = int16_t(r.from);
+            const Waves want = expected(
+                [&](CQevPileInfo& h) {
+                    if (r.factor)
+                        h.*r.factor = r.to;
+                    else
+                        h.m_nRotation = int16_t(r.to);
+                },
+                [](CPileAnalyze& e) { e.ReprocessAll(); }, 1);
+            const int undo = undoCount();
+            if (via == Via::View)
+                run(via, r.id);
+            else
+                view->StepParameter(r.index);
+            EXPECT_FLOAT_EQ(value(header(), r), r.to);
+            EXPECT_EQ(processed(), want);
+            EXPECT_EQ(undoCount(), undo + 1);
+            EXPECT_EQ(doc->m_bPileModified, 1);
+        }
+    }
+}
+
+TEST_F(XoqViewProcess, TheDocumentMapsTheStepCommandsToTheirIndexes)
+{
+    const std::pair<CommandId, float CQevPileInfo::*> factors[] = {
+        {ID_AMP_INCREASE, &CQevPileInfo::m_fAmpFactor}, {ID_WAVELET_INCREASE, &CQevPileInfo::m_fWaveletFactor}};
+    loadPile(0);
+    header().m_fAmpFactor = 3.0f;
+    header().m_fWaveletFactor = 3.0f;
+    for (auto [id, field] : factors) {
+        run(Via::Document, id);
+        EXPECT_FLOAT_EQ(header().*field, field == &CQevPileInfo::m_fAmpFactor ? 4.0f : 3.5f) << id;
+    }
+    run(Via::Document, ID_AMP_DECREASE);
+    run(Via::Document, ID_WAVELET_DECREASE);
+    EXPECT_FLOAT_EQ(header().m_fAmpFactor, 3.0f);
+    EXPECT_FLOAT_EQ(header().m_fWaveletFactor, 3.0f);
+    for (int i = 0; i < 5; ++i)
+        run(Via::Document, ID_ROTATE_FORWARD);
+    EXPECT_EQ(header().m_nRotation, 25) << "rotation has no limit";
+    run(Via::Document, ID_ROTATE_REVERSE);
+    EXPECT_EQ(header().m_nRotation, 20);
+}
+
+TEST_F(XoqViewProcess, AnUnknownStepIndexDoesNothing)
+{
+    loadPile(0);
+    const Waves before = processed();
+    view->StepParameter(6);
+    view->StepParameter(~0u);
+    EXPECT_EQ(undoCount(), 0);
+    EXPECT_EQ(doc->m_bPileModified, 0);
+    EXPECT_EQ(processed(), before);
+}
+
+TEST_F(XoqViewProcess, ParameterRecoveryClearsTheStepsAndProcessesAgain)
+{
+    loadPile(0);
+    CQevPileInfo& h = header();
+    h.m_nIntegrate = 1;
+    h.m_nSmoothPoints = 9;
+    h.m_nRotation = 15;
+    h.m_fAmpFactor = 7.0f;
+    doc->UpdateAllViews(nullptr);
+    const Waves processedBefore = processed();
+    const Waves want = expected(
+        [](CQevPileInfo& c) {
+            c.m_nIntegrate = 0;
+            c.m_nSmoothPoints = 0;
+            c.m_nRotation = 0;
+            c.m_fAmpFactor = 1.0f;
+        },
+        [](CPileAnalyze& e) { e.ReprocessAll(); }, 1);
+    EXPECT_FALSE(doc->HasCommandHandler(ID_PARAMETER_RECOVERY)) << "the document does not forward it";
+    run(Via::View, ID_PARAMETER_RECOVERY);
+    EXPECT_EQ(h.m_nIntegrate, 0);
+    EXPECT_EQ(h.m_nSmoothPoints, 0);
+    EXPECT_EQ(h.m_nRotation, 0);
+    EXPECT_EQ(h.m_nFilterType, -1);
+    EXPECT_FLOAT_EQ(h.m_fAmpFactor, 1.0f);
+    EXPECT_EQ(processed(), want);
+    EXPECT_EQ(doc->m_bPileModified, 1);
+    expectUndoRestores(0, processedBefore, [](const CQevPileInfo& c) { return float(c.m_nSmoothPoints); }, 9.0f);
+}
+
+TEST_F(XoqViewProcess, RecoverWaveformRestoresTheScopeAndKeepsParametersForOneChannel)
+{
+    for (Via via : {Via::View, Via::Document}) {
+        for (int all : {0, 1}) {
+            SCOPED_TRACE(std::string(name(via)) + (all ? " all channels" : " current channel"));
+            loadPile(1, all);
+            header().m_nSmoothPoints = 9;
+            header().m_fAmpFactor = 3.0f;
+            for (CPileData& w : doc->m_PileFile.m_arrProcessed)
+                for (float& x : w.m_arrSamples)
+                    x *= 0.5f;
+            const Waves before = processed();
+            const Waves want = expected([](CQevPileInfo&) {}, [all](CPileAnalyze& e) { e.RestoreChannels(all ? 0 : 1); }, all);
+            run(via, ID_RECOVER_WAVEFORM);
+            EXPECT_EQ(processed(), want);
+            EXPECT_EQ(processed()[1], raw()[1]);
+            if (all)
+                EXPECT_EQ(processed()[0], raw()[0]);
+            else
+                EXPECT_EQ(processed()[0], before[0]);
+            EXPECT_EQ(header().m_nSmoothPoints, all ? 0 : 9);
+            EXPECT_FLOAT_EQ(header().m_fAmpFactor, 1.0f);
+            EXPECT_EQ(undoCount(), 1);
+            EXPECT_EQ(doc->m_bPileModified, 1);
+        }
+    }
+}
+
+TEST_F(XoqViewProcess, ReverseNegatesRawAndProcessedWavesAndLeavesTheDisplayOption)
+{
+    for (Via via : {Via::View, Via::Document}) {
+        for (int all : {0, 1}) {
+            SCOPED_TRACE(std::string(name(via)) + (all ? " all channels" : " current channel"));
+            loadPile(1, all);
+            doc->m_Settings.m_bReverse = 0;
+            const Waves rawBefore = raw();
+            run(via, ID_REVERSE);
+            for (int c = 0; c < 3; ++c) {
+                const bool flipped = all || c == 1;
+                for (size_t i : {size_t(10), size_t(500)}) {
+                    EXPECT_EQ(raw()[size_t(c)][i], flipped ? -rawBefore[size_t(c)][i] : rawBefore[size_t(c)][i]) << c;
+                    EXPECT_EQ(processed()[size_t(c)][i], raw()[size_t(c)][i]) << c;
+                }
+            }
+            EXPECT_EQ(doc->m_Settings.m_bReverse, 0);
+            EXPECT_EQ(undoCount(), 1);
+            EXPECT_EQ(doc->m_bPileModified, 1);
+        }
+    }
+}
+
+TEST_F(XoqViewProcess, SpectraToggleSwitchAndComeBackWhenForced)
+{
+    for (Via via : {Via::View, Via::Document}) {
+        SCOPED_TRACE(name(via));
+        loadPile(0);
+        run(via, ID_AMPLITUDE_SPECTRUM);
+        EXPECT_EQ(view->m_bSpectrumShown, 1);
+        EXPECT_EQ(view->m_nSpectrumKind, 1);
+        EXPECT_EQ(doc->m_nSpectrumKind, 1);
+        EXPECT_EQ(view->m_nSpectrumType, 0);
+        EXPECT_EQ(view->m_Drawer.m_bSpectrum, 1);
+        EXPECT_FALSE(wave(0).m_arrSpectrum.empty());
+        EXPECT_EQ(checked(ID_AMPLITUDE_SPECTRUM), 1);
+
+        run(via, ID_AUTO_POWER_SPECTRUM);
+        EXPECT_EQ(view->m_nSpectrumKind, 2);
+        EXPECT_EQ(view->m_nSpectrumType, 2);
+        EXPECT_EQ(view->m_Analyzer.m_nSpectrumKind, 2);
+        EXPECT_EQ(doc->m_nSpectrumKind, 2);
+
+        run(via, ID_AUTO_POWER_SPECTRUM);
+        EXPECT_EQ(view->m_bSpectrumShown, 0);
+        EXPECT_EQ(view->m_nSpectrumKind, 0);
+        EXPECT_EQ(doc->m_nSpectrumKind, 0);
+        EXPECT_EQ(view->m_Drawer.m_bSpectrum, 0);
+
+        // Forced: shown again and recomputed, with the longer transform, and the flag cleared.
+        run(via, ID_AMPLITUDE_SPECTRUM);
+        const size_t shortLength = wave(1).m_arrSpectrum.size();
+        doc->m_Settings.m_nSpectrumLength = 2;
+        doc->m_bForceSpectrum = 1;
+        run(via, ID_AMPLITUDE_SPECTRUM);
+        EXPECT_EQ(view->m_nSpectrumKind, 1);
+        EXPECT_EQ(doc->m_nSpectrumKind, 1);
+        EXPECT_EQ(doc->m_bForceSpectrum, 0);
+        EXPECT_GT(wave(1).m_arrSpectrum.size(), shortLength);
+        doc->m_Settings.m_nSpectrumLength = 0;
+
+        EXPECT_EQ(undoCount(), 0);
+        EXPECT_EQ(doc->m_bPileModified, 0);
+    }
+}
+
+TEST_F(XoqViewProcess, BatchByMacroRunsTheStepsInOrderFromTheRawWaves)
+{
+    for (Via via : {Via::View, Via::Document}) {
+        for (int all : {0, 1}) {
+            SCOPED_TRACE(std::string(name(via)) + (all ? " all channels" : " current channel"));
+            loadPile(1, all);
+            CIniData& s = doc->m_Settings;
+            s.m_bMacroOn = 1;
+            s.m_MacroSteps = {MacroRemoveDC, MacroSmooth, 13, MacroBandPass, MacroLinearAmplify, 40, MacroRotate, MacroWavelet};
+            s.m_nMacroStepCount = int16_t(s.m_MacroSteps.size());
+            s.m_nMacroSmoothPoints = 5;
+            s.m_fMacroLowCut = 120.0f;
+            s.m_fMacroHighCut = 1500.0f;
+            s.m_fMacroAmpStart = 1.5f;
+            s.m_fMacroAmpFactor = 3.0f;
+            s.m_nMacroRotation = 10;
+            s.m_nMacroWaveletMode = 1;
+            s.m_fMacroWaveletFactor = 2.0f;
+            // Earlier processing that the macro starts over from.
+            header().m_nIntegrate = 1;
+            for (CPileData& w : doc->m_PileFile.m_arrProcessed)
+                for (float& x : w.m_arrSamples)
+                    x += 100.0f;
+
+            const Waves want = expected(
+                [](CQevPileInfo&) {},
+                [&s](CPileAnalyze& e) {
+                    e.RestoreChannels(0);
+                    CQevPileInfo& h = *e.m_pHeader;
+                    h.m_nRemoveDC = 1;
+                    e.RunStep(StepRemoveDC);
+                    h.m_nSmoothPoints = 5;
+                    e.RunStep(StepSmooth);
+                    h.m_nFilterType = 2;
+                    h.m_fLowCut = 120.0f;
+                    h.m_fHighCut = 1500.0f;
+                    e.RunStep(StepFilter);
+                    h.m_fAmpStart = 1.5f;
+                    h.m_fAmpFactor = 3.0f;
+                    h.m_nAmpType = 1;
+                    e.RunStep(StepAmplify);
+                    h.m_nRotation = 10;
+                    e.RunStep(StepRotate);
+                    h.m_nWaveletMode = s.m_nMacroWaveletMode;
+                    h.m_fWaveletFactor = s.m_fMacroWaveletFactor;
+                    e.RunStep(StepWavelet);
+                },
+                all);
+            run(via, ID_BATCH_BY_MACRO);
+            EXPECT_EQ(processed(), want);
+            const CQevPileInfo& h = header();
+            EXPECT_EQ(h.m_nIntegrate, 0) << "the steps were cleared first";
+            EXPECT_EQ(h.m_nRemoveDC, 1);
+            EXPECT_EQ(h.m_nSmoothPoints, 5);
+            EXPECT_EQ(h.m_nFilterType, 2);
+            EXPECT_FLOAT_EQ(h.m_fHighCut, 1500.0f);
+            EXPECT_EQ(h.m_nAmpType, 1);
+            EXPECT_FLOAT_EQ(h.m_fAmpFactor, 3.0f);
+            EXPECT_EQ(h.m_nRotation, 10);
+            EXPECT_EQ(h.m_nWaveletMode, 1);
+            EXPECT_FLOAT_EQ(h.m_fWaveletFactor, 2.0f);
+            EXPECT_EQ(undoCount(), 1);
+            EXPECT_EQ(doc->m_bPileModified, 1);
+        }
+    }
+}
+
+TEST_F(XoqViewProcess, BatchByMacroIntegratesAndScalesTheCurrentWave)
+{
+    loadPile(1, 1);
+    CIniData& s = doc->m_Settings;
+    s.m_MacroSteps = {MacroIntegrate, MacroStretch, MacroStretch, MacroCompress};
+    s.m_nMacroStepCount = 4;
+    const float ratio = wave(1).m_fHorzRatio;
+    const Waves want = expected(
+        [](CQevPileInfo& h) { h.m_nIntegrate = 1; },
+        [](CPileAnalyze& e) {
+            e.RestoreChannels(0);
+            e.m_pHeader->m_nIntegrate = 1;
+            e.RunStep(StepIntegrate);
+        },
+        1);
+    view->BatchByMacro();
+    EXPECT_EQ(header().m_nIntegrate, 1);
+    EXPECT_EQ(processed(), want);
+    EXPECT_FLOAT_EQ(wave(1).m_fHorzRatio, ratio - 0.1f);
+    EXPECT_EQ(doc->m_bPileModified, 1);
+}
+
+TEST_F(XoqViewProcess, BatchByMacroWithoutAWaveStopsAtAScaleStep)
+{
+    CQevFile empty = makePile(0, 1024);
+    empty.m_Header.m_nSmoothPoints = 9;
+    empty.m_Header.m_nFilterType = 1;
+    load(empty);
+    doc->m_Settings.m_bNonPitMode = 1;
+    doc->UpdateAllViews(nullptr);
+    doc->m_bPileModified = 0;
+    ASSERT_EQ(view->m_pCurWave, nullptr);
+    CIniData& s = doc->m_Settings;
+    s.m_MacroSteps = {MacroRemoveDC, MacroStretch, MacroSmooth};
+    s.m_nMacroStepCount = 3;
+    s.m_nMacroSmoothPoints = 5;
+    view->BatchByMacro();
+    EXPECT_EQ(header().m_nRemoveDC, 1) << "the steps before the scale step ran";
+    EXPECT_EQ(header().m_nSmoothPoints, 0) << "cleared at the start, never set";
+    EXPECT_EQ(header().m_nFilterType, -1);
+    EXPECT_EQ(doc->m_bPileModified, 0);
+    EXPECT_EQ(undoCount(), 0);
+}
+
+TEST_F(XoqViewProcess, BatchByMacroWithoutStepsDoesNothing)
+{
+    loadPile(1);
+    doc->m_Settings.m_MacroSteps.clear();
+    doc->m_Settings.m_nMacroStepCount = 0;
+    header().m_nSmoothPoints = 9;
+    const Waves before = processed();
+    view->BatchByMacro();
+    EXPECT_EQ(processed(), before);
+    EXPECT_EQ(header().m_nSmoothPoints, 9);
+    EXPECT_EQ(undoCount(), 0);
+    EXPECT_EQ(doc->m_bPileModified, 0);
+}
+
+TEST_F(XoqViewProcess, MacroSettingsStoreTheEditedMacroInTheSettingsFile)
+{
+    for (Via via : {Via::View, Via::Document}) {
+        SCOPED_TRACE(name(via));
+        QFile::remove(settingsFile());
+        loadPile(1);
+        doc->m_Settings.m_MacroSteps = {MacroSmooth};
+        doc->m_Settings.m_nMacroStepCount = 1;
+        answer({{1152, "11"}}, {}, true);
+        run(via, ID_MACRO_SETTINGS);
+        EXPECT_EQ(doc->m_Settings.m_nMacroSmoothPoints, 11);
+        ASSERT_TRUE(QFile::exists(settingsFile()));
+        CIniData stored;
+        stored.Read(settingsFile());
+        ASSERT_EQ(stored.m_bFirstUse, 0);
+        EXPECT_EQ(stored.m_nMacroSmoothPoints, 11);
+        EXPECT_EQ(stored.m_MacroSteps, std::vector<uint32_t>{MacroSmooth});
+        EXPECT_EQ(undoCount(), 0);
+        EXPECT_EQ(doc->m_bPileModified, 0);
+    }
+    QFile::remove(settingsFile());
+    answer({{1152, "13"}}, {}, false);
+    run(Via::View, ID_MACRO_SETTINGS);
+    EXPECT_EQ(doc->m_Settings.m_nMacroSmoothPoints, 11);
+    EXPECT_FALSE(QFile::exists(settingsFile()));
+}

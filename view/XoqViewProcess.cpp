@@ -1,0 +1,440 @@
+// The waveform view's processing commands: integration, DC removal, the parameter dialogs,
+// recovery, reversal, the spectra, the single steps of the default mode, the options and the
+// macro. They process the current pile through the view's engine; the pile header keeps the
+// processing state, so every command that changes it records an undo snapshot first.
+#include "XoqView.h"
+
+#include "app/CalparaDlg.h"
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/XoqApp.h"
+#include "app/XoqDoc.h"
+#include "platform/WaitCursor.h"
+#include "processing/dialogs/HongDlg.h"
+#include "processing/dialogs/MacroOperation.h"
+#include "processing/dialogs/StepDialogs.h"
+
+#include <algorithm>
+
+namespace xoq {
+
+void CXoqView::RegisterProcessingCommands()
+{
+    auto present = [this] { return PilePresent(); };
+    auto edit = [this, present] { return present() && SpectrumOff(); };
+    auto nonPit = [this, edit] { return m_bNonPitMode && edit(); };
+    auto stepMode = [this, edit] { return !m_bNonPitMode && edit(); };
+    auto add = [this](CommandId id, void (CXoqView::*handler)(), std::function<bool()> enabled,
+                      std::function<int()> check = {}) {
+        OnCommand(id, [this, handler] { (this->*handler)(); });
+        OnUpdateCommand(id, [enabled = std::move(enabled), check = std::move(check)](CCmdUI* ui) {
+            ui->Enable(enabled());
+            if (check)
+                ui->SetCheck(check());
+        });
+    };
+    auto header = [this]() -> const CQevPileInfo& { return m_pPile->m_Header; };
+
+    add(ID_INTEGRATE, &CXoqView::OnIntegrate, [edit, header] { return edit() && header().m_nSensorType != 1; },
+        [this, header] { return m_pPile && header().m_nIntegrate != 0 ? 1 : 0; });
+    add(ID_REMOVE_DC, &CXoqView::OnRemoveDC, edit,
+        [this, header] { return m_pPile && header().m_nRemoveDC != 0 ? 1 : 0; });
+    add(ID_SMOOTH, &CXoqView::OnSmooth, nonPit);
+    add(ID_MAGNIFY, &CXoqView::OnMagnify, nonPit);
+    add(ID_FILTER, &CXoqView::OnFilter, nonPit);
+    add(ID_WAVELET, &CXoqView::OnWavelet, nonPit);
+    add(ID_ROTATION, &CXoqView::OnRotation, nonPit);
+    add(ID_RECOVER_WAVEFORM, &CXoqView::OnRecoverWaveform, [this, present] { return m_bNonPitMode && present(); });
+    add(ID_REVERSE, &CXoqView::OnReverseWaveform, edit,
+        [this] { return m_pSettings && m_pSettings->m_bReverse ? 1 : 0; });
+    add(ID_AMPLITUDE_SPECTRUM, &CXoqView::OnAmplitudeSpectrum, present,
+        [this] { return m_nSpectrumKind == 1 ? 1 : 0; });
+    add(ID_AUTO_POWER_SPECTRUM, &CXoqView::OnAutoPowerSpectrum, present,
+        [this] { return m_nSpectrumKind == 2 ? 1 : 0; });
+    add(ID_OPTIONS, &CXoqView::OnOptions, present);
+    add(ID_MACRO_SETTINGS, &CXoqView::OnMacroSettings, nonPit);
+    add(ID_BATCH_BY_MACRO, &CXoqView::OnBatchByMacro,
+        [this, nonPit] { return nonPit() && m_pSettings && m_pSettings->m_bMacroOn > 0; });
+    auto amplify = [this, stepMode, header] { return stepMode() && header().m_nAmpType != 2; };
+    add(ID_AMP_INCREASE, &CXoqView::OnAmplificationIncrease, amplify);
+    add(ID_AMP_DECREASE, &CXoqView::OnAmplificationDecrease, amplify);
+    add(ID_WAVELET_INCREASE, &CXoqView::OnWaveletIncrease, stepMode);
+    add(ID_WAVELET_DECREASE, &CXoqView::OnWaveletDecrease, stepMode);
+    add(ID_ROTATE_FORWARD, &CXoqView::OnRotateForward, stepMode);
+    add(ID_ROTATE_REVERSE, &CXoqView::OnRotateReverse, stepMode);
+    add(ID_PARAMETER_RECOVERY, &CXoqView::OnParameterRecovery, stepMode);
+}
+
+void CXoqView::BindAnalyzer()
+{
+    m_Analyzer.m_pPile = m_pPile;
+    m_Analyzer.m_pHeader = m_pPile ? &m_pPile->m_Header : nullptr;
+    m_Analyzer.m_nCurWave = m_nCurChannel;
+    // In the default mode the engine always works on all channels.
+    m_Analyzer.m_bAllWaves = m_bNonPitMode ? m_pSettings->m_bAllChannels : 1;
+    m_Analyzer.m_bAutoIdentify = m_pSettings->m_bAutoIdentify;
+    m_Analyzer.m_nSpectrumKind = m_nSpectrumType;
+}
+
+// --- Integration and DC removal
+
+void CXoqView::OnIntegrate()
+{
+    if (!ProcessingReady())
+        return;
+    PushUndo();
+    CQevPileInfo& h = m_pPile->m_Header;
+    BindAnalyzer();
+    if (m_bNonPitMode) {
+        h.m_nIntegrate = 1;
+        m_Analyzer.RunStep(StepIntegrate);
+        h.m_nRemoveDC = 1;
+        m_Analyzer.RunStep(StepRemoveDC);
+    } else {
+        h.m_nIntegrate = h.m_nIntegrate ? 0 : 1;
+        m_Analyzer.ReprocessAll();
+    }
+    EditDone();
+}
+
+void CXoqView::OnRemoveDC()
+{
+    if (!ProcessingReady())
+        return;
+    PushUndo();
+    CQevPileInfo& h = m_pPile->m_Header;
+    BindAnalyzer();
+    if (m_bNonPitMode) {
+        h.m_nRemoveDC = 1;
+        m_Analyzer.RunStep(StepRemoveDC);
+    } else {
+        h.m_nRemoveDC = h.m_nRemoveDC ? 0 : 1;
+        m_Analyzer.ReprocessAll();
+    }
+    EditDone();
+}
+
+// --- Parameter dialogs (Non-PIT mode): the confirmed values go into the header and their
+// one step runs on the current channel or on all of them.
+
+void CXoqView::OnSmooth()
+{
+    if (!ProcessingReady())
+        return;
+    CQevPileInfo& h = m_pPile->m_Header;
+    CSmoothDlg dlg(ActiveLanguageIni(), this);
+    dlg.m_nPoints = h.m_nSmoothPoints;
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    PushUndo();
+    h.m_nSmoothPoints = int16_t(dlg.m_nPoints);
+    BindAnalyzer();
+    m_Analyzer.RunStep(StepSmooth);
+    EditDone();
+}
+
+void CXoqView::OnMagnify()
+{
+    if (!ProcessingReady())
+        return;
+    CQevPileInfo& h = m_pPile->m_Header;
+    const float before = h.m_fAmpFactor;
+    CMagnifyDlg dlg(ActiveLanguageIni(), this);
+    dlg.m_nAmpType = h.m_nAmpType;
+    dlg.m_fFactor = before;
+    dlg.m_fStart = h.m_fAmpStart;
+    dlg.m_fPileLength = h.m_fLength;
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    PushUndo();
+    h.m_fAmpStart = dlg.m_fStart;
+    h.m_fAmpFactor = dlg.m_fFactor;
+    h.m_nAmpType = int16_t(dlg.m_nAmpType);
+    BindAnalyzer();
+    m_Analyzer.RunStep(StepAmplify);
+    // The step amplified the already processed wave: the header keeps the total.
+    h.m_fAmpFactor = dlg.m_fFactor * before;
+    EditDone();
+}
+
+void CXoqView::OnFilter()
+{
+    if (!ProcessingReady())
+        return;
+    CQevPileInfo& h = m_pPile->m_Header;
+    CFilterDlg dlg(ActiveLanguageIni(), this);
+    dlg.m_nFilterType = h.m_nFilterType;
+    dlg.m_fLowCut = h.m_fLowCut;
+    dlg.m_fHighCut = h.m_fHighCut;
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    PushUndo();
+    h.m_nFilterType = int16_t(dlg.m_nFilterType);
+    h.m_fLowCut = dlg.m_fLowCut;
+    h.m_fHighCut = dlg.m_fHighCut;
+    BindAnalyzer();
+    m_Analyzer.RunStep(StepFilter);
+    EditDone();
+}
+
+void CXoqView::OnWavelet()
+{
+    if (!ProcessingReady())
+        return;
+    CQevPileInfo& h = m_pPile->m_Header;
+    CWaveDlg dlg(ActiveLanguageIni(), this);
+    dlg.m_fWaveletFactor = h.m_fWaveletFactor;
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    PushUndo();
+    h.m_fWaveletFactor = dlg.m_fWaveletFactor;
+    BindAnalyzer();
+    m_Analyzer.RunStep(StepWavelet);
+    EditDone();
+}
+
+void CXoqView::OnRotation()
+{
+    if (!ProcessingReady())
+        return;
+    CQevPileInfo& h = m_pPile->m_Header;
+    CRotationDlg dlg(ActiveLanguageIni(), this);
+    dlg.m_nPercent = h.m_nRotation;
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    PushUndo();
+    h.m_nRotation = int16_t(dlg.m_nPercent);
+    BindAnalyzer();
+    m_Analyzer.RunStep(StepRotate);
+    EditDone();
+}
+
+// --- Recovery and reversal
+
+void CXoqView::OnRecoverWaveform()
+{
+    if (!ProcessingReady())
+        return;
+    PushUndo();
+    BindAnalyzer();
+    m_Analyzer.m_bAllWaves = m_pSettings->m_bAllChannels;
+    // Restoring one channel keeps the step parameters the others were processed with.
+    m_Analyzer.RestoreChannels(m_pSettings->m_bAllChannels ? 0 : 1);
+    m_pDoc->m_bPileModified = 1;
+    Invalidate(true);
+}
+
+void CXoqView::OnReverseWaveform()
+{
+    if (!ProcessingReady())
+        return;
+    PushUndo();
+    BindAnalyzer();
+    m_Analyzer.ReverseWaves();
+    EditDone();
+}
+
+// --- Spectra: no undo snapshot and no modified flag, since only the display changes.
+
+void CXoqView::ShowSpectrumKind(int kind, int engineType)
+{
+    m_bSpectrumShown = 1;
+    m_nSpectrumKind = kind;
+    m_Drawer.m_bSpectrum = 1;
+    m_nSpectrumType = engineType;
+    BindAnalyzer();
+    m_Analyzer.ComputeAllSpectra(m_pSettings->m_nSpectrumLength);
+}
+
+void CXoqView::Spectrum(int kind, int engineType)
+{
+    if (!ProcessingReady())
+        return;
+    if (m_pDoc->m_bForceSpectrum == 1) {
+        ShowSpectrumKind(kind, engineType);
+        m_pDoc->m_nSpectrumKind = kind;
+        m_pDoc->UpdateAllViews(nullptr);
+        m_pDoc->m_bForceSpectrum = 0;
+        return;
+    }
+    if (m_nSpectrumKind == kind) {
+        m_bSpectrumShown = 0;
+        m_nSpectrumKind = 0;
+        m_Drawer.m_bSpectrum = 0;
+    } else {
+        ShowSpectrumKind(kind, engineType);
+    }
+    m_pDoc->m_nSpectrumKind = m_nSpectrumKind;
+    m_pDoc->UpdateAllViews(nullptr);
+}
+
+void CXoqView::OnAmplitudeSpectrum() { Spectrum(1, 0); }
+
+void CXoqView::OnAutoPowerSpectrum() { Spectrum(2, 2); }
+
+// --- Single steps (default mode)
+
+template <class F>
+void CXoqView::ChangeAndReprocess(F change)
+{
+    if (!ProcessingReady())
+        return;
+    PushUndo();
+    change(m_pPile->m_Header);
+    BindAnalyzer();
+    m_Analyzer.ReprocessAll();
+    EditDone();
+}
+
+void CXoqView::OnAmplificationIncrease()
+{
+    ChangeAndReprocess([](CQevPileInfo& h) { h.m_fAmpFactor = std::min(h.m_fAmpFactor + 1.0f, 100.0f); });
+}
+
+void CXoqView::OnAmplificationDecrease()
+{
+    ChangeAndReprocess([](CQevPileInfo& h) {
+        if (h.m_fAmpFactor > 1.0f)
+            h.m_fAmpFactor -= 1.0f;
+        h.m_fAmpFactor = std::max(h.m_fAmpFactor, 1.0f);
+    });
+}
+
+void CXoqView::OnWaveletIncrease()
+{
+    ChangeAndReprocess([](CQevPileInfo& h) { h.m_fWaveletFactor = std::min(h.m_fWaveletFactor + 0.5f, 8.0f); });
+}
+
+void CXoqView::OnWaveletDecrease()
+{
+    ChangeAndReprocess([](CQevPileInfo& h) { h.m_fWaveletFactor = std::max(h.m_fWaveletFactor - 0.5f, 0.1f); });
+}
+
+void CXoqView::OnRotateForward()
+{
+    ChangeAndReprocess([](CQevPileInfo& h) { h.m_nRotation = int16_t(h.m_nRotation + 5); });
+}
+
+void CXoqView::OnRotateReverse()
+{
+    ChangeAndReprocess([](CQevPileInfo& h) { h.m_nRotation = int16_t(h.m_nRotation - 5); });
+}
+
+void CXoqView::OnParameterRecovery()
+{
+    if (!ProcessingReady())
+        return;
+    PushUndo();
+    BindAnalyzer();
+    m_Analyzer.m_bAllWaves = 1;
+    m_Analyzer.RestoreChannels(0);
+    m_Analyzer.ReprocessAll();
+    EditDone();
+}
+
+// --- Options and the macro
+
+void CXoqView::OnOptions()
+{
+    if (!m_pDoc || !m_pSettings)
+        return;
+    const CXoqApp* app = AfxGetApp();
+    CCalparaDlg dlg(ActiveLanguageIni(), app ? app->m_nLanguageFlag : 1, this);
+    dlg.m_pSettings = m_pSettings;
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    m_bNonPitMode = m_pSettings->m_bNonPitMode;
+    m_pDoc->m_bNonPitMode = m_bNonPitMode;
+    m_pSettings->Write(CXoqDoc::SettingsPath(), ActiveLanguageIni());
+    if (CMainFrame* frame = AfxGetMainFrame())
+        frame->ApplyMenuMode(m_bNonPitMode);
+    m_pDoc->UpdateAllViews(nullptr);
+}
+
+void CXoqView::OnMacroSettings()
+{
+    if (!m_pDoc || !m_pSettings)
+        return;
+    CHongDlg dlg(this);
+    dlg.m_pSettings = m_pSettings;
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    m_pSettings->Write(CXoqDoc::SettingsPath(), ActiveLanguageIni());
+}
+
+void CXoqView::OnBatchByMacro()
+{
+    if (!ProcessingReady())
+        return;
+    const CIniData& s = *m_pSettings;
+    const size_t steps = std::min(s.m_MacroSteps.size(), size_t(std::max<int16_t>(s.m_nMacroStepCount, 0)));
+    if (steps == 0)
+        return;
+    if (m_pCurWave)
+        PushUndo();
+
+    CWaitCursor wait;
+    BindAnalyzer();
+    m_Analyzer.m_bAllWaves = s.m_bAllChannels;
+    m_Analyzer.RestoreChannels(0);
+    CQevPileInfo& h = m_pPile->m_Header;
+    for (size_t i = 0; i < steps; ++i) {
+        const uint32_t code = s.m_MacroSteps[i];
+        switch (code) {
+        case MacroStretch:
+        case MacroCompress:
+            // The scale steps act on the current wave; without one the run stops here.
+            if (!m_pCurWave)
+                return;
+            if (code == MacroStretch)
+                StretchWaveform();
+            else
+                CompressWaveform();
+            break;
+        case MacroIntegrate:
+            h.m_nIntegrate = 1;
+            m_Analyzer.m_bAutoIdentify = s.m_bAutoIdentify;
+            m_Analyzer.RunStep(StepIntegrate);
+            break;
+        case MacroRemoveDC:
+            h.m_nRemoveDC = 1;
+            m_Analyzer.RunStep(StepRemoveDC);
+            break;
+        case MacroSmooth:
+            h.m_nSmoothPoints = s.m_nMacroSmoothPoints;
+            m_Analyzer.RunStep(StepSmooth);
+            break;
+        case MacroRotate:
+            h.m_nRotation = s.m_nMacroRotation;
+            m_Analyzer.RunStep(StepRotate);
+            break;
+        case MacroLowPass:
+        case MacroHighPass:
+        case MacroBandPass:
+            h.m_nFilterType = int16_t(code - MacroLowPass);
+            h.m_fLowCut = s.m_fMacroLowCut;
+            h.m_fHighCut = s.m_fMacroHighCut;
+            m_Analyzer.RunStep(StepFilter);
+            break;
+        case MacroExpAmplify:
+        case MacroLinearAmplify:
+        case MacroFullScaleAmplify:
+            h.m_fAmpStart = s.m_fMacroAmpStart;
+            h.m_fAmpFactor = s.m_fMacroAmpFactor;
+            h.m_nAmpType = int16_t(code - MacroExpAmplify);
+            m_Analyzer.RunStep(StepAmplify);
+            break;
+        case MacroWavelet:
+            h.m_nWaveletMode = s.m_nMacroWaveletMode;
+            h.m_fWaveletFactor = s.m_fMacroWaveletFactor;
+            m_Analyzer.RunStep(StepWavelet);
+            break;
+        default:
+            break;  // codes above 12 are not operations
+        }
+    }
+    wait.Restore();
+    EditDone();
+}
+
+}

@@ -34,6 +34,7 @@ public:
     virtual void BatchByMacro() = 0;      // 32901
     virtual void Wavelet() = 0;           // 32865
     virtual void BatchFiles() = 0;        // 32946
+    virtual void PileNumbersFromFileNames() = 0;  // 32974
 };
 
 }

@@ -80,6 +80,9 @@ void CXoqDoc::RegisterForwarders()
         return m_bNonPitMode != 1 && m_pProjectInfo && PileLoaded() && m_pProjectInfo->m_nEntryCount > 1;
     });
 
+    forward(ID_FILE_NAMES_AS_PILE_NUMBERS, &IWaveViewEntry::PileNumbersFromFileNames);
+    update(ID_FILE_NAMES_AS_PILE_NUMBERS, pile);
+
     // The Non-PIT set's dialogs.
     forward(ID_MAGNIFY, &IWaveViewEntry::Magnify);
     forward(ID_FILTER, &IWaveViewEntry::Filter);

@@ -162,6 +162,7 @@ public:
     void BatchByMacro() override;
     void Wavelet() override;
     void BatchFiles() override;
+    void PileNumbersFromFileNames() override;
 
     // --- Members. The acquisition front end and its progress box, and the Word report's
     // working lists, join with their parts of the program.

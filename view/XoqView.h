@@ -275,6 +275,10 @@ private:
     // Single-step command: the header changed by change, then every channel processed again.
     template <class F>
     void ChangeAndReprocess(F change);
+    // Parameter-dialog command: the dialog shows the header's values (show); on OK an undo
+    // snapshot, the header takes the dialog's values (store), the step runs, then after.
+    template <class Dlg, class Show, class Store, class After>
+    void DialogStep(int16_t step, Show show, Store store, After after);
     // A pile file and settings are bound.
     bool ProcessingReady() const { return m_pDoc && m_pPile && m_pSettings; }
 

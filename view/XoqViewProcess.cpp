@@ -117,96 +117,85 @@ void CXoqView::OnRemoveDC()
 // --- Parameter dialogs (Non-PIT mode): the confirmed values go into the header and their
 // one step runs on the current channel or on all of them.
 
-void CXoqView::OnSmooth()
+template <class Dlg, class Show, class Store, class After>
+void CXoqView::DialogStep(int16_t step, Show show, Store store, After after)
 {
     if (!ProcessingReady())
         return;
     CQevPileInfo& h = m_pPile->m_Header;
-    CSmoothDlg dlg(ActiveLanguageIni(), this);
-    dlg.m_nPoints = h.m_nSmoothPoints;
+    Dlg dlg(ActiveLanguageIni(), this);
+    show(dlg, h);
     if (dlg.exec() != QDialog::Accepted)
         return;
     PushUndo();
-    h.m_nSmoothPoints = int16_t(dlg.m_nPoints);
+    store(dlg, h);
     BindAnalyzer();
-    m_Analyzer.RunStep(StepSmooth);
+    m_Analyzer.RunStep(step);
+    after(dlg, h);
     EditDone();
+}
+
+namespace {
+const auto kNothingAfter = [](auto&, CQevPileInfo&) {};
+}
+
+void CXoqView::OnSmooth()
+{
+    DialogStep<CSmoothDlg>(
+        StepSmooth, [](CSmoothDlg& d, const CQevPileInfo& h) { d.m_nPoints = h.m_nSmoothPoints; },
+        [](const CSmoothDlg& d, CQevPileInfo& h) { h.m_nSmoothPoints = int16_t(d.m_nPoints); }, kNothingAfter);
 }
 
 void CXoqView::OnMagnify()
 {
-    if (!ProcessingReady())
-        return;
-    CQevPileInfo& h = m_pPile->m_Header;
-    const float before = h.m_fAmpFactor;
-    CMagnifyDlg dlg(ActiveLanguageIni(), this);
-    dlg.m_nAmpType = h.m_nAmpType;
-    dlg.m_fFactor = before;
-    dlg.m_fStart = h.m_fAmpStart;
-    dlg.m_fPileLength = h.m_fLength;
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    PushUndo();
-    h.m_fAmpStart = dlg.m_fStart;
-    h.m_fAmpFactor = dlg.m_fFactor;
-    h.m_nAmpType = int16_t(dlg.m_nAmpType);
-    BindAnalyzer();
-    m_Analyzer.RunStep(StepAmplify);
-    // The step amplified the already processed wave: the header keeps the total.
-    h.m_fAmpFactor = dlg.m_fFactor * before;
-    EditDone();
+    float before = 0.0f;
+    DialogStep<CMagnifyDlg>(
+        StepAmplify,
+        [&before](CMagnifyDlg& d, const CQevPileInfo& h) {
+            before = h.m_fAmpFactor;
+            d.m_nAmpType = h.m_nAmpType;
+            d.m_fFactor = before;
+            d.m_fStart = h.m_fAmpStart;
+            d.m_fPileLength = h.m_fLength;
+        },
+        [](const CMagnifyDlg& d, CQevPileInfo& h) {
+            h.m_fAmpStart = d.m_fStart;
+            h.m_fAmpFactor = d.m_fFactor;
+            h.m_nAmpType = int16_t(d.m_nAmpType);
+        },
+        // The step amplified the already processed wave: the header keeps the total.
+        [&before](const CMagnifyDlg& d, CQevPileInfo& h) { h.m_fAmpFactor = d.m_fFactor * before; });
 }
 
 void CXoqView::OnFilter()
 {
-    if (!ProcessingReady())
-        return;
-    CQevPileInfo& h = m_pPile->m_Header;
-    CFilterDlg dlg(ActiveLanguageIni(), this);
-    dlg.m_nFilterType = h.m_nFilterType;
-    dlg.m_fLowCut = h.m_fLowCut;
-    dlg.m_fHighCut = h.m_fHighCut;
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    PushUndo();
-    h.m_nFilterType = int16_t(dlg.m_nFilterType);
-    h.m_fLowCut = dlg.m_fLowCut;
-    h.m_fHighCut = dlg.m_fHighCut;
-    BindAnalyzer();
-    m_Analyzer.RunStep(StepFilter);
-    EditDone();
+    DialogStep<CFilterDlg>(
+        StepFilter,
+        [](CFilterDlg& d, const CQevPileInfo& h) {
+            d.m_nFilterType = h.m_nFilterType;
+            d.m_fLowCut = h.m_fLowCut;
+            d.m_fHighCut = h.m_fHighCut;
+        },
+        [](const CFilterDlg& d, CQevPileInfo& h) {
+            h.m_nFilterType = int16_t(d.m_nFilterType);
+            h.m_fLowCut = d.m_fLowCut;
+            h.m_fHighCut = d.m_fHighCut;
+        },
+        kNothingAfter);
 }
 
 void CXoqView::OnWavelet()
 {
-    if (!ProcessingReady())
-        return;
-    CQevPileInfo& h = m_pPile->m_Header;
-    CWaveDlg dlg(ActiveLanguageIni(), this);
-    dlg.m_fWaveletFactor = h.m_fWaveletFactor;
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    PushUndo();
-    h.m_fWaveletFactor = dlg.m_fWaveletFactor;
-    BindAnalyzer();
-    m_Analyzer.RunStep(StepWavelet);
-    EditDone();
+    DialogStep<CWaveDlg>(
+        StepWavelet, [](CWaveDlg& d, const CQevPileInfo& h) { d.m_fWaveletFactor = h.m_fWaveletFactor; },
+        [](const CWaveDlg& d, CQevPileInfo& h) { h.m_fWaveletFactor = d.m_fWaveletFactor; }, kNothingAfter);
 }
 
 void CXoqView::OnRotation()
 {
-    if (!ProcessingReady())
-        return;
-    CQevPileInfo& h = m_pPile->m_Header;
-    CRotationDlg dlg(ActiveLanguageIni(), this);
-    dlg.m_nPercent = h.m_nRotation;
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    PushUndo();
-    h.m_nRotation = int16_t(dlg.m_nPercent);
-    BindAnalyzer();
-    m_Analyzer.RunStep(StepRotate);
-    EditDone();
+    DialogStep<CRotationDlg>(
+        StepRotate, [](CRotationDlg& d, const CQevPileInfo& h) { d.m_nPercent = h.m_nRotation; },
+        [](const CRotationDlg& d, CQevPileInfo& h) { h.m_nRotation = int16_t(d.m_nPercent); }, kNothingAfter);
 }
 
 // --- Recovery and reversal

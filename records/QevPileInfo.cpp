@@ -192,6 +192,19 @@ void CQevPileInfo::copyStored(const CQevPileInfo& o)
     m_nExtra1 = o.m_nExtra1;
     m_nPresetVelocity = o.m_nPresetVelocity;
     std::memcpy(m_szExtra1, o.m_szExtra1, sizeof m_szExtra1);
+    copyProcessingGroup(o);
+    m_nTestHour = o.m_nTestHour;
+    m_nTestMinute = o.m_nTestMinute;
+    m_nTestSecond = o.m_nTestSecond;
+    m_nExtra5 = o.m_nExtra5;
+    std::memcpy(m_Gps, o.m_Gps, sizeof m_Gps);
+    std::memcpy(m_szReserved, o.m_szReserved, sizeof m_szReserved);
+    m_nVersionCode = o.m_nVersionCode;
+}
+
+// The processing parameters, the head and toe, the defect count and the toe type.
+void CQevPileInfo::copyProcessingGroup(const CQevPileInfo& o)
+{
     m_nIntegrate = o.m_nIntegrate;
     m_nSmoothPoints = o.m_nSmoothPoints;
     m_nFilterType = o.m_nFilterType;
@@ -214,13 +227,6 @@ void CQevPileInfo::copyStored(const CQevPileInfo& o)
     m_nToeType = o.m_nToeType;
     m_nStrengthGrade = o.m_nStrengthGrade;
     std::memcpy(m_szExtra3, o.m_szExtra3, sizeof m_szExtra3);
-    m_nTestHour = o.m_nTestHour;
-    m_nTestMinute = o.m_nTestMinute;
-    m_nTestSecond = o.m_nTestSecond;
-    m_nExtra5 = o.m_nExtra5;
-    std::memcpy(m_Gps, o.m_Gps, sizeof m_Gps);
-    std::memcpy(m_szReserved, o.m_szReserved, sizeof m_szReserved);
-    m_nVersionCode = o.m_nVersionCode;
 }
 
 void CQevPileInfo::copyFlaws(const CQevPileInfo& o)
@@ -238,29 +244,8 @@ void CQevPileInfo::AssignProcessing(CQevPileInfo o)
 {
     m_fLength = o.m_fLength;
     m_nVelocity = o.m_nVelocity;
-    m_nIntegrate = o.m_nIntegrate;
-    m_nSmoothPoints = o.m_nSmoothPoints;
-    m_nFilterType = o.m_nFilterType;
-    m_fLowCut = o.m_fLowCut;
-    m_fHighCut = o.m_fHighCut;
-    m_nAmpType = o.m_nAmpType;
-    m_fAmpFactor = o.m_fAmpFactor;
-    m_fAmpStart = o.m_fAmpStart;
-    m_nRotation = o.m_nRotation;
-    m_nWaveletMode = o.m_nWaveletMode;
-    m_fWaveletFactor = o.m_fWaveletFactor;
-    m_nRemoveDC = o.m_nRemoveDC;
-    std::memcpy(m_szExtra2, o.m_szExtra2, sizeof m_szExtra2);
-    m_fHeadTime = o.m_fHeadTime;
-    m_nExtra2 = o.m_nExtra2;
-    m_fToeTime = o.m_fToeTime;
-    m_nFlawCount = o.m_nFlawCount;
-    m_nExtra3 = o.m_nExtra3;
-    m_nExtra4 = o.m_nExtra4;
+    copyProcessingGroup(o);
     copyFlaws(o);
-    m_nToeType = o.m_nToeType;
-    m_nStrengthGrade = o.m_nStrengthGrade;
-    std::memcpy(m_szExtra3, o.m_szExtra3, sizeof m_szExtra3);
 }
 
 QString CQevPileInfo::FieldText(const char* field, int width)

@@ -156,6 +156,7 @@ public:
 
 private:
     void copyStored(const CQevPileInfo& o);
+    void copyProcessingGroup(const CQevPileInfo& o);
     void copyFlaws(const CQevPileInfo& o);
 };
 

@@ -65,6 +65,7 @@ CXoqView::CXoqView(QWidget* parent) : CView(parent)
     connect(m_pVScroll, &QScrollBar::valueChanged, this, [this] { Invalidate(true); });
     RegisterCommands();
     RegisterProcessingCommands();
+    RegisterBatchCommands();
 }
 
 CXoqView::~CXoqView()

@@ -138,6 +138,13 @@ public:
     void OnRotateReverse();
     void OnParameterRecovery();
 
+    // --- Work over the project's pile files.
+    // Batch: chosen header groups of the open pile go into every other pile file of the
+    // project, whose waves are processed again when the groups call for it.
+    void OnBatchFiles();
+    // Binds the engine to pile and processes all its channels again.
+    void ReprocessFile(CQevFile& pile);
+
     // --- Entry points: each runs its command's handler.
     void ExportTextFiles() override;
     void FilePrint() override;
@@ -264,6 +271,7 @@ protected:
 private:
     void RegisterCommands();
     void RegisterProcessingCommands();
+    void RegisterBatchCommands();
     // Records the state before an edit while a pile is present.
     void PushUndo();
     // Binds the engine to the pile with the current channel and the settings' switches.

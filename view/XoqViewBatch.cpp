@@ -1,6 +1,9 @@
 // Work over every pile file of the project from the waveform view.
 #include "XoqView.h"
 
+#include "DlgBatch.h"
+#include "app/CommandIds.h"
+#include "app/XoqApp.h"
 #include "app/XoqDoc.h"
 #include "common/Helpers.h"
 #include "common/TextConvert.h"
@@ -8,6 +11,70 @@
 #include "platform/WaitCursor.h"
 
 namespace xoq {
+
+void CXoqView::RegisterBatchCommands()
+{
+    OnCommand(ID_BATCH, [this] { OnBatchFiles(); });
+    OnUpdateCommand(ID_BATCH, [this](CCmdUI* ui) {
+        ui->Enable(!m_bNonPitMode && m_pDoc && m_pProject && m_pPile && m_pDoc->m_nPileState == 1 &&
+                   m_pProject->m_Info.m_nEntryCount > 1);
+    });
+}
+
+void CXoqView::BatchFiles() { OnBatchFiles(); }
+
+void CXoqView::ReprocessFile(CQevFile& pile)
+{
+    m_Analyzer.m_bAllWaves = m_pSettings->m_bAllChannels;
+    m_Analyzer.m_nCurWave = m_nCurChannel;
+    m_Analyzer.m_bAutoIdentify = m_pSettings->m_bAutoIdentify;
+    m_Analyzer.m_pPile = &pile;
+    m_Analyzer.m_pHeader = &pile.m_Header;
+    m_Analyzer.ReprocessAll();
+}
+
+void CXoqView::OnBatchFiles()
+{
+    if (m_bNonPitMode || !m_pDoc || !m_pProject || !m_pPile || !m_pSettings)
+        return;
+    CDlgBatch dlg(ActiveLanguageIni(), this);
+    dlg.m_pSettings = m_pSettings;
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const int count = m_pProject->m_Info.m_nEntryCount;
+    if (count < 2)
+        return;
+    const uint8_t* flags = m_pSettings->m_BatchFlags;
+    const bool length = flags[5] != 0, velocity = flags[6] != 0;
+    const bool reprocess =
+        (length && velocity) || ((length != velocity) && m_pSettings->m_bLockLengthVelocity) || flags[8] != 0;
+
+    {
+        CWaitCursor wait;
+        const CQevPileInfo& model = m_pPile->m_Header;
+        for (int i = 0; i < count; ++i) {
+            if (i == m_pDoc->m_nCurProjectIndex)
+                continue;
+            const QString path = m_pProject->GetPileFilePath(m_pDoc->m_strProjectDir, i);
+            if (path.isEmpty() || !CXoqDoc::IsFileReadable(path))
+                continue;
+            CQevFile pile;
+            // A damaged file is reported and ends the run; the files before it keep their changes.
+            if (!m_pDoc->LoadObject(path, pile, true))
+                break;
+            pile.CopyHeaderGroups(model, m_pSettings->m_bLockLengthVelocity, flags, m_pSettings->m_bVelocityToTens != 0);
+            if (reprocess)
+                ReprocessFile(pile);
+            m_pDoc->SaveObject(path, pile);
+        }
+    }
+    // The temporary files are gone: the engine goes back to the open pile.
+    m_Analyzer.m_pPile = m_pPile;
+    m_Analyzer.m_pHeader = &m_pPile->m_Header;
+    m_Analyzer.m_nCurWave = m_nCurChannel;
+    m_Analyzer.m_bAllWaves = m_pSettings->m_bAllChannels;
+    m_Analyzer.m_bAutoIdentify = m_pSettings->m_bAutoIdentify;
+}
 
 void CXoqView::PileNumbersFromFileNames()
 {

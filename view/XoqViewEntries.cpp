@@ -45,8 +45,8 @@ void CXoqView::StepParameter(unsigned index)
     }
 }
 
-// Printing, bitmaps, text export, the overlapping view and the batch over a project's files
-// come with their own parts of the program.
+// Printing, bitmaps, text export and the overlapping view come with their own parts of the
+// program.
 void CXoqView::ExportTextFiles() {}
 void CXoqView::FilePrint() {}
 void CXoqView::FilePrintPreview() {}
@@ -54,6 +54,5 @@ void CXoqView::FilePrintSetup() {}
 void CXoqView::GenerateBitmaps() {}
 void CXoqView::PrintToBitmaps() {}
 void CXoqView::Overlap() {}
-void CXoqView::BatchFiles() {}
 
 }

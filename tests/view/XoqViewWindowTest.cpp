@@ -12,6 +12,7 @@
 #include "platform/Prompt.h"
 #include "records/IniData.h"
 #include "XoqViewFixture.h"
+#include "WindowFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,58 +27,7 @@
 #include <memory>
 
 using namespace xoq;
-
-namespace {
-
-QString sampleDir()
-{
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../examples/sample"));
-}
-
-struct XoqViewWindow : ::testing::Test {
-    QTemporaryDir dir;
-    ScriptedPrompt scripted;
-    PromptGuard guard{&scripted};
-    std::unique_ptr<CXoqApp> app;
-    CMainFrame* frame = nullptr;
-    CXoqDoc* doc = nullptr;
-    CXoqView* view = nullptr;
-
-    void SetUp() override
-    {
-        SetDisplayDpiY(96);
-        RegisterViews();
-        const QDir sample(sampleDir());
-        ASSERT_TRUE(sample.exists()) << qPrintable(sample.path());
-        for (const QString& f : sample.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(sample.filePath(f), dir.path() + u'/' + f)) << qPrintable(f);
-        QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Local AppWizard-Generated Applications"),
-                    QStringLiteral("xoq"));
-        s.remove(QStringLiteral("SplitterWnd"));
-        QFile::remove(xoqtest::testHome() + QStringLiteral("/qevpar.ini"));
-        app = std::make_unique<CXoqApp>();
-        ASSERT_TRUE(app->InitInstance({QStringLiteral("xoq"), dir.path() + QStringLiteral("/Sample.DLX")}));
-        frame = app->MainFrame();
-        doc = app->Document();
-        view = dynamic_cast<CXoqView*>(frame->WaveView());
-        ASSERT_TRUE(view);
-        ASSERT_TRUE(doc->OpenProjectFile(0));
-        settle();
-    }
-    void TearDown() override
-    {
-        app.reset();
-        SetDisplayDpiY(0);
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-    int bandY(int i) const { return view->m_rcWave.top + i * view->m_nRowHeight + view->m_nRowHeight / 2; }
-};
-
-}
+using xoqtest::XoqViewWindow;
 
 TEST_F(XoqViewWindow, AClickShowsTheReadoutInTheStatusBar)
 {
@@ -163,70 +113,4 @@ TEST_F(XoqViewWindow, OptionsSwitchingNonPitModeOnChangesTheCommandSetAtOnce)
     EXPECT_EQ(doc->m_Settings.m_bAllChannels, 0) << "the binding no longer forces all channels";
     EXPECT_EQ(doc->m_pUndo->Count(), undo);
     EXPECT_EQ(doc->m_bPileModified, 0);
-}
-
-namespace {
-
-QString storedPileNumber(const QString& path)
-{
-    CQevFile pile;
-    CXoqDoc reader;
-    EXPECT_TRUE(reader.LoadObject(path, pile, false)) << qPrintable(path);
-    return CQevPileInfo::FieldText(pile.m_Header.m_szPileNo);
-}
-
-const QStringList kSampleNames{"1-1", "1-2", "1-3", "1-4"};
-
-// Every sample pile file gets the pile number "old".
-void storeOldPileNumbers(const QTemporaryDir& dir)
-{
-    CXoqDoc io;
-    for (const QString& n : kSampleNames) {
-        CQevFile pile;
-        ASSERT_TRUE(io.LoadObject(dir.filePath(n + ".QEV"), pile, false));
-        CQevPileInfo::SetField(pile.m_Header.m_szPileNo, QStringLiteral("old"));
-        ASSERT_TRUE(io.SaveObject(dir.filePath(n + ".QEV"), pile));
-    }
-}
-
-}
-
-TEST_F(XoqViewWindow, FileNamesBecomePileNumbersInEveryPileFileOfTheProject)
-{
-    storeOldPileNumbers(dir);
-    ASSERT_TRUE(doc->OpenProjectFile(0));
-    frame->SetActiveView(frame->PileView());
-    ASSERT_TRUE(frame->Router().IsEnabled(ID_FILE_NAMES_AS_PILE_NUMBERS));
-
-    scripted.answers.push_back(Prompt::Answer::No);
-    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NAMES_AS_PILE_NUMBERS));
-    EXPECT_EQ(scripted.texts().last(), QString::fromUtf8("是否确实将所有桩的桩号改为文件名称？"));
-    EXPECT_EQ(storedPileNumber(dir.filePath("1-3.QEV")), QStringLiteral("old")) << "No changes nothing";
-
-    scripted.answers.push_back(Prompt::Answer::Yes);
-    ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_NAMES_AS_PILE_NUMBERS));
-    for (const QString& n : kSampleNames)
-        EXPECT_EQ(storedPileNumber(dir.filePath(n + ".QEV")), n);
-    // The open pile was read again from its file.
-    EXPECT_EQ(CQevPileInfo::FieldText(doc->m_PileFile.m_Header.m_szPileNo), QStringLiteral("1-1"));
-    EXPECT_EQ(doc->m_bPileModified, 0);
-}
-
-TEST_F(XoqViewWindow, FileNamesAsPileNumbersOffersToSaveTheOpenPileFirst)
-{
-    for (Prompt::Answer save : {Prompt::Answer::Yes, Prompt::Answer::No}) {
-        SCOPED_TRACE(save == Prompt::Answer::Yes ? "saved" : "not saved");
-        storeOldPileNumbers(dir);
-        ASSERT_TRUE(doc->OpenProjectFile(0));
-        const float edited = save == Prompt::Answer::Yes ? 7.0f : 9.0f;
-        doc->m_PileFile.m_Header.m_fAmpFactor = edited;
-        doc->m_PileFile.m_Header.m_nAmpType = 0;
-        doc->m_bPileModified = 1;
-        scripted.answers.push_back(Prompt::Answer::Yes);
-        scripted.answers.push_back(save);
-        view->PileNumbersFromFileNames();
-        EXPECT_EQ(CQevPileInfo::FieldText(doc->m_PileFile.m_Header.m_szPileNo), QStringLiteral("1-1"));
-        EXPECT_EQ(doc->m_PileFile.m_Header.m_fAmpFactor == edited, save == Prompt::Answer::Yes);
-        EXPECT_EQ(storedPileNumber(dir.filePath("1-1.QEV")), QStringLiteral("1-1"));
-    }
 }

@@ -1,0 +1,118 @@
+#include "DlgBatch.h"
+
+#include "app/DialogUnits.h"
+#include "common/LangTable.h"
+#include "platform/CtrlId.h"
+#include "platform/Prompt.h"
+#include "records/IniData.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+namespace xoq {
+
+namespace {
+
+struct BoxDef {
+    int id;
+    const char* text;
+    int x, y, w, h;
+};
+
+// In flag order.
+const BoxDef kBoxes[CDlgBatch::kGroups] = {
+    {1304, "Sub-project Name", 7, 7, 90, 10},
+    {1305, "Test Date", 7, 20, 90, 10},
+    {1306, "Date of Pile Formation", 7, 33, 90, 22},
+    {1307, "Pile Type", 7, 58, 90, 10},
+    {1308, "Pile Diameter", 7, 71, 90, 10},
+    {1309, "Pile Length", 111, 7, 85, 10},
+    {1310, "Wave Velocity", 111, 20, 85, 10},
+    {1312, "Integrity Classification", 111, 33, 85, 22},
+    {1311, "Analysis Parameters", 111, 71, 85, 10},
+    {1318, "Sensor's Para.", 111, 58, 85, 10},
+    {1488, "Strength Grade", 7, 84, 90, 11},
+    {1493, "Original Vel.", 111, 84, 85, 11},
+};
+
+constexpr int kAnalysisParameters = 8;
+
+}
+
+const std::array<int, CDlgBatch::kGroups> CDlgBatch::kBoxIds = [] {
+    std::array<int, kGroups> ids{};
+    for (int i = 0; i < kGroups; ++i)
+        ids[size_t(i)] = kBoxes[i].id;
+    return ids;
+}();
+
+CDlgBatch::CDlgBatch(const QString& iniPath, QWidget* parent) : QDialog(parent), m_strIniPath(iniPath)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowTitle(QStringLiteral("Batch Process"));
+    setFont(dialogFont());
+    const DialogUnits du(font());
+    setFixedSize(du.size(284, 102));
+    for (const BoxDef& b : kBoxes) {
+        auto* box = new QCheckBox(QString::fromUtf8(b.text), this);
+        setCtrlId(box, b.id);
+        du.place(box, b.x, b.y, b.w, b.h);
+    }
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    setCtrlId(ok, 1);
+    ok->setDefault(true);
+    du.place(ok, 204, 7, 62, 24);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    setCtrlId(cancel, 2);
+    cancel->setAutoDefault(false);
+    du.place(cancel, 204, 71, 62, 24);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_nFlags[kAnalysisParameters] = 1;
+}
+
+CDlgBatch::~CDlgBatch() = default;
+
+int CDlgBatch::exec()
+{
+    OnInitDialog();
+    return QDialog::exec();
+}
+
+void CDlgBatch::showEvent(QShowEvent* event)
+{
+    OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CDlgBatch::OnInitDialog()
+{
+    if (m_bInitialised)
+        return;
+    m_bInitialised = true;
+    SetDialogLanguage(this, IDD, m_strIniPath);
+    if (m_pSettings)
+        for (int i = 0; i < kGroups; ++i)
+            m_nFlags[size_t(i)] = m_pSettings->m_BatchFlags[i] ? 1 : 0;
+    for (int i = 0; i < kGroups; ++i)
+        findControlAs<QCheckBox>(this, kBoxes[i].id)->setChecked(m_nFlags[size_t(i)] != 0);
+}
+
+void CDlgBatch::accept()
+{
+    bool any = false;
+    for (int i = 0; i < kGroups; ++i) {
+        m_nFlags[size_t(i)] = findControlAs<QCheckBox>(this, kBoxes[i].id)->isChecked() ? 1 : 0;
+        any = any || m_nFlags[size_t(i)];
+    }
+    if (!any) {
+        prompt().message(LoadLangString(57, m_strIniPath), Prompt::Icon::Warning);
+        return;
+    }
+    if (m_pSettings)
+        for (int i = 0; i < kGroups; ++i)
+            m_pSettings->m_BatchFlags[i] = uint8_t(m_nFlags[size_t(i)]);
+    QDialog::accept();
+}
+
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The "Batch Process" dialog (template 178): twelve check boxes, one per group of pile-header
+// fields that the batch copies from the open pile to the project's other pile files. It opens
+// with the flags of the settings record and stores them there on OK.
+#include <QDialog>
+#include <QString>
+#include <array>
+
+namespace xoq {
+
+class CIniData;
+
+class CDlgBatch : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 178;
+    static constexpr int kGroups = 12;
+    // The box of each flag, in flag order.
+    static const std::array<int, kGroups> kBoxIds;
+
+    explicit CDlgBatch(const QString& iniPath, QWidget* parent = nullptr);
+    ~CDlgBatch() override;
+
+    int exec() override;
+    // Texts from the language table, then the boxes from the settings; runs once.
+    void OnInitDialog();
+
+    std::array<int, kGroups> m_nFlags{};  // 0 or 1 by group; only Analysis Parameters at first
+    CIniData* m_pSettings = nullptr;
+
+public slots:
+    // Refuses with message 57 while no box is ticked.
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QString m_strIniPath;
+    bool m_bInitialised = false;
+};
+
+}

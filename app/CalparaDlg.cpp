@@ -184,7 +184,7 @@ void getRadio(QButtonGroup* group, int& index)
 }
 
 CCalparaDlg::CCalparaDlg(const QString& iniPath, int languageFlag, QWidget* parent)
-    : QDialog(parent), m_strIniPath(iniPath), m_nLanguageFlag(languageFlag)
+    : CInitDialog(parent), m_strIniPath(iniPath), m_nLanguageFlag(languageFlag)
 {
     buildControls();
 }
@@ -287,23 +287,8 @@ void CCalparaDlg::buildControls()
     connect(restore, &QPushButton::clicked, this, &CCalparaDlg::OnDefault);
 }
 
-int CCalparaDlg::exec()
-{
-    OnInitDialog();
-    return QDialog::exec();
-}
-
-void CCalparaDlg::showEvent(QShowEvent* event)
-{
-    OnInitDialog();
-    QDialog::showEvent(event);
-}
-
 void CCalparaDlg::OnInitDialog()
 {
-    if (m_bInitialised)
-        return;
-    m_bInitialised = true;
     SetDialogLanguage(this, IDD, m_strIniPath);
     if (m_pSettings) {
         m_Values = CalparaValues::Opening(*m_pSettings, m_nLanguageFlag);

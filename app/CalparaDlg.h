@@ -1,7 +1,7 @@
 #pragma once
 // The "Option" dialog (template 139): display and analysis options of the settings record.
 // The values and their checks live in CalparaValues so they can be tested without widgets.
-#include <QDialog>
+#include "platform/InitDialog.h"
 #include <QString>
 
 class QButtonGroup;
@@ -62,7 +62,7 @@ QString CalparaRangeMessage(const CalparaRange& range, const QString& iniPath);
 // The first range that values break, or nullptr.
 const CalparaRange* FirstBrokenCalparaRange(const CalparaValues& values);
 
-class CCalparaDlg : public QDialog {
+class CCalparaDlg : public xoq::CInitDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 139;
@@ -71,8 +71,6 @@ public:
     explicit CCalparaDlg(const QString& iniPath, int languageFlag = 1, QWidget* parent = nullptr);
     ~CCalparaDlg() override;
 
-    int exec() override;
-    void OnInitDialog();
 
     xoq::CIniData* m_pSettings = nullptr;
     CalparaValues m_Values;
@@ -81,7 +79,7 @@ public slots:
     void accept() override;  // OnOK
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void OnInitDialog() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -98,7 +96,6 @@ private:
 
     QString m_strIniPath;
     int m_nLanguageFlag;
-    bool m_bInitialised = false;
     QComboBox* m_pDecimals = nullptr;
     QButtonGroup* m_pFill = nullptr;
     QButtonGroup* m_pScope = nullptr;

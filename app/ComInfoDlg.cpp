@@ -256,7 +256,7 @@ void ComInfoValues::StoreInto(CQevComInfo& record) const
     record.m_nStrengthGrade = int16_t(m_nGrade);
 }
 
-CDIALOGCOMINFO::CDIALOGCOMINFO(const QString& iniPath, QWidget* parent) : QDialog(parent), m_strIniPath(iniPath)
+CDIALOGCOMINFO::CDIALOGCOMINFO(const QString& iniPath, QWidget* parent) : CInitDialog(parent), m_strIniPath(iniPath)
 {
     buildControls();
 }
@@ -361,23 +361,8 @@ void CDIALOGCOMINFO::buildControls()
         connect(findControlAs<QLineEdit>(this, id), &QLineEdit::textEdited, this, [this, id] { OnNumberEdited(id); });
 }
 
-int CDIALOGCOMINFO::exec()
-{
-    OnInitDialog();
-    return QDialog::exec();
-}
-
-void CDIALOGCOMINFO::showEvent(QShowEvent* event)
-{
-    OnInitDialog();
-    QDialog::showEvent(event);
-}
-
 void CDIALOGCOMINFO::OnInitDialog()
 {
-    if (m_bInitialised)
-        return;
-    m_bInitialised = true;
     SetDialogLanguage(this, IDD, m_strIniPath);
     m_pPileType->clear();
     for (int n = 0; n <= 6; ++n)

@@ -3,7 +3,7 @@
 // can fill itself from the settings' template (Default) or from another project file (Read).
 // The values, the conversions to and from the record and the checks live in ComInfoValues.
 #include <QDate>
-#include <QDialog>
+#include "platform/InitDialog.h"
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -58,7 +58,7 @@ QDate DateFromRecordText(const char* field16);
 // The record's date text of a date.
 QString RecordDateText(const QDate& date);
 
-class CDIALOGCOMINFO : public QDialog {
+class CDIALOGCOMINFO : public xoq::CInitDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 130;
@@ -67,8 +67,6 @@ public:
     explicit CDIALOGCOMINFO(const QString& iniPath, QWidget* parent = nullptr);
     ~CDIALOGCOMINFO() override;
 
-    int exec() override;
-    void OnInitDialog();
 
     xoq::CQevComInfo* m_pComInfo = nullptr;
     int32_t m_bModified = 0;
@@ -78,7 +76,7 @@ public slots:
     void accept() override;  // OnOK
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void OnInitDialog() override;
 
 private:
     void buildControls();
@@ -95,7 +93,6 @@ private:
     void OnRead();
 
     QString m_strIniPath;
-    bool m_bInitialised = false;
     QComboBox* m_pGrade = nullptr;
     QComboBox* m_pPileType = nullptr;
     QDateEdit* m_pStartDate = nullptr;

@@ -94,7 +94,7 @@ std::vector<StatistField> StatistFields(const CQevComInfo& r)
     };
 }
 
-CStatistDlg::CStatistDlg(const QString& iniPath, QWidget* parent) : QDialog(parent), m_strIniPath(iniPath)
+CStatistDlg::CStatistDlg(const QString& iniPath, QWidget* parent) : CInitDialog(parent), m_strIniPath(iniPath)
 {
     buildControls();
 }
@@ -143,23 +143,8 @@ void CStatistDlg::buildControls()
     connect(close, &QPushButton::clicked, this, &CStatistDlg::reject);
 }
 
-int CStatistDlg::exec()
-{
-    OnInitDialog();
-    return QDialog::exec();
-}
-
-void CStatistDlg::showEvent(QShowEvent* event)
-{
-    OnInitDialog();
-    QDialog::showEvent(event);
-}
-
 void CStatistDlg::OnInitDialog()
 {
-    if (m_bInitialised)
-        return;
-    m_bInitialised = true;
     SetDialogLanguage(this, IDD, m_strIniPath);
     if (!m_pComInfo)
         return;

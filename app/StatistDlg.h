@@ -1,7 +1,7 @@
 #pragma once
 // The read-only "Statistical Information" dialog (template 154): the project's pile counts
 // and wave-velocity statistics from its project-information record.
-#include <QDialog>
+#include "platform/InitDialog.h"
 #include <QString>
 #include <vector>
 
@@ -17,7 +17,7 @@ struct StatistField {
 // Integers in decimal, decimals with six significant digits, texts converted from the record.
 std::vector<StatistField> StatistFields(const xoq::CQevComInfo& record);
 
-class CStatistDlg : public QDialog {
+class CStatistDlg : public xoq::CInitDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 154;
@@ -25,17 +25,14 @@ public:
     explicit CStatistDlg(const QString& iniPath, QWidget* parent = nullptr);
     ~CStatistDlg() override;
 
-    int exec() override;
-    void OnInitDialog();
 
     const xoq::CQevComInfo* m_pComInfo = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void OnInitDialog() override;
 
 private:
     void buildControls();
 
     QString m_strIniPath;
-    bool m_bInitialised = false;
 };

@@ -46,7 +46,7 @@ const std::array<int, CDlgBatch::kGroups> CDlgBatch::kBoxIds = [] {
     return ids;
 }();
 
-CDlgBatch::CDlgBatch(const QString& iniPath, QWidget* parent) : QDialog(parent), m_strIniPath(iniPath)
+CDlgBatch::CDlgBatch(const QString& iniPath, QWidget* parent) : CInitDialog(parent), m_strIniPath(iniPath)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(QStringLiteral("Batch Process"));
@@ -73,23 +73,8 @@ CDlgBatch::CDlgBatch(const QString& iniPath, QWidget* parent) : QDialog(parent),
 
 CDlgBatch::~CDlgBatch() = default;
 
-int CDlgBatch::exec()
-{
-    OnInitDialog();
-    return QDialog::exec();
-}
-
-void CDlgBatch::showEvent(QShowEvent* event)
-{
-    OnInitDialog();
-    QDialog::showEvent(event);
-}
-
 void CDlgBatch::OnInitDialog()
 {
-    if (m_bInitialised)
-        return;
-    m_bInitialised = true;
     SetDialogLanguage(this, IDD, m_strIniPath);
     if (m_pSettings)
         for (int i = 0; i < kGroups; ++i)

@@ -2,7 +2,7 @@
 // The "Batch Process" dialog (template 178): twelve check boxes, one per group of pile-header
 // fields that the batch copies from the open pile to the project's other pile files. It opens
 // with the flags of the settings record and stores them there on OK.
-#include <QDialog>
+#include "platform/InitDialog.h"
 #include <QString>
 #include <array>
 
@@ -10,7 +10,7 @@ namespace xoq {
 
 class CIniData;
 
-class CDlgBatch : public QDialog {
+class CDlgBatch : public CInitDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 178;
@@ -21,9 +21,6 @@ public:
     explicit CDlgBatch(const QString& iniPath, QWidget* parent = nullptr);
     ~CDlgBatch() override;
 
-    int exec() override;
-    // Texts from the language table, then the boxes from the settings; runs once.
-    void OnInitDialog();
 
     std::array<int, kGroups> m_nFlags{};  // 0 or 1 by group; only Analysis Parameters at first
     CIniData* m_pSettings = nullptr;
@@ -33,11 +30,11 @@ public slots:
     void accept() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    // Texts from the language table, then the boxes from the settings.
+    void OnInitDialog() override;
 
 private:
     QString m_strIniPath;
-    bool m_bInitialised = false;
 };
 
 }

@@ -48,7 +48,7 @@ void setRadio(QButtonGroup* group, int value)
 
 }
 
-CFlawDlg::CFlawDlg(const QString& iniPath, QWidget* parent) : QDialog(parent), m_strIniPath(iniPath)
+CFlawDlg::CFlawDlg(const QString& iniPath, QWidget* parent) : CInitDialog(parent), m_strIniPath(iniPath)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowTitle(QStringLiteral("Defects Setting"));
@@ -93,23 +93,8 @@ CFlawDlg::CFlawDlg(const QString& iniPath, QWidget* parent) : QDialog(parent), m
 
 CFlawDlg::~CFlawDlg() = default;
 
-int CFlawDlg::exec()
-{
-    OnInitDialog();
-    return QDialog::exec();
-}
-
-void CFlawDlg::showEvent(QShowEvent* event)
-{
-    OnInitDialog();
-    QDialog::showEvent(event);
-}
-
 void CFlawDlg::OnInitDialog()
 {
-    if (m_bInitialised)
-        return;
-    m_bInitialised = true;
     SetDialogLanguage(this, IDD, m_strIniPath);
     setRadio(m_pType, m_nType);
     setRadio(m_pSeverity, m_nSeverity);

@@ -136,7 +136,7 @@ TEST_F(XoqViewBatch, TheDialogOpensAsStoredAndWantsOneBoxAtLeast)
     setFlags({1, 6});
     CDlgBatch dlg(app->m_strLanguageIni);
     dlg.m_pSettings = &doc->m_Settings;
-    dlg.OnInitDialog();
+    dlg.InitDialog();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Batch Process"));
     for (int g = 0; g < CDlgBatch::kGroups; ++g)
         EXPECT_EQ(findControlAs<QCheckBox>(&dlg, CDlgBatch::kBoxIds[size_t(g)])->isChecked(), g == 1 || g == 6) << g;

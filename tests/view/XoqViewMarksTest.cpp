@@ -486,7 +486,7 @@ TEST_F(XoqViewMarks, TheDefectsDialogTakesItsTextsFromTheLanguageTable)
     CFlawDlg dlg(QStringLiteral(":/lang/1033/Language_Ch.ini"));
     dlg.m_nType = 6;
     dlg.m_nSeverity = 1;
-    dlg.OnInitDialog();
+    dlg.InitDialog();
     EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("缺陷设置"));
     EXPECT_EQ(findControlAs<QAbstractButton>(&dlg, 1292)->text(), QString::fromUtf8("缺陷"));
     EXPECT_EQ(findControlAs<QGroupBox>(&dlg, 1379)->title(), QString::fromUtf8("严重程度"));
@@ -507,7 +507,7 @@ TEST_F(XoqViewMarks, TheDefectsDialogTakesItsTextsFromTheLanguageTable)
 TEST_F(XoqViewMarks, TheDefectsDialogInEnglishWithNothingPreselected)
 {
     CFlawDlg dlg(QStringLiteral(":/lang/1033/Language_Eng.ini"));
-    dlg.OnInitDialog();
+    dlg.InitDialog();
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Defects Setting"));
     EXPECT_EQ(findControlAs<QAbstractButton>(&dlg, 1109)->text(), QStringLiteral("Diameter Reduction"));
     EXPECT_EQ(findControlAs<QGroupBox>(&dlg, 1378)->title(), QStringLiteral("Defects Type"));

@@ -69,11 +69,7 @@ void CXoqView::OnBatchFiles()
         }
     }
     // The temporary files are gone: the engine goes back to the open pile.
-    m_Analyzer.m_pPile = m_pPile;
-    m_Analyzer.m_pHeader = &m_pPile->m_Header;
-    m_Analyzer.m_nCurWave = m_nCurChannel;
-    m_Analyzer.m_bAllWaves = m_pSettings->m_bAllChannels;
-    m_Analyzer.m_bAutoIdentify = m_pSettings->m_bAutoIdentify;
+    BindAnalyzer();
 }
 
 void CXoqView::PileNumbersFromFileNames()

@@ -125,6 +125,18 @@ public:
     // A dropped file: a project as Open Project, a pile file as Open File.
     bool OpenDroppedFile(const QString& path);
 
+    // --- Collected blows (overlapping sampling). The raw and processed lists always hold
+    // m_nOverlapCount blows each; element i of both is the same blow.
+    // wave := the sum of the included raw blows, sample by sample (their mean with average),
+    // over the header's sample count.
+    void BuildOverlapWave(CPileData& wave, int16_t average);
+    // The mean of the included blows, its head found and processed, becomes the current
+    // channel of the pile, raw and processed.
+    void AnalyseOverlapWave();
+    // Blow i, raw and processed, is appended to the pile as a new channel.
+    void InsertOverlapWave(int i);
+    void ClearOverlap();
+
     // --- Upload after Save File.
     bool CheckUploadParams(int16_t mode) const;
     void UploadPileFile();

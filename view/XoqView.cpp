@@ -1,5 +1,7 @@
 #include "XoqView.h"
 
+#include "XorDraw.h"
+
 #include "app/MainFrame.h"
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
@@ -24,28 +26,6 @@ constexpr QRgb kXorMagenta = 0xFF00FF;
 bool inside(const CDrawRect& r, int x, int y)
 {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
-void xorPixel(QImage& img, int x, int y, QRgb mask)
-{
-    if (x < 0 || y < 0 || x >= img.width() || y >= img.height())
-        return;
-    img.setPixel(x, y, 0xFF000000u | ((img.pixel(x, y) ^ mask) & 0xFFFFFFu));
-}
-
-// A one-pixel line from (x1, y1) to (x2, y2) without its end point, as a pen in XOR mix mode
-// draws it; only horizontal and vertical lines are needed.
-void xorLine(QImage& img, int x1, int y1, int x2, int y2, QRgb mask)
-{
-    if (x1 == x2) {
-        const int step = y2 >= y1 ? 1 : -1;
-        for (int y = y1; y != y2; y += step)
-            xorPixel(img, x1, y, mask);
-    } else if (y1 == y2) {
-        const int step = x2 >= x1 ? 1 : -1;
-        for (int x = x1; x != x2; x += step)
-            xorPixel(img, x, y1, mask);
-    }
 }
 
 }

@@ -137,6 +137,7 @@ public:
     void OnRotateForward();
     void OnRotateReverse();
     void OnParameterRecovery();
+    void OnOverlap();
 
     // --- Work over the project's pile files.
     // Batch: chosen header groups of the open pile go into every other pile file of the

@@ -18,6 +18,7 @@ void CXoqView::AutoPowerSpectrum() { OnAutoPowerSpectrum(); }
 void CXoqView::Options() { OnOptions(); }
 void CXoqView::MacroSettings() { OnMacroSettings(); }
 void CXoqView::BatchByMacro() { OnBatchByMacro(); }
+void CXoqView::Overlap() { OnOverlap(); }
 
 void CXoqView::StepParameter(unsigned index)
 {
@@ -45,14 +46,12 @@ void CXoqView::StepParameter(unsigned index)
     }
 }
 
-// Printing, bitmaps, text export and the overlapping view come with their own parts of the
-// program.
+// Printing, bitmaps and text export come with their own parts of the program.
 void CXoqView::ExportTextFiles() {}
 void CXoqView::FilePrint() {}
 void CXoqView::FilePrintPreview() {}
 void CXoqView::FilePrintSetup() {}
 void CXoqView::GenerateBitmaps() {}
 void CXoqView::PrintToBitmaps() {}
-void CXoqView::Overlap() {}
 
 }

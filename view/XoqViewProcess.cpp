@@ -4,6 +4,7 @@
 // processing state, so every command that changes it records an undo snapshot first.
 #include "XoqView.h"
 
+#include "AddDlg.h"
 #include "app/CalparaDlg.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
@@ -63,6 +64,7 @@ void CXoqView::RegisterProcessingCommands()
     add(ID_ROTATE_FORWARD, &CXoqView::OnRotateForward, stepMode);
     add(ID_ROTATE_REVERSE, &CXoqView::OnRotateReverse, stepMode);
     add(ID_PARAMETER_RECOVERY, &CXoqView::OnParameterRecovery, stepMode);
+    add(ID_OVERLAP, &CXoqView::OnOverlap, [edit, this] { return edit() && m_pPile->m_nWaves != 1; });
 }
 
 void CXoqView::BindAnalyzer()
@@ -423,6 +425,44 @@ void CXoqView::OnBatchByMacro()
         }
     }
     wait.Restore();
+    EditDone();
+}
+
+// --- Overlap: chosen channels averaged into a new channel
+
+void CXoqView::OnOverlap()
+{
+    if (!ProcessingReady())
+        return;
+    CQevFile& f = *m_pPile;
+    CAddDlg dlg(ActiveLanguageIni(), this);
+    dlg.m_nChannels = int16_t(std::min({size_t(std::max<int16_t>(f.m_nWaves, 0)), f.m_arrRaw.size(), f.m_arrProcessed.size()}));
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    PushUndo();
+    // The new channel keeps every field of the first raw wave but its samples.
+    CPileData wave = f.m_arrRaw.front();
+    const size_t n = std::min(size_t(std::max<int16_t>(wave.m_nSamples, 0)), wave.m_arrSamples.size());
+    // A chosen channel shorter than the first wave leaves the mean of the others there.
+    auto average = [&](const std::vector<CPileData>& waves) {
+        for (size_t i = 0; i < n; ++i) {
+            float sum = 0.0f;
+            int count = 0;
+            for (int32_t c : dlg.m_arrChosen) {
+                const std::vector<float>& x = waves[size_t(c)].m_arrSamples;
+                if (i < x.size()) {
+                    sum += x[i];
+                    ++count;
+                }
+            }
+            wave.m_arrSamples[i] = count ? sum / float(count) : 0.0f;
+        }
+    };
+    average(f.m_arrRaw);
+    f.m_arrRaw.push_back(wave);
+    ++f.m_nWaves;
+    average(f.m_arrProcessed);
+    f.m_arrProcessed.push_back(wave);
     EditDone();
 }
 

@@ -31,10 +31,7 @@ CXoqDoc::CXoqDoc() : m_pUndo(std::make_unique<CUndoStack>())
 CXoqDoc::~CXoqDoc()
 {
     m_pUndo.reset();
-    m_arrOverlapRaw.clear();
-    m_arrOverlapProcessed.clear();
-    m_arrOverlapRaw.shrink_to_fit();
-    m_arrOverlapProcessed.shrink_to_fit();
+    ClearOverlap();
 }
 
 QString CXoqDoc::SettingsPath()

@@ -174,8 +174,9 @@ TEST_F(WindowFixture, CommandsFollowTheDocumentsState)
             // The items of the menu and of the toolbar show the same.
             for (QAction* a : frame->MenuActions(r.id))
                 EXPECT_EQ(a->isEnabled(), r.*column) << state << " menu " << r.id;
-            if (QAction* a = frame->ToolbarAction(r.id))
+            if (QAction* a = frame->ToolbarAction(r.id)) {
                 EXPECT_EQ(a->isEnabled(), r.*column) << state << " toolbar " << r.id;
+            }
         }
     };
     check("no pile", &Row::noPile);

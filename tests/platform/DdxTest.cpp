@@ -34,11 +34,13 @@ TEST(Ddx, ParsingTable)
         int i = 0;
         double d = 0;
         EXPECT_EQ(ddx::parseInt(c.text, i), c.intOk) << c.text;
-        if (c.intOk)
+        if (c.intOk) {
             EXPECT_EQ(i, c.i) << c.text;
+        }
         EXPECT_EQ(ddx::parseDouble(c.text, d), c.dblOk) << c.text;
-        if (c.dblOk)
+        if (c.dblOk) {
             EXPECT_DOUBLE_EQ(d, c.d) << c.text;
+        }
     }
 }
 

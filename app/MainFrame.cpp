@@ -428,7 +428,9 @@ void CMainFrame::SetActiveView(CView* view, bool notify)
             old->OnActivateView(false, view, old);
         if (view) {
             view->OnActivateView(true, view, old);
-            if (!view->hasFocus() && view->isVisible())
+            // A control inside the view that took the focus keeps it.
+            QWidget* focus = QApplication::focusWidget();
+            if (!view->hasFocus() && !(focus && view->isAncestorOf(focus)) && view->isVisible())
                 view->setFocus(Qt::OtherFocusReason);
         }
     }

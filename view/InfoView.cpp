@@ -1,16 +1,808 @@
+// The information area's form: its controls, the exchange with the form values, the filling
+// from the pile header and the editing of the descriptive pile data.
 #include "InfoView.h"
 
+#include "InfoControls.h"
+#include "InfoViewInternal.h"
+#include "app/DialogUnits.h"
+#include "app/XoqApp.h"
 #include "app/XoqDoc.h"
+#include "common/Helpers.h"
+#include "common/LangTable.h"
+#include "common/TextConvert.h"
+#include "common/TextFormat.h"
+#include "platform/CtrlId.h"
+#include "platform/Ddx.h"
+#include "platform/Prompt.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace xoq {
+namespace {
 
-CInfoView::CInfoView(QWidget* parent) : CView(parent) {}
+    using infoview::dateOfField;
+    using infoview::fieldText;
+
+    void setTextIfDifferent(QLineEdit* edit, const QString& text)
+    {
+        // Setting the same text again would move the caret while the user types.
+        if (edit->text() != text)
+            edit->setText(text);
+    }
+
+    void storeDate(char* field, int width, const QDate& d)
+    {
+        QString s = FormatC("%04d年%02d月%02d日", {d.year(), d.month(), d.day()});
+        CStringToAnsi(s, field, width);
+    }
+
+    void storeText(char* field, int width, const QString& text)
+    {
+        QString s = text;  // an empty text becomes a blank in the field, not in the form
+        CStringToAnsi(s, field, width);
+    }
+
+    int comboIndex(int value, const QComboBox* combo) { return value >= 0 && value < combo->count() ? value : -1; }
+
+}
+
+CInfoView::CInfoView(QWidget* parent) : CView(parent)
+{
+    BuildForm();
+    m_strLengthLabel = LoadLangString(67, LangIni());
+}
+
+CInfoView::~CInfoView() = default;
+
+QString CInfoView::LangIni() const { return ActiveLanguageIni(); }
+
+void CInfoView::Message(int n) const { prompt().message(LoadLangString(n, LangIni()), Prompt::Icon::Warning); }
+
+QWidget* CInfoView::Control(int id) const { return findControl(m_pForm, id); }
+
+void CInfoView::EnableControl(int id, bool on) const
+{
+    if (QWidget* w = Control(id))
+        w->setEnabled(on);
+}
+
+// --- The form.
+
+void CInfoView::BuildForm()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pScroll = new QScrollArea(this);
+    m_pScroll->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(m_pScroll);
+    m_pForm = new QWidget;
+    m_pForm->setFont(dialogFont());
+    const DialogUnits du(m_pForm->font());
+
+    auto label = [&](QWidget* parent, int id, const char* text, int x, int y, int w) {
+        auto* l = new QLabel(QString::fromUtf8(text), parent);
+        if (id >= 0)
+            setCtrlId(l, id);
+        du.place(l, x, y + 2, w, 9);
+        return l;
+    };
+    auto edit = [&](QWidget* parent, int id, int x, int y, int w) {
+        auto* e = new QLineEdit(parent);
+        setCtrlId(e, id);
+        du.place(e, x, y, w, 12);
+        e->installEventFilter(this);
+        return e;
+    };
+    auto combo = [&](QWidget* parent, int id, int x, int y, int w, bool editable = false) {
+        auto* c = new QComboBox(parent);
+        c->setEditable(editable);
+        setCtrlId(c, id);
+        du.place(c, x, y, w, 12);
+        c->installEventFilter(this);
+        return c;
+    };
+    auto spin = [&](QWidget* parent, int id, QLineEdit* buddy, bool writes) {
+        auto* s = new CSpinButton(parent);
+        setCtrlId(s, id);
+        const QRect r = buddy->geometry();
+        s->setGeometry(r.right() + 1, r.top(), du.x(8), r.height());
+        s->SetBuddy(buddy, writes);
+        connect(s, &CSpinButton::scrolled, this, [this, id](int pos) { OnVScroll(id, pos); });
+        return s;
+    };
+    auto date = [&](QWidget* parent, int id, int x, int y, int w) {
+        auto* d = new QDateEdit(parent);
+        setCtrlId(d, id);
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setMinimumDate(QDate(1000, 1, 1));  // every test year the pane keeps
+        du.place(d, x, y, w, 12);
+        // The calendar's closing is the moment a date is taken.
+        d->calendarWidget()->window()->installEventFilter(this);
+        return d;
+    };
+    const int rows[4] = {12, 27, 42, 57};
+
+    // Left group: the pile.
+    auto* pile = new QGroupBox(QStringLiteral("Pile Information"), m_pForm);
+    setCtrlId(pile, IDC_PILE_GROUP);
+    du.place(pile, 4, 2, 572, 74);
+    label(pile, 1338, "Sub-project Name", 4, rows[0], 76);
+    m_pProjectName = edit(pile, IDC_PROJECT_NAME, 82, rows[0], 70);
+    m_pProjectName->setMaxLength(50);
+    label(pile, 1460, "Pile No.", 4, rows[1], 76);
+    m_pPileNo = edit(pile, IDC_PILE_NO, 82, rows[1], 70);
+    m_pPileNo->setMaxLength(20);
+    label(pile, 1343, "Date of Pile Formation", 4, rows[2], 76);
+    m_pPourDate = date(pile, IDC_POUR_DATE, 82, rows[2], 70);
+    label(pile, 1463, "Test Date", 4, rows[3], 76);
+    m_pTestDate = date(pile, IDC_TEST_DATE, 82, rows[3], 70);
+
+    label(pile, 1461, "Pile Cross-section Size", 158, rows[0], 78);
+    m_pDiameter = edit(pile, IDC_DIAMETER, 238, rows[0], 44);
+    label(pile, -1, "(mm)", 284, rows[0], 18);
+    m_pDiameter2 = edit(pile, IDC_DIAMETER2, 238, rows[1], 44);
+    label(pile, -1, "(mm)", 284, rows[1], 18);
+    label(pile, 1464, "Pile Type", 158, rows[2], 78);
+    m_pPileType = combo(pile, IDC_PILE_TYPE, 238, rows[2], 64);
+    label(pile, 1467, "Other Pile Types", 158, rows[3], 78);
+    m_pOtherType = edit(pile, IDC_OTHER_TYPE, 238, rows[3], 64);
+    m_pOtherType->setMaxLength(20);
+
+    m_pLengthLabel = label(pile, IDC_LENGTH_LABEL, "Pile Length", 308, rows[0], 62);
+    m_pLength = edit(pile, IDC_PILE_LENGTH, 372, rows[0], 38);
+    label(pile, -1, "(m)", 412, rows[0], 18);
+    label(pile, 1465, "Wave Vel.", 308, rows[1], 62);
+    m_pVelocity = edit(pile, IDC_VELOCITY, 372, rows[1], 38);
+    label(pile, -1, "(m/s)", 412, rows[1], 18);
+    label(pile, 1412, "Sampling Interval", 308, rows[2], 62);
+    m_pInterval = edit(pile, IDC_INTERVAL, 372, rows[2], 38);
+    m_pInterval->setEnabled(false);
+    label(pile, -1, "(us)", 412, rows[2], 18);
+    label(pile, 1489, "Initial Vel.", 308, rows[3], 62);
+    m_pPresetVelocity = edit(pile, IDC_PRESET_VELOCITY, 372, rows[3], 38);
+    label(pile, -1, "(m/s)", 412, rows[3], 18);
+
+    label(pile, 1468, "Integrity Classification", 434, rows[0], 76);
+    m_pIntegrityClass = combo(pile, IDC_INTEGRITY_CLASS, 510, rows[0], 56);
+    label(pile, 1486, "Strength Grade C", 434, rows[1], 76);
+    m_pStrength = combo(pile, IDC_STRENGTH, 510, rows[1], 56, true);
+    m_pStrength->setInsertPolicy(QComboBox::NoInsert);  // a typed grade is no new list item
+    for (int g = 5; g <= 100; g += 5)
+        m_pStrength->addItem(QString::number(g));
+    label(pile, 1462, "Integrity Evaluation", 434, rows[2], 76);
+    m_pEvaluation = edit(pile, IDC_EVALUATION, 434, rows[3], 132);
+    m_pEvaluation->setEnabled(false);
+
+    // Right group: the processing parameters.
+    auto* proc = new QGroupBox(QStringLiteral("Waveform Processing"), m_pForm);
+    setCtrlId(proc, IDC_PROCESS_GROUP);
+    du.place(proc, 580, 2, 506, 74);
+    label(proc, 1469, "Amplification Type", 4, rows[0], 66);
+    m_pAmpKind = combo(proc, IDC_AMP_KIND, 72, rows[0], 52);
+    label(proc, 1383, "Amplification Factor", 4, rows[1], 66);
+    m_pAmpFactor = edit(proc, IDC_AMP_FACTOR, 72, rows[1], 42);
+    label(proc, 1470, "Amplification From", 4, rows[2], 66);
+    m_pAmpStart = edit(proc, IDC_AMP_START, 72, rows[2], 42);
+    label(proc, -1, "(m)", 124, rows[2], 12);
+    m_pIntegral = new QCheckBox(QStringLiteral("Integral"), proc);
+    setCtrlId(m_pIntegral, IDC_INTEGRAL);
+    du.place(m_pIntegral, 4, rows[3], 60, 12);
+    m_pRemoveDC = new QCheckBox(QStringLiteral("Remove DC"), proc);
+    setCtrlId(m_pRemoveDC, IDC_REMOVE_DC);
+    du.place(m_pRemoveDC, 72, rows[3], 52, 12);
+    m_pRemoveDC->hide();
+
+    label(proc, 1473, "Filtering Mode", 144, rows[0], 62);
+    m_pFilterKind = combo(proc, IDC_FILTER_KIND, 208, rows[0], 52);
+    label(proc, 1376, "Low Cut-off Freq.", 144, rows[1], 62);
+    m_pLowCut = edit(proc, IDC_LOW_CUT, 208, rows[1], 36);
+    label(proc, -1, "(Hz)", 254, rows[1], 16);
+    label(proc, 1377, "High Cut-off Freq.", 144, rows[2], 62);
+    m_pHighCut = edit(proc, IDC_HIGH_CUT, 208, rows[2], 36);
+    label(proc, -1, "(Hz)", 254, rows[2], 16);
+    label(proc, 1472, "Wavelet Factor", 144, rows[3], 62);
+    m_pWavelet = edit(proc, IDC_WAVELET, 208, rows[3], 36);
+
+    label(proc, 1471, "Smoothing Points", 274, rows[0], 78);
+    m_pSmooth = edit(proc, IDC_SMOOTH, 354, rows[0], 34);
+    label(proc, 1474, "Waveform Rotation", 274, rows[1], 78);
+    m_pRotation = edit(proc, IDC_ROTATION, 354, rows[1], 34);
+    label(proc, 1475, "Spectral Analysis Length", 274, rows[2], 78);
+    m_pSpectrumLength = combo(proc, IDC_SPECTRUM_LENGTH, 354, rows[2], 42);
+    m_pSpectrumLength->addItems({QStringLiteral("1024"), QStringLiteral("2048"), QStringLiteral("4096")});
+    m_pDefault = new QPushButton(QStringLiteral("Default"), proc);
+    setCtrlId(m_pDefault, IDC_DEFAULT);
+    du.place(m_pDefault, 274, rows[3], 50, 13);
+    m_pRecovery = new QPushButton(QStringLiteral("Para. Recovery"), proc);
+    setCtrlId(m_pRecovery, IDC_RECOVERY);
+    du.place(m_pRecovery, 328, rows[3], 58, 13);
+
+    label(proc, 1476, "Tension and Compression Ratio", 404, rows[0], 98);
+    m_pSlider = new CTrackBar(proc);
+    setCtrlId(m_pSlider, IDC_SLIDER);
+    m_pSlider->setTickPosition(QSlider::TicksBelow);
+    du.place(m_pSlider, 404, rows[1], 96, 16);
+
+    m_pSpinAmpFactor = spin(proc, IDC_SPIN_AMP_FACTOR, m_pAmpFactor, true);
+    m_pSpinLowCut = spin(proc, IDC_SPIN_LOW_CUT, m_pLowCut, true);
+    m_pSpinHighCut = spin(proc, IDC_SPIN_HIGH_CUT, m_pHighCut, true);
+    m_pSpinWavelet = spin(proc, IDC_SPIN_WAVELET, m_pWavelet, false);
+    m_pSpinSmooth = spin(proc, IDC_SPIN_SMOOTH, m_pSmooth, true);
+    m_pSpinRotation = spin(proc, IDC_SPIN_ROTATION, m_pRotation, true);
+
+    // Below the groups: the GPS line and the map.
+    m_pGps = new QLabel(m_pForm);
+    setCtrlId(m_pGps, IDC_GPS);
+    du.place(m_pGps, 8, 80, 620, 10);
+    m_pViewMap = new QPushButton(QStringLiteral("View Map"), m_pForm);
+    setCtrlId(m_pViewMap, IDC_VIEW_MAP);
+    du.place(m_pViewMap, 632, 78, 50, 13);
+    m_pViewMap->hide();
+
+    m_pForm->resize(du.size(1090, 94));
+    m_pScroll->setWidget(m_pForm);
+
+    // Notifications. Text changes and user selections only reach the handlers outside an
+    // exchange; focus losses and Enter come through the event filter.
+    connect(m_pProjectName, &QLineEdit::textChanged, this, [this] { OnChangeProjectName(); });
+    connect(m_pPileNo, &QLineEdit::textChanged, this, [this] { OnChangePileNo(); });
+    connect(m_pOtherType, &QLineEdit::textChanged, this, [this] { OnChangeOtherPileType(); });
+    connect(m_pDiameter, &QLineEdit::textChanged, this, [this] { OnChangeDiameter(); });
+    connect(m_pDiameter2, &QLineEdit::textChanged, this, [this] { OnChangeDiameter2(); });
+    connect(m_pIntegrityClass, &QComboBox::activated, this, [this] { OnSelchangeIntegrityClass(); });
+    connect(m_pPileType, &QComboBox::activated, this, [this] { OnSelchangePileType(); });
+    connect(m_pStrength, &QComboBox::activated, this, [this] { OnSelchangeStrengthGrade(); });
+    connect(m_pStrength->lineEdit(), &QLineEdit::textEdited, this, [this] { OnEditchangeStrengthGrade(); });
+    connect(m_pFilterKind, &QComboBox::activated, this, [this] { OnSelchangeFilterKind(); });
+    connect(m_pAmpKind, &QComboBox::activated, this, [this] { OnSelchangeAmpKind(); });
+    connect(m_pSpectrumLength, &QComboBox::activated, this, [this] { OnSpectrumLength(); });
+    connect(m_pIntegral, &QCheckBox::clicked, this, [this] { OnIntegral(); });
+    connect(m_pDefault, &QPushButton::clicked, this, [this] { OnDefault(); });
+    connect(m_pRecovery, &QPushButton::clicked, this, [this] { OnParameterRecovery(); });
+    connect(m_pViewMap, &QPushButton::clicked, this, [this] { OnViewMap(); });
+    connect(m_pSlider, &CTrackBar::releasedCapture, this, [this] { OnTensionSlider(); });
+}
+
+void CInfoView::FillCombos()
+{
+    const infoview::ExchangeScope scope(m_bExchanging);
+    const QString ini = LangIni();
+    auto fill = [&ini](QComboBox* c, std::initializer_list<int> messages) {
+        c->clear();
+        for (int n : messages)
+            c->addItem(LoadLangString(n, ini));
+    };
+    fill(m_pPileType, {0, 1, 2, 3, 4, 5, 6, 124});
+    fill(m_pIntegrityClass, {148, 149, 150, 151});
+    fill(m_pFilterKind, {10, 11, 12, 13});
+    fill(m_pAmpKind, {7, 8, 9});
+}
+
+// --- The exchange.
+
+bool CInfoView::DoDataExchange(bool save)
+{
+    const infoview::ExchangeScope scope(m_bExchanging);
+    if (!save) {
+        m_pLengthLabel->setText(m_strLengthLabel);
+        setTextIfDifferent(m_pProjectName, m_strProjectName);
+        setTextIfDifferent(m_pPileNo, m_strPileNo);
+        m_pPourDate->setDate(m_PourDate.isValid() ? m_PourDate : QDate::currentDate());
+        m_pTestDate->setDate(m_TestDate.isValid() ? m_TestDate : QDate::currentDate());
+        setTextIfDifferent(m_pDiameter, ddx::intText(m_nDiameter));
+        setTextIfDifferent(m_pDiameter2, ddx::intText(m_nDiameter2));
+        m_pPileType->setCurrentIndex(comboIndex(m_nPileType, m_pPileType));
+        setTextIfDifferent(m_pOtherType, m_strOtherType);
+        setTextIfDifferent(m_pEvaluation, m_strEvaluation);
+        m_pIntegrityClass->setCurrentIndex(comboIndex(m_nIntegrityClass, m_pIntegrityClass));
+        setTextIfDifferent(m_pLength, ddx::floatText(m_fLength));
+        setTextIfDifferent(m_pVelocity, ddx::intText(m_nVelocity));
+        setTextIfDifferent(m_pInterval, ddx::floatText(m_fInterval));
+        if (m_pStrength->currentText() != m_strStrength)
+            m_pStrength->setEditText(m_strStrength);
+        setTextIfDifferent(m_pPresetVelocity, ddx::intText(m_nPresetVelocity));
+        m_pGps->setText(m_strGps);
+        m_pIntegral->setChecked(m_bIntegrate != 0);
+        m_pRemoveDC->setChecked(m_bRemoveDC != 0);
+        m_pAmpKind->setCurrentIndex(comboIndex(m_nAmpKind, m_pAmpKind));
+        setTextIfDifferent(m_pAmpFactor, ddx::floatText(m_fAmpFactor));
+        setTextIfDifferent(m_pAmpStart, ddx::floatText(m_fAmpStart));
+        m_pFilterKind->setCurrentIndex(comboIndex(m_nFilterIndex, m_pFilterKind));
+        setTextIfDifferent(m_pLowCut, ddx::floatText(m_fLowCut));
+        setTextIfDifferent(m_pHighCut, ddx::floatText(m_fHighCut));
+        setTextIfDifferent(m_pWavelet, ddx::floatText(m_fWavelet));
+        setTextIfDifferent(m_pSmooth, ddx::intText(m_nSmooth));
+        setTextIfDifferent(m_pRotation, ddx::intText(m_nRotation));
+        m_pSlider->setValue(m_nSlider);
+        m_pSpectrumLength->setCurrentIndex(comboIndex(m_nSpectrumLength, m_pSpectrumLength));
+        return true;
+    }
+
+    // Reading: a field that does not parse keeps its value and shows it again; the first
+    // such field brings the standard message.
+    bool ok = true;
+    auto failed = [&ok](QLineEdit* e, const QString& kept, const char* text) {
+        e->setText(kept);
+        if (ok)
+            prompt().message(QString::fromLatin1(text), Prompt::Icon::Warning);
+        ok = false;
+    };
+    // 16-bit fields of the header: a value that does not fit is no integer of the field.
+    auto getInt = [&](QLineEdit* e, int& v) {
+        int r = 0;
+        if (ddx::parseInt(e->text(), r) && r >= std::numeric_limits<int16_t>::min() &&
+            r <= std::numeric_limits<int16_t>::max())
+            v = r;
+        else
+            failed(e, ddx::intText(v), "Please enter an integer.");
+    };
+    auto getFloat = [&](QLineEdit* e, float& v) {
+        double r = 0;
+        if (ddx::parseDouble(e->text(), r) && std::fabs(r) <= 3.4e38)
+            v = float(r);
+        else
+            failed(e, ddx::floatText(v), "Please enter a number.");
+    };
+    m_strProjectName = m_pProjectName->text();
+    m_strPileNo = m_pPileNo->text();
+    m_PourDate = m_pPourDate->date();
+    m_TestDate = m_pTestDate->date();
+    getInt(m_pDiameter, m_nDiameter);
+    getInt(m_pDiameter2, m_nDiameter2);
+    m_nPileType = m_pPileType->currentIndex();
+    m_strOtherType = m_pOtherType->text();
+    m_strEvaluation = m_pEvaluation->text();
+    m_nIntegrityClass = m_pIntegrityClass->currentIndex();
+    getFloat(m_pLength, m_fLength);
+    getInt(m_pVelocity, m_nVelocity);
+    getFloat(m_pInterval, m_fInterval);
+    m_strStrength = m_pStrength->currentText();
+    getInt(m_pPresetVelocity, m_nPresetVelocity);
+    m_bIntegrate = m_pIntegral->isChecked() ? 1 : 0;
+    m_bRemoveDC = m_pRemoveDC->isChecked() ? 1 : 0;
+    m_nAmpKind = m_pAmpKind->currentIndex();
+    getFloat(m_pAmpFactor, m_fAmpFactor);
+    getFloat(m_pAmpStart, m_fAmpStart);
+    m_nFilterIndex = m_pFilterKind->currentIndex();
+    getFloat(m_pLowCut, m_fLowCut);
+    getFloat(m_pHighCut, m_fHighCut);
+    getFloat(m_pWavelet, m_fWavelet);
+    getInt(m_pSmooth, m_nSmooth);
+    getInt(m_pRotation, m_nRotation);
+    m_nSlider = m_pSlider->value();
+    m_nSpectrumLength = m_pSpectrumLength->currentIndex();
+    return ok;
+}
+
+// --- Updates.
+
+void CInfoView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    m_pPourDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_pTestDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_pOtherType->setEnabled(m_nPileType > 6);
+}
 
 void CInfoView::OnUpdate(CDocView*, intptr_t)
 {
+    const QString ini = LangIni();
+    SetDialogLanguage(m_pForm, IDD, ini);
+    FillCombos();
     m_pDoc = GetXoqDoc();
-    m_pHeader = m_pDoc ? &m_pDoc->m_PileFile.m_Header : nullptr;
+    if (!m_pDoc)
+        return;
+    const CQevFile& pile = m_pDoc->m_PileFile;
+    m_nCurWave = (m_pDoc->m_nPileState == 1 && m_pDoc->m_nCurChannel >= 0 &&
+                  m_pDoc->m_nCurChannel < int(pile.m_arrProcessed.size()))
+                     ? m_pDoc->m_nCurChannel
+                     : -1;
+    m_strLengthLabel = LoadLangString(m_pDoc->m_Settings.m_bShowGivenLength ? 68 : 67, ini);
+    FillFromPile();
     update();
+}
+
+CPileData* CInfoView::CurrentWave() const
+{
+    if (!m_pDoc || m_nCurWave < 0 || m_nCurWave >= int(m_pDoc->m_PileFile.m_arrProcessed.size()))
+        return nullptr;
+    return &m_pDoc->m_PileFile.m_arrProcessed[size_t(m_nCurWave)];
+}
+
+bool CInfoView::ProcessingOff() const { return m_pDoc && (m_pDoc->m_nSpectrumKind != 0 || m_pDoc->m_bNonPitMode != 0); }
+
+void CInfoView::EnableProcessingControls()
+{
+    const bool off = ProcessingOff();
+    for (int id : {IDC_FILTER_KIND, IDC_AMP_FACTOR, IDC_LOW_CUT, IDC_HIGH_CUT, IDC_AMP_START, IDC_AMP_KIND, IDC_WAVELET,
+                   IDC_SMOOTH, IDC_ROTATION, IDC_REMOVE_DC, IDC_INTEGRAL, IDC_DEFAULT, IDC_RECOVERY})
+        EnableControl(id, !off);
+    m_pSpectrumLength->setEnabled(off);
+}
+
+int CInfoView::FillFromPile()
+{
+    if (!m_pDoc)
+        return 1;
+    CQevPileInfo& h = m_pDoc->m_PileFile.m_Header;
+    m_pHeader = &h;
+
+    EnableProcessingControls();
+    m_pInterval->setEnabled(h.m_nBlowCount == 0);
+    if (!ProcessingOff()) {
+        m_pIntegral->setEnabled(h.m_nSensorType != 1);
+        m_pSlider->setEnabled(m_pDoc->m_nPileState == 1);
+    }
+
+    m_strProjectName = fieldText(h.m_szProjectName, sizeof h.m_szProjectName);
+    m_fInterval = h.m_fInterval;
+    m_strPileNo = fieldText(h.m_szPileNo, sizeof h.m_szPileNo);
+    h.GetFlawDescription(m_pDoc->m_Settings.m_nDecimals, LangIni());
+    m_strEvaluation = fieldText(h.m_szEvaluation, sizeof h.m_szEvaluation);
+    m_nIntegrityClass = h.m_nIntegrityClass;
+    m_PourDate = dateOfField(h.m_szPourDate);
+
+    // A test date without a plausible year becomes today's.
+    const int year = StrToInt(std::string(h.m_szTestDate, strnlen(h.m_szTestDate, 4)));
+    if (year < 1000 || year > 2050) {
+        QString today;
+        MakeDateString(today, 0);
+        CStringToAnsi(today, h.m_szTestDate, sizeof h.m_szTestDate);
+    }
+    m_TestDate = dateOfField(h.m_szTestDate);
+
+    m_nPileType = h.m_nPileType;
+    m_strOtherType = fieldText(h.m_szOtherPileType, sizeof h.m_szOtherPileType);
+    m_nDiameter = h.m_nDiameter;
+    m_nDiameter2 = h.m_nDiameter2;
+    m_fLength = h.m_fLength;
+    m_nVelocity = h.m_nVelocity;
+    m_nStrengthGrade = h.m_nStrengthGrade < 1 ? int16_t(20) : h.m_nStrengthGrade;
+    m_strStrength = QString::number(m_nStrengthGrade);
+    m_nPresetVelocity = h.m_nPresetVelocity;
+
+    FillProcessing();
+    UpdateData(false);
+    return 1;
+}
+
+// --- Common rules of the handlers.
+
+void CInfoView::MarkModified()
+{
+    if (m_pDoc->m_nPileState == 1)
+        m_pDoc->m_bPileModified = 1;
+}
+
+void CInfoView::Push()
+{
+    if (m_pDoc->m_nPileState != 0 && m_pDoc->m_pUndo)
+        m_pDoc->m_pUndo->Push(*m_pDoc);
+}
+
+void CInfoView::UpdateAll() { m_pDoc->UpdateAllViews(nullptr); }
+
+bool CInfoView::NumberCheck(int id)
+{
+    auto* e = qobject_cast<QLineEdit*>(Control(id));
+    if (!e || CheckNumberString(e->text()) >= 0)
+        return true;
+    Message(296);
+    UpdateData(false);
+    return false;
+}
+
+// --- The descriptive fields.
+
+void CInfoView::OnChangeProjectName()
+{
+    INFO_HANDLER_GUARD();
+    UpdateData(true);
+    if (m_strProjectName.size() > 49)
+        return;
+    storeText(m_pHeader->m_szProjectName, sizeof m_pHeader->m_szProjectName, m_strProjectName);
+    MarkModified();
+}
+
+void CInfoView::OnChangePileNo()
+{
+    INFO_HANDLER_GUARD();
+    UpdateData(true);
+    if (m_strPileNo.size() > 19)
+        return;
+    storeText(m_pHeader->m_szPileNo, sizeof m_pHeader->m_szPileNo, m_strPileNo);
+    MarkModified();
+    UpdateAll();
+}
+
+void CInfoView::OnChangeOtherPileType()
+{
+    INFO_HANDLER_GUARD();
+    UpdateData(true);
+    if (m_strOtherType.size() > 19)
+        return;
+    storeText(m_pHeader->m_szOtherPileType, sizeof m_pHeader->m_szOtherPileType, m_strOtherType);
+    MarkModified();
+}
+
+void CInfoView::OnChangeDiameter()
+{
+    INFO_HANDLER_GUARD();
+    if (!NumberCheck(IDC_DIAMETER))
+        return;
+    const int old = m_nDiameter;
+    UpdateData(true);
+    if (m_nDiameter == old)
+        return;
+    m_pHeader->m_nDiameter = int16_t(m_nDiameter);
+    MarkModified();
+    UpdateAll();
+}
+
+void CInfoView::OnChangeDiameter2()
+{
+    INFO_HANDLER_GUARD();
+    if (!NumberCheck(IDC_DIAMETER2))
+        return;
+    const int old = m_nDiameter2;
+    UpdateData(true);
+    if (m_nDiameter2 == old)
+        return;
+    m_pHeader->m_nDiameter2 = int16_t(m_nDiameter2);
+    MarkModified();
+    UpdateAll();
+}
+
+void CInfoView::OnSelchangeIntegrityClass()
+{
+    INFO_HANDLER_GUARD();
+    const int old = m_nIntegrityClass;
+    UpdateData(true);
+    if (m_nIntegrityClass == old)
+        return;
+    m_pHeader->m_nIntegrityClass = int16_t(m_nIntegrityClass);
+    MarkModified();
+}
+
+void CInfoView::OnSelchangePileType()
+{
+    INFO_HANDLER_GUARD();
+    const int old = m_nPileType;
+    UpdateData(true);
+    if (m_nPileType == old)
+        return;
+    m_pHeader->m_nPileType = int16_t(m_nPileType);
+    m_pOtherType->setEnabled(m_nPileType == 7);
+    MarkModified();
+}
+
+void CInfoView::OnCloseupDate(bool testDate)
+{
+    UpdateData(true);
+    // Whole calendar days: a day of 23 or 25 hours still counts as one.
+    if (m_PourDate.daysTo(m_TestDate) < 0) {
+        Message(294);
+        UpdateAll();
+        return;
+    }
+    if (testDate)
+        storeDate(m_pHeader->m_szTestDate, sizeof m_pHeader->m_szTestDate, m_TestDate);
+    else
+        storeDate(m_pHeader->m_szPourDate, sizeof m_pHeader->m_szPourDate, m_PourDate);
+    MarkModified();
+    if (testDate)
+        UpdateAll();
+}
+
+void CInfoView::OnCloseupPourDate()
+{
+    INFO_HANDLER_GUARD();
+    OnCloseupDate(false);
+}
+
+void CInfoView::OnCloseupTestDate()
+{
+    INFO_HANDLER_GUARD();
+    OnCloseupDate(true);
+}
+
+void CInfoView::StoreStrengthGrade()
+{
+    UpdateData(true);
+    const int32_t v = StrToInt(m_strStrength.toStdString());
+    // A number that the 16-bit field cannot hold is not taken.
+    if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max())
+        return;
+    m_nStrengthGrade = int16_t(v);
+    m_pHeader->m_nStrengthGrade = m_nStrengthGrade;
+    m_pDoc->m_Settings.m_nStrengthGrade = m_nStrengthGrade;
+    MarkModified();
+}
+
+void CInfoView::OnSelchangeStrengthGrade()
+{
+    INFO_HANDLER_GUARD();
+    StoreStrengthGrade();
+}
+
+void CInfoView::OnEditchangeStrengthGrade()
+{
+    INFO_HANDLER_GUARD();
+    StoreStrengthGrade();
+}
+
+void CInfoView::OnKillfocusPresetVelocity()
+{
+    INFO_HANDLER_GUARD();
+    if (m_pDoc->m_nPileState == 0 || !NumberCheck(IDC_PRESET_VELOCITY))
+        return;
+    const int old = m_nPresetVelocity;
+    UpdateData(true);
+    if (m_nPresetVelocity == old)
+        return;
+    m_pHeader->m_nPresetVelocity = int16_t(m_nPresetVelocity);
+    m_pDoc->m_Settings.m_nOriginalVelocity = int16_t(m_nPresetVelocity);
+    MarkModified();
+}
+
+void CInfoView::OnKillfocusLengthOrVelocity(int edited)
+{
+    if (m_pDoc->m_nPileState == 0)
+        return;
+    if (!NumberCheck(edited == 0 ? IDC_PILE_LENGTH : IDC_VELOCITY))
+        return;
+    const float oldLength = m_fLength;
+    const int oldVelocity = m_nVelocity;
+    UpdateData(true);
+    CQevPileInfo& h = *m_pHeader;
+    const bool changed = edited == 0 ? m_fLength != oldLength : m_nVelocity != oldVelocity;
+    if (changed && (edited == 1 || h.m_nBlowCount != 0))
+        Push();
+    if (edited == 0)
+        h.m_fLength = m_fLength;
+    else
+        h.m_nVelocity = int16_t(m_nVelocity);
+
+    if (h.m_nBlowCount == 0) {
+        h.m_fInterval = CalcSampleInterval(h.m_fLength, float(h.m_nVelocity), h.m_nSamples + h.m_nDelayPoints);
+        UpdateAll();
+        return;
+    }
+    if (!changed)
+        return;
+    const CIniData& s = m_pDoc->m_Settings;
+    CQevFile& pile = m_pDoc->m_PileFile;
+    if (s.m_bLockLengthVelocity == 0) {
+        if (edited == 0)
+            pile.UpdateVelocityLength(0, s.m_bVelocityToTens != 0);
+        else
+            pile.UpdateVelocityLength(1, true);
+    } else {
+        pile.UpdateVelocityLength(2, true);
+        ApplyProcessing();
+    }
+    m_pDoc->m_bPileModified = 1;
+    m_pDoc->m_nLastEdited = edited;
+    UpdateAll();
+}
+
+void CInfoView::OnKillfocusPileLength()
+{
+    INFO_HANDLER_GUARD();
+    OnKillfocusLengthOrVelocity(0);
+}
+
+void CInfoView::OnKillfocusVelocity()
+{
+    INFO_HANDLER_GUARD();
+    OnKillfocusLengthOrVelocity(1);
+}
+
+void CInfoView::OnKillfocusInterval()
+{
+    INFO_HANDLER_GUARD();
+    if (m_pHeader->m_nBlowCount >= 1) {
+        Message(69);
+        return;
+    }
+    const float old = m_fInterval;
+    UpdateData(true);
+    const float v = std::trunc(m_fInterval);
+    if (v != old) {
+        if (v < 5.0f || v > 65535.0f) {
+            m_fInterval = old;
+        } else {
+            m_fInterval = v;
+            m_pHeader->m_fInterval = v;
+            MarkModified();
+        }
+    } else {
+        m_fInterval = v;
+    }
+    UpdateData(false);
+}
+
+// --- Keys and focus.
+
+bool CInfoView::RunKillFocusHandler(int id)
+{
+    switch (id) {
+    case IDC_PILE_LENGTH: OnKillfocusPileLength(); return true;
+    case IDC_VELOCITY: OnKillfocusVelocity(); return true;
+    case IDC_AMP_FACTOR: OnKillfocusAmpFactor(); return true;
+    case IDC_LOW_CUT: OnKillfocusLowCut(); return true;
+    case IDC_HIGH_CUT: OnKillfocusHighCut(); return true;
+    case IDC_AMP_START: OnKillfocusAmpStart(); return true;
+    case IDC_FILTER_KIND: OnSelchangeFilterKind(); return true;
+    case IDC_AMP_KIND: OnSelchangeAmpKind(); return true;
+    case IDC_WAVELET: OnKillfocusWavelet(); return true;
+    case IDC_SMOOTH: OnKillfocusSmooth(); return true;
+    case IDC_ROTATION: OnKillfocusRotation(); return true;
+    case IDC_INTERVAL: OnKillfocusInterval(); return true;
+    case IDC_PRESET_VELOCITY: OnKillfocusPresetVelocity(); return true;
+    default: return false;
+    }
+}
+
+bool CInfoView::PreTranslateKeyEvent(QKeyEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter))
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        focus = window()->focusWidget();
+    if (focus && isAncestorOf(focus))
+        RunKillFocusHandler(ctrlId(focus));
+    return true;
+}
+
+bool CInfoView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // Reaches here only when no main window took the key first.
+        if (PreTranslateKeyEvent(static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    case QEvent::FocusOut: {
+        // A message box or a popup opened by a handler, or another window taking over, does
+        // not end the editing of a field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (m_nHandlerDepth == 0 && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (auto* w = qobject_cast<QWidget*>(watched); w && qobject_cast<QLineEdit*>(w))
+                RunKillFocusHandler(ctrlId(w));
+        break;
+    }
+    case QEvent::Hide:
+        if (m_nHandlerDepth == 0 && m_pPourDate && m_pTestDate) {
+            if (watched == m_pPourDate->calendarWidget()->window())
+                OnCloseupPourDate();
+            else if (watched == m_pTestDate->calendarWidget()->window())
+                OnCloseupTestDate();
+        }
+        break;
+    default:
+        break;
+    }
+    return CView::eventFilter(watched, event);
 }
 
 }

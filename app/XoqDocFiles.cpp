@@ -500,7 +500,7 @@ bool CXoqDoc::OpenProjectFile(int i)
     m_pUndo->Clear();
     if (!AskSavePileFile())
         return false;
-    m_nCurProjectIndex = i;
+    // The index names the open pile: a file that cannot be opened leaves both as they were.
     const QString path = m_Project.GetPileFilePath(m_strProjectDir, i);
     if (path.isEmpty() || !FileExists(path)) {
         prompt().message(Msg(203), Prompt::Icon::Warning);
@@ -510,6 +510,7 @@ bool CXoqDoc::OpenProjectFile(int i)
         prompt().message(Msg(204), Prompt::Icon::Warning);
         return false;
     }
+    m_nCurProjectIndex = i;
     // Read into a fresh pile; the current one is replaced only by a complete read.
     CQevFile pile;
     pile.m_Header.SetDefaults();

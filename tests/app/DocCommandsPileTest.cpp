@@ -316,6 +316,7 @@ TEST_F(CmdFixture, AnEntryThatCannotBeShownLeavesNothingShown)
     EXPECT_EQ(shown(), QStringList{msg(203)});
     EXPECT_EQ(doc->m_nPileState, 1);
     EXPECT_EQ(doc->GetTitle(), prjDir + "/Good.QEV");
+    EXPECT_EQ(doc->m_nCurProjectIndex, 0) << "the index still names the pile that is open";
 }
 
 TEST_F(CmdFixture, APileIsNeverWrittenWithoutAPlaceOrOverAProject)

@@ -1,16 +1,736 @@
 #include "PileView.h"
 
+#include "DlgRemove.h"
+#include "app/CommandIds.h"
+#include "app/CommandRouter.h"
+#include "app/MainFrame.h"
+#include "app/XoqApp.h"
 #include "app/XoqDoc.h"
+#include "common/Helpers.h"
+#include "common/TextConvert.h"
+#include "common/TextFormat.h"
+#include "platform/Prompt.h"
+#include "records/DlxFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QTimerEvent>
+#include <algorithm>
+#include <cstring>
 
 namespace xoq {
 
-CPileView::CPileView(QWidget* parent) : CView(parent) {}
+namespace {
 
-void CPileView::OnUpdate(CDocView*, intptr_t)
+// The framework's standard reports of a failed file operation.
+const char* const kBadPath = "%1 contains an invalid path.";
+const char* const kNotFound = "%1 was not found.";
+const char* const kFileError = "An unexpected error occurred while accessing %1.";
+
+struct MenuItem {
+    CommandId id;
+    const char* english;
+    const char* chinese;
+};
+
+// Menu 152, its first submenu.
+const MenuItem kPileMenu[] = {
+    {ID_VALIDITY, "Validity Modification\tSpace", "有效性修改\tSpace"},
+    {ID_ADD_FILES, "Add Files...", "添加文件..."},
+    {ID_REMOVE_FILES, "Remove Files...\tShift+Del", "移除文件\tShift+Del"},
+};
+
+QString entryName(const CQevFileInfo& e)
+{
+    QString s;
+    AnsiToCString(s, e.m_szFileName);
+    return s;
+}
+
+QString joinPath(const QString& folder, const QString& name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+CCommandRouter viewRouter(CPileView* view, CXoqDoc* doc)
+{
+    return CCommandRouter([view, doc] {
+        std::vector<CCmdTarget*> chain{view};
+        if (doc)
+            chain.push_back(doc);
+        if (CMainFrame* frame = AfxGetMainFrame())
+            chain.push_back(frame);
+        if (CXoqApp* app = AfxGetApp())
+            chain.push_back(app);
+        return chain;
+    });
+}
+
+}
+
+CPileView::CPileView(QWidget* parent) : CMultiColumnSortListView(parent)
+{
+    // The first click on any header sorts ascending.
+    m_arrAscending.assign(3, true);
+    OnCommand(ID_ADD_FILES, [this] { OnAddFiles(); });
+    OnCommand(ID_REMOVE_FILES, [this] { OnRemovePiles(); });
+    OnCommand(ID_VALIDITY, [this] { OnToggleValidity(); });
+    for (CommandId id : {ID_ADD_FILES, ID_REMOVE_FILES, ID_VALIDITY})
+        OnUpdateCommand(id, [this](CCmdUI* ui) { OnUpdateProjectCommand(ui); });
+}
+
+CPileView::~CPileView()
+{
+    m_scrollTimer.stop();
+    m_bScrollTimerRunning = false;
+    DiscardDragImage();
+    m_arrSelected.clear();
+    m_arrSelectedRows.clear();
+    m_nSelected = 0;
+}
+
+CXoqDoc* CPileView::Doc()
 {
     m_pDoc = GetXoqDoc();
     m_pProject = m_pDoc ? &m_pDoc->m_Project : nullptr;
-    update();
+    return m_pDoc;
+}
+
+bool CPileView::HasProject()
+{
+    CXoqDoc* doc = Doc();
+    return doc && doc->m_nProjectState != 0;
+}
+
+int CPileView::EntryCount() const
+{
+    if (!m_pProject)
+        return 0;
+    return int(std::clamp<qsizetype>(m_pProject->m_nEntries, 0, qsizetype(m_pProject->m_arrEntries.size())));
+}
+
+void CPileView::SetReportView()
+{
+    CListViewCtrl& list = GetListCtrl();
+    list.setHeaderHidden(false);
+    list.setRootIsDecorated(false);
+    list.setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void CPileView::OnInitialUpdate()
+{
+    SetProfileEntryName(QStringLiteral("PILEVIEW"));
+    if (GetColumnCount() == 0) {
+        InsertColumn(0, CXoqDoc::Msg(76), 10);
+        InsertColumn(1, CXoqDoc::Msg(77), 118);
+        InsertColumn(2, CXoqDoc::Msg(78), 20);
+    }
+    SetReportView();
+    SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+    LoadColumnWidths();
+    CMultiColumnSortListView::OnInitialUpdate();
+}
+
+void CPileView::OnUpdate(CDocView*, intptr_t)
+{
+    // A change of the project while rows are dragged ends the drag.
+    if (IsDragging())
+        AbortDrag();
+    SetColumnWidth(0, 50);
+    SetColumnText(0, CXoqDoc::Msg(76));
+    SetColumnText(1, CXoqDoc::Msg(77));
+    SetColumnText(2, CXoqDoc::Msg(78));
+
+    CXoqDoc* doc = Doc();
+    DeleteAllItems();
+    if (!doc || doc->m_nProjectState == 0 || EntryCount() == 0)
+        return;
+    m_nCurIndex = doc->m_nCurProjectIndex;
+    const int n = EntryCount();
+    const QString valid = CXoqDoc::Msg(73);
+    const QString invalid = CXoqDoc::Msg(74);
+    for (int i = 0; i < n; ++i) {
+        const CQevFileInfo& e = m_pProject->m_arrEntries[size_t(i)];
+        const int row = InsertItem(i, FormatC("%d", {i + 1}));
+        SetItemText(row, 1, entryName(e));
+        SetItemText(row, 2, e.m_nValid == 1 ? valid : invalid);
+        SetCheck(row, e.m_nValid == 1);
+        SetItemData(row, uint32_t(i));
+    }
+    SetItemSelected(m_nSelectRow, true);
+    // The selected row stands near the top.
+    if (m_nSelectRow - 5 > 0 && m_nSelectRow < n)
+        ScrollBy(GetItemRect(m_nSelectRow - 5).top());
+}
+
+void CPileView::OnUpdateProjectCommand(CCmdUI* ui)
+{
+    CXoqDoc* doc = Doc();
+    ui->Enable(doc && doc->m_nProjectState != 0);
+}
+
+// --- Opening
+
+void CPileView::OpenSelected(bool remember)
+{
+    const int row = GetNextSelected(0);
+    if (row < 0)
+        return;
+    const int a = int(GetItemData(row));
+    if (remember) {
+        m_nSelectRow = a;
+        m_strRememberedName = GetItemText(a, 1);
+    }
+    m_pDoc->OpenProjectFile(a);
+    // The document takes the index once it got past the save question.
+    Doc();
+    m_nCurIndex = m_pDoc->m_nCurProjectIndex;
+    SetItemFocused(m_nCurIndex);
+}
+
+void CPileView::OnDblClick(const QPoint&)
+{
+    if (!HasProject())
+        return;
+    OpenSelected(true);
+}
+
+void CPileView::OnClick(const QPoint& point, bool checkBoxHit)
+{
+    if (!HasProject())
+        return;
+    if (checkBoxHit) {
+        const int row = HitTest(point);
+        if (row < 0 || row >= EntryCount())
+            return;
+        CQevFileInfo& e = m_pProject->m_arrEntries[size_t(row)];
+        e.m_nValid = e.m_nValid == 1 ? 0 : 1;
+        m_pDoc->m_bProjectModified = 1;
+        SetCheck(row, e.m_nValid == 1);
+        SetItemText(row, 2, CXoqDoc::Msg(e.m_nValid == 1 ? 73 : 74));
+        return;
+    }
+    if (m_pDoc->m_Settings.m_bSingleClickOpen)
+        OpenSelected(true);
+}
+
+bool CPileView::OnKeyDown(int key, Qt::KeyboardModifiers)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!HasProject())
+            return true;
+        OpenSelected(false);
+        return false;
+    case Qt::Key_Space:
+        // The list's own toggle of one check box would leave the entries behind.
+        OnToggleValidity();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- Validity
+
+int CPileView::CollectSelection()
+{
+    m_arrSelected.clear();
+    m_arrSelectedRows.clear();
+    for (int row = GetNextSelected(0); row >= 0; row = GetNextSelected(row + 1)) {
+        m_arrSelectedRows.push_back(row);
+        m_arrSelected.push_back(int32_t(GetItemData(row)));
+    }
+    m_nSelected = int(m_arrSelected.size());
+    return m_nSelected;
+}
+
+void CPileView::OnToggleValidity()
+{
+    if (!HasProject())
+        return;
+    if (CollectSelection() == 0)
+        return;
+    const int n = EntryCount();
+    for (int32_t index : m_arrSelected) {
+        if (index < 0 || index >= n)
+            continue;
+        CQevFileInfo& e = m_pProject->m_arrEntries[size_t(index)];
+        e.m_nValid = e.m_nValid == 1 ? 0 : 1;
+    }
+    m_pDoc->m_bProjectModified = 1;
+    m_pDoc->UpdateAllViews(nullptr);
+}
+
+// --- Adding and removing
+
+void CPileView::OnAddFiles()
+{
+    if (CXoqDoc* doc = Doc())
+        doc->AddFilesToProject();
+}
+
+void CPileView::OnRemovePiles()
+{
+    if (!HasProject())
+        return;
+    if (CollectSelection() == 0)
+        return;
+    const int n = EntryCount();
+    std::vector<int32_t> entries;
+    for (int32_t index : m_arrSelected)
+        if (index >= 0 && index < n)
+            entries.push_back(index);
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    if (entries.empty())
+        return;
+    if (int(entries.size()) >= n) {
+        prompt().message(CXoqDoc::Msg(79), Prompt::Icon::Warning);
+        return;
+    }
+    CDlgRemove dlg(ActiveLanguageIni(), this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const bool deleteFiles = dlg.m_nChoice == CDlgRemove::kDeleteForEver;
+    if (deleteFiles && prompt().ask(CXoqDoc::Msg(80), Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::Answer::Yes)
+        return;
+
+    bool openRemoved = false;
+    int removedBeforeOpen = 0;
+    CDlxFile& project = *m_pProject;
+    // Highest index first, so the lower indices stay valid.
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const int32_t index = *it;
+        if (index == m_nCurIndex)
+            openRemoved = true;
+        else if (index < m_nCurIndex)
+            ++removedBeforeOpen;
+        if (deleteFiles) {
+            const QString path = project.GetPileFilePath(m_pDoc->m_strProjectDir, index);
+            if (!path.isEmpty())
+                QFile::remove(path);
+        }
+        project.m_arrEntries.erase(project.m_arrEntries.begin() + index);
+        project.m_nEntries = int16_t(std::max(project.m_nEntries - 1, 0));
+        project.m_Info.m_nEntryCount = int16_t(std::max(project.m_Info.m_nEntryCount - 1, 0));
+    }
+    project.m_Info.m_nTotalPiles = project.m_nEntries;
+    if (!openRemoved) {
+        // The open file keeps its entry, wherever that now stands.
+        m_nCurIndex -= removedBeforeOpen;
+        m_pDoc->m_nCurProjectIndex = m_nCurIndex;
+    }
+    m_pDoc->CollectProjectPileInfo();
+    m_pDoc->m_bProjectModified = 1;
+    m_pDoc->UpdateAllViews(nullptr);
+    if (openRemoved) {
+        m_pDoc->OpenProjectFile(0);
+        m_nCurIndex = 0;
+        m_pDoc->m_nCurProjectIndex = 0;
+    }
+}
+
+// --- Context menu
+
+std::unique_ptr<QMenu> CPileView::BuildContextMenu()
+{
+    auto menu = std::make_unique<QMenu>(this);
+    const CXoqApp* app = AfxGetApp();
+    const bool chinese = app && app->m_nLanguageFlag == 0;
+    const CCommandRouter router = viewRouter(this, Doc());
+    for (const MenuItem& item : kPileMenu) {
+        QAction* a = menu->addAction(QString::fromUtf8(chinese ? item.chinese : item.english));
+        a->setData(uint(item.id));
+        CCmdUI ui(item.id);
+        router.Update(ui);
+        a->setEnabled(ui.m_bEnabled);
+    }
+    return menu;
+}
+
+void CPileView::OnContextMenu(const QPoint& screenPoint)
+{
+    CXoqDoc* doc = Doc();
+    if (!doc || doc->m_bNothingShown != 0 || doc->m_nProjectState != 1)
+        return;
+    std::unique_ptr<QMenu> menu = BuildContextMenu();
+    QAction* chosen = menu->exec(screenPoint);
+    if (!chosen || !chosen->isEnabled())
+        return;
+    const CommandId id = CommandId(chosen->data().toUInt());
+    menu.reset();
+    viewRouter(this, Doc()).Execute(id);
+    if (CMainFrame* frame = AfxGetMainFrame())
+        frame->UpdateCommandStates();
+}
+
+// --- Sorting and the validity of all
+
+void CPileView::OnHeaderClick(int column, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    if (button != Qt::LeftButton || !HasProject())
+        return;
+    if (column == 1 || column == 2) {
+        if (prompt().ask(CXoqDoc::Msg(83), Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::Answer::Yes)
+            return;
+        CMultiColumnSortListView::OnHeaderClick(column, button, modifiers);
+        StoreListOrder();
+        m_pDoc->m_bProjectModified = 1;
+        m_pDoc->UpdateAllViews(nullptr);
+    } else if (column == 0) {
+        const int question = m_bAllValid == 1 ? 81 : 82;
+        if (prompt().ask(CXoqDoc::Msg(question), Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::Answer::Yes)
+            return;
+        m_pProject->SetAllSelected(int16_t(m_bAllValid));
+        m_bAllValid = m_bAllValid == 1 ? 0 : 1;
+        m_pDoc->m_bProjectModified = 1;
+        m_pDoc->UpdateAllViews(nullptr);
+    }
+}
+
+void CPileView::StoreListOrder()
+{
+    const int n = EntryCount();
+    const int rows = GetItemCount();
+    // Each row carries its entry's index: the entries move whole, with their bytes as stored.
+    std::vector<int> order;
+    std::vector<bool> seen(size_t(std::max(n, 0)), false);
+    bool permutation = rows == n;
+    for (int row = 0; permutation && row < rows; ++row) {
+        const int index = int(GetItemData(row));
+        if (index < 0 || index >= n || seen[size_t(index)]) {
+            permutation = false;
+            break;
+        }
+        seen[size_t(index)] = true;
+        order.push_back(index);
+    }
+    if (!permutation)
+        return;
+    std::vector<CQevFileInfo> entries;
+    entries.reserve(size_t(n));
+    int newCur = m_nCurIndex;
+    int newDocCur = m_pDoc->m_nCurProjectIndex;
+    for (int row = 0; row < rows; ++row) {
+        CQevFileInfo e = m_pProject->m_arrEntries[size_t(order[size_t(row)])];
+        e.m_nValid = GetCheck(row) ? 1 : 0;
+        entries.push_back(e);
+        if (order[size_t(row)] == m_nCurIndex)
+            newCur = row;
+        if (order[size_t(row)] == m_pDoc->m_nCurProjectIndex)
+            newDocCur = row;
+        if (GetItemText(row, 1) == m_strRememberedName)
+            m_nSelectRow = row;
+    }
+    std::copy(entries.begin(), entries.end(), m_pProject->m_arrEntries.begin());
+    m_nCurIndex = newCur;
+    m_pDoc->m_nCurProjectIndex = newDocCur;
+}
+
+// --- Renaming
+
+bool CPileView::OnBeginLabelEdit(int row, const QPoint& point)
+{
+    if (!HasProject())
+        return false;
+    // The entry to rename is the row being edited.
+    m_nSelectRow = int(GetItemData(row));
+    const bool ok = CMultiColumnSortListView::OnBeginLabelEdit(row, point);
+    m_nEditColumnCopy = m_nEditColumn;
+    return ok;
+}
+
+bool CPileView::CheckNewName(int entry, const QString& name, const QString& newPath)
+{
+    const QString dir = m_pDoc->m_strProjectDir;
+    // Only a plain file name of the project folder, one that the entry can hold as it is.
+    QString copy = name;
+    char buf[sizeof(CQevFileInfo::m_szFileName)];
+    CStringToAnsi(copy, buf, int(sizeof buf));
+    QString back;
+    AnsiToCString(back, buf);
+    if (name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u".." || name.trimmed().isEmpty()
+        || back != name || dir.isEmpty()) {
+        prompt().message(QString::fromLatin1(kBadPath).arg(name), Prompt::Icon::Warning);
+        return false;
+    }
+    // Another file or entry of that name, also one that differs in letter case only, would
+    // make two entries name one file.
+    const QString oldPath = m_pProject->GetPileFilePath(dir, entry);
+    bool taken = FileExists(newPath);
+    if (!taken) {
+        const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& n : names)
+            if (n.compare(name, Qt::CaseInsensitive) == 0 && joinPath(dir, n) != oldPath)
+                taken = true;
+    }
+    for (int i = 0; !taken && i < EntryCount(); ++i)
+        if (i != entry && entryName(m_pProject->m_arrEntries[size_t(i)]).compare(name, Qt::CaseInsensitive) == 0)
+            taken = true;
+    if (taken) {
+        prompt().message(CXoqDoc::Msg(85), Prompt::Icon::Warning);
+        return false;
+    }
+    return true;
+}
+
+void CPileView::OnEndLabelEdit(int row, const QString& text)
+{
+    CMultiColumnSortListView::OnEndLabelEdit(row, text);
+    const int column = m_nEditColumnCopy;
+    m_nEditColumnCopy = -1;
+    if (!HasProject() || column != 1 || text.isEmpty())
+        return;
+    const int entry = m_nSelectRow;
+    if (entry < 0 || entry >= EntryCount()) {
+        m_pDoc->UpdateAllViews(nullptr);
+        return;
+    }
+    if (entry == m_nCurIndex) {
+        prompt().message(CXoqDoc::Msg(84), Prompt::Icon::Warning);
+        m_pDoc->UpdateAllViews(nullptr);
+        return;
+    }
+    QString newName = text;
+    if (GetFileExt(newName).isEmpty())
+        newName += QStringLiteral(".QEV");
+    const QString dir = m_pDoc->m_strProjectDir;
+    const QString newPath = joinPath(dir, newName);
+    if (!CheckNewName(entry, newName, newPath)) {
+        m_pDoc->UpdateAllViews(nullptr);
+        return;
+    }
+    CQevFileInfo& e = m_pProject->m_arrEntries[size_t(entry)];
+    const QString oldPath = m_pProject->GetPileFilePath(dir, entry);
+    if (oldPath.isEmpty()) {
+        prompt().message(QString::fromLatin1(kBadPath).arg(entryName(e)), Prompt::Icon::Warning);
+        m_pDoc->UpdateAllViews(nullptr);
+        return;
+    }
+    // The file moves first; the entry and the project file follow only when it moved.
+    if (!QFile::rename(oldPath, newPath)) {
+        const char* report = QFileInfo::exists(oldPath) ? kFileError : kNotFound;
+        prompt().message(QString::fromLatin1(report).arg(oldPath), Prompt::Icon::Warning);
+        m_pDoc->UpdateAllViews(nullptr);
+        return;
+    }
+    char oldBytes[sizeof e.m_szFileName];
+    std::memcpy(oldBytes, e.m_szFileName, sizeof oldBytes);
+    QString stored = newName;
+    CStringToAnsi(stored, e.m_szFileName, int(sizeof e.m_szFileName));
+    if (!m_pDoc->SaveProjectFile(m_pDoc->m_strProjectPath)) {
+        // The project file still names the old file: put the file and the entry back.
+        if (QFile::rename(newPath, oldPath)) {
+            std::memcpy(e.m_szFileName, oldBytes, sizeof oldBytes);
+        } else {
+            prompt().message(QString::fromLatin1(kFileError).arg(newPath), Prompt::Icon::Warning);
+            m_pDoc->m_bProjectModified = 1;
+        }
+    }
+    m_pDoc->UpdateAllViews(nullptr);
+}
+
+// --- Reordering by dragging
+
+void CPileView::OnBeginDrag(const QPoint& point)
+{
+    if (!HasProject())
+        return;
+    m_nMarkedRow = -1;
+    m_bMarkedSelected = false;
+    m_nDropRow = -1;
+    if (CollectSelection() == 0)
+        return;
+    DiscardDragImage();
+    if (!CreateDragImage(point))
+        return;
+    m_pDragImage = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
+    m_pDragImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pDragImage->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_pDragImage->setPixmap(m_dragImage);
+    m_pDragImage->setMask(m_dragImage.mask());
+    m_pDragImage->resize(m_dragImage.size());
+    m_pDragImage->move(GetListCtrl().viewport()->mapToGlobal(point) - m_dragHotSpot);
+    m_pDragImage->show();
+}
+
+bool CPileView::CreateDragImage(const QPoint& point)
+{
+    QRect all;
+    for (int row : m_arrSelectedRows)
+        all = all.united(GetItemRect(row));
+    if (all.isEmpty())
+        return false;
+    QPixmap image(all.size());
+    image.fill(QColor(0, 255, 0));
+    {
+        QPainter p(&image);
+        QWidget* viewport = GetListCtrl().viewport();
+        for (int row : m_arrSelectedRows) {
+            const QRect r = GetItemRect(row);
+            p.drawPixmap(r.topLeft() - all.topLeft(), viewport->grab(r));
+        }
+    }
+    image.setMask(image.createMaskFromColor(QColor(0, 255, 0), Qt::MaskInColor));
+    m_dragImage = image;
+    m_dragHotSpot = point - all.topLeft();
+    return !m_dragImage.isNull();
+}
+
+void CPileView::SetDropTarget(int row)
+{
+    if (row < 0 || row >= GetItemCount())
+        return;
+    if (m_nMarkedRow >= 0)
+        SetItemSelected(m_nMarkedRow, m_bMarkedSelected);
+    m_nMarkedRow = row;
+    m_bMarkedSelected = IsItemSelected(row);
+    SetItemSelected(row, true);
+    m_nDropRow = row;
+    GetListCtrl().viewport()->repaint();
+}
+
+void CPileView::StartScrollTimer(int direction)
+{
+    if (!m_bScrollTimerRunning) {
+        m_scrollTimer.start(kScrollTimerMs, this);
+        m_bScrollTimerRunning = true;
+    }
+    m_nScrollDirection = direction;
+}
+
+void CPileView::StopScrollTimer()
+{
+    if (m_bScrollTimerRunning) {
+        m_scrollTimer.stop();
+        m_bScrollTimerRunning = false;
+    }
+    m_nScrollDirection = 0;
+}
+
+bool CPileView::OnMouseMove(const QPoint& point)
+{
+    if (!IsDragging()) {
+        StopScrollTimer();
+        return false;
+    }
+    QWidget* viewport = GetListCtrl().viewport();
+    m_pDragImage->move(viewport->mapToGlobal(point) - m_dragHotSpot);
+    const QPoint probe(8, point.y());
+    if (viewport->rect().contains(probe))
+        SetDropTarget(HitTest(probe));
+    // Above the rows (over the header) or below them the list scrolls.
+    if (point.y() < 0)
+        StartScrollTimer(1);
+    else if (point.y() > viewport->height())
+        StartScrollTimer(2);
+    else
+        StopScrollTimer();
+    return true;
+}
+
+void CPileView::OnTimer(int id)
+{
+    if (id != kScrollTimerId || !IsDragging())
+        return;
+    if (m_nScrollDirection == 1) {
+        ScrollLines(-1);
+        SetDropTarget(m_nDropRow - 1);
+    } else if (m_nScrollDirection == 2) {
+        ScrollLines(1);
+        SetDropTarget(m_nDropRow + 1);
+    }
+}
+
+void CPileView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_scrollTimer.timerId()) {
+        OnTimer(kScrollTimerId);
+        return;
+    }
+    CMultiColumnSortListView::timerEvent(event);
+}
+
+void CPileView::DiscardDragImage()
+{
+    if (m_pDragImage) {
+        m_pDragImage->hide();
+        m_pDragImage.reset();
+    }
+    m_dragImage = QPixmap();
+}
+
+void CPileView::AbortDrag()
+{
+    StopScrollTimer();
+    DiscardDragImage();
+    if (m_nMarkedRow >= 0)
+        SetItemSelected(m_nMarkedRow, m_bMarkedSelected);
+    m_nMarkedRow = -1;
+    m_nDropRow = -1;
+}
+
+bool CPileView::OnLButtonUp(const QPoint&)
+{
+    if (!IsDragging())
+        return false;
+    StopScrollTimer();
+    DiscardDragImage();
+    // A drop that never reached a row moves nothing.
+    if (m_nDropRow < 0 || !HasProject()) {
+        AbortDrag();
+        return true;
+    }
+    MoveSelectedRows();
+    StoreListOrder();
+    m_nMarkedRow = -1;
+    m_nDropRow = -1;
+    m_pDoc->m_bProjectModified = 1;
+    m_pDoc->UpdateAllViews(nullptr);
+    return true;
+}
+
+void CPileView::MoveSelectedRows()
+{
+    if (m_nMarkedRow >= 0)
+        SetItemSelected(m_nMarkedRow, m_bMarkedSelected);
+    m_strRememberedName = GetItemText(m_nDropRow, 1);
+    const int columns = std::max(GetColumnCount(), 1);
+    int insertAt = m_nDropRow + 1;
+    if (insertAt < 0 || insertAt >= GetItemCount())
+        insertAt = GetItemCount();
+    std::vector<int> rows = m_arrSelectedRows;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        int j = rows[k];
+        if (j < 0 || j >= GetItemCount())
+            continue;
+        const int from = j;
+        const int at = InsertItem(insertAt, GetItemText(j, 0));
+        // The insertion pushes row j down when it stands at or below the insertion point.
+        if (j >= at)
+            ++j;
+        SetItemData(at, GetItemData(j));
+        SetCheck(at, GetCheck(j));
+        SetItemSelected(at, IsItemSelected(j));
+        SetItemSelected(j, false);
+        for (int c = 1; c < columns; ++c)
+            SetItemText(at, c, GetItemText(j, c));
+        DeleteItem(j);
+        for (size_t m = k + 1; m < rows.size(); ++m) {
+            if (from < at && rows[m] > from && rows[m] < at)
+                --rows[m];
+            else if (from >= at && rows[m] >= at && rows[m] < from)
+                ++rows[m];
+        }
+        if (from >= at)
+            ++insertAt;
+    }
 }
 
 }

@@ -1,0 +1,373 @@
+// The pile list on its document: the rows rebuilt from the project, opening, validity,
+// sorting, the validity of all, removing and the command states.
+#include "PileViewFixture.h"
+#include "app/CommandIds.h"
+#include "app/CommandRouter.h"
+
+#include <QMenu>
+
+using namespace xoq;
+using xoqtest::PileViewFixture;
+
+namespace {
+
+CCommandRouter routerOf(CPileView* view, CXoqDoc* doc)
+{
+    return CCommandRouter([view, doc] { return std::vector<CCmdTarget*>{view, doc}; });
+}
+
+TEST_F(PileViewFixture, TheRowsShowEveryEntryWithItsNumberNameAndValidity)
+{
+    makeProject({"A1.QEV", "A2.QEV", "A3.QEV"}, {1, 0, 1});
+    ASSERT_EQ(view->GetItemCount(), 3);
+    EXPECT_EQ(column(0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(column(1), QStringList({"A1.QEV", "A2.QEV", "A3.QEV"}));
+    EXPECT_EQ(column(2), QStringList({"Valid", "Invalid", "Valid"}));
+    EXPECT_TRUE(view->GetCheck(0));
+    EXPECT_FALSE(view->GetCheck(1));
+    EXPECT_TRUE(view->GetCheck(2));
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(view->GetItemData(r), uint32_t(r));
+    EXPECT_EQ(view->GetColumnText(0), QStringLiteral("No."));
+    EXPECT_EQ(view->GetColumnText(1), QStringLiteral("Pile File"));
+    EXPECT_EQ(view->GetColumnText(2), QStringLiteral("Validity"));
+    EXPECT_EQ(view->GetColumnWidth(0), 50);
+    EXPECT_TRUE(view->IsItemSelected(0));  // the row to select starts at 0
+}
+
+TEST_F(PileViewFixture, TheRowToSelectStandsFiveRowsBelowTheTop)
+{
+    QStringList names;
+    for (int i = 1; i <= 60; ++i)
+        names << QStringLiteral("S%1.QEV").arg(i);
+    makeProject(names);
+    EXPECT_EQ(view->GetTopIndex(), 0);
+    view->m_nSelectRow = 30;
+    doc->UpdateAllViews(nullptr);
+    EXPECT_EQ(view->GetTopIndex(), 25);
+    EXPECT_TRUE(view->IsItemSelected(30));
+    EXPECT_EQ(view->GetSelectedCount(), 1);
+    view->m_nSelectRow = 5;  // 5 - 5 is not above 0: from the top
+    doc->UpdateAllViews(nullptr);
+    EXPECT_EQ(view->GetTopIndex(), 0);
+}
+
+TEST_F(PileViewFixture, ChineseNamesComeFromTheCodePage)
+{
+    // "年" in code page 936 as the entry's bytes.
+    makeProject({"A.QEV"});
+    CQevFileInfo& e = doc->m_Project.m_arrEntries[0];
+    std::memcpy(e.m_szFileName, "\xC4\xEA.QEV", 7);
+    doc->UpdateAllViews(nullptr);
+    EXPECT_EQ(view->GetItemText(0, 1), QString::fromUtf8("年.QEV"));
+}
+
+TEST_F(PileViewFixture, WithoutAProjectTheListIsEmptyAndItsCommandsDisabled)
+{
+    makeProject({"A1.QEV", "A2.QEV"});
+    doc->m_nProjectState = 0;
+    doc->UpdateAllViews(nullptr);
+    EXPECT_EQ(view->GetItemCount(), 0);
+    const CCommandRouter router = routerOf(view.get(), doc.get());
+    for (CommandId id : {ID_ADD_FILES, ID_REMOVE_FILES, ID_VALIDITY})
+        EXPECT_FALSE(router.IsEnabled(id)) << id;
+    // The commands do nothing when run all the same.
+    view->OnToggleValidity();
+    view->OnRemovePiles();
+    EXPECT_EQ(flags(), (std::vector<int>{1, 1}));
+    EXPECT_TRUE(scripted.texts().isEmpty());
+
+    doc->m_nProjectState = 2;
+    for (CommandId id : {ID_ADD_FILES, ID_REMOVE_FILES, ID_VALIDITY})
+        EXPECT_TRUE(router.IsEnabled(id)) << id;
+}
+
+TEST_F(PileViewFixture, AnUpdateBeforeTheInitialUpdateIsTaken)
+{
+    auto early = std::make_unique<CPileView>();
+    doc->AddView(early.get());
+    makeProject({"A1.QEV", "A2.QEV"});
+    EXPECT_EQ(early->GetItemCount(), 2);
+    early->OnInitialUpdate();
+    EXPECT_EQ(early->GetColumnCount(), 3);
+    EXPECT_EQ(early->GetItemText(1, 1), QStringLiteral("A2.QEV"));
+}
+
+TEST_F(PileViewFixture, ADoubleClickOpensTheRowsPileFile)
+{
+    makeProject({"1-1.QEV", "1-2.QEV", "1-3.QEV"}, {}, true);
+    select({2});
+    QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(2, 1));
+    settle();
+    EXPECT_EQ(doc->m_nCurProjectIndex, 2);
+    EXPECT_EQ(view->m_nCurIndex, 2);
+    EXPECT_EQ(view->m_nSelectRow, 2);
+    EXPECT_EQ(view->m_strRememberedName, QStringLiteral("1-3.QEV"));
+    EXPECT_EQ(QFileInfo(doc->GetTitle()).fileName(), QStringLiteral("1-3.QEV"));
+    EXPECT_TRUE(view->IsItemSelected(2));
+    EXPECT_TRUE(view->IsItemFocused(2));
+}
+
+TEST_F(PileViewFixture, EnterOpensTheSelectedFileWithoutMovingTheRowToSelect)
+{
+    makeProject({"1-1.QEV", "1-2.QEV", "1-3.QEV"}, {}, true);
+    select({1});
+    view->GetListCtrl().setFocus();
+    QTest::keyClick(&view->GetListCtrl(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(doc->m_nCurProjectIndex, 1);
+    EXPECT_EQ(QFileInfo(doc->GetTitle()).fileName(), QStringLiteral("1-2.QEV"));
+    EXPECT_EQ(view->m_nSelectRow, 0);
+    EXPECT_TRUE(view->m_strRememberedName.isEmpty());
+}
+
+TEST_F(PileViewFixture, AMissingFileIsReportedByTheDocument)
+{
+    makeProject({"1-1.QEV", "1-2.QEV"}, {}, true);
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("1-2.QEV"))));
+    select({1});
+    view->OnDblClick(cellCentre(1, 1));
+    EXPECT_EQ(scripted.texts(), QStringList({CXoqDoc::Msg(203)}));
+    EXPECT_EQ(view->GetItemCount(), 2);  // the entry stays
+}
+
+TEST_F(PileViewFixture, ASingleClickOpensOnlyWithTheOptionAndACheckBoxClickOnlyTogglesValidity)
+{
+    makeProject({"1-1.QEV", "1-2.QEV", "1-3.QEV"}, {}, true);
+    doc->m_Settings.m_bSingleClickOpen = 0;
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(1, 1));
+    EXPECT_EQ(doc->m_nCurProjectIndex, 0);
+
+    doc->m_Settings.m_bSingleClickOpen = 1;
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(2, 1));
+    settle();
+    EXPECT_EQ(doc->m_nCurProjectIndex, 2);
+    EXPECT_EQ(QFileInfo(doc->GetTitle()).fileName(), QStringLiteral("1-3.QEV"));
+
+    doc->m_bProjectModified = 0;
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, checkBoxCentre(1));
+    settle();
+    EXPECT_EQ(doc->m_nCurProjectIndex, 2);  // not opened
+    EXPECT_EQ(flags(), (std::vector<int>{1, 0, 1}));
+    EXPECT_FALSE(view->GetCheck(1));
+    EXPECT_EQ(view->GetItemText(1, 2), QStringLiteral("Invalid"));
+    EXPECT_EQ(doc->m_bProjectModified, 1);
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, checkBoxCentre(1));
+    EXPECT_EQ(flags(), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(view->GetItemText(1, 2), QStringLiteral("Valid"));
+}
+
+TEST_F(PileViewFixture, SpaceAndTheCommandInvertTheSelectedEntries)
+{
+    makeProject({"A1.QEV", "A2.QEV", "A3.QEV", "A4.QEV"}, {1, 0, 1, 1});
+    select({0, 1});
+    view->GetListCtrl().setFocus();
+    QTest::keyClick(&view->GetListCtrl(), Qt::Key_Space);
+    EXPECT_EQ(flags(), (std::vector<int>{0, 1, 1, 1}));
+    EXPECT_EQ(column(2), QStringList({"Invalid", "Valid", "Valid", "Valid"}));
+    EXPECT_EQ(doc->m_bProjectModified, 1);
+    EXPECT_TRUE(scripted.texts().isEmpty());
+
+    select({2, 3});
+    EXPECT_TRUE(routerOf(view.get(), doc.get()).Execute(ID_VALIDITY));
+    EXPECT_EQ(flags(), (std::vector<int>{0, 1, 0, 0}));
+
+    // Nothing selected: nothing changes.
+    view->GetListCtrl().clearSelection();
+    doc->m_bProjectModified = 0;
+    view->OnToggleValidity();
+    EXPECT_EQ(flags(), (std::vector<int>{0, 1, 0, 0}));
+    EXPECT_EQ(doc->m_bProjectModified, 0);
+}
+
+TEST_F(PileViewFixture, TheNumberHeaderSetsAllValidThenAllInvalid)
+{
+    makeProject({"A1.QEV", "A2.QEV", "A3.QEV"}, {0, 1, 0});
+    scripted.answers = {Prompt::Answer::Yes, Prompt::Answer::Yes};
+    view->OnHeaderClick(0, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(flags(), (std::vector<int>{1, 1, 1}));
+    view->OnHeaderClick(0, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(flags(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(scripted.texts(), QStringList({CXoqDoc::Msg(81), CXoqDoc::Msg(82)}));
+    EXPECT_EQ(column(2), QStringList({"Invalid", "Invalid", "Invalid"}));
+    EXPECT_EQ(column(1), QStringList({"A1.QEV", "A2.QEV", "A3.QEV"}));  // never sorted
+
+    // No leaves the flags and the switch.
+    scripted.clear();
+    scripted.answers = {Prompt::Answer::No};
+    view->OnHeaderClick(0, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(flags(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(view->m_bAllValid, 1);
+}
+
+TEST_F(PileViewFixture, SortingTheFileColumnReordersTheProjectAndRenumbers)
+{
+    makeProject({"P1.QEV", "P10.QEV", "P2.QEV"}, {1, 0, 1});
+    doc->m_nCurProjectIndex = 1;  // P10 is open
+    doc->UpdateAllViews(nullptr);
+    doc->m_bProjectModified = 0;
+    scripted.answers = {Prompt::Answer::Yes};
+    view->OnHeaderClick(1, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(scripted.texts(), QStringList({CXoqDoc::Msg(83)}));
+    EXPECT_EQ(entries(), QStringList({"P1.QEV", "P2.QEV", "P10.QEV"}));
+    EXPECT_EQ(flags(), (std::vector<int>{1, 1, 0}));  // each flag with its entry
+    EXPECT_EQ(column(0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(column(1), QStringList({"P1.QEV", "P2.QEV", "P10.QEV"}));
+    EXPECT_EQ(doc->m_bProjectModified, 1);
+    EXPECT_EQ(doc->m_nCurProjectIndex, 2);  // still P10
+    EXPECT_EQ(view->m_nCurIndex, 2);
+
+    scripted.answers = {Prompt::Answer::Yes};
+    view->OnHeaderClick(1, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(entries(), QStringList({"P10.QEV", "P2.QEV", "P1.QEV"}));
+    EXPECT_EQ(doc->m_nCurProjectIndex, 0);
+
+    scripted.answers = {Prompt::Answer::No};
+    view->OnHeaderClick(1, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(entries(), QStringList({"P10.QEV", "P2.QEV", "P1.QEV"}));
+}
+
+TEST_F(PileViewFixture, SortingTheValidityColumnPutsInvalidFirst)
+{
+    makeProject({"A.QEV", "B.QEV", "C.QEV"}, {1, 0, 1});
+    scripted.answers = {Prompt::Answer::Yes};
+    view->OnHeaderClick(2, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(entries(), QStringList({"B.QEV", "A.QEV", "C.QEV"}));
+    EXPECT_EQ(flags(), (std::vector<int>{0, 1, 1}));
+}
+
+// --- Removing
+
+TEST_F(PileViewFixture, RemovingEveryEntryIsRefused)
+{
+    makeProject({"A1.QEV", "A2.QEV", "A3.QEV"});
+    select({0, 1, 2});
+    view->OnRemovePiles();
+    EXPECT_EQ(scripted.texts(), QStringList({CXoqDoc::Msg(79)}));
+    EXPECT_EQ(entries().size(), 3);
+    EXPECT_EQ(doc->m_bProjectModified, 0);
+}
+
+TEST_F(PileViewFixture, RemoveFilesTakesTheEntriesAndLeavesTheFiles)
+{
+    makeProject({"A1.QEV", "A2.QEV", "A3.QEV", "A4.QEV", "A5.QEV"});
+    doc->m_bProjectModified = 0;
+    select({1, 2});
+    answerRemoveDialog(1313, 1);
+    view->OnRemovePiles();
+    EXPECT_EQ(entries(), QStringList({"A1.QEV", "A4.QEV", "A5.QEV"}));
+    EXPECT_EQ(column(0), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(column(1), QStringList({"A1.QEV", "A4.QEV", "A5.QEV"}));
+    EXPECT_EQ(doc->m_Project.m_nEntries, 3);
+    EXPECT_EQ(doc->m_Project.m_Info.m_nEntryCount, 3);
+    EXPECT_EQ(doc->m_Project.m_Info.m_nTotalPiles, 3);
+    EXPECT_EQ(doc->m_bProjectModified, 1);
+    for (const char* name : {"A2.QEV", "A3.QEV"})
+        EXPECT_TRUE(QFile::exists(path(QString::fromLatin1(name)))) << name;
+    EXPECT_TRUE(scripted.texts().isEmpty());
+}
+
+TEST_F(PileViewFixture, DeleteForEverAsksAndDeletesOnlyOnYes)
+{
+    makeProject({"A1.QEV", "A2.QEV", "A3.QEV"});
+    select({2});
+    scripted.answers = {Prompt::Answer::No};
+    answerRemoveDialog(1314, 1);
+    view->OnRemovePiles();
+    EXPECT_EQ(scripted.texts(), QStringList({CXoqDoc::Msg(80)}));
+    EXPECT_EQ(entries().size(), 3);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("A3.QEV"))));
+
+    select({2});
+    scripted.answers = {Prompt::Answer::Yes};
+    answerRemoveDialog(1314, 1);
+    view->OnRemovePiles();
+    EXPECT_EQ(entries(), QStringList({"A1.QEV", "A2.QEV"}));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("A3.QEV"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("A2.QEV"))));
+}
+
+TEST_F(PileViewFixture, CancellingTheRemoveDialogChangesNothing)
+{
+    makeProject({"A1.QEV", "A2.QEV", "A3.QEV"});
+    select({1});
+    answerRemoveDialog(1314, 2);
+    view->OnRemovePiles();
+    EXPECT_EQ(entries().size(), 3);
+    EXPECT_EQ(doc->m_bProjectModified, 0);
+    EXPECT_TRUE(scripted.texts().isEmpty());
+}
+
+TEST_F(PileViewFixture, RemovingEntriesBeforeTheOpenFileKeepsItsIndexOnIt)
+{
+    makeProject({"A1.QEV", "A2.QEV", "A3.QEV", "A4.QEV"});
+    doc->m_nCurProjectIndex = 3;
+    doc->UpdateAllViews(nullptr);
+    select({0, 2});
+    answerRemoveDialog(1313, 1);
+    view->OnRemovePiles();
+    EXPECT_EQ(entries(), QStringList({"A2.QEV", "A4.QEV"}));
+    EXPECT_EQ(doc->m_nCurProjectIndex, 1);
+    EXPECT_EQ(view->m_nCurIndex, 1);
+}
+
+TEST_F(PileViewFixture, RemovingTheOpenFileOpensTheFirstEntry)
+{
+    makeProject({"1-1.QEV", "1-2.QEV", "1-3.QEV"}, {}, true);
+    ASSERT_TRUE(doc->OpenProjectFile(1));
+    select({1});
+    answerRemoveDialog(1313, 1);
+    view->OnRemovePiles();
+    EXPECT_EQ(entries(), QStringList({"1-1.QEV", "1-3.QEV"}));
+    EXPECT_EQ(doc->m_nCurProjectIndex, 0);
+    EXPECT_EQ(view->m_nCurIndex, 0);
+    EXPECT_EQ(QFileInfo(doc->GetTitle()).fileName(), QStringLiteral("1-1.QEV"));
+}
+
+TEST_F(PileViewFixture, TheRemoveKeyOfTheCommandTableRunsRemove)
+{
+    makeProject({"A1.QEV", "A2.QEV"});
+    select({1});
+    answerRemoveDialog(1313, 1);
+    EXPECT_TRUE(routerOf(view.get(), doc.get()).Execute(ID_REMOVE_FILES));
+    EXPECT_EQ(entries(), QStringList({"A1.QEV"}));
+}
+
+// --- Context menu
+
+TEST_F(PileViewFixture, TheContextMenuOffersTheThreeCommandsOnlyForAProjectReadFromAFile)
+{
+    makeProject({"A1.QEV", "A2.QEV"});
+    std::unique_ptr<QMenu> menu = view->BuildContextMenu();
+    QStringList texts;
+    for (QAction* a : menu->actions()) {
+        texts << a->text();
+        EXPECT_TRUE(a->isEnabled()) << qPrintable(a->text());
+    }
+    EXPECT_EQ(texts, QStringList({"Validity Modification\tSpace", "Add Files...", "Remove Files...\tShift+Del"}));
+
+    // Choosing the first item toggles the selection's validity.
+    select({1});
+    xoqtest::whenModal(
+        [](QWidget* popup) {
+            auto* m = qobject_cast<QMenu*>(popup);
+            ASSERT_TRUE(m);
+            m->setActiveAction(m->actions().first());
+            QTest::keyClick(m, Qt::Key_Return);
+        },
+        true);
+    view->OnContextMenu(viewport()->mapToGlobal(cellCentre(1, 1)));
+    EXPECT_EQ(flags(), (std::vector<int>{1, 0}));
+
+    // A new project, or nothing shown: no menu, nothing happens.
+    for (int state : {2, 1}) {
+        doc->m_nProjectState = state;
+        doc->m_bNothingShown = state == 1 ? 1 : 0;
+        select({0});
+        view->OnContextMenu(viewport()->mapToGlobal(cellCentre(0, 1)));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(flags(), (std::vector<int>{1, 0}));
+    }
+}
+
+}

@@ -1,0 +1,35 @@
+#pragma once
+// "Remove/Delete Files" (template 179): whether the selected pile files only leave the project
+// or are also deleted from disk.
+#include "platform/InitDialog.h"
+
+#include <QString>
+
+class QButtonGroup;
+
+namespace xoq {
+
+class CDlgRemove : public CInitDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 179;
+    static constexpr int kRemoveOnly = 0;      // radio 1313
+    static constexpr int kDeleteForEver = 1;  // radio 1314
+
+    explicit CDlgRemove(const QString& iniPath, QWidget* parent = nullptr);
+    ~CDlgRemove() override;
+
+    int m_nChoice = kRemoveOnly;
+
+public slots:
+    void accept() override;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    QString m_strIniPath;
+    QButtonGroup* m_pChoice = nullptr;
+};
+
+}

@@ -1,5 +1,7 @@
 #include "View.h"
 
+#include "MainFrame.h"
+#include "XoqApp.h"
 #include "XoqDoc.h"
 
 namespace xoq {
@@ -13,6 +15,20 @@ CView::~CView()
 {
     if (CDocument* doc = GetDocument())
         doc->RemoveView(this);
+}
+
+CCommandRouter CView::ViewRouter()
+{
+    return CCommandRouter([this] {
+        std::vector<CCmdTarget*> chain{this};
+        if (CXoqDoc* doc = GetXoqDoc())
+            chain.push_back(doc);
+        if (CMainFrame* frame = AfxGetMainFrame())
+            chain.push_back(frame);
+        if (CXoqApp* app = AfxGetApp())
+            chain.push_back(app);
+        return chain;
+    });
 }
 
 CXoqDoc* CView::GetXoqDoc() const

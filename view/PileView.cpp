@@ -56,20 +56,6 @@ QString joinPath(const QString& folder, const QString& name)
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
-CCommandRouter viewRouter(CPileView* view, CXoqDoc* doc)
-{
-    return CCommandRouter([view, doc] {
-        std::vector<CCmdTarget*> chain{view};
-        if (doc)
-            chain.push_back(doc);
-        if (CMainFrame* frame = AfxGetMainFrame())
-            chain.push_back(frame);
-        if (CXoqApp* app = AfxGetApp())
-            chain.push_back(app);
-        return chain;
-    });
-}
-
 }
 
 CPileView::CPileView(QWidget* parent) : CMultiColumnSortListView(parent)
@@ -343,7 +329,7 @@ std::unique_ptr<QMenu> CPileView::BuildContextMenu()
     auto menu = std::make_unique<QMenu>(this);
     const CXoqApp* app = AfxGetApp();
     const bool chinese = app && app->m_nLanguageFlag == 0;
-    const CCommandRouter router = viewRouter(this, Doc());
+    const CCommandRouter router = ViewRouter();
     for (const MenuItem& item : kPileMenu) {
         QAction* a = menu->addAction(QString::fromUtf8(chinese ? item.chinese : item.english));
         a->setData(uint(item.id));
@@ -365,7 +351,7 @@ void CPileView::OnContextMenu(const QPoint& screenPoint)
         return;
     const CommandId id = CommandId(chosen->data().toUInt());
     menu.reset();
-    viewRouter(this, Doc()).Execute(id);
+    ViewRouter().Execute(id);
     if (CMainFrame* frame = AfxGetMainFrame())
         frame->UpdateCommandStates();
 }

@@ -286,19 +286,6 @@ int CXoqView::ContextMenuId() const
     return m_bNonPitMode == 1 ? IDR_NONPIT_WAVE_MENU : IDR_WAVE_MENU;
 }
 
-static CCommandRouter viewRouter(CXoqView* view, CXoqDoc* doc)
-{
-    return CCommandRouter([view, doc] {
-        std::vector<CCmdTarget*> chain{view};
-        if (doc)
-            chain.push_back(doc);
-        if (CMainFrame* frame = AfxGetMainFrame())
-            chain.push_back(frame);
-        if (CXoqApp* app = AfxGetApp())
-            chain.push_back(app);
-        return chain;
-    });
-}
 
 std::unique_ptr<QMenu> CXoqView::BuildContextMenu()
 {
@@ -324,7 +311,7 @@ std::unique_ptr<QMenu> CXoqView::BuildContextMenu()
     else
         fill(kWaveMenu, std::size(kWaveMenu));
 
-    const CCommandRouter router = viewRouter(this, m_pDoc);
+    const CCommandRouter router = ViewRouter();
     for (QAction* a : menu->actions()) {
         if (a->isSeparator())
             continue;
@@ -356,7 +343,7 @@ std::unique_ptr<QMenu> CXoqView::BuildContextMenu()
 
 bool CXoqView::RunCommand(CommandId id)
 {
-    const bool ran = viewRouter(this, m_pDoc).Execute(id);
+    const bool ran = ViewRouter().Execute(id);
     if (CMainFrame* frame = AfxGetMainFrame())
         frame->UpdateCommandStates();
     return ran;

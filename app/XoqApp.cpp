@@ -130,6 +130,8 @@ bool CXoqApp::InitInstance(const QStringList& args)
     if (qEnvironmentVariableIsEmpty("XOQ_NO_DESKTOP_INTEGRATION")) {
         RegisterFileType(QStringLiteral(".DLX"), QStringLiteral("Xoq.Document"), QStringLiteral("Xoq Document"));
         RegisterFileType(QStringLiteral(".qev"), QStringLiteral("qevfile"), QStringLiteral("Qev Pile File"));
+        // Once for both: two updates at the same time trip over each other's files.
+        UpdateMimeDatabase();
     }
 
     // The command line: "file##hand-over file".
@@ -314,10 +316,15 @@ bool RegisterFileType(const QString& extension, const QString& typeName, const Q
         return false;
     entry.close();
 
-    const QString update = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
-    if (!update.isEmpty() && qEnvironmentVariableIsEmpty("XOQ_NO_DESKTOP_INTEGRATION"))
-        QProcess::startDetached(update, {data + QStringLiteral("/mime")});
     return true;
+}
+
+void UpdateMimeDatabase()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString update = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+    if (!data.isEmpty() && !update.isEmpty() && qEnvironmentVariableIsEmpty("XOQ_NO_DESKTOP_INTEGRATION"))
+        QProcess::startDetached(update, {data + QStringLiteral("/mime")});
 }
 
 }

@@ -81,5 +81,7 @@ QString ActiveLanguageIni();
 // a MIME type named after typeName with the description, and a desktop entry whose command
 // is the quoted program path followed by the file placeholder. False on the first failure.
 bool RegisterFileType(const QString& extension, const QString& typeName, const QString& description);
+// Has the desktop read the registered types again.
+void UpdateMimeDatabase();
 
 }

@@ -4,6 +4,8 @@
 #include "FileIo.h"
 
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QStringList>
 
 namespace xoq {
@@ -16,13 +18,9 @@ struct Text {
     bool finalNewline = false;
 };
 
-Text readText(const QString& path)
+Text parseText(const QByteArray& raw)
 {
     Text t;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return t;
-    const QByteArray raw = f.readAll();
     t.exists = true;
     QString s;
     if (raw.size() >= 2 && uchar(raw[0]) == 0xFF && uchar(raw[1]) == 0xFE) {
@@ -40,6 +38,42 @@ Text readText(const QString& path)
     for (QString& l : t.lines)
         if (l.endsWith(u'\r'))
             l.chop(1);
+    return t;
+}
+
+Text readText(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return Text{};
+    return parseText(f.readAll());
+}
+
+// Lookups read the file every time but parse it again only when its bytes changed: the
+// dialogs take every label from the language file, one lookup each.
+Text cachedText(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return Text{};
+    const QByteArray raw = f.readAll();
+    static QMutex mutex;
+    struct Entry {
+        QByteArray raw;
+        Text text;
+    };
+    static QHash<QString, Entry> cache;
+    {
+        const QMutexLocker lock(&mutex);
+        const auto it = cache.constFind(path);
+        if (it != cache.constEnd() && it->raw == raw)
+            return it->text;
+    }
+    Text t = parseText(raw);
+    const QMutexLocker lock(&mutex);
+    if (cache.size() >= 16)
+        cache.clear();
+    cache.insert(path, Entry{raw, t});
     return t;
 }
 
@@ -76,7 +110,7 @@ qsizetype findSection(const QStringList& lines, const QString& section)
 
 bool lookUp(const QString& path, const QString& section, const QString& key, QString* value)
 {
-    const Text t = readText(path);
+    const Text t = cachedText(path);
     if (!t.exists)
         return false;
     const qsizetype s = findSection(t.lines, section);

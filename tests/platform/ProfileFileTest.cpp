@@ -90,3 +90,15 @@ TEST(ProfileFile, NewFileIsNarrow)
     EXPECT_EQ(readAll(path), QByteArray("[Mru File]\r\n1=/d/\xD6\xD0.qev\r\n"));
     EXPECT_EQ(ProfileFile::getString(path, "mru file", "1"), QString::fromUtf8("/d/中.qev"));
 }
+
+TEST(ProfileFile, ALookupSeesAFileRewrittenAtOnceWithTheSameSize)
+{
+    // Rewrites within one time-stamp tick and of equal length, as a program that writes its
+    // settings twice in a row makes them.
+    const QString path = writeBytes("same-size.ini", "[A]\r\nkey=1\r\n");
+    EXPECT_EQ(ProfileFile::getString(path, "A", "key", "", 16), QStringLiteral("1"));
+    writeBytes("same-size.ini", "[A]\r\nkey=2\r\n");
+    EXPECT_EQ(ProfileFile::getString(path, "A", "key", "", 16), QStringLiteral("2"));
+    QFile::remove(path);
+    EXPECT_EQ(ProfileFile::getString(path, "A", "key", "gone", 16), QStringLiteral("gone"));
+}

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QStringList>
+#include <memory>
 
 namespace xoq {
 namespace {
@@ -49,34 +51,6 @@ Text readText(const QString& path)
     return parseText(f.readAll());
 }
 
-// Lookups read the file every time but parse it again only when its bytes changed: the
-// dialogs take every label from the language file, one lookup each.
-Text cachedText(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Text{};
-    const QByteArray raw = f.readAll();
-    static QMutex mutex;
-    struct Entry {
-        QByteArray raw;
-        Text text;
-    };
-    static QHash<QString, Entry> cache;
-    {
-        const QMutexLocker lock(&mutex);
-        const auto it = cache.constFind(path);
-        if (it != cache.constEnd() && it->raw == raw)
-            return it->text;
-    }
-    Text t = parseText(raw);
-    const QMutexLocker lock(&mutex);
-    if (cache.size() >= 16)
-        cache.clear();
-    cache.insert(path, Entry{raw, t});
-    return t;
-}
-
 bool isSectionLine(const QString& line, QString* name)
 {
     const QString t = line.trimmed();
@@ -108,22 +82,74 @@ qsizetype findSection(const QStringList& lines, const QString& section)
     return -1;
 }
 
+// Section and key, case-folded and joined by a NUL, to the raw value: the first key of the
+// first section of each name, as a scan from the top finds them.
+using Index = QHash<QString, QString>;
+
+QString indexKey(const QString& section, const QString& key)
+{
+    return section.toCaseFolded() + QChar(0) + key.toCaseFolded();
+}
+
+Index buildIndex(const Text& t)
+{
+    Index index;
+    QSet<QString> seen;
+    bool active = false;
+    QString section, name, k, v;
+    for (const QString& line : t.lines) {
+        if (isSectionLine(line, &name)) {
+            section = name.toCaseFolded();
+            active = !seen.contains(section);
+            seen.insert(section);
+        } else if (active && keyOf(line, &k, &v)) {
+            const QString key = indexKey(section, k);
+            if (!index.contains(key))
+                index.insert(key, v);
+        }
+    }
+    return index;
+}
+
+// Lookups read the file every time but index it again only when its bytes changed: the
+// dialogs take every label from the language file, one lookup each. Null when the file
+// cannot be read.
+std::shared_ptr<const Index> cachedIndex(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray raw = f.readAll();
+    static QMutex mutex;
+    struct Entry {
+        QByteArray raw;
+        std::shared_ptr<const Index> index;
+    };
+    static QHash<QString, Entry> cache;
+    {
+        const QMutexLocker lock(&mutex);
+        const auto it = cache.constFind(path);
+        if (it != cache.constEnd() && it->raw == raw)
+            return it->index;
+    }
+    auto index = std::make_shared<const Index>(buildIndex(parseText(raw)));
+    const QMutexLocker lock(&mutex);
+    if (cache.size() >= 16)
+        cache.clear();
+    cache.insert(path, Entry{raw, index});
+    return index;
+}
+
 bool lookUp(const QString& path, const QString& section, const QString& key, QString* value)
 {
-    const Text t = cachedText(path);
-    if (!t.exists)
+    const std::shared_ptr<const Index> index = cachedIndex(path);
+    if (!index)
         return false;
-    const qsizetype s = findSection(t.lines, section);
-    if (s < 0)
+    const auto it = index->constFind(indexKey(section, key));
+    if (it == index->constEnd())
         return false;
-    QString name, k;
-    for (qsizetype i = s + 1; i < t.lines.size(); ++i) {
-        if (isSectionLine(t.lines[i], &name))
-            break;
-        if (keyOf(t.lines[i], &k, value) && k.compare(key, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    *value = *it;
+    return true;
 }
 
 QString cleanValue(QString v)

@@ -102,3 +102,23 @@ TEST(ProfileFile, ALookupSeesAFileRewrittenAtOnceWithTheSameSize)
     QFile::remove(path);
     EXPECT_EQ(ProfileFile::getString(path, "A", "key", "gone", 16), QStringLiteral("gone"));
 }
+
+TEST(ProfileFile, TheFirstKeyOfTheFirstSectionOfANameIsTheOneFound)
+{
+    const QString path = writeBytes("first.ini", "loose=0\r\n[Sec]\r\nk=1\r\nK=2\r\n[Other]\r\nk=3\r\n[SEC]\r\nk=4\r\nonly=5\r\n");
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"sec", "k", "1"},      // first key, whatever the case of the names
+        {"Other", "K", "3"},
+        {"Sec", "only", "-"},   // in a later section of the same name: not seen
+        {"", "loose", "-"},     // before any section
+        {"Missing", "k", "-"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProfileFile::getString(path, c.section, c.key, "-", 16), QString::fromLatin1(c.expected))
+            << c.section << "/" << c.key;
+}

@@ -25,10 +25,6 @@ const char* const kFailedToOpen = "Failed to open document.";
 const char* const kBadFormat = "Unexpected file format.";
 const char* const kFailedToSave = "Failed to save document.";
 
-QString joinPath(const QString& folder, const QString& name)
-{
-    return folder + u'/' + name;
-}
 
 // A save dialog's name without extension gets the default one, as the dialog would add it.
 QString withDefaultExtension(const QString& path, const char* ext)
@@ -187,7 +183,7 @@ bool CXoqDoc::OnSaveFile()
 bool CXoqDoc::SaveAcquiredPile()
 {
     const QString pileNo = CQevPileInfo::FieldText(m_PileFile.m_Header.m_szPileNo);
-    const QString proposed = m_strProjectDir.isEmpty() ? pileNo : joinPath(m_strProjectDir, pileNo);
+    const QString proposed = m_strProjectDir.isEmpty() ? pileNo : JoinPath(m_strProjectDir, pileNo);
     QString chosen = prompt().chooseSaveFile(QString(), proposed, Msg(188));
     if (chosen.isEmpty())
         return false;
@@ -203,11 +199,11 @@ bool CXoqDoc::SaveAcquiredPile()
     QString folder = project ? m_strProjectDir : GetFileDir(chosen);
     QString projectPath = m_strProjectPath;
     if (newProject && m_Project.m_nEntries <= 0) {
-        folder = joinPath(GetFileDir(chosen), stem);
+        folder = JoinPath(GetFileDir(chosen), stem);
         QDir().mkpath(folder);
-        projectPath = joinPath(folder, stem + QStringLiteral(".DLX"));
+        projectPath = JoinPath(folder, stem + QStringLiteral(".DLX"));
     }
-    const QString path = joinPath(folder, GetFileName(chosen));
+    const QString path = JoinPath(folder, GetFileName(chosen));
     // A failed write ends here: no entry for a file that is not there, no second dialog.
     if (!SavePileFile(path))
         return false;
@@ -291,7 +287,7 @@ bool CXoqDoc::OnSaveProjectAs()
         m_strProjectDir = folder;
         m_strProjectPath = chosen;
         // The current pile is now its copy in the new folder.
-        SetTitle(joinPath(folder, GetFileName(GetTitle())));
+        SetTitle(JoinPath(folder, GetFileName(GetTitle())));
     }
     if (!OnSaveDocument(chosen))
         return false;
@@ -362,7 +358,7 @@ int16_t CXoqDoc::ListPileFiles(const QString& folder, QStringList& list)
     QDir dir(folder);
     const QStringList names = dir.entryList({QStringLiteral("*.QEV")}, QDir::Files, QDir::Name);
     for (const QString& n : names)
-        list << joinPath(folder, n);
+        list << JoinPath(folder, n);
     return int16_t(std::min<qsizetype>(list.size(), 32767));
 }
 
@@ -430,13 +426,13 @@ void CXoqDoc::AddFileToProject(const QString& path)
     if (m_Project.m_nEntries > 0) {
         if (IsFileNotInProject(path)) {
             if (!inProjectFolder) {
-                if (CopyFileWithPrompt(path, joinPath(m_strProjectDir, name)))
+                if (CopyFileWithPrompt(path, JoinPath(m_strProjectDir, name)))
                     append();
             } else {
                 append();
             }
         } else if (!inProjectFolder) {
-            CopyFileWithPrompt(path, joinPath(m_strProjectDir, name));
+            CopyFileWithPrompt(path, JoinPath(m_strProjectDir, name));
         }
         return;
     }
@@ -452,7 +448,7 @@ void CXoqDoc::CopyProjectFiles(const QString& source, const QString& target)
         const QString from = m_Project.GetPileFilePath(source, int32_t(i));
         if (from.isEmpty())
             continue;
-        CopyFileWithPrompt(from, joinPath(target, GetFileName(from)));
+        CopyFileWithPrompt(from, JoinPath(target, GetFileName(from)));
     }
 }
 

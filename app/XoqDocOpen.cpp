@@ -22,10 +22,6 @@ const QString kProjectSection = QStringLiteral("K4Prj");
 const QString kPileSection = QStringLiteral("K4Qev");
 const QString kDefaultDir = QStringLiteral("DefaultDir");
 
-QString joinPath(const QString& folder, const QString& name)
-{
-    return folder + u'/' + name;
-}
 
 QString withDefaultExtension(const QString& path, const char* ext)
 {
@@ -67,7 +63,7 @@ void CXoqDoc::OnNewProject()
     const QString name = CQevPileInfo::FieldText(m_Project.m_Info.m_szProjectName);
     m_nProjectState = 2;
     m_bProjectModified = 1;
-    m_strProjectPath = joinPath(m_strProjectDir, ProjectFileStem(name) + QStringLiteral(".DLX"));
+    m_strProjectPath = JoinPath(m_strProjectDir, ProjectFileStem(name) + QStringLiteral(".DLX"));
     OnNewDocument();
     WriteProfileString(kPileSection, kDefaultDir, m_strProjectDir);
     OpenProjectFile(0);
@@ -140,7 +136,7 @@ bool CXoqDoc::OnSaveFileAs()
     const QString oldName = GetFileName(title);
     const QString start = GetProfileString(kPileSection, kDefaultDir);
     const QString offered =
-        proposed.isEmpty() ? start : (QFileInfo(proposed).isAbsolute() || start.isEmpty() ? proposed : joinPath(start, proposed));
+        proposed.isEmpty() ? start : (QFileInfo(proposed).isAbsolute() || start.isEmpty() ? proposed : JoinPath(start, proposed));
     QString chosen = prompt().chooseSaveFile(QString(), offered, Msg(188));
     if (chosen.isEmpty())
         return false;

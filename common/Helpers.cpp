@@ -206,6 +206,11 @@ QString GetFileTitleOnly(const QString& path)
     return dot < 0 ? QString() : name.left(dot);
 }
 
+QString JoinPath(const QString& folder, const QString& name)
+{
+    return folder.endsWith(u'/') || folder.endsWith(u'\\') ? folder + name : folder + u'/' + name;
+}
+
 QString GetFileExt(const QString& path)
 {
     const QString name = GetFileName(path);

@@ -46,6 +46,7 @@ QString GetFileName(const QString& path); // after the last separator
 QString GetFileTitleOnly(const QString& path); // the name up to its last dot; "" without a dot
 QString GetFileExt(const QString& path); // after the name's last dot; "" without a dot
 QString RemoveFileExt(const QString& path); // the path up to its last dot (anywhere)
+QString JoinPath(const QString& folder, const QString& name); // folder, one '/', name
 // True when the file can be opened for reading.
 bool FileExists(const QString& path);
 // The file's length (low 32 bits); 0 when it cannot be opened.

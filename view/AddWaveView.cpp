@@ -14,15 +14,6 @@
 
 namespace xoq {
 
-namespace {
-
-bool inside(const CDrawRect& r, int x, int y)
-{
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
-}
-
 CAddWaveView::CAddWaveView(QWidget* parent) : CView(parent)
 {
     setAutoFillBackground(false);
@@ -172,10 +163,10 @@ void CAddWaveView::MoveCursor(int x, int y, int mode)
     m_ptScroll = GetScrollPosition();
     bool found = false;
     if (mode == 1) {
-        found = inside(BandOf(m_nSelected), x, y);
+        found = BandOf(m_nSelected).Contains(x, y);
     } else {
         for (int i = 0; i < blows && !found; ++i) {
-            if (inside(BandOf(i), x, y)) {
+            if (BandOf(i).Contains(x, y)) {
                 m_nSelected = i;
                 found = true;
             }

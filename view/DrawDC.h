@@ -29,6 +29,8 @@ struct CDrawRect {
     CDrawRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
+    // Inside includes the left and top edges and leaves out the right and bottom ones.
+    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
     bool operator==(const CDrawRect& o) const
     {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;

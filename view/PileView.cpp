@@ -51,10 +51,6 @@ QString entryName(const CQevFileInfo& e)
     return s;
 }
 
-QString joinPath(const QString& folder, const QString& name)
-{
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-}
 
 }
 
@@ -453,7 +449,7 @@ bool CPileView::CheckNewName(int entry, const QString& name, const QString& newP
     if (!taken) {
         const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& n : names)
-            if (n.compare(name, Qt::CaseInsensitive) == 0 && joinPath(dir, n) != oldPath)
+            if (n.compare(name, Qt::CaseInsensitive) == 0 && JoinPath(dir, n) != oldPath)
                 taken = true;
     }
     for (int i = 0; !taken && i < EntryCount(); ++i)
@@ -487,7 +483,7 @@ void CPileView::OnEndLabelEdit(int row, const QString& text)
     if (GetFileExt(newName).isEmpty())
         newName += QStringLiteral(".QEV");
     const QString dir = m_pDoc->m_strProjectDir;
-    const QString newPath = joinPath(dir, newName);
+    const QString newPath = JoinPath(dir, newName);
     if (!CheckNewName(entry, newName, newPath)) {
         m_pDoc->UpdateAllViews(nullptr);
         return;

@@ -23,10 +23,6 @@ constexpr int kDefaultRowHeight = 120;
 constexpr QRgb kXorWhite = 0xFFFFFF;
 constexpr QRgb kXorMagenta = 0xFF00FF;
 
-bool inside(const CDrawRect& r, int x, int y)
-{
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
 
 }
 
@@ -389,11 +385,11 @@ void CXoqView::PlaceCursor(int x, int y, int keepChannel)
     CDrawRect band;
     if (keepChannel) {
         band = BandOf(m_nCurChannel);
-        found = inside(band, x, y);
+        found = band.Contains(x, y);
     } else {
         for (int i = 0; i < std::min<int>(m_nChannelCount, UsableWaves()); ++i) {
             band = BandOf(i);
-            if (inside(band, x, y)) {
+            if (band.Contains(x, y)) {
                 m_nCurChannel = i;
                 found = true;
                 break;

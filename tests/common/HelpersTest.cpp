@@ -180,6 +180,13 @@ TEST_P(PathCases, TakesApart)
     EXPECT_EQ(RemoveFileExt(c.path), c.noExt);
 }
 
+TEST(Helpers, JoinPathPutsOneSeparatorBetween)
+{
+    EXPECT_EQ(JoinPath("/p/Job", "A.QEV"), QStringLiteral("/p/Job/A.QEV"));
+    EXPECT_EQ(JoinPath("/p/Job/", "A.QEV"), QStringLiteral("/p/Job/A.QEV"));
+    EXPECT_EQ(JoinPath("C:\\Job\\", "A.QEV"), QStringLiteral("C:\\Job\\A.QEV"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, PathCases,
     ::testing::Values(PathCase { "C:\\d\\a.qev", "C:\\d", "a.qev", "a", "qev", "C:\\d\\a" },
         PathCase { "/home/u/a.b.QEV", "/home/u", "a.b.QEV", "a.b", "QEV", "/home/u/a.b" },

@@ -1,7 +1,7 @@
 // Redrawing the waveform view: a 4-channel pile of 4096 samples into a 1920 x 1080 picture.
-#include "DrawDC.h"
-#include "DrawQevWave.h"
-#include "Fonts.h"
+#include "render/DrawDC.h"
+#include "render/DrawQevWave.h"
+#include "render/Fonts.h"
 #include "records/QevFile.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // A processing command as the engineer sees it: the command on a 4-channel pile of 4096
 // samples, then every pane brought up to date and the waveform view painted; and the pile
 // list rebuilt for a large project.
-#include "Fonts.h"
+#include "render/Fonts.h"
 #include "InfoView.h"
 #include "PileView.h"
 #include "XoqView.h"

@@ -3,7 +3,7 @@
 // in the right pane in place of the waveform view. The engineer excludes and includes blows
 // (the pile's current channel is their average), reads values under a cursor and inserts a
 // single blow as a channel of its own. It stays attached to the document while hidden.
-#include "DrawQevWave.h"
+#include "render/DrawQevWave.h"
 #include "app/View.h"
 
 #include <QPoint>

@@ -4,7 +4,7 @@
 // readout in the status bar. It binds to the document's pile file, project and settings at
 // every update and is the host of the processing, printing and export commands that the
 // document forwards to it.
-#include "DrawQevWave.h"
+#include "render/DrawQevWave.h"
 #include "app/View.h"
 #include "app/WaveViewEntry.h"
 #include "processing/PileAnalyze.h"

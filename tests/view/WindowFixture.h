@@ -1,7 +1,7 @@
 #pragma once
 // The program's window on a copy of the bundled sample project (four piles, the first one
 // open), with a scripted prompt.
-#include "Fonts.h"
+#include "render/Fonts.h"
 #include "RegisterViews.h"
 #include "TestEnv.h"
 #include "XoqView.h"

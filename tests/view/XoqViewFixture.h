@@ -1,7 +1,7 @@
 #pragma once
 // The waveform view on a document of its own, shown offscreen, with an application object for
 // the language table and a scripted prompt; piles are built in memory.
-#include "Fonts.h"
+#include "render/Fonts.h"
 #include "PileFixture.h"
 #include "XoqView.h"
 #include "app/XoqApp.h"

@@ -4,7 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
-#include "Fonts.h"
+#include "render/Fonts.h"
 #include "RegisterViews.h"
 #include "TestEnv.h"
 #include "XoqView.h"

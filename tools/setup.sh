@@ -3,7 +3,7 @@
 # Sourced by ./test and ./run.
 set -euo pipefail
 
-XOQ_PACKAGES=(cmake g++ ninja-build pkg-config ccache qt6-base-dev libgl-dev libgtest-dev libgmock-dev
+XOQ_PACKAGES=(cmake g++ ninja-build pkg-config ccache qt6-base-dev libqt6svg6 libgl-dev libgtest-dev libgmock-dev
   libbenchmark-dev libfftw3-dev libzip-dev libpugixml-dev libusb-1.0-0-dev fonts-wqy-microhei fonts-liberation)
 
 xoq_install() {

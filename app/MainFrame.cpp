@@ -4,6 +4,7 @@
 #include "MruFile.h"
 #include "NewsFeed.h"
 #include "SplitterPane.h"
+#include "ToolbarIcons.h"
 #include "View.h"
 #include "ViewRegistry.h"
 #include "WaveViewEntry.h"
@@ -16,12 +17,10 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
@@ -32,33 +31,6 @@ namespace xoq {
 namespace {
 
 const char* const kDescriptiveTitle = "xoq - Low-Strain Pile Integrity Analysis";
-
-// A toolbar button's picture: the resource ":/icons/<id>.png" when there is one, else the
-// initials of the button's tooltip.
-QIcon buttonIcon(CommandId id, const QString& tooltip)
-{
-    const QString file = QStringLiteral(":/icons/%1.png").arg(id);
-    if (QFile::exists(file))
-        return QIcon(file);
-    QString initials;
-    for (const QString& w : tooltip.split(u' ', Qt::SkipEmptyParts))
-        if (initials.size() < 2 && w[0].isLetterOrNumber())
-            initials += w[0].toUpper();
-    if (initials.isEmpty())
-        initials = QStringLiteral("?");
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(QColor(40, 70, 130));
-    p.setBrush(QColor(220, 230, 245));
-    p.drawRect(0, 0, 15, 15);
-    QFont f = p.font();
-    f.setPixelSize(initials.size() > 1 ? 8 : 11);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, initials);
-    return QIcon(pm);
-}
 
 CommandId actionId(const QAction* a)
 {
@@ -259,7 +231,7 @@ void CMainFrame::LoadToolBar(int set)
         const QString tip = table.Tooltip(id);
         QAction* a = MakeAction(id, tip, m_wndToolBar);
         a->setToolTip(tip);
-        a->setIcon(buttonIcon(id, tip));
+        a->setIcon(ToolbarIcon(id, tip));
         m_wndToolBar->addAction(a);
         m_toolActions.push_back(a);
     }

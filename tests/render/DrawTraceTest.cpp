@@ -5,9 +5,15 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPoint>
 #include <gtest/gtest.h>
 #include <functional>
+#include <ostream>
 #include <set>
+#include <vector>
+
+// Readable points in test failures.
+inline void PrintTo(const QPoint& p, std::ostream* os) { *os << '(' << p.x() << ", " << p.y() << ')'; }
 
 using xoq::CDrawDC;
 using xoq::CDrawQevWave;
@@ -58,6 +64,19 @@ protected:
         for (const RecPath& p : dev.rec().paths)
             if (p.pen.capStyle() == Qt::FlatCap && p.pen.joinStyle() == Qt::SvgMiterJoin && p.brush.style() == Qt::NoBrush)
                 out.push_back(p);
+        return out;
+    }
+    // The fill lines of a curve path, as the top ends (x, u) of the two-point subpaths that
+    // drop straight to the centre line, in drawing order.
+    static std::vector<QPoint> fillLines(const QPainterPath& p, int centre)
+    {
+        std::vector<QPoint> out;
+        for (int i = 0; i + 1 < p.elementCount(); ++i) {
+            const QPainterPath::Element a = p.elementAt(i), b = p.elementAt(i + 1);
+            const bool ends = i + 2 == p.elementCount() || p.elementAt(i + 2).isMoveTo();
+            if (a.isMoveTo() && b.isLineTo() && ends && a.x == b.x && b.y == centre)
+                out.emplace_back(int(a.x), int(a.y));
+        }
         return out;
     }
     bool hasLine(const RecordingDevice& dev, QLineF l, QRgb colour, int width) const
@@ -208,13 +227,13 @@ TEST_F(TraceTest, NormalisedPeakTouchesTheInsetEdgeWhateverTheFactor)
 
 TEST_F(TraceTest, FillLinesOfARisingSegmentStartAtThePreviousPoint)
 {
-    // 250 samples over 1000 units: one sample every 4 units.
+    // 250 samples over 1000 units: one sample every 4 units, x = 10 + 4i.
     CQevFile small = xoqtest::makePile(1, 250);
     xoq::CPileData& w = small.m_arrProcessed[0];
     std::fill(w.m_arrSamples.begin(), w.m_arrSamples.end(), 0.0f);
     w.m_arrSamples[0] = 2000.0f;  // y 50 (centre 70, 100 per unit)
     w.m_arrSamples[1] = 2300.0f;  // y 47: rising 3 over 4 columns
-    w.m_arrSamples[100] = 4500.0f;
+    w.m_arrSamples[100] = 4500.0f;  // y 25, at x 410
     drawer.m_pPileInfo = &small.m_Header;
     drawer.m_bNormalized = 1;
     drawer.m_nFillMode = 1;
@@ -222,9 +241,15 @@ TEST_F(TraceTest, FillLinesOfARisingSegmentStartAtThePreviousPoint)
     record(dev, [&](CDrawDC& dc) { drawer.DrawCurve(dc, CDrawRect(10, 10, 1010, 130), &w); });
     const auto c = curves(dev);
     ASSERT_EQ(c.size(), 1u);
-    const QString d = xoqtest::describePath(c[0].path);
-    EXPECT_TRUE(d.startsWith("M10,50 L14,47 M10,50 L10,70 M11,50 L11,70 M12,50 L12,70 M13,50 L13,70 M14,47 L18,70"))
-        << d.left(200).toStdString();
+    EXPECT_TRUE(dev.rec().lines.empty()) << "the fill lines belong to the curve's one path";
+    // Each fill line starts at u = slope x j + previous y, slope an integer division.
+    const std::vector<QPoint> want = {
+        {10, 50}, {11, 50}, {12, 50}, {13, 50},  // rising 3 over 4: slope 0, all at the previous y
+        {14, 47}, {15, 52}, {16, 57}, {17, 62},  // 47 to 70: slope 23 / 4 = 5
+        {407, 59}, {408, 48}, {409, 37},         // 70 to 25: slope -11, u = 70 is not above
+        {410, 25}, {411, 36}, {412, 47}, {413, 58},  // 25 to 70: slope 11
+    };
+    EXPECT_EQ(fillLines(c[0].path, 70), want) << xoqtest::describePath(c[0].path).left(300).toStdString();
 }
 
 TEST_F(TraceTest, FillModeTwoFillsBelowTheCentreOnly)
@@ -232,19 +257,24 @@ TEST_F(TraceTest, FillModeTwoFillsBelowTheCentreOnly)
     CQevFile small = xoqtest::makePile(1, 250);
     xoq::CPileData& w = small.m_arrProcessed[0];
     std::fill(w.m_arrSamples.begin(), w.m_arrSamples.end(), 0.0f);
-    w.m_arrSamples[0] = 2000.0f;   // above the centre: no fill in mode 2
+    w.m_arrSamples[0] = 2000.0f;   // y 50, above the centre
     w.m_arrSamples[1] = -1000.0f;  // y 80
     w.m_arrSamples[2] = -1000.0f;
-    w.m_arrSamples[100] = 4500.0f;
+    w.m_arrSamples[100] = 4500.0f;  // the peak above the centre gets no fill in mode 2
     drawer.m_pPileInfo = &small.m_Header;
     drawer.m_bNormalized = 1;
     drawer.m_nFillMode = 2;
     RecordingDevice dev;
     record(dev, [&](CDrawDC& dc) { drawer.DrawCurve(dc, CDrawRect(10, 10, 1010, 130), &w); });
-    const QString d = xoqtest::describePath(curves(dev).at(0).path);
-    // Segment 0-1 falls 30 over 4: slope 7, u = 50, 57, 64, 71: only the last is below 70.
-    EXPECT_TRUE(d.startsWith("M10,50 L14,80 M13,71 L13,70 M14,80 L18,80 M14,80 L14,70 M15,80 L15,70"))
-        << d.left(200).toStdString();
+    const auto c = curves(dev);
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_TRUE(dev.rec().lines.empty());
+    const std::vector<QPoint> want = {
+        {13, 71},                                // 50 to 80: slope 7, u = 50, 57, 64, 71
+        {14, 80}, {15, 80}, {16, 80}, {17, 80},  // flat at 80
+        {18, 80}, {19, 78}, {20, 76}, {21, 74},  // 80 to 70: slope -10 / 4 = -2
+    };
+    EXPECT_EQ(fillLines(c[0].path, 70), want) << xoqtest::describePath(c[0].path).left(300).toStdString();
 }
 
 TEST_F(TraceTest, LabelsOfATraceBand)

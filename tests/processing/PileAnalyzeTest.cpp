@@ -433,26 +433,124 @@ TEST(Steps, FullScaleGainAndItsSkips)
     EXPECT_EQ(w.m_fDisplayFactor, 2.0f);
 }
 
+namespace {
+
+// 400 samples falling evenly from 2 towards 1: every multiplication shows, and a ratio of
+// an earlier to a later sample is above 1.
+std::vector<float> fallingLine()
+{
+    std::vector<float> x(400);
+    for (int i = 0; i < 400; ++i)
+        x[size_t(i)] = 2.0f - float(i) / 400.0f;
+    return x;
+}
+
+// The gain of a ramp at sample i: 1 before from, rising to to, g (exponential) or g + 1
+// (linear) from to on.
+float rampGain(int kind, int from, int to, float g, int i)
+{
+    if (i >= to)
+        return kind == 0 ? g : g + 1.0f;
+    if (i < from)
+        return 1.0f;
+    if (kind == 0)
+        return float(std::exp((i - from) * (std::log(double(g)) / (to - from))));
+    return float((i - from) * (double(g) / (to - from)) + 1.0);
+}
+
+}
+
 TEST(Steps, HeadAndToeOutsideTheWaveAreClamped)
+{
+    // 20 us sampling and 4000 m/s: a start depth of 1 m is 500 us, 25 samples below the head;
+    // the toe at 5 ms is 250 samples below it. Head and toe indexes are clamped into 0..399;
+    // a ramp whose start passes its end starts at the head.
+    struct Case {
+        float head, toe;
+        int h, from, to;
+    };
+    const Case cases[] = {
+        {1e6f, 5, 399, 399, 399},  // head 50,000,000 samples in: the last sample, and the toe with it
+        {-50, 5, 0, 25, 250},      // head before the record: its first sample
+        {1, 1e9f, 50, 75, 399},    // toe beyond the record: the last sample
+        {1, -80, 50, 50, 0},       // toe before the record: the first sample, so the final gain covers all
+    };
+    const std::vector<float> x0 = fallingLine();
+    for (const Case& c : cases) {
+        for (int16_t kind : {0, 1, 2}) {
+            Pile p(1, 400);
+            CPileData& w = p.wave(0);
+            w.m_arrSamples = x0;
+            w.m_fHeadTime = c.head;
+            w.m_fToeTime = c.toe;
+            p.engine.AmplifyChannel(w, kind, 1.0f, 3.0f);
+            // Full scale: the exponential ramp with the gain |x[head] / x[toe]|; below 1 it does nothing.
+            const float g = kind == 2 ? std::fabs(x0[size_t(c.h)] / x0[size_t(c.to)]) : 3.0f;
+            const int form = kind == 2 ? 0 : kind;
+            for (int i = 0; i < 400; ++i) {
+                const float want = g < 1.0f ? x0[size_t(i)] : x0[size_t(i)] * rampGain(form, c.from, c.to, g, i);
+                ASSERT_NEAR(w.m_arrSamples[size_t(i)], want, 1e-6f * want)
+                    << "head " << c.head << " toe " << c.toe << " kind " << kind << " sample " << i;
+            }
+        }
+    }
+}
+
+TEST(Steps, RotationAndBaselineRemovalTakeTheHeadClampedToTheRecord)
+{
+    const std::vector<float> x0 = fallingLine();
+    // Rotation by 10 %: the falling line has no zero crossing, so the drift starts at the head
+    // index and grows by 10 % of the peak 2 over the rest of the wave.
+    for (float head : {1e6f, -50.0f}) {
+        Pile p(1, 400);
+        CPileData& w = p.wave(0);
+        w.m_arrSamples = x0;
+        w.m_fHeadTime = head;
+        p.engine.RotateChannel(w, 10.0f);
+        const int start = head > 0 ? 399 : 0;
+        for (int i = 0; i < 400; ++i) {
+            const float want = i < start ? x0[size_t(i)] : x0[size_t(i)] - float(i - start) * 0.2f / float(400 - start);
+            ASSERT_NEAR(w.m_arrSamples[size_t(i)], want, 1e-6f) << "head " << head << " sample " << i;
+        }
+    }
+    // Baseline removal fades the baseline in towards the head: a head far beyond the record
+    // fades it out everywhere, a head before it removes it whole (the first knot is sample 0).
+    {
+        Pile p(1, 400);
+        CPileData& w = p.wave(0);
+        w.m_arrSamples = x0;
+        w.m_fHeadTime = 1e6f;
+        p.engine.RemoveDCChannel(w, 2);
+        EXPECT_EQ(w.m_arrSamples, x0);
+        w.m_fHeadTime = -50.0f;
+        p.engine.RemoveDCChannel(w, 2);
+        EXPECT_EQ(w.m_arrSamples[0], 0.0f);
+        // The last knot is the last sample, the one before it the mean of samples 133..399.
+        const float b2 = 2.0f - 266.0f / 400.0f, b3 = x0[399];
+        EXPECT_NEAR(w.m_arrSamples[399], x0[399] - ((399 - 266) * (b3 - b2) / 134 + b2), 1e-5f);
+    }
+}
+
+TEST(Steps, AHeadOrToeThatIsNotANumberLeavesTheWaveAlone)
 {
     struct Case {
         float head, toe;
     };
-    for (const Case c : {Case{1e6f, 5}, Case{-50, 5}, Case{1, -80}, Case{1, 1e9f}, Case{NAN, 5}, Case{1, NAN}}) {
+    for (const Case c : {Case{NAN, 5}, Case{1, NAN}}) {
         Pile p(1, 400);
         CPileData& w = p.wave(0);
+        w.m_arrSamples = fallingLine();
+        w.m_fDisplayFactor = 2.5f;
         w.m_fHeadTime = c.head;
         w.m_fToeTime = c.toe;
-        for (int16_t kind : {0, 1, 2}) {
+        for (int16_t kind : {0, 1, 2})
             p.engine.AmplifyChannel(w, kind, 1.0f, 3.0f);
+        if (std::isnan(c.head)) {
             p.engine.RotateChannel(w, 10.0f);
             p.engine.RemoveDCChannel(w, 2);
-            w.m_fHeadTime = c.head;
-            w.m_fToeTime = c.toe;
-            EXPECT_TRUE(allFinite(w) || std::isnan(c.head) || std::isnan(c.toe)) << c.head << " " << c.toe;
-            for (float v : w.m_arrSamples)
-                ASSERT_TRUE(std::isfinite(v)) << c.head << " " << c.toe;
         }
+        EXPECT_EQ(w.m_arrSamples, fallingLine()) << c.head << " " << c.toe;
+        EXPECT_EQ(w.m_fDisplayFactor, 2.5f) << c.head << " " << c.toe;
     }
 }
 

@@ -3,7 +3,9 @@
 #include "InfoViewFixture.h"
 
 #include "common/Helpers.h"
+#include "platform/Archive.h"
 
+#include <QBuffer>
 #include <cstring>
 
 using namespace xoq;
@@ -47,6 +49,18 @@ CQevFile describedPile()
     h.m_nSmoothPoints = 7;
     h.m_fWaveletFactor = 1.5f;
     return f;
+}
+
+// The pile as its file would hold it.
+QByteArray stored(const CQevFile& pile)
+{
+    CQevFile copy = pile;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Archive ar(&buffer, Archive::Store);
+    copy.Serialize(ar);
+    ar.flush();
+    return buffer.data();
 }
 
 QString today()
@@ -223,11 +237,45 @@ TEST_F(InfoFixture, WithoutAPileEditsGoIntoTheEmptyHeaderWithoutUndo)
 
 TEST_F(InfoFixture, HandlersDoNothingBeforeTheFirstFill)
 {
+    loadWaves();
+    // A second pane on the same document, which no update has filled yet.
     CInfoView lone;
-    lone.OnKillfocusPileLength();
-    lone.OnDefault();
-    lone.OnTensionSlider();
-    lone.OnViewMap();
-    EXPECT_EQ(lone.m_pHeader, nullptr);
+    doc->AddView(&lone);
+    const QByteArray before = stored(doc->m_PileFile);
+
+    using Handler = void (CInfoView::*)();
+    const Handler handlers[] = {
+        &CInfoView::OnChangeProjectName, &CInfoView::OnChangePileNo, &CInfoView::OnChangeOtherPileType,
+        &CInfoView::OnChangeDiameter, &CInfoView::OnChangeDiameter2, &CInfoView::OnSelchangeIntegrityClass,
+        &CInfoView::OnSelchangePileType, &CInfoView::OnCloseupPourDate, &CInfoView::OnCloseupTestDate,
+        &CInfoView::OnSelchangeStrengthGrade, &CInfoView::OnEditchangeStrengthGrade,
+        &CInfoView::OnKillfocusPresetVelocity, &CInfoView::OnKillfocusPileLength, &CInfoView::OnKillfocusVelocity,
+        &CInfoView::OnKillfocusInterval, &CInfoView::OnSelchangeFilterKind, &CInfoView::OnSelchangeAmpKind,
+        &CInfoView::OnKillfocusAmpFactor, &CInfoView::OnKillfocusAmpStart, &CInfoView::OnKillfocusLowCut,
+        &CInfoView::OnKillfocusHighCut, &CInfoView::OnKillfocusWavelet, &CInfoView::OnKillfocusSmooth,
+        &CInfoView::OnKillfocusRotation, &CInfoView::OnIntegral, &CInfoView::OnDefault,
+        &CInfoView::OnParameterRecovery, &CInfoView::OnTensionSlider, &CInfoView::OnSpectrumLength,
+        &CInfoView::OnViewMap,
+    };
+    for (Handler h : handlers)
+        (lone.*h)();
+    for (int spin : {CInfoView::IDC_SPIN_WAVELET, CInfoView::IDC_SPIN_AMP_FACTOR, CInfoView::IDC_SPIN_SMOOTH,
+                     CInfoView::IDC_SPIN_ROTATION, CInfoView::IDC_SPIN_LOW_CUT, CInfoView::IDC_SPIN_HIGH_CUT})
+        lone.OnVScroll(spin, 30);
+    // The pane's own controls lead to the same handlers.
+    QLineEdit* name = findControlAs<QLineEdit>(lone.Form(), CInfoView::IDC_PROJECT_NAME);
+    ASSERT_TRUE(name);
+    name->setText(QStringLiteral("Harbour"));
+    findControlAs<QPushButton>(lone.Form(), CInfoView::IDC_DEFAULT)->click();
+    findControlAs<QPushButton>(lone.Form(), CInfoView::IDC_RECOVERY)->click();
+
+    EXPECT_EQ(stored(doc->m_PileFile), before) << "the document's pile is as it was";
+    EXPECT_EQ(doc->m_bPileModified, 0);
+    EXPECT_EQ(undoCount(), 0);
     EXPECT_TRUE(scripted.shown.empty());
+
+    // Once an update has filled the pane, the same edit goes into the header.
+    doc->UpdateAllViews(nullptr);
+    name->setText(QStringLiteral("Harbour"));
+    EXPECT_EQ(CQevPileInfo::FieldText(header().m_szProjectName), QStringLiteral("Harbour"));
 }

@@ -134,6 +134,7 @@ TEST_F(WindowFixture, CommandsFollowTheDocumentsState)
         bool noPile, loaded, acquired, spectrum;
     };
     const Row rows[] = {
+        // Printing, bitmaps and text export: a pile read from a file, not one just acquired.
         {ID_EXPORT_TEXT_FILES, false, true, false, true},
         {ID_FILE_PRINT, false, true, false, true},
         {ID_FILE_PRINT_PREVIEW, false, true, false, true},
@@ -204,6 +205,78 @@ TEST_F(WindowFixture, CommandsFollowTheDocumentsState)
     EXPECT_EQ(checked(ID_AUTO_POWER_SPECTRUM), 1);
     ASSERT_TRUE(frame->ExecuteCommand(ID_AUTO_POWER_SPECTRUM));
     EXPECT_EQ(doc->m_nSpectrumKind, 0);
+}
+
+namespace {
+
+// A second waveform view on the document that notes which entry points it is called through.
+struct EntryRecorder : CDocView, IWaveViewEntry {
+    QStringList calls;
+    void OnInitialUpdate() override {}
+    void OnUpdate(CDocView*, intptr_t) override {}
+    CCmdTarget* CommandTarget() override { return nullptr; }
+#define XOQ_NOTE(name) \
+    void name() override { calls << QStringLiteral(#name); }
+    XOQ_NOTE(ExportTextFiles)
+    XOQ_NOTE(FilePrint)
+    XOQ_NOTE(FilePrintPreview)
+    XOQ_NOTE(FilePrintSetup)
+    XOQ_NOTE(GenerateBitmaps)
+    XOQ_NOTE(PrintToBitmaps)
+    XOQ_NOTE(Options)
+    XOQ_NOTE(AmplitudeSpectrum)
+    XOQ_NOTE(AutoPowerSpectrum)
+    XOQ_NOTE(Integrate)
+    XOQ_NOTE(Magnify)
+    XOQ_NOTE(Filter)
+    XOQ_NOTE(Smooth)
+    XOQ_NOTE(Overlap)
+    XOQ_NOTE(ReverseWaveform)
+    XOQ_NOTE(RemoveDC)
+    XOQ_NOTE(RecoverWaveform)
+    XOQ_NOTE(Rotation)
+    XOQ_NOTE(MacroSettings)
+    XOQ_NOTE(BatchByMacro)
+    XOQ_NOTE(Wavelet)
+    XOQ_NOTE(BatchFiles)
+    XOQ_NOTE(PileNumbersFromFileNames)
+#undef XOQ_NOTE
+    void StepParameter(unsigned index) override { calls << QStringLiteral("StepParameter %1").arg(index); }
+};
+
+}
+
+// What these six commands then do is the output layer's; here, that each one reaches its own
+// entry point of the waveform view, once, whichever pane is active, and only while enabled.
+TEST_F(WindowFixture, PrintingBitmapAndExportCommandsReachTheirWaveformViewEntries)
+{
+    ASSERT_TRUE(doc->OpenProjectFile(0));
+    EntryRecorder recorder;
+    doc->AddView(&recorder);
+    const struct {
+        CommandId id;
+        const char* entry;
+    } rows[] = {
+        {ID_EXPORT_TEXT_FILES, "ExportTextFiles"}, {ID_FILE_PRINT, "FilePrint"},
+        {ID_FILE_PRINT_PREVIEW, "FilePrintPreview"}, {ID_FILE_PRINT_SETUP, "FilePrintSetup"},
+        {ID_GENERATE_BITMAPS, "GenerateBitmaps"}, {ID_PRINT_TO_BITMAPS, "PrintToBitmaps"},
+    };
+    for (CView* pane : {frame->PileView(), frame->InfoView(), frame->WaveView()}) {
+        frame->SetActiveView(pane);
+        for (const auto& r : rows) {
+            recorder.calls.clear();
+            EXPECT_TRUE(frame->ExecuteCommand(r.id)) << pane->ClassName() << " " << r.id;
+            EXPECT_EQ(recorder.calls, QStringList{QString::fromLatin1(r.entry)}) << pane->ClassName();
+        }
+    }
+    // An acquired pile that was never saved: disabled, so nothing is called.
+    doc->m_nPileState = 2;
+    for (const auto& r : rows) {
+        recorder.calls.clear();
+        EXPECT_FALSE(frame->ExecuteCommand(r.id)) << r.id;
+        EXPECT_TRUE(recorder.calls.isEmpty()) << r.id;
+    }
+    doc->RemoveView(&recorder);
 }
 
 TEST_F(WindowFixture, AnAccelerationPileCanBeIntegratedButFullScaleStopsTheAmplificationSteps)

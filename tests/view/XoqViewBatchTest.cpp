@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 
 using namespace xoq;
@@ -116,6 +117,43 @@ struct XoqViewBatch : XoqViewWindow {
         for (int g : on)
             doc->m_Settings.m_BatchFlags[g] = 1;
     }
+    // The stored processed waves of every pile but the open one are changed so that they no
+    // longer follow from the raw waves: a run that processes them again shows.
+    void spoilStoredWaves()
+    {
+        CXoqDoc io;
+        for (int i = 1; i < 4; ++i) {
+            CQevFile pile;
+            ASSERT_TRUE(io.LoadObject(path(i), pile, false));
+            for (CPileData& w : pile.m_arrProcessed)
+                for (float& x : w.m_arrSamples)
+                    x = x * 0.5f + 1.0f;
+            ASSERT_TRUE(io.SaveObject(path(i), pile));
+        }
+    }
+    static void rewrite(const QString& file, const QByteArray& bytes)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    // The pile a file of the given bytes holds.
+    CQevFile storedPileFrom(const QByteArray& bytes) const
+    {
+        const QString copy = dir.filePath(QStringLiteral("copy.QEV"));
+        QFile::remove(copy);
+        rewrite(copy, bytes);
+        return storedPile(copy);
+    }
+    // The toe time of the wave the header names as current (the first when negative).
+    static float toeOfCurrentWave(const CQevFile& pile)
+    {
+        const int c = std::max<int>(pile.m_Header.m_nCurWave, 0);
+        EXPECT_LT(c, int(pile.m_arrProcessed.size()));
+        const float t = c < int(pile.m_arrProcessed.size()) ? pile.m_arrProcessed[size_t(c)].m_fToeTime : 0.0f;
+        EXPECT_GT(t, 0.0f) << "the pile needs a toe time to derive a velocity from";
+        return t;
+    }
     // The batch from the pile list (through the document), its dialog confirmed as it opens.
     void runBatch()
     {
@@ -217,16 +255,81 @@ TEST_F(XoqViewBatch, ChosenGroupsGoToEveryOtherPileAndTheirWavesAreProcessedAgai
     EXPECT_EQ(view->m_Analyzer.m_pPile, &doc->m_PileFile) << "the engine is bound to the open pile again";
 }
 
-TEST_F(XoqViewBatch, OnlyThePileLengthWithoutTheLockLeavesTheWavesAsStored)
+TEST_F(XoqViewBatch, OnlyThePileLengthWithoutTheLockRecomputesTheVelocityAndLeavesTheWaves)
 {
+    const float length = 23.5f;
     doc->m_Settings.m_bLockLengthVelocity = 0;
-    doc->m_PileFile.m_Header.m_fLength = 23.5f;
-    const CQevFile before = storedPile(path(2));
+    doc->m_PileFile.m_Header.m_fLength = length;
+    spoilStoredWaves();
+    std::vector<QByteArray> files;
+    for (int i = 0; i < 4; ++i)
+        files.push_back(bytesOf(path(i)));
+    setFlags({5});
+    for (int tens : {0, 1}) {
+        SCOPED_TRACE(tens ? "velocity cut to tens" : "velocity truncated");
+        for (int i = 1; i < 4; ++i)
+            rewrite(path(i), files[size_t(i)]);
+        doc->m_Settings.m_bVelocityToTens = tens;
+        runBatch();
+        for (int i = 1; i < 4; ++i) {
+            SCOPED_TRACE(qPrintable(kSampleNames[i]));
+            const CQevFile before = storedPileFrom(files[size_t(i)]);
+            const CQevFile after = storedPile(path(i));
+            // The velocity from the length and the toe time (ms below the head) of the pile's
+            // current wave: v = 2L / t, then every toe time from the new velocity.
+            const float t = toeOfCurrentWave(before);
+            const float v = length * 2000.0f / t;
+            ASSERT_LT(v, 32767.0f);
+            const int velocity = tens ? int(v / 10.0f) * 10 : int(v);
+            EXPECT_FLOAT_EQ(after.m_Header.m_fLength, length);
+            EXPECT_EQ(after.m_Header.m_nVelocity, velocity) << "t " << t;
+            EXPECT_NE(after.m_Header.m_nVelocity, before.m_Header.m_nVelocity);
+            EXPECT_EQ(after.m_Header.m_fToeTime, t);
+            for (const CPileData& w : after.m_arrProcessed)
+                EXPECT_FLOAT_EQ(w.m_fToeTime, length * 2000.0f / float(velocity));
+            EXPECT_EQ(processedOf(after), processedOf(before)) << "not processed again";
+        }
+    }
+}
+
+TEST_F(XoqViewBatch, OnlyThePileLengthWithTheLockRecomputesTheToeTimesAndProcessesAgain)
+{
+    const float length = 23.5f;
+    doc->m_Settings.m_bLockLengthVelocity = 1;
+    doc->m_PileFile.m_Header.m_fLength = length;
+    spoilStoredWaves();
+    std::vector<CQevFile> before;
+    for (int i = 0; i < 4; ++i)
+        before.push_back(storedPile(path(i)));
     setFlags({5});
     runBatch();
-    const CQevFile after = storedPile(path(2));
-    EXPECT_FLOAT_EQ(after.m_Header.m_fLength, 23.5f);
-    EXPECT_EQ(processedOf(after), processedOf(before));
+    for (int i = 1; i < 4; ++i) {
+        SCOPED_TRACE(qPrintable(kSampleNames[i]));
+        const CQevFile& was = before[size_t(i)];
+        const CQevFile after = storedPile(path(i));
+        // The velocity stays; every toe time becomes 2L / v.
+        const int velocity = was.m_Header.m_nVelocity;
+        ASSERT_GT(velocity, 0);
+        const float toe = length * 2000.0f / float(velocity);
+        EXPECT_FLOAT_EQ(after.m_Header.m_fLength, length);
+        EXPECT_EQ(after.m_Header.m_nVelocity, velocity);
+        EXPECT_EQ(after.m_Header.m_fToeTime, toeOfCurrentWave(was));
+        for (const CPileData& w : after.m_arrProcessed)
+            EXPECT_FLOAT_EQ(w.m_fToeTime, toe);
+        // Every wave rebuilt from its raw wave with the pile's own parameters and new toe times.
+        CQevFile want = was;
+        want.m_Header.m_fLength = length;
+        for (CPileData& w : want.m_arrProcessed)
+            w.m_fToeTime = toe;
+        CPileAnalyze engine;
+        engine.m_pPile = &want;
+        engine.m_pHeader = &want.m_Header;
+        engine.m_bAllWaves = 1;
+        engine.m_bAutoIdentify = doc->m_Settings.m_bAutoIdentify;
+        engine.ReprocessAll();
+        EXPECT_EQ(processedOf(after), processedOf(want));
+        EXPECT_NE(processedOf(after), processedOf(was));
+    }
 }
 
 TEST_F(XoqViewBatch, ADamagedPileFileEndsTheRunAndKeepsWhatWasDone)

@@ -312,6 +312,10 @@ void CPileView::OnRemovePiles()
     m_pDoc->m_bProjectModified = 1;
     m_pDoc->UpdateAllViews(nullptr);
     if (openRemoved) {
+        // The user confirmed the deletion: the open pile's edits went with its file, and a
+        // save question now would write the deleted file back.
+        if (deleteFiles)
+            m_pDoc->m_bPileModified = 0;
         m_pDoc->OpenProjectFile(0);
         m_nCurIndex = 0;
         m_pDoc->m_nCurProjectIndex = 0;

@@ -5,6 +5,7 @@
 #include "app/CommandRouter.h"
 
 #include <QMenu>
+#include <deque>
 
 using namespace xoq;
 using xoqtest::PileViewFixture;
@@ -322,6 +323,58 @@ TEST_F(PileViewFixture, RemovingTheOpenFileOpensTheFirstEntry)
     EXPECT_EQ(doc->m_nCurProjectIndex, 0);
     EXPECT_EQ(view->m_nCurIndex, 0);
     EXPECT_EQ(QFileInfo(doc->GetTitle()).fileName(), QStringLiteral("1-1.QEV"));
+}
+
+// The open pile is modified when it is removed. Deleted for ever, its edits go with the
+// file: no save question, which answered Yes would write the deleted file back. Only
+// removed from the list, the file stays and so does the question.
+TEST_F(PileViewFixture, RemovingTheOpenModifiedPileAsksToSaveItOnlyWhenItsFileStays)
+{
+    struct Case {
+        int radio;
+        std::deque<Prompt::Answer> answers;
+        QStringList shown;
+        bool fileStays;
+    };
+    const Case cases[] = {
+        {1314, {Prompt::Answer::Yes, Prompt::Answer::Yes, Prompt::Answer::Yes}, {CXoqDoc::Msg(80)}, false},
+        {1313, {Prompt::Answer::No}, {CXoqDoc::Msg(198)}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.radio);
+        const QStringList names{"P1.QEV", "P2.QEV", "P3.QEV"};
+        makeProject(names);
+        for (const QString& name : names) {
+            xoq::CQevFile pile = xoqtest::makePile(2, 256);
+            ASSERT_TRUE(doc->SaveObject(path(name), pile));
+        }
+        QFile before(path(QStringLiteral("P2.QEV")));
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        ASSERT_TRUE(doc->OpenProjectFile(1));
+        doc->m_PileFile.m_Header.m_fLength = 21.5f;
+        doc->m_bPileModified = 1;
+        scripted.clear();
+        scripted.answers = c.answers;
+
+        select({1});
+        answerRemoveDialog(c.radio, 1);
+        view->OnRemovePiles();
+
+        EXPECT_EQ(scripted.texts(), c.shown);
+        EXPECT_EQ(entries(), QStringList({"P1.QEV", "P3.QEV"}));
+        EXPECT_EQ(QFileInfo(doc->GetTitle()).fileName(), QStringLiteral("P1.QEV"));
+        EXPECT_EQ(doc->m_nCurProjectIndex, 0);
+        EXPECT_EQ(doc->m_bPileModified, 0);
+        QFile after(path(QStringLiteral("P2.QEV")));
+        EXPECT_EQ(after.exists(), c.fileStays);
+        if (c.fileStays) {
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll(), bytes);  // declined: the edit is not written
+        }
+        scripted.answers.clear();
+    }
 }
 
 TEST_F(PileViewFixture, TheRemoveKeyOfTheCommandTableRunsRemove)

@@ -444,7 +444,19 @@ void CXoqView::OnOverlap()
     CPileData wave = f.m_arrRaw.front();
     const size_t n = std::min(size_t(std::max<int16_t>(wave.m_nSamples, 0)), wave.m_arrSamples.size());
     // A chosen channel shorter than the first wave leaves the mean of the others there.
+    // The head and toe marks are the means of the chosen channels' own, taken at the same
+    // level as the samples: the first raw wave's head sits where acquisition found it, not
+    // where the processed channels have theirs, and the new channel would not line up.
     auto average = [&](const std::vector<CPileData>& waves) {
+        double head = 0.0;
+        double toe = 0.0;
+        for (int32_t c : dlg.m_arrChosen) {
+            head += waves[size_t(c)].m_fHeadTime;
+            toe += waves[size_t(c)].m_fToeTime;
+        }
+        const auto chosen = double(dlg.m_arrChosen.size());
+        wave.m_fHeadTime = float(head / chosen);
+        wave.m_fToeTime = float(toe / chosen);
         for (size_t i = 0; i < n; ++i) {
             float sum = 0.0f;
             int count = 0;

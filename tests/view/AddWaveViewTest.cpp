@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QListWidget>
+#include <cmath>
 
 using namespace xoq;
 using xoqtest::makePile;
@@ -257,10 +258,90 @@ TEST_F(AddWaveViewTest, OverlapAveragesTheChosenChannelsIntoANewOne)
             EXPECT_FLOAT_EQ(f.m_arrProcessed[3].m_arrSamples[i],
                             (f.m_arrProcessed[0].m_arrSamples[i] + f.m_arrProcessed[2].m_arrSamples[i]) / 2);
         }
-        EXPECT_FLOAT_EQ(f.m_arrProcessed[3].m_fHeadTime, 1.5f);
-        EXPECT_FLOAT_EQ(f.m_arrRaw[3].m_fToeTime, 6.0f);
+        // Head and toe marks: the chosen channels' own, raw with raw, processed with processed.
+        EXPECT_FLOAT_EQ(f.m_arrRaw[3].m_fHeadTime, (1.5f + 1.0f) / 2);
+        EXPECT_FLOAT_EQ(f.m_arrRaw[3].m_fToeTime, (6.0f + 4.0f) / 2);
+        EXPECT_FLOAT_EQ(f.m_arrProcessed[3].m_fHeadTime, 1.0f);
+        EXPECT_FLOAT_EQ(f.m_arrProcessed[3].m_fToeTime, 4.0f);
         EXPECT_EQ(undoCount(), 1);
         EXPECT_EQ(doc->m_bPileModified, 1);
+    }
+}
+
+// A pile of two channels as acquisition and the head identification leave it: 20 us, 4000 m/s,
+// 15 m. Each wave has its first pulse at sample 100, a defect reflection 6 m (3 ms, 150
+// samples) below it and the toe reflection 15 m (7.5 ms, 375 samples) below it. The raw heads
+// sit at the pulse's rise (sample 78, 0.88 m earlier), the processed heads at its peak, where
+// the identification puts them; the defect mark stands at 3 ms.
+CQevFile pulsePile()
+{
+    CQevFile pile = makePile(2, 1024, 20.0f, 4000, 15.0f);
+    auto bump = [](int i, int at) { return float(std::exp(-double(i - at) * (i - at) / 50.0)); };
+    for (size_t c = 0; c < 2; ++c) {
+        const float a = 1000.0f * float(c + 1);
+        for (int i = 0; i < 1024; ++i)
+            pile.m_arrRaw[c].m_arrSamples[size_t(i)] = a * (bump(i, 100) + 0.3f * bump(i, 250) + 0.4f * bump(i, 475));
+        pile.m_arrRaw[c].m_fHeadTime = 78 * 0.02f;
+        pile.m_arrRaw[c].m_fToeTime = 7.5f;
+        pile.m_arrProcessed[c] = pile.m_arrRaw[c];
+        pile.m_arrProcessed[c].m_fHeadTime = 100 * 0.02f;
+    }
+    CFlaw defect;
+    defect.m_fPosition = 3.0f;
+    pile.m_Header.m_Flaws = {defect};
+    pile.m_Header.m_nFlawCount = 1;
+    return pile;
+}
+
+// The index of the largest sample within 20 samples of the expected one.
+int peakNear(const CPileData& w, int expected)
+{
+    int best = expected - 20;
+    for (int i = expected - 20; i <= expected + 20; ++i)
+        if (w.m_arrSamples[size_t(i)] > w.m_arrSamples[size_t(best)])
+            best = i;
+    return best;
+}
+
+TEST_F(AddWaveViewTest, TheOverlappedChannelLinesUpWithTheChannelsItAverages)
+{
+    // With the pile heads aligned (the default) and without.
+    for (uint8_t align : {uint8_t(1), uint8_t(0)}) {
+        SCOPED_TRACE(align ? "heads aligned" : "heads not aligned");
+        doc->m_bAlignPileHeads = align;
+        load(pulsePile());
+        xoqtest::whenModal([](QWidget* dlg) {
+            auto* list = findControlAs<QListWidget>(dlg, 1128);
+            list->item(0)->setSelected(true);
+            list->item(1)->setSelected(true);
+            findControlAs<QAbstractButton>(dlg, 1)->click();
+        });
+        ASSERT_TRUE(view->RunCommand(ID_OVERLAP));
+        const CQevFile& f = doc->m_PileFile;
+        ASSERT_EQ(f.m_nWaves, 3);
+        const CPileData& mean = f.m_arrProcessed[2];
+        const float defectTime = f.m_Header.m_Flaws[0].m_fPosition;
+        const CDrawRect& r = view->m_rcWave;
+        for (size_t c : {size_t(0), size_t(1)}) {
+            SCOPED_TRACE(c);
+            const CPileData& source = f.m_arrProcessed[c];
+            EXPECT_FLOAT_EQ(mean.m_fHeadTime, source.m_fHeadTime);
+            EXPECT_FLOAT_EQ(mean.m_fToeTime, source.m_fToeTime);
+            // Head, toe and defect marks at the same pixels in every band.
+            EXPECT_EQ(view->m_Drawer.TimeToX(r, &mean, 0.0f), view->m_Drawer.TimeToX(r, &source, 0.0f));
+            EXPECT_EQ(view->m_Drawer.TimeToX(r, &mean, mean.m_fToeTime),
+                      view->m_Drawer.TimeToX(r, &source, source.m_fToeTime));
+            EXPECT_EQ(view->m_Drawer.TimeToX(r, &mean, defectTime), view->m_Drawer.TimeToX(r, &source, defectTime));
+        }
+        // The trace's own pulse and reflections stand at its marks: 2 ms, 2 + 3 ms, 2 + 7.5 ms.
+        // 1024 samples over 800 pixels: 1.28 samples a pixel from x = 10.
+        EXPECT_FLOAT_EQ(mean.m_fHeadTime, 2.0f);
+        EXPECT_EQ(view->m_Drawer.TimeToX(r, &mean, 0.0f), 10 + 78);
+        EXPECT_EQ(view->m_Drawer.TimeToX(r, &mean, defectTime), 10 + 195);
+        EXPECT_EQ(view->m_Drawer.TimeToX(r, &mean, mean.m_fToeTime), 10 + 371);
+        EXPECT_EQ(peakNear(mean, 100), 100);
+        EXPECT_EQ(peakNear(mean, 250), 250);
+        EXPECT_EQ(peakNear(mean, 475), 475);
     }
 }
 

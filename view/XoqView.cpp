@@ -417,13 +417,15 @@ void CXoqView::ComputeReadout()
         m_fCursorFreq = float(m_ptCursor.x() - 10) * PixelScale(m_rcWave, m_pCurWave, 2) * m_pCurWave->m_fFreqStep;
         return;
     }
-    const int i = int(float(m_ptCursor.x() - m_rcWave.left) * PixelScale(m_rcWave, m_pCurWave, 0));
+    const int i = int(CursorSamplePosition());
     if (i < 0 || i >= m_pCurWave->usableSamples()) {
         m_fCursorTime = m_fCursorDeltaTime = m_fCursorDepth = m_fCursorVelocity = m_fCursorValue = 0.0f;
         return;
     }
     const CQevPileInfo& h = m_pPile->m_Header;
-    m_fCursorTime = float(i) * h.m_fInterval / 1000.0f;
+    // The time is the one a mark placed at the cursor gets, not that of the sample below it,
+    // so that the readout and the mark's label agree; the value is the sample's.
+    m_fCursorTime = CursorTime();
     m_fCursorDeltaTime = m_fCursorTime - m_pCurWave->m_fHeadTime;
     m_fCursorDepth = h.ConvertByVelocity(m_fCursorDeltaTime, 0);
     m_fCursorVelocity = h.ConvertByVelocity(m_fCursorDeltaTime, 2);

@@ -241,7 +241,8 @@ void CXoqView::OnPileToe()
         prompt().message(CXoqDoc::Msg(244), Prompt::Icon::Warning);
         return;
     }
-    const float t = float(i) * h.m_fInterval / 1000.0f;
+    // At the cursor as the head and the defects are, not on the sample below it.
+    const float t = CursorTime();
     if (m_pCurWave->m_fHeadTime >= t) {
         prompt().message(CXoqDoc::Msg(245), Prompt::Icon::Warning);
         return;

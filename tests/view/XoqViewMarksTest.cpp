@@ -517,3 +517,58 @@ TEST_F(XoqViewMarks, TheDefectsDialogInEnglishWithNothingPreselected)
     EXPECT_EQ(dlg.m_nType, -1);
     EXPECT_EQ(dlg.m_nSeverity, -1);
 }
+
+// The readout at a pixel and a mark placed there convert the cursor the same way. 1024 samples
+// over 800 pixels from x = 10 (1.28 samples a pixel), 10 us, 4000 m/s, the head at 1 ms; the
+// pixels fall between samples, where the sample below the cursor would read 0.02 m short.
+TEST_F(XoqViewMarks, TheReadoutAndAMarkPlacedAtTheCursorAgree)
+{
+    struct Row {
+        int x;
+        float time, delta, depth;  // ms, ms, m
+        const char* text;
+    };
+    const Row rows[] = {
+        // 353 x 1.28 = 451.84 samples: 4.5184 ms, 3.5184 ms below the head, 7.0368 m.
+        {363, 4.5184f, 3.5184f, 7.0368f, " T=4.518ms,DT=3.518ms,L=7.04m,"},
+        // 264 x 1.28 = 337.92 samples: 3.3792 ms, 2.3792 ms, 4.7584 m.
+        {274, 3.3792f, 2.3792f, 4.7584f, " T=3.379ms,DT=2.379ms,L=4.76m,"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.x);
+        const CQevPileInfo& h = doc->m_PileFile.m_Header;
+        // A fresh pile for each mark, the cursor at the pixel; the readout is read first.
+        auto placeCursor = [&] {
+            CQevFile pile = makePile(2, 1024);
+            pile.m_arrProcessed[0].m_fToeTime = 9.0f;  // leaves room for a head at the cursor
+            load(pile);
+            doc->m_nLastEdited = 1;  // a toe keeps the velocity
+            cursorAtPixel(r.x);
+            EXPECT_NEAR(view->m_fCursorTime, r.time, 1e-5);
+            EXPECT_NEAR(view->m_fCursorDeltaTime, r.delta, 1e-5);
+            EXPECT_NEAR(view->m_fCursorDepth, r.depth, 1e-5);
+            EXPECT_TRUE(view->CursorReadoutText(0).startsWith(QLatin1String(r.text)))
+                << qPrintable(view->CursorReadoutText(0));
+        };
+
+        // A defect: its position is the readout's DT, its depth label the readout's L.
+        placeCursor();
+        answerDialog(1292, 1054, true);
+        run(ID_DEFECTS);
+        ASSERT_EQ(h.m_nFlawCount, 1);
+        EXPECT_EQ(h.m_Flaws[0].m_fPosition, view->m_fCursorDeltaTime);
+        EXPECT_EQ(h.ConvertByVelocity(h.m_Flaws[0].m_fPosition, 0), view->m_fCursorDepth);
+
+        // The toe: its time below the head is the readout's DT.
+        placeCursor();
+        run(ID_PILE_TOE);
+        EXPECT_EQ(wave(0).m_fToeTime, view->m_fCursorDeltaTime);
+        EXPECT_EQ(h.ConvertByVelocity(wave(0).m_fToeTime, 0), view->m_fCursorDepth);
+
+        // The head: its time is the readout's T.
+        placeCursor();
+        run(ID_PILE_HEAD);
+        EXPECT_EQ(wave(0).m_fHeadTime, view->m_fCursorTime);
+        EXPECT_TRUE(shown().isEmpty()) << qPrintable(shown().join('|'));
+    }
+}

@@ -215,7 +215,8 @@ bool CQevPileInfo::CheckPteBlock(Archive& ar)
 namespace {
 
 // Reads one sample block of the given byte count. Only the values a wave can use are kept;
-// the rest is read past, and nothing beyond the end of the file is made up.
+// the rest is read past. The block keeps its size when the file ends inside it: it is zeroed
+// first, so the missing bytes read as zero, also the high bytes of a value cut in the middle.
 std::vector<double> readSampleBlock(Archive& ar, uint32_t bytes, int keepValues)
 {
     const qint64 declared = qint64(bytes / 8);
@@ -224,7 +225,6 @@ std::vector<double> readSampleBlock(Archive& ar, uint32_t bytes, int keepValues)
     qsizetype got = 0;
     if (keep > 0)
         got = ar.read(block.data(), qsizetype(keep) * 8);
-    block.resize(size_t(got / 8));
     if (got == qsizetype(keep) * 8)
         skipBytes(ar, qint64(bytes) - keep * 8);
     return block;

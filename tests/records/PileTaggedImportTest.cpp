@@ -2,6 +2,7 @@
 #include "QevFile.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -36,6 +37,11 @@ public:
     }
     Pte& checks() { return rec(0x501, 2, QByteArray(2, 'a')).rec(0x401, 0, {}).rec(0x301, 4, QByteArray(4, 'b')); }
     Pte& block(const std::vector<double>& v) { return end(int32_t(v.size())).samples(v); }
+    Pte& raw(const QByteArray& b)
+    {
+        m_w.raw(b);
+        return *this;
+    }
     const QByteArray& bytes() const { return m_w.bytes(); }
     qsizetype size() const { return m_w.size(); }
 
@@ -137,15 +143,21 @@ TEST(PileTaggedImport, AGroupThatFailsEndsTheImportWithoutEmptyWaves)
     EXPECT_EQ(empty.m_Header.m_nBlowCount, 0);
 }
 
-TEST(PileTaggedImport, SampleBlocksAreBoundedByTheFileAndTheSampleCount)
+TEST(PileTaggedImport, SampleBlocksAreBoundedByTheSampleCount)
 {
-    // A block that claims far more samples than the file holds (lead arrangement, one blow).
+    // A block that claims far more samples than the file holds (lead arrangement, one blow):
+    // it keeps the header's 1024 samples, the ones the file lacks read as zero.
     Pte p;
     p.int16(0x406, 1).block({}).rec(0x111, 0, {}).rec(0x222, 0, {}).rec(0x333, 0, {});
     p.end(int32_t(0x7FFFFFFF)).samples({1.0, 2.0, 3.0});
     CQevFile f = importPte(p.bytes());
     ASSERT_EQ(f.m_nWaves, 1);
-    EXPECT_EQ(f.m_arrRaw[0].m_arrSamples, (std::vector<float>{1.0f, 2.0f, 3.0f}));
+    std::vector<float> expected(1024, 0.0f);
+    expected[0] = 1.0f;
+    expected[1] = 2.0f;
+    expected[2] = 3.0f;
+    EXPECT_EQ(f.m_arrRaw[0].m_nSamples, 1024);
+    EXPECT_EQ(f.m_arrRaw[0].m_arrSamples, expected);
 
     // More values than the header's 1024 samples: the wave takes 1024, the rest is read past.
     std::vector<double> many(1030);
@@ -159,6 +171,104 @@ TEST(PileTaggedImport, SampleBlocksAreBoundedByTheFileAndTheSampleCount)
     EXPECT_EQ(g.m_arrRaw[0].m_arrSamples.size(), 1024u);
     EXPECT_EQ(g.m_arrRaw[0].m_arrSamples[1023], 1023.0f);
     EXPECT_EQ(g.m_arrRaw[1].m_arrSamples, (std::vector<float>{7.0f}));
+}
+
+namespace {
+
+// The doubles of a block of values.size() samples of which only the first `arrived` bytes are
+// in the file: what is missing reads as zero bytes, little-endian, so a value cut in the
+// middle keeps its low bytes.
+std::vector<double> cutBlock(const std::vector<double>& values, int arrived)
+{
+    ByteWriter w;
+    for (double v : values)
+        w.f64(v);
+    QByteArray bytes = w.bytes().left(arrived);
+    bytes.append(QByteArray(w.size() - bytes.size(), '\0'));
+    std::vector<double> out(values.size());
+    std::memcpy(out.data(), bytes.constData(), size_t(bytes.size()));
+    return out;
+}
+
+// Values of about 1e-289 and the scale 2^960 that brings them back to x: a partly read
+// value (exponent bits missing) then gives a small but non-zero float, and no product
+// overflows.
+constexpr int ScaleExponent = 960;
+
+double tiny(double x)
+{
+    return std::ldexp(x, -ScaleExponent);
+}
+
+}
+
+TEST(PileTaggedImport, ALastBlockCutShortKeepsItsSizeWithZerosForTheMissingBytes)
+{
+    const std::vector<double> full = {tiny(1.0 / 3.0), tiny(-2.0 / 7.0), tiny(1234.5678), tiny(-98.765)};
+    const double scale = std::ldexp(1.0, ScaleExponent);
+    // Byte offsets into the last block's 32 bytes: none, inside the first value, at a value's
+    // end, inside later values, one byte short.
+    for (int arrived : {0, 1, 2, 6, 7, 8, 13, 24, 31}) {
+        Pte p;
+        p.real(0x506, scale).int16(0x406, 2).block({99.0}).rec(0x111, 0, {}).rec(0x222, 0, {}).rec(0x333, 0, {});
+        p.block({tiny(5.0), tiny(-6.0)});
+        p.end(4).raw(ByteWriter().f64(full[0]).f64(full[1]).f64(full[2]).f64(full[3]).bytes().left(arrived));
+        CQevFile f = importPte(p.bytes());
+
+        ASSERT_EQ(f.m_nWaves, 2) << arrived;
+        EXPECT_EQ(f.m_arrRaw[0].m_arrSamples, (std::vector<float>{5.0f, -6.0f}));
+        const CPileData& last = f.m_arrRaw[1];
+        ASSERT_EQ(last.m_nSamples, 4) << arrived;
+        ASSERT_EQ(last.m_arrSamples.size(), 4u) << arrived;
+        const std::vector<double> read = cutBlock(full, arrived);
+        for (size_t i = 0; i < 4; ++i) {
+            const int have = std::clamp(arrived - int(i) * 8, 0, 8);
+            const float want = float(read[i] * scale);
+            EXPECT_EQ(last.m_arrSamples[i], want) << "arrived " << arrived << ", value " << i;
+            if (have == 8)
+                EXPECT_FLOAT_EQ(last.m_arrSamples[i], float(std::ldexp(full[i], ScaleExponent)));
+            else if (have == 0)
+                EXPECT_EQ(last.m_arrSamples[i], 0.0f);
+            else
+                EXPECT_NE(last.m_arrSamples[i], 0.0f) << "a value cut after " << have << " bytes keeps them";
+        }
+        EXPECT_EQ(f.m_arrProcessed[1].m_arrSamples, last.m_arrSamples);
+    }
+
+    // A value cut after two bytes: only its two low bytes are there.
+    const double two = cutBlock({full[0]}, 2)[0];
+    uint64_t bits = 0, fullBits = 0;
+    std::memcpy(&bits, &two, 8);
+    std::memcpy(&fullBits, &full[0], 8);
+    EXPECT_EQ(bits, fullBits & 0xFFFF);
+}
+
+TEST(PileTaggedImport, ABlockCutShortWithinTheSampleCapKeepsTheCap)
+{
+    // 2000 values declared, the file ends three bytes into value 1023: the wave takes the
+    // header's 1024 samples, the last of them cut.
+    std::vector<double> values(2000);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = tiny(double(i) + 1.0 / 3.0);
+    ByteWriter samples;
+    for (double v : values)
+        samples.f64(v);
+    const int arrived = 1023 * 8 + 3;
+    const double scale = std::ldexp(1.0, ScaleExponent);
+    Pte p;
+    p.real(0x506, scale).int16(0x406, 1).block({}).rec(0x111, 0, {}).rec(0x222, 0, {}).rec(0x333, 0, {});
+    p.end(2000).raw(samples.bytes().left(arrived));
+    CQevFile f = importPte(p.bytes());
+    ASSERT_EQ(f.m_nWaves, 1);
+    const CPileData& w = f.m_arrRaw[0];
+    ASSERT_EQ(w.m_nSamples, 1024);
+    ASSERT_EQ(w.m_arrSamples.size(), 1024u);
+    EXPECT_FLOAT_EQ(w.m_arrSamples[0], float(1.0 / 3.0));
+    EXPECT_FLOAT_EQ(w.m_arrSamples[1022], float(1022.0 + 1.0 / 3.0));
+    const std::vector<double> read = cutBlock(std::vector<double>(values.begin(), values.begin() + 1024), arrived);
+    EXPECT_EQ(w.m_arrSamples[1023], float(read[1023] * scale));
+    EXPECT_NE(w.m_arrSamples[1023], 0.0f);  // its three low bytes arrived
+    EXPECT_LT(std::fabs(w.m_arrSamples[1023]), 1.0e-20f);
 }
 
 TEST(PileTaggedImport, CheckRecordsBeyondTheEndReadAsZeros)

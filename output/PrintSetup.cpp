@@ -1,0 +1,7 @@
+#include "PrintSetup.h"
+
+namespace xoq {
+
+bool RunPrintSetup(CXoqDoc&, QWidget*) { return false; }
+
+}

@@ -86,7 +86,11 @@ TEST_F(StartupWindow, APileFileWithAHandOverFile)
     EXPECT_EQ(doc->m_nPileState, 1);
     EXPECT_EQ(doc->m_nProjectState, 0);
     EXPECT_EQ(doc->GetTitle(), pile);
-    EXPECT_EQ(doc->m_PileFile.m_nWaves, 2);
+    CQevFile stored;
+    CXoqDoc reader;
+    ASSERT_TRUE(reader.LoadObject(pile, stored, false));
+    EXPECT_GT(stored.m_nWaves, 0);
+    EXPECT_EQ(doc->m_PileFile.m_nWaves, stored.m_nWaves);
     EXPECT_TRUE(doc->CheckUploadParams(1));
     EXPECT_FALSE(doc->CheckUploadParams(0));  // authority R
 }

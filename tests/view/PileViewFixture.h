@@ -26,10 +26,8 @@
 
 namespace xoqtest {
 
-inline QString sampleFolder()
-{
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../examples/sample"));
-}
+// From the build: a compiler launcher may make __FILE__ relative to the build folder.
+inline QString sampleFolder() { return QStringLiteral(XOQ_SAMPLE_DIR); }
 
 struct PileViewFixture : ::testing::Test {
     QTemporaryDir dir;

@@ -22,10 +22,8 @@ namespace xoqtest {
 
 using namespace xoq;
 
-inline QString sampleDir()
-{
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().absoluteFilePath(QStringLiteral("../../examples/sample"));
-}
+// From the build: a compiler launcher may make __FILE__ relative to the build folder.
+inline QString sampleDir() { return QStringLiteral(XOQ_SAMPLE_DIR); }
 
 struct XoqViewWindow : ::testing::Test {
     QTemporaryDir dir;

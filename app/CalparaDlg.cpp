@@ -125,6 +125,7 @@ struct CheckDef {
     int id;
     const char* text;
     int x, y, w, h;
+    bool multiLine = false;
 };
 
 // Option check boxes in template order, with the English texts of the table.
@@ -133,9 +134,9 @@ const CheckDef kChecks[] = {
     {1281, "X Grid", 13, 141, 71, 11},
     {1282, "Y Grid", 90, 141, 71, 11},
     {1085, "Automatic Identification", 13, 173, 108, 8},
-    {1295, "Single Click to open the pile file", 124, 170, 129, 14},
+    {1295, "Single Click to open the pile file", 124, 170, 129, 14, true},
     {1087, "Non-PIT Mode", 13, 187, 93, 8},
-    {1298, "Lock pile length or wave velocity", 124, 186, 129, 12},
+    {1298, "Lock pile length or wave velocity", 124, 186, 129, 12, true},
     {1315, "Display \"Provided Pile Length\"", 13, 223, 191, 11},
     {1317, "Y-axis Scale", 165, 142, 71, 10},
     {1481, "Set Type of Piletoe", 13, 239, 63, 10},
@@ -212,8 +213,10 @@ void CCalparaDlg::buildControls()
     box(1329, "Display", 7, 113, 248, 42);
     box(1326, "Defect Location", 149, 7, 105, 41);
 
-    auto radio = [&](QButtonGroup* group, int index, int id, const char* text, int x, int y, int w, int h) {
-        auto* r = new QRadioButton(QString::fromUtf8(text), this);
+    auto radio = [&](QButtonGroup* group, int index, int id, const char* text, int x, int y, int w, int h,
+                     bool multiLine = false) {
+        const QString t = QString::fromUtf8(text);
+        QRadioButton* r = multiLine ? new CWrapRadioButton(t, this) : new QRadioButton(t, this);
         setCtrlId(r, id);
         du.place(r, x, y, w, h);
         group->addButton(r, index);
@@ -228,15 +231,16 @@ void CCalparaDlg::buildControls()
     radio(m_pDirection, 0, 1029, "Forward", 15, 53, 53, 10);
     radio(m_pDirection, 1, 1030, "Reverse", 74, 53, 47, 9);
     m_pScope = new QButtonGroup(this);
-    radio(m_pScope, 0, 1034, "Current Channel", 15, 87, 53, 17);
-    radio(m_pScope, 1, 1035, "All Channels", 74, 87, 47, 17);
+    radio(m_pScope, 0, 1034, "Current Channel", 15, 87, 53, 17, true);
+    radio(m_pScope, 1, 1035, "All Channels", 74, 87, 47, 17, true);
     m_pFill = new QButtonGroup(this);
     radio(m_pFill, 0, 1031, "Non-Filling", 157, 68, 92, 10);
     radio(m_pFill, 1, 1032, "Positive Filling", 157, 82, 92, 10);
     radio(m_pFill, 2, 1033, "Negative Filling", 157, 95, 92, 10);
 
     for (const CheckDef& c : kChecks) {
-        auto* cb = new QCheckBox(QString::fromUtf8(c.text), this);
+        const QString t = QString::fromUtf8(c.text);
+        QCheckBox* cb = c.multiLine ? new CWrapCheckBox(t, this) : new QCheckBox(t, this);
         setCtrlId(cb, c.id);
         du.place(cb, c.x, c.y, c.w, c.h);
     }
@@ -245,31 +249,33 @@ void CCalparaDlg::buildControls()
     hidden->hide();
     connect(findControlAs<QCheckBox>(this, 1087), &QCheckBox::clicked, this, &CCalparaDlg::OnNonPitClicked);
 
-    auto label = [&](int id, const char* text, int x, int y, int w, int h, Qt::Alignment align) {
-        auto* l = new QLabel(QString::fromUtf8(text), this);
-        setCtrlId(l, id);
-        l->setAlignment(align | Qt::AlignVCenter);
-        du.place(l, x, y, w, h);
-    };
-    label(1330, "Waveform Height", 110, 126, 78, 11, Qt::AlignRight);
-    label(1332, "Height of Bitmap", 13, 206, 55, 8, Qt::AlignLeft);
-    label(1333, "Width of Bitmap", 124, 206, 49, 8, Qt::AlignLeft);
-    label(1479, "Dec. Digits", 159, 33, 41, 10, Qt::AlignLeft);
-
     auto edit = [&](int id, int x, int y, int w, int h) {
         auto* e = new QLineEdit(this);
         setCtrlId(e, id);
         du.place(e, x, y, w, h);
         e->installEventFilter(this);
+        return e;
     };
-    edit(1253, 190, 125, 32, 12);
-    edit(1301, 68, 204, 32, 12);
-    edit(1302, 176, 204, 32, 12);
+    QLineEdit* traceHeight = edit(1253, 190, 125, 32, 12);
+    QLineEdit* bitmapHeight = edit(1301, 68, 204, 32, 12);
+    QLineEdit* bitmapWidth = edit(1302, 176, 204, 32, 12);
 
     m_pDecimals = new QComboBox(this);
     setCtrlId(m_pDecimals, 1480);
     m_pDecimals->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     du.place(m_pDecimals, 205, 32, 33, 12);
+
+    auto label = [&](int id, const char* text, int x, int y, int w, int h, Qt::Alignment align, QWidget* buddy) {
+        auto* l = new QLabel(QString::fromUtf8(text), this);
+        setCtrlId(l, id);
+        l->setAlignment(align | Qt::AlignVCenter);
+        l->setBuddy(buddy);
+        du.place(l, x, y, w, h);
+    };
+    label(1330, "Waveform Height", 110, 126, 78, 11, Qt::AlignRight, traceHeight);
+    label(1332, "Height of Bitmap", 13, 206, 55, 8, Qt::AlignLeft, bitmapHeight);
+    label(1333, "Width of Bitmap", 124, 206, 49, 8, Qt::AlignLeft, bitmapWidth);
+    label(1479, "Dec. Digits", 159, 33, 41, 10, Qt::AlignLeft, m_pDecimals);
 
     auto button = [&](int id, const char* text, int x, int y, int w, int h) {
         auto* b = new QPushButton(QString::fromUtf8(text), this);
@@ -285,6 +291,8 @@ void CCalparaDlg::buildControls()
     connect(ok, &QPushButton::clicked, this, &CCalparaDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CCalparaDlg::reject);
     connect(restore, &QPushButton::clicked, this, &CCalparaDlg::OnDefault);
+    SetTemplateTabOrder(this, {1027, 1028, 1299, 1300, 1029, 1030, 1034, 1035, 1031, 1032, 1033, 1086, 1253, 1281,
+                               1282, 1085, 1295, 1087, 1298, 1301, 1302, 1, 2, 1303, 1315, 1317, 1480, 1481, 1494});
 }
 
 void CCalparaDlg::OnInitDialog()
@@ -299,6 +307,7 @@ void CCalparaDlg::OnInitDialog()
     }
     if (m_nLanguageFlag == 1)
         findControl(this, 1087)->hide();
+    FitDialogTexts(this);
     EnableScope();
     PutControls();
 }

@@ -65,46 +65,47 @@ struct LabelDef {
     int id;
     const char* text;
     int x, y, w, h;
+    int edit;  // the control it names
 };
 
 const LabelDef kLabels[] = {
-    {1338, "Project Name", 8, 22, 55, 8},
-    {1339, "Project Address", 8, 39, 55, 8},
-    {1340, "Structure Type", 8, 56, 55, 8},
-    {1341, "Building Layers", 8, 73, 55, 8},
-    {1342, "Building Area", 8, 90, 55, 8},
-    {1343, "Starting Date", 8, 108, 55, 8},
-    {1359, "Design Unit", 8, 210, 55, 8},
-    {1355, "Commissioned Unit", 8, 133, 55, 8},
-    {1356, "Commission Date", 8, 152, 55, 8},
-    {1357, "Supervision Unit", 8, 170, 55, 8},
-    {1358, "Monitoring Unit", 8, 191, 55, 8},
-    {1360, "Construction Unit", 8, 226, 55, 8},
-    {1361, "Building Unit", 8, 244, 55, 8},
-    {1362, "Contractor", 8, 263, 55, 8},
-    {1321, "Detection Unit", 177, 22, 55, 8},
-    {1345, "Unit Address", 177, 37, 55, 8},
-    {1346, "Qualification No.", 177, 54, 55, 8},
-    {1347, "Contacts", 177, 72, 55, 8},
-    {1348, "Telephone", 177, 89, 55, 8},
-    {1349, "Zip Code", 177, 107, 55, 8},
-    {1363, "Prospecting Unit", 177, 133, 55, 8},
-    {1364, "Report No.", 177, 152, 55, 8},
-    {1365, "Reporting Date", 177, 170, 55, 8},
-    {1366, "Test Basis", 177, 189, 55, 8},
-    {1350, "Instrument Model", 345, 23, 60, 8},
-    {1351, "Instrument No.", 345, 40, 60, 8},
-    {1352, "Verification No.", 345, 58, 60, 8},
-    {1353, "Tester", 345, 74, 60, 8},
-    {1354, "Qualification No.", 345, 90, 60, 8},
-    {1367, "Total Piles", 347, 143, 80, 8},
-    {1368, "Designed Pile Length", 347, 159, 80, 8},
-    {1369, "Pile Diameter", 347, 175, 80, 8},
-    {1370, "Pile End Bearing Stratum", 347, 191, 80, 8},
-    {1371, "Designed Strength Grade", 347, 206, 80, 8},
-    {1372, "Designed Bearing Value for a Single Pile", 347, 222, 80, 16},
-    {1373, "Pile Type", 347, 241, 80, 8},
-    {1374, "Other Pile Types", 347, 256, 80, 8},
+    {1338, "Project Name", 8, 22, 55, 8, 1041},
+    {1339, "Project Address", 8, 39, 55, 8, 1029},
+    {1340, "Structure Type", 8, 56, 55, 8, 1042},
+    {1341, "Building Layers", 8, 73, 55, 8, 1030},
+    {1342, "Building Area", 8, 90, 55, 8, 1031},
+    {1343, "Starting Date", 8, 108, 55, 8, 1068},
+    {1359, "Design Unit", 8, 210, 55, 8, 1033},
+    {1355, "Commissioned Unit", 8, 133, 55, 8, 1040},
+    {1356, "Commission Date", 8, 152, 55, 8, 1069},
+    {1357, "Supervision Unit", 8, 170, 55, 8, 1038},
+    {1358, "Monitoring Unit", 8, 191, 55, 8, 1044},
+    {1360, "Construction Unit", 8, 226, 55, 8, 1046},
+    {1361, "Building Unit", 8, 244, 55, 8, 1047},
+    {1362, "Contractor", 8, 263, 55, 8, 1048},
+    {1321, "Detection Unit", 177, 22, 55, 8, 1034},
+    {1345, "Unit Address", 177, 37, 55, 8, 1035},
+    {1346, "Qualification No.", 177, 54, 55, 8, 1036},
+    {1347, "Contacts", 177, 72, 55, 8, 1051},
+    {1348, "Telephone", 177, 89, 55, 8, 1050},
+    {1349, "Zip Code", 177, 107, 55, 8, 1039},
+    {1363, "Prospecting Unit", 177, 133, 55, 8, 1049},
+    {1364, "Report No.", 177, 152, 55, 8, 1058},
+    {1365, "Reporting Date", 177, 170, 55, 8, 1070},
+    {1366, "Test Basis", 177, 189, 55, 8, 1171},
+    {1350, "Instrument Model", 345, 23, 60, 8, 1037},
+    {1351, "Instrument No.", 345, 40, 60, 8, 1052},
+    {1352, "Verification No.", 345, 58, 60, 8, 1053},
+    {1353, "Tester", 345, 74, 60, 8, 1054},
+    {1354, "Qualification No.", 345, 90, 60, 8, 1055},
+    {1367, "Total Piles", 347, 143, 80, 8, 1045},
+    {1368, "Designed Pile Length", 347, 159, 80, 8, 1056},
+    {1369, "Pile Diameter", 347, 175, 80, 8, 1012},
+    {1370, "Pile End Bearing Stratum", 347, 191, 80, 8, 1043},
+    {1371, "Designed Strength Grade", 347, 206, 80, 8, 1104},
+    {1372, "Designed Bearing Value for a Single Pile", 347, 222, 80, 16, 1061},
+    {1373, "Pile Type", 347, 241, 80, 8, 1014},
+    {1374, "Other Pile Types", 347, 256, 80, 8, 1114},
 };
 
 int* intField(ComInfoValues& v, int ctrl)
@@ -333,6 +334,7 @@ void CDIALOGCOMINFO::buildControls()
         setCtrlId(label, l.id);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setWordWrap(l.h > 8);
+        label->setBuddy(findControl(this, l.edit));
         du.place(label, l.x, l.y, l.w, l.h);
     }
     auto unit = [&](const char* text, int x, int y, int w) {
@@ -349,6 +351,9 @@ void CDIALOGCOMINFO::buildControls()
     setCtrlId(hidden, 1290);
     du.place(hidden, 199, 204, 134, 12);
     hidden->hide();
+    SetTemplateTabOrder(this, {1041, 1029, 1042, 1030, 1031, 1068, 1034, 1035, 1036, 1051, 1050, 1039, 1037, 1052,
+                               1053, 1054, 1055, 1040, 1069, 1038, 1044, 1033, 1046, 1047, 1048, 1049, 1058, 1070,
+                               1045, 1056, 1012, 1043, 1104, 1061, 1014, 1083, 1084, 1, 2, 1114, 1171, 1290});
 
     connect(ok, &QPushButton::clicked, this, &CDIALOGCOMINFO::accept);
     connect(cancel, &QPushButton::clicked, this, &CDIALOGCOMINFO::reject);
@@ -364,6 +369,7 @@ void CDIALOGCOMINFO::buildControls()
 void CDIALOGCOMINFO::OnInitDialog()
 {
     SetDialogLanguage(this, IDD, m_strIniPath);
+    FitDialogTexts(this);
     m_pPileType->clear();
     for (int n = 0; n <= 6; ++n)
         m_pPileType->addItem(LoadLangString(n, m_strIniPath));

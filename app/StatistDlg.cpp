@@ -43,27 +43,28 @@ struct LabelDef {
     int id;
     const char* text;
     int x, y, w;
+    int edit;  // the control it names
 };
 
 const LabelDef kLabels[] = {
-    {1338, "Project Name", 10, 13, 60},
-    {1389, "Total Piles", 9, 39, 57},
-    {1390, "Detected Piles", 9, 63, 57},
-    {1391, "Counted Piles", 9, 85, 57},
-    {1355, "Type A Pile", 110, 38, 49},
-    {1356, "Type B Pile", 110, 56, 49},
-    {1357, "Type C Pile", 110, 76, 49},
-    {1358, "Type D Pile", 110, 94, 49},
-    {1394, "Minimum Wave Velocity", 207, 18, 85},
-    {1395, "Pile No. with Minimum Wave Velocity", 207, 34, 85},
-    {1396, "Maximum Wave Velocity", 207, 52, 85},
-    {1397, "Pile No. with Maximum Wave Velocity", 207, 69, 85},
-    {1398, "Average Velocity", 207, 89, 85},
-    {1399, "Wave Velocity Standard Deviation", 207, 105, 85},
-    {1401, "Type A Pile", 367, 28, 49},
-    {1402, "Type B Pile", 367, 45, 49},
-    {1403, "Type C Pile", 367, 65, 49},
-    {1404, "Type D Pile", 367, 83, 49},
+    {1338, "Project Name", 10, 13, 60, 1087},
+    {1389, "Total Piles", 9, 39, 57, 1088},
+    {1390, "Detected Piles", 9, 63, 57, 1089},
+    {1391, "Counted Piles", 9, 85, 57, 1090},
+    {1355, "Type A Pile", 110, 38, 49, 1091},
+    {1356, "Type B Pile", 110, 56, 49, 1092},
+    {1357, "Type C Pile", 110, 76, 49, 1093},
+    {1358, "Type D Pile", 110, 94, 49, 1094},
+    {1394, "Minimum Wave Velocity", 207, 18, 85, 1095},
+    {1395, "Pile No. with Minimum Wave Velocity", 207, 34, 85, 1096},
+    {1396, "Maximum Wave Velocity", 207, 52, 85, 1097},
+    {1397, "Pile No. with Maximum Wave Velocity", 207, 69, 85, 1098},
+    {1398, "Average Velocity", 207, 89, 85, 1099},
+    {1399, "Wave Velocity Standard Deviation", 207, 105, 85, 1100},
+    {1401, "Type A Pile", 367, 28, 49, 1101},
+    {1402, "Type B Pile", 367, 45, 49, 1104},
+    {1403, "Type C Pile", 367, 65, 49, 1102},
+    {1404, "Type D Pile", 367, 83, 49, 1103},
 };
 
 }
@@ -118,12 +119,6 @@ void CStatistDlg::buildControls()
     box(1393, "Wave Velocity", 204, 5, 268, 116);
     box(1400, "Average Velocity(m/s)", 363, 15, 101, 102);
 
-    for (const LabelDef& l : kLabels) {
-        auto* label = new QLabel(QString::fromUtf8(l.text), this);
-        setCtrlId(label, l.id);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        du.place(label, l.x, l.y, l.w, 8);
-    }
     for (int y : {18, 52, 87, 105}) {
         auto* unit = new QLabel(QStringLiteral("(m/s)"), this);
         setCtrlId(unit, -1);
@@ -137,6 +132,13 @@ void CStatistDlg::buildControls()
             e->setMaxLength(100);
         du.place(e, p.x, p.y, p.w, p.h);
     }
+    for (const LabelDef& l : kLabels) {
+        auto* label = new QLabel(QString::fromUtf8(l.text), this);
+        setCtrlId(label, l.id);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setBuddy(findControl(this, l.edit));
+        du.place(label, l.x, l.y, l.w, 8);
+    }
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     setCtrlId(close, 1113);
     du.place(close, 167, 122, 145, 24);
@@ -146,6 +148,7 @@ void CStatistDlg::buildControls()
 void CStatistDlg::OnInitDialog()
 {
     SetDialogLanguage(this, IDD, m_strIniPath);
+    FitDialogTexts(this);
     if (!m_pComInfo)
         return;
     for (const StatistField& f : StatistFields(*m_pComInfo))

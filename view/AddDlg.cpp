@@ -1,6 +1,6 @@
 #include "AddDlg.h"
 
-#include "app/DialogUnits.h"
+#include "platform/DialogUnits.h"
 #include "common/LangTable.h"
 #include "common/TextFormat.h"
 #include "platform/CtrlId.h"
@@ -39,6 +39,7 @@ CAddDlg::~CAddDlg() = default;
 void CAddDlg::OnInitDialog()
 {
     SetDialogLanguage(this, IDD, m_strIniPath);
+    FitDialogTexts(this);
     const QString format = LoadLangString(51, m_strIniPath);  // "Channel %d"
     for (int i = 0; i < m_nChannels; ++i)
         m_pList->addItem(FormatLang(format, {i + 1}));

@@ -1,6 +1,6 @@
 #include "DlgBatch.h"
 
-#include "app/DialogUnits.h"
+#include "platform/DialogUnits.h"
 #include "common/LangTable.h"
 #include "platform/CtrlId.h"
 #include "platform/Prompt.h"
@@ -17,18 +17,19 @@ struct BoxDef {
     int id;
     const char* text;
     int x, y, w, h;
+    bool multiLine = false;
 };
 
 // In flag order.
 const BoxDef kBoxes[CDlgBatch::kGroups] = {
     {1304, "Sub-project Name", 7, 7, 90, 10},
     {1305, "Test Date", 7, 20, 90, 10},
-    {1306, "Date of Pile Formation", 7, 33, 90, 22},
+    {1306, "Date of Pile Formation", 7, 33, 90, 22, true},
     {1307, "Pile Type", 7, 58, 90, 10},
     {1308, "Pile Diameter", 7, 71, 90, 10},
     {1309, "Pile Length", 111, 7, 85, 10},
     {1310, "Wave Velocity", 111, 20, 85, 10},
-    {1312, "Integrity Classification", 111, 33, 85, 22},
+    {1312, "Integrity Classification", 111, 33, 85, 22, true},
     {1311, "Analysis Parameters", 111, 71, 85, 10},
     {1318, "Sensor's Para.", 111, 58, 85, 10},
     {1488, "Strength Grade", 7, 84, 90, 11},
@@ -54,7 +55,8 @@ CDlgBatch::CDlgBatch(const QString& iniPath, QWidget* parent) : CInitDialog(pare
     const DialogUnits du(font());
     setFixedSize(du.size(284, 102));
     for (const BoxDef& b : kBoxes) {
-        auto* box = new QCheckBox(QString::fromUtf8(b.text), this);
+        const QString text = QString::fromUtf8(b.text);
+        QCheckBox* box = b.multiLine ? new CWrapCheckBox(text, this) : new QCheckBox(text, this);
         setCtrlId(box, b.id);
         du.place(box, b.x, b.y, b.w, b.h);
     }
@@ -76,6 +78,7 @@ CDlgBatch::~CDlgBatch() = default;
 void CDlgBatch::OnInitDialog()
 {
     SetDialogLanguage(this, IDD, m_strIniPath);
+    FitDialogTexts(this);
     if (m_pSettings)
         for (int i = 0; i < kGroups; ++i)
             m_nFlags[size_t(i)] = m_pSettings->m_BatchFlags[i] ? 1 : 0;

@@ -1,6 +1,6 @@
 #include "DlgRemove.h"
 
-#include "app/DialogUnits.h"
+#include "platform/DialogUnits.h"
 #include "common/LangTable.h"
 #include "platform/CtrlId.h"
 
@@ -54,6 +54,7 @@ CDlgRemove::~CDlgRemove() = default;
 void CDlgRemove::OnInitDialog()
 {
     SetDialogLanguage(this, IDD, m_strIniPath);
+    FitDialogTexts(this);
     if (QAbstractButton* b = m_pChoice->button(m_nChoice))
         b->setChecked(true);
 }

@@ -1,6 +1,6 @@
 #include "FlawDlg.h"
 
-#include "app/DialogUnits.h"
+#include "platform/DialogUnits.h"
 #include "common/LangTable.h"
 #include "platform/CtrlId.h"
 
@@ -18,11 +18,12 @@ struct RadioDef {
     int id;
     const char* text;
     int x, y, w, h;
+    bool multiLine = false;
 };
 
 // In the order of their indexes.
 const RadioDef kTypes[] = {
-    {1109, "Diameter Reduction", 10, 15, 61, 19}, {1108, "Diameter Expansion", 75, 15, 61, 19},
+    {1109, "Diameter Reduction", 10, 15, 61, 19, true}, {1108, "Diameter Expansion", 75, 15, 61, 19, true},
     {1110, "Broken Pile", 140, 19, 61, 9},        {1111, "Segregation", 205, 19, 61, 9},
     {1113, "Mud", 10, 39, 61, 9},                 {1112, "Cracks", 75, 39, 61, 9},
     {1292, "Defect", 140, 39, 61, 9},
@@ -68,7 +69,8 @@ CFlawDlg::CFlawDlg(const QString& iniPath, QWidget* parent) : CInitDialog(parent
     auto radios = [&](QButtonGroup* group, const RadioDef* defs, int n) {
         for (int i = 0; i < n; ++i) {
             const RadioDef& d = defs[i];
-            auto* r = new QRadioButton(QString::fromUtf8(d.text), this);
+            const QString text = QString::fromUtf8(d.text);
+            QRadioButton* r = d.multiLine ? new CWrapRadioButton(text, this) : new QRadioButton(text, this);
             setCtrlId(r, d.id);
             group->addButton(r, i);
             du.place(r, d.x, d.y, d.w, d.h);
@@ -96,6 +98,7 @@ CFlawDlg::~CFlawDlg() = default;
 void CFlawDlg::OnInitDialog()
 {
     SetDialogLanguage(this, IDD, m_strIniPath);
+    FitDialogTexts(this);
     setRadio(m_pType, m_nType);
     setRadio(m_pSeverity, m_nSeverity);
 }

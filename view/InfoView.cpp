@@ -4,7 +4,7 @@
 
 #include "InfoControls.h"
 #include "InfoViewInternal.h"
-#include "app/DialogUnits.h"
+#include "platform/DialogUnits.h"
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
 #include "common/Helpers.h"

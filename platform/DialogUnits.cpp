@@ -1,0 +1,277 @@
+#include "DialogUnits.h"
+
+#include "CtrlId.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <algorithm>
+
+namespace xoq {
+
+namespace {
+
+// Room kept free between a grown control and what stops it.
+constexpr int kGap = 2;        // a neighbouring control
+constexpr int kBoxInset = 4;   // the frame of a group box around it
+constexpr int kEdge = 4;       // the dialog's edge
+
+QStyleOptionButton buttonOption(const QAbstractButton* b)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    opt.rect = b->rect();
+    return opt;
+}
+
+void paintWrapped(QAbstractButton* b, QStyle::ControlElement element, QStyle::SubElement contents,
+                  const QStyleOptionButton& full)
+{
+    // The style draws the indicator (and the focus) without a text; the text is drawn wrapped
+    // in the room the style gives it.
+    QStylePainter p(b);
+    QStyleOptionButton bare = full;
+    bare.text.clear();
+    p.drawControl(element, bare);
+    const QRect room = b->style()->subElementRect(contents, &full, b);
+    p.drawItemText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, full.palette,
+                   b->isEnabled(), full.text, QPalette::WindowText);
+}
+
+QString controlText(const QWidget* w)
+{
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        return l->pixmap().isNull() ? l->text() : QString();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        return b->text();
+    return QString();
+}
+
+bool wraps(const QWidget* w) { return w->property("wordWrap").toBool(); }
+
+int textFlags(const QWidget* w)
+{
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        return int(l->alignment());
+    return int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic);
+}
+
+// The width the control needs to show its text on one line.
+int singleLineWidth(const QWidget* w, const QString& text)
+{
+    const QFontMetrics fm(w->font());
+    const bool radio = qobject_cast<const QRadioButton*>(w);
+    if (radio || qobject_cast<const QCheckBox*>(w)) {
+        const auto* b = static_cast<const QAbstractButton*>(w);
+        const QStyleOptionButton opt = buttonOption(b);
+        const QSize ts = fm.size(Qt::TextShowMnemonic, text);
+        return b->style()->sizeFromContents(radio ? QStyle::CT_RadioButton : QStyle::CT_CheckBox, &opt, ts, b).width();
+    }
+    const int chrome = w->width() - TextRoom(w).width();
+    return fm.size(textFlags(w) & Qt::TextShowMnemonic, text).width() + chrome;
+}
+
+// The size the text takes in the room the control gives it, wrapped or on its lines.
+QSize textSize(const QWidget* w, const QString& text)
+{
+    const QFontMetrics fm(w->font());
+    if (!wraps(w))
+        return fm.size(textFlags(w) & Qt::TextShowMnemonic, text);
+    const QRect room = TextRoom(w);
+    return fm.boundingRect(QRect(0, 0, std::max(1, room.width()), 100000), textFlags(w) | Qt::TextWordWrap, text).size();
+}
+
+bool beside(const QRect& a, const QRect& b) { return a.top() <= b.bottom() && b.top() <= a.bottom(); }
+
+// How far w may reach to the right (rightmost x) or the left (leftmost x) in its parent;
+// byEdge tells that only the parent's own edge stops it.
+int reach(const QWidget* w, bool right, bool& byEdge)
+{
+    const QWidget* parent = w->parentWidget();
+    const QRect g = w->geometry();
+    int limit = right ? parent->width() - 1 - kEdge : kEdge;
+    byEdge = true;
+    auto stop = [&](int x) {
+        limit = right ? std::min(limit, x) : std::max(limit, x);
+        byEdge = false;
+    };
+    for (QObject* o : parent->children()) {
+        auto* s = qobject_cast<QWidget*>(o);
+        if (!s || s == w || s->isWindow() || !s->isVisibleTo(parent))
+            continue;
+        const QRect r = s->geometry();
+        if (qobject_cast<QGroupBox*>(s) && r.contains(g)) {
+            stop(right ? r.right() - kBoxInset : r.left() + kBoxInset);
+            continue;
+        }
+        if (!beside(r, g))
+            continue;
+        if (right && r.left() > g.right())
+            stop(r.left() - 1 - kGap);
+        else if (!right && r.right() < g.left())
+            stop(r.right() + 1 + kGap);
+    }
+    return limit;
+}
+
+// Widens w towards width, in the direction its text runs from; the dialog grows when only its
+// edge is in the way.
+void growWidth(QWidget* w, int width)
+{
+    QRect g = w->geometry();
+    if (width <= g.width())
+        return;
+    Qt::Alignment align = Qt::AlignLeft;
+    if (auto* l = qobject_cast<QLabel*>(w))
+        align = l->alignment() & Qt::AlignHorizontal_Mask;
+    else if (qobject_cast<QPushButton*>(w))
+        align = Qt::AlignHCenter;
+    const bool toLeft = align & Qt::AlignRight;
+    const bool both = align & Qt::AlignHCenter;
+    int extra = width - g.width();
+    if (!toLeft) {
+        bool byEdge = false;
+        const int limit = reach(w, true, byEdge);
+        const int want = both ? (extra + 1) / 2 : extra;
+        int right = std::min(g.right() + want, std::max(g.right(), limit));
+        QWidget* parent = w->parentWidget();
+        if (right < g.right() + want && byEdge && parent->isWindow()) {
+            parent->setFixedWidth(parent->width() + (g.right() + want - right));
+            right = g.right() + want;
+        }
+        extra -= right - g.right();
+        g.setRight(right);
+    }
+    if (toLeft || both) {
+        bool byEdge = false;
+        const int limit = reach(w, false, byEdge);
+        g.setLeft(std::max(g.left() - extra, std::min(g.left(), limit)));
+    }
+    w->setGeometry(g);
+}
+
+void growHeight(QWidget* w, int height)
+{
+    QRect g = w->geometry();
+    if (height <= g.height())
+        return;
+    g.setTop(std::max(0, g.top() - (height - g.height()) / 2));
+    g.setHeight(height);
+    w->setGeometry(g);
+}
+
+void fitText(QWidget* w)
+{
+    const QString text = controlText(w);
+    if (text.isEmpty())
+        return;
+    const int single = singleLineWidth(w, text);
+    if (!wraps(w)) {
+        growWidth(w, single);
+        if (w->width() < single) {
+            auto* label = qobject_cast<QLabel*>(w);
+            if (!label)
+                return;
+            label->setWordWrap(true);
+        }
+    } else {
+        // A word wider than the room widens it; too many lines widen it towards one line.
+        const int room = TextRoom(w).width();
+        const QSize ts = textSize(w, text);
+        if (ts.width() > room)
+            growWidth(w, w->width() + ts.width() - room);
+        if (textSize(w, text).height() > TextRoom(w).height())
+            growWidth(w, single);
+    }
+    const int chromeY = w->height() - TextRoom(w).height();
+    growHeight(w, textSize(w, text).height() + chromeY);
+}
+
+void centreOnBuddy(QLabel* label)
+{
+    QWidget* buddy = label->buddy();
+    if (!buddy || !buddy->isVisibleTo(label->window()))
+        return;
+    QWidget* window = label->window();
+    const int buddyTop = buddy->mapTo(window, QPoint(0, 0)).y();
+    const int parentTop = label->parentWidget() == window ? 0 : label->parentWidget()->mapTo(window, QPoint(0, 0)).y();
+    const int top = (2 * buddyTop + buddy->height() - label->height()) / 2 - parentTop;
+    label->move(label->x(), top);
+    label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+}
+
+}
+
+void CWrapCheckBox::paintEvent(QPaintEvent*)
+{
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    paintWrapped(this, QStyle::CE_CheckBox, QStyle::SE_CheckBoxContents, opt);
+}
+
+bool CWrapCheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+
+void CWrapRadioButton::paintEvent(QPaintEvent*)
+{
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    paintWrapped(this, QStyle::CE_RadioButton, QStyle::SE_RadioButtonContents, opt);
+}
+
+bool CWrapRadioButton::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+
+QRect TextRoom(const QWidget* w)
+{
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        const int m = l->margin();
+        return l->contentsRect().adjusted(m, m, -m, -m);
+    }
+    const bool radio = qobject_cast<const QRadioButton*>(w);
+    if (radio || qobject_cast<const QCheckBox*>(w)) {
+        const auto* b = static_cast<const QAbstractButton*>(w);
+        const QStyleOptionButton opt = buttonOption(b);
+        return b->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, b);
+    }
+    if (auto* b = qobject_cast<const QPushButton*>(w)) {
+        // The margins the style adds around a button's text.
+        const QStyleOptionButton opt = buttonOption(b);
+        const QStyle* style = b->style();
+        int chrome = style->pixelMetric(QStyle::PM_ButtonMargin, &opt, b) +
+                     2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, b);
+        if (b->autoDefault() || b->isDefault())
+            chrome += 2 * style->pixelMetric(QStyle::PM_ButtonDefaultIndicator, &opt, b);
+        const int before = chrome / 2;
+        return b->rect().adjusted(before, before, -(chrome - before), -(chrome - before));
+    }
+    return w->rect();
+}
+
+void FitDialogTexts(QWidget* dialog)
+{
+    const QList<QWidget*> all = dialog->findChildren<QWidget*>();
+    for (QWidget* w : all)
+        if (ctrlId(w) >= 0 && w->isVisibleTo(dialog) && !w->isWindow())
+            fitText(w);
+    for (QWidget* w : all)
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->isVisibleTo(dialog))
+            centreOnBuddy(label);
+}
+
+void SetTemplateTabOrder(QWidget* dialog, std::initializer_list<int> ids)
+{
+    QWidget* previous = nullptr;
+    for (int id : ids) {
+        QWidget* w = findControl(dialog, id);
+        if (!w)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The header and footer bands of a print page: their texts, the page number and the rule
+// that parts each band from the page body.
+#include "render/DrawDC.h"
+
+#include <QString>
+
+namespace xoq {
+
+class CPrintJob;
+struct CPrintInfo;
+
+class CPageBands {
+public:
+    explicit CPageBands(CPrintJob& job) : m_job(job) {}
+
+    // The bands of a printer page: the band rectangle is info's drawing rectangle, the page
+    // number that of info's current page among its last page.
+    void PrintHeader(CDrawDC& dc, CPrintInfo* info);
+    void PrintFooter(CDrawDC& dc, CPrintInfo* info);
+    void DrawHeaderBand(CDrawDC& dc, CDrawRect band, QString pageText);
+    void DrawFooterBand(CDrawDC& dc, CDrawRect band, QString pageText);
+
+    // The font of a band: the print font with the header-and-footer face and the band's
+    // height as its cell height.
+    CDrawFont BandFont(int height) const;
+
+private:
+    CPrintJob& m_job;
+};
+
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Messages of the print job that the language tables have no text for, in the language of
+// the user interface.
+#include <QString>
+
+namespace xoq {
+
+enum class PrintMessage {
+    NoRoom,             // margins, bands or rows leave no room on the page
+    NoCells,            // a waveform page without lines or columns
+    PrinterNotStarted,  // the printer refused the job
+};
+
+QString PrintMessageText(PrintMessage id);
+// Message n of the active language table.
+QString PrintLangText(int n);
+
+}

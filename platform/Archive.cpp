@@ -4,7 +4,7 @@
 
 namespace xoq {
 
-Archive::Archive(QIODevice* device, Mode mode) : m_device(device), m_mode(mode), m_buf(BufferSize, '\0') {}
+Archive::Archive(QIODevice* device, Mode mode) : m_device(device), m_mode(mode) {}
 
 Archive::~Archive()
 {
@@ -40,7 +40,7 @@ qsizetype Archive::read(void* buf, qsizetype n)
         if (m_pos >= m_len && !fill())
             break;
         qsizetype take = std::min(n - done, m_len - m_pos);
-        std::memcpy(out + done, m_buf.constData() + m_pos, size_t(take));
+        std::memcpy(out + done, m_buf.data() + m_pos, size_t(take));
         m_pos += take;
         done += take;
     }
@@ -49,7 +49,15 @@ qsizetype Archive::read(void* buf, qsizetype n)
 
 void Archive::readExact(void* buf, qsizetype n)
 {
-    // Read into a scratch copy so a short read leaves the target untouched.
+    // Bytes the buffer already holds cannot come up short: straight to the target.
+    if (n == 0)
+        return;
+    if (n > 0 && m_len - m_pos >= n) {
+        std::memcpy(buf, m_buf.data() + m_pos, size_t(n));
+        m_pos += n;
+        return;
+    }
+    // Otherwise through a scratch copy, so that a short read leaves the target untouched.
     char tmp[64];
     if (n <= qsizetype(sizeof tmp)) {
         if (read(tmp, n) != n)
@@ -57,7 +65,7 @@ void Archive::readExact(void* buf, qsizetype n)
         std::memcpy(buf, tmp, size_t(n));
         return;
     }
-    QByteArray big(n, '\0');
+    QByteArray big(n, Qt::Uninitialized);
     if (read(big.data(), n) != n)
         throw ArchiveError(ArchiveError::EndOfFile, QStringLiteral("Unexpected end of file."));
     std::memcpy(buf, big.constData(), size_t(n));
@@ -88,7 +96,7 @@ void Archive::flush()
         return;
     qsizetype n = m_pos;
     m_pos = 0;
-    if (!m_device || m_device->write(m_buf.constData(), n) != n)
+    if (!m_device || m_device->write(m_buf.data(), n) != n)
         throw ArchiveError(ArchiveError::WriteFailed, QStringLiteral("The file could not be written."));
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <stdexcept>
@@ -89,7 +90,7 @@ private:
 
     QIODevice* m_device;
     Mode m_mode;
-    QByteArray m_buf;
+    std::array<char, BufferSize> m_buf;  // in the object: archives live for one load or store
     qsizetype m_pos = 0;  // next byte to hand out (load) or to fill (store)
     qsizetype m_len = 0;  // valid bytes in the buffer (load)
     bool m_eof = false;

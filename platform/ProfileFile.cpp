@@ -43,10 +43,14 @@ Text parseText(const QByteArray& raw)
     return t;
 }
 
+// Files are read whole; a buffered device would first allocate a read buffer of its own,
+// once for every lookup.
+constexpr QIODevice::OpenMode ReadWhole = QIODevice::ReadOnly | QIODevice::Unbuffered;
+
 Text readText(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(ReadWhole))
         return Text{};
     return parseText(f.readAll());
 }
@@ -117,7 +121,7 @@ Index buildIndex(const Text& t)
 std::shared_ptr<const Index> cachedIndex(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(ReadWhole))
         return nullptr;
     const QByteArray raw = f.readAll();
     static QMutex mutex;

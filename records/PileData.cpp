@@ -14,11 +14,19 @@ using records::readBlock;
 
 namespace {
 
+// Read in pieces, so that a count the data does not hold costs no more memory than the data
+// does; out keeps its values when the data ends early.
 void readFloats(Archive& ar, std::vector<float>& out, int n)
 {
-    std::vector<float> v(static_cast<size_t>(n));
-    if (n > 0)
-        ar.readExact(v.data(), qsizetype(n) * 4);
+    constexpr int Piece = 1024;
+    std::vector<float> v;
+    v.reserve(size_t(std::clamp(n, 0, Piece)));
+    for (int done = 0; done < n;) {
+        const int take = std::min(n - done, Piece);
+        v.resize(size_t(done + take));
+        ar.readExact(v.data() + done, qsizetype(take) * 4);
+        done += take;
+    }
     out.swap(v);
 }
 

@@ -301,12 +301,16 @@ void CQevPileInfo::Load(Archive& ar)
         std::memcpy(m_szPourDate, m_szTestDate, sizeof m_szPourDate);
 
     // 4. Dates that are no dates become today's.
-    QString today;
-    MakeDateString(today, 0);
+    QString todayText;
+    const auto today = [&todayText] {
+        if (todayText.isEmpty())
+            MakeDateString(todayText, 0);
+        return todayText;
+    };
     if (!IsValidDateString(m_szTestDate))
-        SetField(m_szTestDate, today);
+        SetField(m_szTestDate, today());
     if (!IsValidDateString(m_szPourDate))
-        SetField(m_szPourDate, today);
+        SetField(m_szPourDate, today());
 
     // 5. Pile and sampling; older layouts store the gain as an index.
     ar >> m_nPileType >> m_nDiameter >> m_fLength >> m_nVelocity >> m_nSamples >> m_fInterval

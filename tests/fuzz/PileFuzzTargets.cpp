@@ -1,11 +1,13 @@
 #include "PileFuzzTargets.h"
 
 #include "Archive.h"
+#include "FuzzEnv.h"
+#include "LangTable.h"
+#include "ProfileFile.h"
 #include "QevFile.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <cstdlib>
 
@@ -17,24 +19,6 @@ void check(bool ok)
 {
     if (!ok)
         std::abort();
-}
-
-// A small language file, so that the export formats header texts and numbers.
-QString languageFile()
-{
-    static const QString path = [] {
-        const QString p = QDir::temp().filePath(QStringLiteral("xoq-fuzz-lang.ini"));
-        const QString text = QStringLiteral("[MSG]\r\nMSG_93=Version: %s#换行符#\r\nMSG_95=Pile No.: %s#换行符#\r\n"
-                                            "MSG_97=Evaluation: %s#换行符#\r\nMSG_101=Pile Type: %s#换行符#\r\n"
-                                            "MSG_103=Length: %-.2f#换行符#\r\nMSG_139=Head: %-.2f#换行符#\r\n");
-        QFile f(p);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            f.write("\xFF\xFE", 2);
-            f.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-        }
-        return p;
-    }();
-    return path;
 }
 
 void checkInvariants(const xoq::CQevFile& f)
@@ -51,14 +35,14 @@ void checkInvariants(const xoq::CQevFile& f)
         }
 }
 
-}
-
-void runPileFile(const uint8_t* data, size_t size, int kind)
+// Loads the bytes into f with the reader of the kind; false (f empty) when the load failed.
+bool load(xoq::CQevFile& f, const uint8_t* data, size_t size, int kind)
 {
-    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    QBuffer in(&bytes);
+    // The input is only read: no copy of it.
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    QBuffer in;
+    in.setData(bytes);
     in.open(QIODevice::ReadOnly);
-    xoq::CQevFile f;
     f.m_nKind = kind == 2 ? xoq::KindPteFile : xoq::KindPileFile;
     try {
         xoq::Archive ar(&in, xoq::Archive::Load);
@@ -66,38 +50,87 @@ void runPileFile(const uint8_t* data, size_t size, int kind)
     } catch (const xoq::ArchiveError&) {
         checkInvariants(f);  // a failed load leaves the empty pile as it was
         check(f.m_nWaves == 0);
-        return;
+        return false;
     }
     checkInvariants(f);
+    return true;
+}
 
-    // What the document does next: tidy, store, read the stored file back, export.
+// The messages the export uses, taken from the program's own table into a small file once:
+// each lookup reads the whole file, and the full table is mostly dialog texts.
+QString exportTable(bool chinese)
+{
+    auto make = [](uint16_t resource, const QString& name) {
+        const QString full = scratchFile(name + QStringLiteral("-full.ini"));
+        const QString small = scratchFile(name + QStringLiteral(".ini"));
+        check(xoq::ExtractIniResource(resource, full));
+        QString text = QStringLiteral("[MSG]\r\n");
+        auto take = [&](int n) {
+            const QString key = QStringLiteral("MSG_%1").arg(n);
+            const QString value = xoq::ProfileFile::getString(full, QStringLiteral("MSG"), key);
+            if (!value.isEmpty())
+                text += key + QStringLiteral("=\"") + value + QStringLiteral("\"\r\n");
+        };
+        for (int n = 0; n <= 31; ++n)
+            take(n);
+        for (int n = 93; n <= 151; ++n)
+            take(n);
+        take(221);
+        QFile f(small);
+        check(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("\xFF\xFE", 2);
+        f.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        return small;
+    };
+    static const QString englishTable = make(xoq::kEnglishIniResource, QStringLiteral("eng"));
+    static const QString chineseTable = make(xoq::kChineseIniResource, QStringLiteral("ch"));
+    return chinese ? chineseTable : englishTable;
+}
+
+}
+
+void runPileFile(const uint8_t* data, size_t size, int kind)
+{
+    xoq::CQevFile f;
+    if (!load(f, data, size, kind))
+        return;
+
+    // What the document does next: tidy, store, read the stored file back.
     f.CompactWaves();
-    check(f.m_nWaves >= 0 && size_t(f.m_nWaves) == f.m_arrRaw.size());
+    checkInvariants(f);
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     {
         xoq::Archive ar(&out, xoq::Archive::Store);
-        xoq::CQevFile copy(f);
-        copy.Serialize(ar);
+        f.Serialize(ar);
         ar.flush();
     }
-    QByteArray stored = out.data();
-    QBuffer back(&stored);
-    back.open(QIODevice::ReadOnly);
     xoq::CQevFile again;
-    try {
-        xoq::Archive ar(&back, xoq::Archive::Load);
-        again.Serialize(ar);
-    } catch (const xoq::ArchiveError&) {
-        std::abort();  // what we wrote must read back
-    }
-    checkInvariants(again);
+    check(load(again, reinterpret_cast<const uint8_t*>(out.data().constData()), size_t(out.data().size()), 1));
     check(again.m_nWaves == f.m_nWaves);
+}
 
-    f.m_bExportAllWaves = 1;
+void runPileExport(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return;
+    const uint8_t choice = data[0];
+    xoq::CQevFile f;
+    if (!load(f, data + 1, size - 1, (choice & 1) ? 2 : 1))
+        return;
+    f.CompactWaves();
+    // Every wave of a small pile, else the current one: both forms of the export; more waves
+    // would add lookups, not code.
+    f.m_bExportAllWaves = f.m_nWaves <= 8 ? 1 : 0;
+    f.m_bExportProcessed = (choice & 4) ? 0 : 1;
+    f.m_bExportRaw = (choice & 8) ? 0 : 1;
     QBuffer text;
     text.open(QIODevice::WriteOnly);
-    f.ExportText(&text, languageFile());
+    check(f.ExportText(&text, exportTable((choice & 2) != 0)));
+    // Text mode: every line feed follows a carriage return.
+    const QByteArray& t = text.data();
+    for (qsizetype i = 0; i < t.size(); ++i)
+        check(t[i] != '\n' || (i > 0 && t[i - 1] == '\r'));
 }
 
 }

@@ -4,7 +4,13 @@
 #include <cstdint>
 
 namespace xoqfuzz {
-// Reads data as a pile file (kind 1) or a tagged file (kind 2), then exercises what a
-// document does with a loaded pile. Aborts when a load breaks the records' invariants.
+// Reads data as a pile file (kind 1) or a tagged file (kind 2), then does what a document
+// does with a loaded pile short of the text export: tidy, store, read the stored bytes back.
+// Aborts when a load breaks the records' invariants.
 void runPileFile(const uint8_t* data, size_t size, int kind);
+// The text export of a loaded pile. The first byte chooses the reader (bit 0: tagged file)
+// and the language table (bit 1: Chinese); the rest is the file. Kept apart from the loads:
+// every message of an export is one lookup in the language file, and the lookups are most
+// of what an export costs.
+void runPileExport(const uint8_t* data, size_t size);
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the pile-file fuzzers from the documented byte layouts."""
+"""Writes the seed corpora of the fuzzers from the documented byte layouts."""
 import os
 import struct
 
@@ -94,13 +94,109 @@ def pte_lead():
             + block([1.0, 2.0]) + rec(0x506, struct.pack("<d", 2.0)) + block([3.0]))
 
 
+# PIT record: labels, three floats, 1024 samples, wave number, two floats, head index,
+# five texts, time, a value, eight floats, reserved (2500 bytes).
+def pit_record(n):
+    labels = [b"PILE-%03d" % n, b"        ", b"Descrip ", b"Infor   ", b"ABCDEFGH"]
+    r = b"".join(labels) + struct.pack("<fff", 12.5 + n, 3700.0, 20000.0)
+    r += b"".join(struct.pack("<h", (i * 37 % 2001) - 1000) for i in range(1024))
+    r += struct.pack("<hffi", n + 1, 0.5, 2.0e-3, 70)
+    r += b"".join(text(t, 20) for t in (b"KVN", b"Project", b"P-%d" % n, b"Description", b"Information"))
+    r += b"23:59:58" + struct.pack("<i", -7) + struct.pack("<8f", *[i + 0.25 for i in range(8)])
+    return r + text(b"tail", 242)
+
+
+# Print block: the fields up to the item count (1116 bytes), the count, the ids, the tail.
+def print_block(ids, count=None):
+    head = struct.pack("<22i", 20, 15, 20, 15, 5, 0, 0, 0, 210, 297, 5, 1, 2, 2, 1, 0, 1, 0, 0, 0, 0, 0)
+    head += struct.pack("<hh", 1, 1) + b"\0" * 46 + struct.pack("<7i", 1, 0, 0, 1, 1, 0, 5)
+    head += text(b"Header text", 200) + struct.pack("<3i", 1, 2, 5) + text(b"Footer", 200)
+    head += text("黑体".encode("gbk"), 20) + b"\0" * 50 + struct.pack("<5i", 1, 1, 1, 1, 1)
+    head += text("楷体".encode("gbk"), 20) + struct.pack("<2i", 3, 0)
+    head += b"".join(text(b"content %d" % i, 50) for i in range(6))
+    head += b"".join(text(b"title %d" % i, 20) for i in range(6))
+    assert len(head) == 1116
+    n = len(ids) if count is None else count
+    return head + struct.pack("<i", n) + b"".join(struct.pack("<I", i) for i in ids) + struct.pack("<h", 1) + b"\0" * 98
+
+
+# The framework's collections: a count (word, or 0xFFFF and a double word), then elements;
+# strings wide (FF FE FF, length, UTF-16) or narrow (length byte, bytes).
+def count(n, wide=False):
+    return struct.pack("<HI", 0xFFFF, n) if wide else struct.pack("<H", n)
+
+
+def wide_string(s):
+    return b"\xFF\xFE\xFF" + struct.pack("<B", len(s)) + s.encode("utf-16-le")
+
+
+def narrow_string(s):
+    return struct.pack("<B", len(s)) + s
+
+
+BINARY = b"\x00"  # first byte of a registry input: bit 3 clear, a binary value
+
+
+def registry_inputs():
+    return {
+        "strings.bin": BINARY + count(3) + wide_string("Recent") + narrow_string(b"de") + wide_string("项目"),
+        "bytes.bin": BINARY + count(4, wide=True) + bytes([1, 2, 3, 255]),
+        "words.bin": BINARY + count(2) + struct.pack("<HH", 7, 65535),
+        "point.bin": BINARY + count(5) + struct.pack("<5I", 120, 0xFFFFFFF6, 0, 0, 0),
+        "rect.bin": BINARY + count(5) + struct.pack("<5I", 10, 200, 20, 300, 0),
+        "count-lies.bin": BINARY + count(4000) + struct.pack("<I", 1),
+        "dword.bin": b"\x0C" + struct.pack("<I", 0x12345678),
+        "text.bin": b"\x09" + "C:\\piles\\P1.QEV".encode("utf-16-le") + b"\0\0",
+    }
+
+
+def utf16(text_):
+    return b"\xFF\xFE" + text_.encode("utf-16-le")
+
+
+LANG_LINES = ("[MSG]\r\nMSG_0=Bored filling piles\r\nMSG_93=Version: %s#换行符#\r\n"
+              "MSG_103=Pile Length(m): %-.2f#换行符#\r\n"
+              "MSG_129=Cut-off Frequency: %-.0fHz-%-.0fHz#换行符#\r\n"
+              "MSG_143=Waveform data:\\n#换行符#\r\n")
+
+
+def profile_inputs():
+    args = struct.pack("<dq", -1.5e300, -123456789)
+    return {
+        "language.ini": utf16("[IDD130]\r\nIDD130_Title=Open\r\n" + LANG_LINES) + args,
+        "narrow.ini": ("; recent files\r\n[msg]\r\nmsg_0 = \"  quoted  \"\r\nMSG_93=项目 %d %s\r\n"
+                       "[MSG]\r\nMSG_103=second section\r\n").encode("gbk") + args,
+        "utf8.ini": b"\xEF\xBB\xBF[MSG]\nMSG_129=%5.3e %c\nMSG_143=%%d %.1024f\n" + args,
+        "numbers.ini": b"[MSG]\r\nMSG_0=-2147483649\r\nMSG_93=+77x\r\nMSG_298=%n%s\r\n[FuzzSection]\r\nFuzzKey=1\r\n",
+    }
+
+
+def news_inputs():
+    return {
+        "two.txt": b"Spring report=http://news.example/a\r\nplain line\r\n"
+                   + "新产品".encode("gbk") + b"=https://news.example/b?x=1\r\n",
+        "nul.txt": b"cut\0off=http://a.example/\nkept=http://b.example/\n=http://c.example/",
+        "none.txt": b"\n# comment\n=\nno address here\nx=ftp://a.example/\n",
+    }
+
+
+def sortlist_inputs():
+    return {
+        "four.bin": struct.pack("<5i", 4, 120, 60, 0, 250),
+        "negative.bin": struct.pack("<5i", 4, -5, 1 << 30, 7, 0),
+        "three.bin": struct.pack("<4i", 3, 10, 20, 30),
+        "cut.bin": struct.pack("<3i", 4, 10, 20),
+    }
+
+
 def write(kind, name, data):
     with open(os.path.join(HERE, "corpus", kind, name), "wb") as f:
         f.write(data)
 
 
 def main():
-    for kind in ("qev", "pte"):
+    kinds = ("qev", "pte", "export", "pit", "prnpara", "registry", "profile", "news", "sortlist")
+    for kind in kinds:
         os.makedirs(os.path.join(HERE, "corpus", kind), exist_ok=True)
     write("qev", "v3.qev", pile_file(b"K4WV3.00", 3))
     write("qev", "v2.qev", pile_file(b"K4WV2.00", 2))
@@ -109,6 +205,28 @@ def main():
     write("qev", "header-only.qev", header(b"K4WV3.00", 0, 0) + struct.pack("<h", 0))
     write("pte", "per-block.pte", pte_per_block())
     write("pte", "lead-block.pte", pte_lead())
+
+    # The export: a first byte choosing reader (bit 0), table (bit 1) and content, then a file.
+    write("export", "v3-english.bin", b"\x00" + pile_file(b"K4WV3.00", 3))
+    write("export", "v0-chinese-raw.bin", b"\x06" + pile_file(None, 0))
+    write("export", "per-block-chinese.bin", b"\x03" + pte_per_block())
+    write("export", "lead-processed.bin", b"\x09" + pte_lead())
+
+    write("pit", "one.pit", b"\x01" + pit_record(0))
+    write("pit", "two.pit", b"\x02" + pit_record(1) + pit_record(2))
+    write("pit", "cut.pit", b"\x02" + pit_record(3) + pit_record(4)[:1234])
+    write("pit", "negative.pit", b"\xFF" + pit_record(5))
+
+    write("prnpara", "items.prn", print_block([0, 5, 24]))
+    write("prnpara", "none.prn", print_block([]))
+    write("prnpara", "cut.prn", print_block([1, 2])[:700])
+    write("prnpara", "bad-id.prn", print_block([3, 25]))
+    write("prnpara", "bad-count.prn", print_block([], count=26))
+
+    for kind, inputs in (("registry", registry_inputs()), ("profile", profile_inputs()),
+                         ("news", news_inputs()), ("sortlist", sortlist_inputs())):
+        for name, data in inputs.items():
+            write(kind, name, data)
 
 
 if __name__ == "__main__":

@@ -3,15 +3,13 @@
 #include "SettingsFuzzChecks.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
 
 QDir corpus(const char* kind)
 {
-    return QDir(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../fuzz/corpus/")
-                + QLatin1String(kind));
+    return QDir(QStringLiteral(XOQ_FUZZ_CORPUS_DIR "/") + QLatin1String(kind));
 }
 
 template <class Run>

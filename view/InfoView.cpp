@@ -22,7 +22,9 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,173 +93,250 @@ void CInfoView::BuildForm()
     layout->setContentsMargins(0, 0, 0, 0);
     m_pScroll = new QScrollArea(this);
     m_pScroll->setFrameShape(QFrame::NoFrame);
+    // The form takes the pane's width; below its least width the pane scrolls.
+    m_pScroll->setWidgetResizable(true);
     layout->addWidget(m_pScroll);
     m_pForm = new QWidget;
     m_pForm->setFont(dialogFont());
     const DialogUnits du(m_pForm->font());
+    // A row a little lower than the templates' edits, so that the first-run pane of 150
+    // pixels holds the whole form.
+    const int rowHeight = du.y(11);
 
-    auto label = [&](QWidget* parent, int id, const char* text, int x, int y, int w) {
+    // Each group is a grid of five rows; a field is a label and a cell with its control (and
+    // spin arrows and unit), and an empty column parts the fields side by side. Labels size
+    // to their texts, which change with the language at every update.
+    auto grid = [&](QGroupBox* box) {
+        auto* g = new QGridLayout(box);
+        g->setContentsMargins(6, 2, 6, 4);
+        g->setHorizontalSpacing(4);
+        g->setVerticalSpacing(1);
+        for (int r = 0; r < 5; ++r)
+            g->setRowMinimumHeight(r, rowHeight);
+        return g;
+    };
+    auto label = [&](QWidget* parent, int id, const char* text) {
         auto* l = new QLabel(QString::fromUtf8(text), parent);
         if (id >= 0)
             setCtrlId(l, id);
-        du.place(l, x, y + 2, w, 9);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return l;
     };
-    auto edit = [&](QWidget* parent, int id, int x, int y, int w) {
+    auto sized = [&](QWidget* w, int width) {
+        w->setFixedSize(du.x(width), rowHeight);
+        return w;
+    };
+    auto edit = [&](QWidget* parent, int id, int w) {
         auto* e = new QLineEdit(parent);
         setCtrlId(e, id);
-        du.place(e, x, y, w, 12);
+        sized(e, w);
         e->installEventFilter(this);
         return e;
     };
-    auto combo = [&](QWidget* parent, int id, int x, int y, int w, bool editable = false) {
+    auto combo = [&](QWidget* parent, int id, int w, bool editable = false) {
         auto* c = new QComboBox(parent);
         c->setEditable(editable);
         setCtrlId(c, id);
-        du.place(c, x, y, w, 12);
+        sized(c, w);
         c->installEventFilter(this);
         return c;
     };
     auto spin = [&](QWidget* parent, int id, QLineEdit* buddy, bool writes) {
         auto* s = new CSpinButton(parent);
         setCtrlId(s, id);
-        const QRect r = buddy->geometry();
-        s->setGeometry(r.right() + 1, r.top(), du.x(8), r.height());
+        sized(s, 8);
         s->SetBuddy(buddy, writes);
         connect(s, &CSpinButton::scrolled, this, [this, id](int pos) { OnVScroll(id, pos); });
         return s;
     };
-    auto date = [&](QWidget* parent, int id, int x, int y, int w) {
+    auto date = [&](QWidget* parent, int id, int w) {
         auto* d = new QDateEdit(parent);
         setCtrlId(d, id);
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setMinimumDate(QDate(1000, 1, 1));  // every test year the pane keeps
-        du.place(d, x, y, w, 12);
+        sized(d, w);
         // The calendar's closing is the moment a date is taken.
         d->calendarWidget()->window()->installEventFilter(this);
         return d;
     };
-    const int rows[4] = {12, 27, 42, 57};
+    // A control cell: the control, its spin arrows right beside it, its unit.
+    auto cell = [&](QGridLayout* g, int row, int column, std::initializer_list<QWidget*> parts) {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(2);
+        QBoxLayout* last = h;
+        for (QWidget* w : parts) {
+            if (qobject_cast<CSpinButton*>(w)) {
+                // The arrows touch their edit.
+                auto* pair = new QHBoxLayout;
+                pair->setSpacing(0);
+                QLayoutItem* edit = h->takeAt(h->count() - 1);
+                pair->addItem(edit);
+                pair->addWidget(w);
+                h->addLayout(pair);
+                continue;
+            }
+            last->addWidget(w);
+        }
+        h->addStretch(1);
+        g->addLayout(h, row, column);
+    };
+    auto unit = [&](QWidget* parent, const char* text) { return label(parent, -1, text); };
 
     // Left group: the pile.
     auto* pile = new QGroupBox(QStringLiteral("Pile Information"), m_pForm);
     setCtrlId(pile, IDC_PILE_GROUP);
-    du.place(pile, 4, 2, 572, 74);
-    label(pile, 1338, "Sub-project Name", 4, rows[0], 76);
-    m_pProjectName = edit(pile, IDC_PROJECT_NAME, 82, rows[0], 70);
+    QGridLayout* pg = grid(pile);
+    pg->addWidget(label(pile, 1338, "Sub-project Name"), 0, 0);
+    m_pProjectName = edit(pile, IDC_PROJECT_NAME, 52);
     m_pProjectName->setMaxLength(50);
-    label(pile, 1460, "Pile No.", 4, rows[1], 76);
-    m_pPileNo = edit(pile, IDC_PILE_NO, 82, rows[1], 70);
+    cell(pg, 0, 1, {m_pProjectName});
+    pg->addWidget(label(pile, 1460, "Pile No."), 1, 0);
+    m_pPileNo = edit(pile, IDC_PILE_NO, 52);
     m_pPileNo->setMaxLength(20);
-    label(pile, 1343, "Date of Pile Formation", 4, rows[2], 76);
-    m_pPourDate = date(pile, IDC_POUR_DATE, 82, rows[2], 70);
-    label(pile, 1463, "Test Date", 4, rows[3], 76);
-    m_pTestDate = date(pile, IDC_TEST_DATE, 82, rows[3], 70);
+    cell(pg, 1, 1, {m_pPileNo});
+    pg->addWidget(label(pile, 1343, "Date of Pile Formation"), 2, 0);
+    m_pPourDate = date(pile, IDC_POUR_DATE, 52);
+    cell(pg, 2, 1, {m_pPourDate});
+    pg->addWidget(label(pile, 1463, "Test Date"), 3, 0);
+    m_pTestDate = date(pile, IDC_TEST_DATE, 52);
+    cell(pg, 3, 1, {m_pTestDate});
+    pg->addWidget(label(pile, 1462, "Integrity Evaluation"), 4, 0);
+    m_pEvaluation = edit(pile, IDC_EVALUATION, 52);
+    m_pEvaluation->setEnabled(false);
+    cell(pg, 4, 1, {m_pEvaluation});
 
-    label(pile, 1461, "Pile Cross-section Size", 158, rows[0], 78);
-    m_pDiameter = edit(pile, IDC_DIAMETER, 238, rows[0], 44);
-    label(pile, -1, "(mm)", 284, rows[0], 18);
-    m_pDiameter2 = edit(pile, IDC_DIAMETER2, 238, rows[1], 44);
-    label(pile, -1, "(mm)", 284, rows[1], 18);
-    label(pile, 1464, "Pile Type", 158, rows[2], 78);
-    m_pPileType = combo(pile, IDC_PILE_TYPE, 238, rows[2], 64);
-    label(pile, 1467, "Other Pile Types", 158, rows[3], 78);
-    m_pOtherType = edit(pile, IDC_OTHER_TYPE, 238, rows[3], 64);
+    // The cross-section label names both of its edits, so it stands beside the two.
+    QLabel* section = label(pile, 1461, "Pile Cross-section Size");
+    section->setWordWrap(true);
+    pg->addWidget(section, 0, 3, 2, 1);
+    m_pDiameter = edit(pile, IDC_DIAMETER, 26);
+    cell(pg, 0, 4, {m_pDiameter, unit(pile, "(mm)")});
+    m_pDiameter2 = edit(pile, IDC_DIAMETER2, 26);
+    cell(pg, 1, 4, {m_pDiameter2, unit(pile, "(mm)")});
+    pg->addWidget(label(pile, 1464, "Pile Type"), 2, 3);
+    m_pPileType = combo(pile, IDC_PILE_TYPE, 48);
+    cell(pg, 2, 4, {m_pPileType});
+    pg->addWidget(label(pile, 1467, "Other Pile Types"), 3, 3);
+    m_pOtherType = edit(pile, IDC_OTHER_TYPE, 48);
     m_pOtherType->setMaxLength(20);
-
-    m_pLengthLabel = label(pile, IDC_LENGTH_LABEL, "Pile Length", 308, rows[0], 62);
-    m_pLength = edit(pile, IDC_PILE_LENGTH, 372, rows[0], 38);
-    label(pile, -1, "(m)", 412, rows[0], 18);
-    label(pile, 1465, "Wave Vel.", 308, rows[1], 62);
-    m_pVelocity = edit(pile, IDC_VELOCITY, 372, rows[1], 38);
-    label(pile, -1, "(m/s)", 412, rows[1], 18);
-    label(pile, 1412, "Sampling Interval", 308, rows[2], 62);
-    m_pInterval = edit(pile, IDC_INTERVAL, 372, rows[2], 38);
-    m_pInterval->setEnabled(false);
-    label(pile, -1, "(us)", 412, rows[2], 18);
-    label(pile, 1489, "Initial Vel.", 308, rows[3], 62);
-    m_pPresetVelocity = edit(pile, IDC_PRESET_VELOCITY, 372, rows[3], 38);
-    label(pile, -1, "(m/s)", 412, rows[3], 18);
-
-    label(pile, 1468, "Integrity Classification", 434, rows[0], 76);
-    m_pIntegrityClass = combo(pile, IDC_INTEGRITY_CLASS, 510, rows[0], 56);
-    label(pile, 1486, "Strength Grade C", 434, rows[1], 76);
-    m_pStrength = combo(pile, IDC_STRENGTH, 510, rows[1], 56, true);
+    cell(pg, 3, 4, {m_pOtherType});
+    pg->addWidget(label(pile, 1486, "Strength Grade C"), 4, 3);
+    m_pStrength = combo(pile, IDC_STRENGTH, 30, true);
     m_pStrength->setInsertPolicy(QComboBox::NoInsert);  // a typed grade is no new list item
     for (int g = 5; g <= 100; g += 5)
         m_pStrength->addItem(QString::number(g));
-    label(pile, 1462, "Integrity Evaluation", 434, rows[2], 76);
-    m_pEvaluation = edit(pile, IDC_EVALUATION, 434, rows[3], 132);
-    m_pEvaluation->setEnabled(false);
+    cell(pg, 4, 4, {m_pStrength});
+
+    m_pLengthLabel = label(pile, IDC_LENGTH_LABEL, "Pile Length");
+    pg->addWidget(m_pLengthLabel, 0, 6);
+    m_pLength = edit(pile, IDC_PILE_LENGTH, 28);
+    cell(pg, 0, 7, {m_pLength, unit(pile, "(m)")});
+    pg->addWidget(label(pile, 1465, "Wave Vel."), 1, 6);
+    m_pVelocity = edit(pile, IDC_VELOCITY, 28);
+    cell(pg, 1, 7, {m_pVelocity, unit(pile, "(m/s)")});
+    pg->addWidget(label(pile, 1412, "Sampling Interval"), 2, 6);
+    m_pInterval = edit(pile, IDC_INTERVAL, 28);
+    m_pInterval->setEnabled(false);
+    cell(pg, 2, 7, {m_pInterval, unit(pile, "(us)")});
+    pg->addWidget(label(pile, 1489, "Initial Vel."), 3, 6);
+    m_pPresetVelocity = edit(pile, IDC_PRESET_VELOCITY, 28);
+    cell(pg, 3, 7, {m_pPresetVelocity, unit(pile, "(m/s)")});
+    pg->addWidget(label(pile, 1468, "Integrity Classification"), 4, 6);
+    m_pIntegrityClass = combo(pile, IDC_INTEGRITY_CLASS, 44);
+    cell(pg, 4, 7, {m_pIntegrityClass});
 
     // Right group: the processing parameters.
     auto* proc = new QGroupBox(QStringLiteral("Waveform Processing"), m_pForm);
     setCtrlId(proc, IDC_PROCESS_GROUP);
-    du.place(proc, 580, 2, 506, 74);
-    label(proc, 1469, "Amplification Type", 4, rows[0], 66);
-    m_pAmpKind = combo(proc, IDC_AMP_KIND, 72, rows[0], 52);
-    label(proc, 1383, "Amplification Factor", 4, rows[1], 66);
-    m_pAmpFactor = edit(proc, IDC_AMP_FACTOR, 72, rows[1], 42);
-    label(proc, 1470, "Amplification From", 4, rows[2], 66);
-    m_pAmpStart = edit(proc, IDC_AMP_START, 72, rows[2], 42);
-    label(proc, -1, "(m)", 124, rows[2], 12);
+    QGridLayout* rg = grid(proc);
+    rg->addWidget(label(proc, 1469, "Amplification Type"), 0, 0);
+    m_pAmpKind = combo(proc, IDC_AMP_KIND, 54);
+    cell(rg, 0, 1, {m_pAmpKind});
+    rg->addWidget(label(proc, 1383, "Amplification Factor"), 1, 0);
+    m_pAmpFactor = edit(proc, IDC_AMP_FACTOR, 30);
+    m_pSpinAmpFactor = spin(proc, IDC_SPIN_AMP_FACTOR, m_pAmpFactor, true);
+    cell(rg, 1, 1, {m_pAmpFactor, m_pSpinAmpFactor});
+    rg->addWidget(label(proc, 1470, "Amplification From"), 2, 0);
+    m_pAmpStart = edit(proc, IDC_AMP_START, 30);
+    cell(rg, 2, 1, {m_pAmpStart, unit(proc, "(m)")});
+    rg->addWidget(label(proc, 1473, "Filtering Mode"), 3, 0);
+    m_pFilterKind = combo(proc, IDC_FILTER_KIND, 54);
+    cell(rg, 3, 1, {m_pFilterKind});
     m_pIntegral = new QCheckBox(QStringLiteral("Integral"), proc);
     setCtrlId(m_pIntegral, IDC_INTEGRAL);
-    du.place(m_pIntegral, 4, rows[3], 60, 12);
+    rg->addWidget(m_pIntegral, 4, 0);
     m_pRemoveDC = new QCheckBox(QStringLiteral("Remove DC"), proc);
     setCtrlId(m_pRemoveDC, IDC_REMOVE_DC);
-    du.place(m_pRemoveDC, 72, rows[3], 52, 12);
     m_pRemoveDC->hide();
+    cell(rg, 4, 1, {m_pRemoveDC});
 
-    label(proc, 1473, "Filtering Mode", 144, rows[0], 62);
-    m_pFilterKind = combo(proc, IDC_FILTER_KIND, 208, rows[0], 52);
-    label(proc, 1376, "Low Cut-off Freq.", 144, rows[1], 62);
-    m_pLowCut = edit(proc, IDC_LOW_CUT, 208, rows[1], 36);
-    label(proc, -1, "(Hz)", 254, rows[1], 16);
-    label(proc, 1377, "High Cut-off Freq.", 144, rows[2], 62);
-    m_pHighCut = edit(proc, IDC_HIGH_CUT, 208, rows[2], 36);
-    label(proc, -1, "(Hz)", 254, rows[2], 16);
-    label(proc, 1472, "Wavelet Factor", 144, rows[3], 62);
-    m_pWavelet = edit(proc, IDC_WAVELET, 208, rows[3], 36);
+    rg->addWidget(label(proc, 1376, "Low Cut-off Freq."), 0, 3);
+    m_pLowCut = edit(proc, IDC_LOW_CUT, 30);
+    m_pSpinLowCut = spin(proc, IDC_SPIN_LOW_CUT, m_pLowCut, true);
+    cell(rg, 0, 4, {m_pLowCut, m_pSpinLowCut, unit(proc, "(Hz)")});
+    rg->addWidget(label(proc, 1377, "High Cut-off Freq."), 1, 3);
+    m_pHighCut = edit(proc, IDC_HIGH_CUT, 30);
+    m_pSpinHighCut = spin(proc, IDC_SPIN_HIGH_CUT, m_pHighCut, true);
+    cell(rg, 1, 4, {m_pHighCut, m_pSpinHighCut, unit(proc, "(Hz)")});
+    rg->addWidget(label(proc, 1472, "Wavelet Factor"), 2, 3);
+    m_pWavelet = edit(proc, IDC_WAVELET, 30);
+    m_pSpinWavelet = spin(proc, IDC_SPIN_WAVELET, m_pWavelet, false);
+    cell(rg, 2, 4, {m_pWavelet, m_pSpinWavelet});
+    rg->addWidget(label(proc, 1471, "Smoothing Points"), 3, 3);
+    m_pSmooth = edit(proc, IDC_SMOOTH, 30);
+    m_pSpinSmooth = spin(proc, IDC_SPIN_SMOOTH, m_pSmooth, true);
+    cell(rg, 3, 4, {m_pSmooth, m_pSpinSmooth});
+    rg->addWidget(label(proc, 1474, "Waveform Rotation"), 4, 3);
+    m_pRotation = edit(proc, IDC_ROTATION, 30);
+    m_pSpinRotation = spin(proc, IDC_SPIN_ROTATION, m_pRotation, true);
+    cell(rg, 4, 4, {m_pRotation, m_pSpinRotation});
 
-    label(proc, 1471, "Smoothing Points", 274, rows[0], 78);
-    m_pSmooth = edit(proc, IDC_SMOOTH, 354, rows[0], 34);
-    label(proc, 1474, "Waveform Rotation", 274, rows[1], 78);
-    m_pRotation = edit(proc, IDC_ROTATION, 354, rows[1], 34);
-    label(proc, 1475, "Spectral Analysis Length", 274, rows[2], 78);
-    m_pSpectrumLength = combo(proc, IDC_SPECTRUM_LENGTH, 354, rows[2], 42);
+    // The last column holds its labels above their controls: the two longest texts of the
+    // group would otherwise widen it by a control's width.
+    rg->addWidget(label(proc, 1475, "Spectral Analysis Length"), 0, 6);
+    m_pSpectrumLength = combo(proc, IDC_SPECTRUM_LENGTH, 30);
     m_pSpectrumLength->addItems({QStringLiteral("1024"), QStringLiteral("2048"), QStringLiteral("4096")});
-    m_pDefault = new QPushButton(QStringLiteral("Default"), proc);
-    setCtrlId(m_pDefault, IDC_DEFAULT);
-    du.place(m_pDefault, 274, rows[3], 50, 13);
-    m_pRecovery = new QPushButton(QStringLiteral("Para. Recovery"), proc);
-    setCtrlId(m_pRecovery, IDC_RECOVERY);
-    du.place(m_pRecovery, 328, rows[3], 58, 13);
-
-    label(proc, 1476, "Tension and Compression Ratio", 404, rows[0], 98);
+    cell(rg, 1, 6, {m_pSpectrumLength});
+    rg->addWidget(label(proc, 1476, "Tension and Compression Ratio"), 2, 6);
     m_pSlider = new CTrackBar(proc);
     setCtrlId(m_pSlider, IDC_SLIDER);
     m_pSlider->setTickPosition(QSlider::TicksBelow);
-    du.place(m_pSlider, 404, rows[1], 96, 16);
-
-    m_pSpinAmpFactor = spin(proc, IDC_SPIN_AMP_FACTOR, m_pAmpFactor, true);
-    m_pSpinLowCut = spin(proc, IDC_SPIN_LOW_CUT, m_pLowCut, true);
-    m_pSpinHighCut = spin(proc, IDC_SPIN_HIGH_CUT, m_pHighCut, true);
-    m_pSpinWavelet = spin(proc, IDC_SPIN_WAVELET, m_pWavelet, false);
-    m_pSpinSmooth = spin(proc, IDC_SPIN_SMOOTH, m_pSmooth, true);
-    m_pSpinRotation = spin(proc, IDC_SPIN_ROTATION, m_pRotation, true);
+    m_pSlider->setFixedHeight(rowHeight);
+    m_pSlider->setMinimumWidth(du.x(80));
+    rg->addWidget(m_pSlider, 3, 6);
+    m_pDefault = new QPushButton(QStringLiteral("Default"), proc);
+    setCtrlId(m_pDefault, IDC_DEFAULT);
+    m_pDefault->setFixedHeight(rowHeight);
+    m_pRecovery = new QPushButton(QStringLiteral("Para. Recovery"), proc);
+    setCtrlId(m_pRecovery, IDC_RECOVERY);
+    m_pRecovery->setFixedHeight(rowHeight);
+    for (QPushButton* b : {m_pDefault, m_pRecovery})
+        b->setMinimumWidth(0);
+    cell(rg, 4, 6, {m_pDefault, m_pRecovery});
 
     // Below the groups: the GPS line and the map.
     m_pGps = new QLabel(m_pForm);
     setCtrlId(m_pGps, IDC_GPS);
-    du.place(m_pGps, 8, 80, 620, 10);
     m_pViewMap = new QPushButton(QStringLiteral("View Map"), m_pForm);
     setCtrlId(m_pViewMap, IDC_VIEW_MAP);
-    du.place(m_pViewMap, 632, 78, 50, 13);
+    m_pViewMap->setFixedHeight(rowHeight);
     m_pViewMap->hide();
 
-    m_pForm->resize(du.size(1090, 94));
+    auto* form = new QVBoxLayout(m_pForm);
+    form->setContentsMargins(4, 2, 4, 2);
+    form->setSpacing(2);
+    auto* groups = new QHBoxLayout;
+    groups->setSpacing(6);
+    groups->addWidget(pile);
+    groups->addWidget(proc);
+    groups->addStretch(1);
+    form->addLayout(groups);
+    auto* gps = new QHBoxLayout;
+    gps->addWidget(m_pGps, 1);
+    gps->addWidget(m_pViewMap);
+    form->addLayout(gps);
+    form->addStretch(1);
     m_pScroll->setWidget(m_pForm);
 
     // Notifications. Text changes and user selections only reach the handlers outside an

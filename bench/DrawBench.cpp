@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
@@ -47,17 +48,23 @@ xoq::CQevFile makePile()
     return f;
 }
 
-void BM_DrawFourChannelPile(benchmark::State& state)
+void setUp(xoq::CDrawQevWave& drawer, xoq::CQevFile& pile, int fillMode)
 {
-    xoq::CQevFile pile = makePile();
-    xoq::CDrawQevWave drawer;
     drawer.m_pPileFile = &pile;
     drawer.m_rcWave = xoq::CDrawRect(10, 10, 1910, 10);
     drawer.m_nBandHeight = 240;
     drawer.m_rcPanel = xoq::CDrawRect(10, 980, 1910, 1060);
-    drawer.m_nFillMode = int(state.range(0));
+    drawer.m_nFillMode = fillMode;
     drawer.m_nXAxisKind = 1;
     drawer.m_bNormalized = 1;
+}
+
+// The same pile drawn again, as every update of the view does.
+void BM_DrawFourChannelPile(benchmark::State& state)
+{
+    xoq::CQevFile pile = makePile();
+    xoq::CDrawQevWave drawer;
+    setUp(drawer, pile, int(state.range(0)));
     QImage img(1920, 1080, QImage::Format_RGB32);
     for (auto _ : state) {
         img.fill(Qt::white);
@@ -68,6 +75,28 @@ void BM_DrawFourChannelPile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DrawFourChannelPile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Curves that differ in every picture, as while a wave is being edited: nothing drawn before
+// can be reused.
+void BM_DrawFourChannelPileNewCurves(benchmark::State& state)
+{
+    xoq::CQevFile pile = makePile();
+    xoq::CDrawQevWave drawer;
+    setUp(drawer, pile, int(state.range(0)));
+    QImage img(1920, 1080, QImage::Format_RGB32);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (xoq::CPileData& w : pile.m_arrProcessed)
+            std::rotate(w.m_arrSamples.begin(), w.m_arrSamples.begin() + 1, w.m_arrSamples.end());
+        state.ResumeTiming();
+        img.fill(Qt::white);
+        QPainter p(&img);
+        xoq::CDrawDC dc(p);
+        drawer.Draw(dc);
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+BENCHMARK(BM_DrawFourChannelPileNewCurves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }
 

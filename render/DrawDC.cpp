@@ -84,6 +84,36 @@ QPen toQPen(const CDrawPen& p)
     return pen;
 }
 
+// The Qt fonts of recently selected fonts, kept across pictures: labels switch fonts for every
+// text, and making a QFont and its metrics costs more than drawing most labels.
+struct CachedFont {
+    CDrawFont font;
+    QFont qfont;
+    QString key;
+    int ascent;
+};
+
+const CachedFont& cachedFont(const CDrawFont& f)
+{
+    thread_local std::vector<CachedFont> fonts;
+    thread_local size_t next = 0;
+    for (const CachedFont& c : fonts)
+        if (c.font == f)
+            return c;
+    CachedFont c{f, CDrawDC::ToQFont(f), QString(), 0};
+    c.ascent = QFontMetrics(c.qfont).ascent();
+    c.key = QStringLiteral("%1|%2|%3").arg(f.face).arg(f.height).arg(f.weight);
+    constexpr size_t kFonts = 32;
+    if (fonts.size() < kFonts) {
+        fonts.push_back(std::move(c));
+        return fonts.back();
+    }
+    CachedFont& slot = fonts[next];
+    slot = std::move(c);
+    next = (next + 1) % kFonts;
+    return slot;
+}
+
 QBrush toQBrush(const CDrawBrush& b)
 {
     switch (b.kind) {
@@ -95,14 +125,14 @@ QBrush toQBrush(const CDrawBrush& b)
 
 }
 
-CDrawDC::CDrawDC(QPainter& painter) : m_painter(painter)
+CDrawDC::CDrawDC(QPainter& painter) : m_painter(painter), m_raster(painter)
 {
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, false);
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    m_qfont = ToQFont(m_font);
-    m_ascent = QFontMetrics(m_qfont).ascent();
+    m_systemFont = m_qfont = ToQFont(m_font);
+    m_systemAscent = m_ascent = QFontMetrics(m_qfont).ascent();
     m_painter.setBackground(QBrush(m_bkColor));
     m_painter.setBackgroundMode(Qt::OpaqueMode);
     applyPen();
@@ -135,32 +165,28 @@ CDrawBrush CDrawDC::SelectBrush(const CDrawBrush& brush)
     return old;
 }
 
-const CDrawDC::CachedFont& CDrawDC::cachedFont(const CDrawFont& f)
-{
-    for (const CachedFont& c : m_fonts)
-        if (c.font == f)
-            return c;
-    CachedFont c{f, ToQFont(f), 0};
-    c.ascent = QFontMetrics(c.qfont).ascent();
-    if (m_fonts.size() < 8) {
-        m_fonts.push_back(c);
-        return m_fonts.back();
-    }
-    m_fonts[m_nextFont] = c;
-    const CachedFont& slot = m_fonts[m_nextFont];
-    m_nextFont = (m_nextFont + 1) % m_fonts.size();
-    return slot;
-}
-
 CDrawFont CDrawDC::SelectFont(const CDrawFont& font)
 {
     CDrawFont old = m_font;
-    if (!(font == m_font)) {
-        const CachedFont& c = cachedFont(font);
-        m_font = font;
-        m_qfont = c.qfont;
-        m_ascent = c.ascent;
+    if (font == m_font)
+        return old;
+    m_font = font;
+    if (font.face.isEmpty()) {
+        // The system font may change between pictures: never kept beyond this one.
+        if (font == CDrawFont()) {
+            m_qfont = m_systemFont;
+            m_ascent = m_systemAscent;
+        } else {
+            m_qfont = ToQFont(font);
+            m_ascent = QFontMetrics(m_qfont).ascent();
+        }
+        m_fontKey.clear();
+        return old;
     }
+    const CachedFont& c = cachedFont(font);
+    m_qfont = c.qfont;
+    m_fontKey = c.key;
+    m_ascent = c.ascent;
     return old;
 }
 
@@ -187,6 +213,11 @@ QColor CDrawDC::SetTextColor(const QColor& c)
     return old;
 }
 
+bool CDrawDC::thinSolidPen() const
+{
+    return !m_pen.geometric && m_pen.width <= 0 && dashPattern(m_pen.style).isEmpty() && m_pen.color.alpha() == 255;
+}
+
 void CDrawDC::MoveTo(int x, int y)
 {
     m_cur = QPoint(x, y);
@@ -202,9 +233,18 @@ void CDrawDC::LineTo(int x, int y)
             m_path.push_back({m_cur.x(), m_cur.y(), true});
         m_path.push_back({x, y, false});
     } else if (to != m_cur) {
-        if (m_textPenSet)
-            applyPen();
-        m_painter.drawLine(m_cur, to);
+        if ((to.x() == m_cur.x() || to.y() == m_cur.y()) && thinSolidPen() && m_raster.Ready()) {
+            // The painter's thin line covers min..max-1 along its axis, whichever way it runs.
+            const QRgb c = m_pen.color.rgb();
+            if (to.x() == m_cur.x())
+                m_raster.Fill(x, std::min(y, m_cur.y()), x + 1, std::max(y, m_cur.y()), c);
+            else
+                m_raster.Span(y, std::min(x, m_cur.x()), std::max(x, m_cur.x()), c);
+        } else {
+            if (m_textPenSet)
+                applyPen();
+            m_painter.drawLine(m_cur, to);
+        }
     }
     m_cur = to;
 }
@@ -219,6 +259,16 @@ void CDrawDC::Rectangle(int l, int t, int r, int b)
         return;
     if (m_brush.kind != BrushNull)
         FillRect(CDrawRect(l, t, r, b), m_brush);
+    if (thinSolidPen() && m_raster.Ready() && m_raster.Contains(l, t, r, b)) {
+        // The outline of left..right-1 x top..bottom-1, as the painter draws it; cut by the
+        // image's left edge, the painter leaves out the bottom right corner.
+        const QRgb c = m_pen.color.rgb();
+        m_raster.Span(t, l, r, c);
+        m_raster.Span(b - 1, l, r, c);
+        m_raster.Fill(l, t, l + 1, b, c);
+        m_raster.Fill(r - 1, t, r, b, c);
+        return;
+    }
     if (m_textPenSet)
         applyPen();
     m_painter.setBrush(Qt::NoBrush);
@@ -284,6 +334,12 @@ void CDrawDC::StrokePath(const CDrawRect& clip)
         && m_pen.join == JoinMiter) {
         // Same pixels as the painter's stroker, without its cost on long curves.
         const QRect area(clip.left, clip.top, clip.right - clip.left + 1, clip.bottom - clip.top);
+        if (m_pen.color.alpha() == 255 && m_raster.Ready()) {
+            StrokeInto(m_path, m_pen.width, kMiterLimit, area, m_raster, m_pen.color.rgb());
+            m_path.clear();
+            m_pathClosed = false;
+            return;
+        }
         const std::vector<QRect> spans = StrokeSpans(m_path, m_pen.width, kMiterLimit, area);  // half-widths
         if (!spans.empty()) {
             m_painter.save();
@@ -307,6 +363,17 @@ void CDrawDC::TextOut(int x, int y, const QString& text)
 {
     if (text.isEmpty())
         return;
+    if (m_font.escapement == 0 && m_bkMode == BkTransparent && !m_font.face.isEmpty() && m_textColor.alpha() == 255
+        && m_raster.Ready()) {
+        const TextMask& mask = CachedTextMask(m_fontKey, m_qfont, m_ascent, text, m_raster.DpiX(), m_raster.DpiY(),
+                                              m_painter.layoutDirection());
+        if (mask.usable) {
+            const QRgb c = m_textColor.rgb();
+            for (const TextRun& run : mask.runs)
+                m_raster.Span(y + run.y, x + run.x1, x + run.x2, c);
+            return;
+        }
+    }
     m_painter.setFont(m_qfont);
     m_painter.setPen(QPen(m_textColor));
     m_textPenSet = true;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <vector>
 
+#include "DrawRaster.h"
 #include "DrawStroke.h"
 
 class QPainter;
@@ -152,23 +153,19 @@ public:
 private:
     void applyPen();
     void applyBrush();
-
-    // The Qt fonts of recently selected fonts: labels switch fonts for every text.
-    struct CachedFont {
-        CDrawFont font;
-        QFont qfont;
-        int ascent;
-    };
-    const CachedFont& cachedFont(const CDrawFont& f);
+    // The selected pen draws one-pixel solid lines that the raster target can write itself.
+    bool thinSolidPen() const;
 
     QPainter& m_painter;
+    RasterTarget m_raster;
     CDrawPen m_pen;
     CDrawBrush m_brush;
     CDrawFont m_font;
     QFont m_qfont;
+    QString m_fontKey;  // empty for the system font, which no cache keeps
     int m_ascent = 0;
-    std::vector<CachedFont> m_fonts;
-    size_t m_nextFont = 0;
+    QFont m_systemFont;  // the device context's first font
+    int m_systemAscent = 0;
     int m_bkMode = BkOpaque;
     QColor m_bkColor = QColor(255, 255, 255);
     QColor m_textColor = QColor(0, 0, 0);

@@ -3,9 +3,32 @@
 #include "common/Helpers.h"
 #include "common/TextFormat.h"
 
+#include <QHash>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace xoq {
+
+namespace {
+
+// The text of a tick value. Every picture labels the same values again, and formatting them
+// costs more than drawing them; the formats are the literals below.
+QString tickText(const char* format, double value)
+{
+    thread_local QHash<std::pair<quintptr, quint64>, QString> texts;
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const std::pair<quintptr, quint64> key(quintptr(format), bits);
+    const auto it = texts.constFind(key);
+    if (it != texts.constEnd())
+        return *it;
+    if (texts.size() >= 4096)
+        texts.clear();
+    return *texts.insert(key, FormatC(format, {value}));
+}
+
+}
 
 int DrawModeColumn(int mode)
 {
@@ -148,17 +171,17 @@ std::vector<AxisTick> ComputeXTicks(const XAxisInput& in)
         if (t.major) {
             switch (in.kind) {
             case XAxisLength:
-                t.text = FormatC("%-.1f", {in.velocity * i * s * in.spp * in.intervalUs / 2000000.0});
+                t.text = tickText("%-.1f", in.velocity * i * s * in.spp * in.intervalUs / 2000000.0);
                 t.labelled = true;
                 break;
             case XAxisFrequency:
                 if (i != 0) {
-                    t.text = FormatC("%-.3f", {i * s * in.bpp * in.freqStep / 1000.0});
+                    t.text = tickText("%-.3f", i * s * in.bpp * in.freqStep / 1000.0);
                     t.labelled = true;
                 }
                 break;
             default:
-                t.text = FormatC("%-.2f", {i * s * in.spp * in.intervalUs / 1000.0});
+                t.text = tickText("%-.2f", i * s * in.spp * in.intervalUs / 1000.0);
                 t.labelled = true;
                 break;
             }
@@ -183,7 +206,7 @@ void addYTicks(std::vector<AxisTick>& ticks, int zero, int count, int spacing, i
         t.major = true;
         if (factor != 0) {
             const double v = PixelToValueOf(p, factor, app);
-            t.text = FormatC(format, {negate ? -v : v});
+            t.text = tickText(format, negate ? -v : v);
             t.labelled = true;
         }
         ticks.push_back(t);
@@ -219,7 +242,7 @@ std::vector<AxisTick> ComputeSpectrumYTicks(int top, int bottom, int spacing, do
         t.pos = bottom - p;
         t.major = true;
         if (upa > 0) {
-            t.text = FormatC("%-.0f", {p / upa});
+            t.text = tickText("%-.0f", p / upa);
             t.labelled = true;
         }
         ticks.push_back(t);

@@ -3,6 +3,7 @@
 // devices for the long curves, where stroking one path of thousands of points through the
 // painter's general stroker is slow; the covered pixels are those whose centres lie inside
 // the stroke, as the painter's own stroker covers them.
+#include <QColor>
 #include <QRect>
 #include <vector>
 
@@ -19,5 +20,10 @@ struct PathPoint {
 // miter reaches further than miterLimit half-widths from the join), within clip, as
 // rectangles; rows that repeat the row above are merged into one rectangle.
 std::vector<QRect> StrokeSpans(const std::vector<PathPoint>& path, double width, double miterLimit, const QRect& clip);
+
+class RasterTarget;
+// The same pixels written in one opaque colour straight into a ready raster target.
+void StrokeInto(const std::vector<PathPoint>& path, double width, double miterLimit, const QRect& clip,
+                RasterTarget& target, QRgb colour);
 
 }

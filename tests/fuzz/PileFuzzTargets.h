@@ -8,9 +8,9 @@ namespace xoqfuzz {
 // does with a loaded pile short of the text export: tidy, store, read the stored bytes back.
 // Aborts when a load breaks the records' invariants.
 void runPileFile(const uint8_t* data, size_t size, int kind);
-// The text export of a loaded pile. The first byte chooses the reader (bit 0: tagged file)
-// and the language table (bit 1: Chinese); the rest is the file. Kept apart from the loads:
-// every message of an export is one lookup in the language file, and the lookups are most
-// of what an export costs.
+// The text export of a loaded pile. The first byte chooses the reader (bit 0: tagged file),
+// the language table (bit 1: Chinese) and what is left out (bit 2: the processed samples,
+// bit 3: the raw ones); the rest is the file. Kept apart from the loads: every message of
+// an export is one lookup in the language file, and the lookups are most of its cost.
 void runPileExport(const uint8_t* data, size_t size);
 }

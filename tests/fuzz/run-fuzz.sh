@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang and runs them side by side for a given time.
 #   tests/fuzz/run-fuzz.sh [SECONDS] [KIND|all]
 # A kind is the lower-case name of an entry point <Kind>Fuzz.cpp here (qev, pte, ...); a
-# <kind>.dict beside it is passed as the fuzzer's dictionary. New inputs go to
+# <kind>.dict beside it is passed as the fuzzer's dictionary, and the flags in a
+# <kind>.options override the common ones (the last of a flag counts). New inputs go to
 # build-fuzz/corpus-<kind> (the committed corpus is only read); crashes are written to
 # build-fuzz/artifacts-<kind>/. XOQ_FUZZ_BUILD names another build folder.
 set -e
@@ -28,6 +29,7 @@ for kind in $kinds; do
   "$build/tests/fuzz/xoq_fuzz_$kind" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
       -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/artifacts-$kind/" \
       $( [ -f "$here/$kind.dict" ] && echo "-dict=$here/$kind.dict" ) \
+      $( [ -f "$here/$kind.options" ] && grep -v '^#' "$here/$kind.options" ) \
       "$build/corpus-$kind" $( [ -d "$here/corpus/$kind" ] && echo "$here/corpus/$kind" ) \
       >"$build/fuzz-$kind.log" 2>&1 &
   pids="$pids $!"

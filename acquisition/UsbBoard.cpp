@@ -1,0 +1,251 @@
+#include "UsbBoard.h"
+
+#include <libusb.h>
+
+#include <QtGlobal>
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+namespace xoq {
+
+struct CUsbBoard::Device {
+    libusb_device_handle* usb = nullptr;
+    int interfaceNumber = -1;  // claimed interface, -1 none
+    ~Device()
+    {
+        if (interfaceNumber >= 0)
+            libusb_release_interface(usb, interfaceNumber);
+        libusb_close(usb);
+    }
+};
+
+struct CUsbBoard::Handle {
+    std::shared_ptr<Device> device;
+    std::mutex mutex;
+    libusb_transfer* pending = nullptr;  // the block read under way
+};
+
+namespace {
+
+constexpr uint8_t kVendorIn = uint8_t(LIBUSB_ENDPOINT_IN) | uint8_t(LIBUSB_REQUEST_TYPE_VENDOR) | uint8_t(LIBUSB_RECIPIENT_DEVICE);
+constexpr uint8_t kVendorOut = uint8_t(LIBUSB_ENDPOINT_OUT) | uint8_t(LIBUSB_REQUEST_TYPE_VENDOR) | uint8_t(LIBUSB_RECIPIENT_DEVICE);
+
+// How often the block read looks again at a transfer that does not end.
+constexpr int kEventPollMs = 200;
+
+void LIBUSB_CALL markDone(libusb_transfer* transfer)
+{
+    *static_cast<int*>(transfer->user_data) = 1;
+}
+
+// The boards of the list with our ids, in list order; the caller unrefs the list.
+std::vector<libusb_device*> matching(libusb_device** list, ssize_t n, const BoardSettings& s)
+{
+    std::vector<libusb_device*> out;
+    for (ssize_t i = 0; i < n; ++i) {
+        libusb_device_descriptor d{};
+        if (libusb_get_device_descriptor(list[i], &d) == 0 && d.idVendor == s.vendorId && d.idProduct == s.productId)
+            out.push_back(list[i]);
+    }
+    return out;
+}
+
+}
+
+CUsbBoard::CUsbBoard(BoardSettings settings) : m_settings(settings) {}
+
+CUsbBoard::~CUsbBoard()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_handles.clear();
+    m_devices.clear();
+    if (m_ctx)
+        libusb_exit(m_ctx);
+}
+
+libusb_context* CUsbBoard::context()
+{
+    // Called with the lock held.
+    if (!m_ctx && !m_bInitFailed) {
+        const int rc = libusb_init(&m_ctx);
+        if (rc != 0) {
+            qWarning("USB is not available: %s", libusb_strerror(rc));
+            m_ctx = nullptr;
+            m_bInitFailed = true;
+        }
+    }
+    return m_ctx;
+}
+
+std::shared_ptr<CUsbBoard::Handle> CUsbBoard::find(int32_t handle)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_handles.find(handle);
+    return it == m_handles.end() ? nullptr : it->second;
+}
+
+int CUsbBoard::UsbGetDeviceCount()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    libusb_context* ctx = context();
+    if (!ctx)
+        return -1;
+    libusb_device** list = nullptr;
+    const ssize_t n = libusb_get_device_list(ctx, &list);
+    if (n < 0)
+        return -1;
+    const int count = int(matching(list, n, m_settings).size());
+    libusb_free_device_list(list, 1);
+    return count;
+}
+
+int32_t CUsbBoard::UsbOpenDevice(int index)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    libusb_context* ctx = context();
+    if (!ctx || index < 1)
+        return -1;
+    libusb_device** list = nullptr;
+    const ssize_t n = libusb_get_device_list(ctx, &list);
+    if (n < 0)
+        return -1;
+    const std::vector<libusb_device*> boards = matching(list, n, m_settings);
+    if (size_t(index) > boards.size()) {
+        libusb_free_device_list(list, 1);
+        return -1;
+    }
+    libusb_device* dev = boards[size_t(index) - 1];
+
+    for (auto it = m_devices.begin(); it != m_devices.end();)
+        it = it->second.expired() ? m_devices.erase(it) : std::next(it);
+    std::shared_ptr<Device> device;
+    if (auto it = m_devices.find(dev); it != m_devices.end())
+        device = it->second.lock();
+    if (!device) {
+        libusb_device_handle* usb = nullptr;
+        const int rc = libusb_open(dev, &usb);
+        if (rc != 0) {
+            qWarning("The acquisition board could not be opened: %s", libusb_strerror(rc));
+            libusb_free_device_list(list, 1);
+            return -1;
+        }
+        device = std::make_shared<Device>();
+        device->usb = usb;
+        libusb_set_auto_detach_kernel_driver(usb, 1);
+        const int claim = libusb_claim_interface(usb, m_settings.interfaceNumber);
+        if (claim != 0) {
+            qWarning("The acquisition board's interface %d could not be claimed: %s", m_settings.interfaceNumber,
+                     libusb_strerror(claim));
+            device.reset();
+            libusb_free_device_list(list, 1);
+            return -1;
+        }
+        device->interfaceNumber = m_settings.interfaceNumber;
+        m_devices[dev] = device;
+    }
+    // The open handle keeps its own reference to the device.
+    libusb_free_device_list(list, 1);
+
+    auto h = std::make_shared<Handle>();
+    h->device = std::move(device);
+    const int32_t id = m_nextHandle++;
+    if (m_nextHandle <= 0)
+        m_nextHandle = 1;
+    m_handles[id] = std::move(h);
+    return id;
+}
+
+void CUsbBoard::UsbCloseDevice(int32_t handle)
+{
+    std::shared_ptr<Handle> h;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_handles.find(handle);
+        if (it == m_handles.end())
+            return;
+        h = std::move(it->second);
+        m_handles.erase(it);
+    }
+    // A read still under way ends; it keeps the device alive until it returns.
+    std::lock_guard<std::mutex> lock(h->mutex);
+    if (h->pending)
+        libusb_cancel_transfer(h->pending);
+}
+
+uint8_t CUsbBoard::UsbReadRegister(int32_t handle, uint16_t address)
+{
+    const auto h = find(handle);
+    if (!h)
+        return 0xFF;
+    uint8_t value = 0xFF;
+    const int rc = libusb_control_transfer(h->device->usb, kVendorIn, m_settings.readRequest, address, 0, &value, 1,
+                                           m_settings.controlTimeoutMs);
+    return rc == 1 ? value : 0xFF;
+}
+
+void CUsbBoard::UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value)
+{
+    const auto h = find(handle);
+    if (!h)
+        return;
+    libusb_control_transfer(h->device->usb, kVendorOut, m_settings.writeRequest, address, 0, &value, 1,
+                            m_settings.controlTimeoutMs);
+}
+
+int CUsbBoard::UsbReadBlock(int32_t handle, void* buffer, uint32_t* count, int, int, int)
+{
+    const uint32_t wanted = *count;
+    *count = 0;
+    const auto h = find(handle);
+    if (!h || !buffer || wanted > uint32_t(INT32_MAX))
+        return 0;
+    libusb_context* ctx = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ctx = m_ctx;
+    }
+    libusb_transfer* t = libusb_alloc_transfer(0);
+    if (!t)
+        return 0;
+    int done = 0;
+    libusb_fill_bulk_transfer(t, h->device->usb, m_settings.blockEndpoint, static_cast<unsigned char*>(buffer),
+                              int(wanted), markDone, &done, 0);
+    {
+        std::lock_guard<std::mutex> lock(h->mutex);
+        if (libusb_submit_transfer(t) != 0) {
+            libusb_free_transfer(t);
+            return 0;
+        }
+        h->pending = t;
+    }
+    timeval tv{0, kEventPollMs * 1000};
+    while (!done) {
+        const int rc = libusb_handle_events_timeout_completed(ctx, &tv, &done);
+        // When events cannot be handled the transfer is given up; it still has to end
+        // before its buffer may go.
+        if (rc < 0 && rc != LIBUSB_ERROR_INTERRUPTED && !done)
+            libusb_cancel_transfer(t);
+    }
+    {
+        std::lock_guard<std::mutex> lock(h->mutex);
+        h->pending = nullptr;
+    }
+    const bool ok = t->status == LIBUSB_TRANSFER_COMPLETED;
+    *count = uint32_t(std::max(0, t->actual_length));
+    libusb_free_transfer(t);
+    return ok ? 1 : 0;
+}
+
+int CUsbBoard::UsbAbortTransfer(int32_t handle)
+{
+    const auto h = find(handle);
+    if (!h)
+        return 0;
+    std::lock_guard<std::mutex> lock(h->mutex);
+    if (!h->pending)
+        return 0;
+    return libusb_cancel_transfer(h->pending) == 0 ? 1 : 0;
+}
+
+}

@@ -1,0 +1,309 @@
+#include "UsbSample.h"
+
+#include <QMetaObject>
+#include <algorithm>
+#include <chrono>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace xoq {
+namespace {
+
+constexpr auto kSettleTime = std::chrono::milliseconds(30);
+constexpr auto kAbortRetry = std::chrono::milliseconds(5);
+
+bool isOpenHandle(int32_t h)
+{
+    return h != 0 && h != -1;
+}
+
+}
+
+CUsbSample::CUsbSample() : CUsbSample(ProgramBoard()) {}
+
+CUsbSample::CUsbSample(std::shared_ptr<CBoardDevice> board)
+    : m_pBoard(std::move(board)), m_pRelay(std::make_unique<QObject>())
+{
+}
+
+CUsbSample::~CUsbSample()
+{
+    WaitForThread();
+}
+
+void CUsbSample::Write(uint16_t address, uint8_t value)
+{
+    m_pBoard->UsbWriteRegister(m_hDevice, address, value);
+}
+
+int CUsbSample::OpenDevice()
+{
+    const int n = m_pBoard->UsbGetDeviceCount();
+    if (n < 0)
+        return 0;
+    // A handle still open would be lost: give it back first.
+    if (isOpenHandle(m_hDevice))
+        CloseDevice();
+    m_hDevice = m_pBoard->UsbOpenDevice(n);
+    return m_hDevice != -1 ? 1 : 0;
+}
+
+int CUsbSample::IsDeviceReady()
+{
+    if (m_hDevice == 0)
+        return 0;
+    return m_pBoard->UsbReadRegister(m_hDevice, reg::CpuControl) != 0xFF ? 1 : 0;
+}
+
+int CUsbSample::StartSampling()
+{
+    return StartAcquisition();
+}
+
+int CUsbSample::ModeValue() const
+{
+    switch (m_wTriggerMode) {
+    case 1:  // signal: the triggering channel decides
+        return (m_wChannelMode == 1 || m_wChannelMode == 3) ? 40 : 8;
+    case 2:  // external
+        return 24;
+    case 3:
+        return 8;
+    default:
+        return -1;
+    }
+}
+
+void CUsbSample::PrepareParameters()
+{
+    uint16_t n = std::clamp<uint16_t>(m_wSampleCount, 1024, 8192);
+    if (m_nDelay < 0 && n < 8192)
+        n = uint16_t(n + 256);
+    m_wSampleCount = n;
+    m_dwByteCount = uint32_t(n) * 8;
+    if (m_nDelay < 0 && n < 8192)
+        m_nDelay -= 256;
+    m_nDelay = m_nDelay * 4 + ((m_wChannelMode == 0 || m_wChannelMode == 2) ? 1 : 0);
+    m_wLevelValue = uint16_t(m_wLevelCode * 16);
+    m_wGain = uint16_t(m_wGain * 5);
+}
+
+void CUsbSample::ResetFifos()
+{
+    for (uint8_t v : {0x80, 0x02, 0x04, 0x06, 0x08, 0x00})
+        Write(reg::FifoReset, v);
+}
+
+void CUsbSample::PrepareDelay()
+{
+    uint16_t c = m_wTriggerMode == 2 ? 0x08 : 0x00;
+    const int32_t d = m_nDelay;
+    if (d > 0) {
+        m_dwDelayCount = 65536 - d;
+    } else {
+        c |= 0x20;
+        m_dwDelayCount = -d;
+    }
+    m_wDelayControl = c;
+}
+
+void CUsbSample::WriteDelay()
+{
+    const uint8_t c = uint8_t(m_wDelayControl & 0x3F);
+    const uint32_t d = uint32_t(m_dwDelayCount);
+    Write(reg::DelayControl, uint8_t(c | 0x80));
+    Write(reg::DelayCount, uint8_t(d & 0xFF));
+    Write(reg::DelayControl, uint8_t(c | 0x40));
+    Write(reg::DelayCount, uint8_t((d >> 8) & 0xFF));
+    Write(reg::DelayControl, uint8_t(c | 0xC0));
+}
+
+void CUsbSample::WriteMode()
+{
+    Write(reg::Mode, uint8_t(ModeValue()));
+}
+
+void CUsbSample::WriteByteCount()
+{
+    const uint32_t w = m_dwByteCount / 2;
+    Write(reg::Length0, uint8_t(w & 0xFF));
+    Write(reg::Length1, uint8_t((w >> 8) & 0xFF));
+    Write(reg::Length2, uint8_t((w >> 16) & 0xFF));
+}
+
+void CUsbSample::StopMode()
+{
+    Write(reg::Mode, 0);
+}
+
+bool CUsbSample::CanArm() const
+{
+    if (!isOpenHandle(m_hDevice) || !m_pFrameBuffer)
+        return false;
+    // Only the lengths the dialog offers are armed; with them the block, extension
+    // included, always fits the frame buffer.
+    const uint16_t n = std::clamp<uint16_t>(m_wSampleCount, 1024, 8192);
+    if (n != 1024 && n != 2048 && n != 4096 && n != 8192)
+        return false;
+    return ModeValue() >= 0;
+}
+
+int CUsbSample::StartAcquisition()
+{
+    WaitForThread();
+    if (!CanArm())
+        return 0;
+    PrepareParameters();
+    ResetFifos();
+    Write(reg::Clear7, 0);
+    Write(reg::Run, 0);
+    const uint16_t interval = uint16_t(m_dwInterval & 0xFFFF);
+    Write(reg::IntervalHigh, uint8_t(interval >> 8));
+    Write(reg::IntervalLow, uint8_t(interval & 0xFF));
+    Write(reg::FilterGain, uint8_t((m_wAnalogFilter * 16 + m_wGain) & 0xFF));
+    PrepareDelay();
+    WriteDelay();
+    Write(reg::TriggerLevel, uint8_t(m_wLevelValue));
+    Write(reg::Clear2, 0);
+    WriteMode();
+    WriteByteCount();
+    m_bDone = 0;
+    m_bStop = 0;
+
+    const unsigned generation = ++m_nGeneration;
+    m_bThreadRunning = true;
+    if (!LaunchThread([this, generation] { UsbAcquisitionThread(this, generation); })) {
+        m_bThreadRunning = false;
+        Write(reg::Run, 0);
+        Write(reg::Mode, 0);
+        return 0;
+    }
+    return 1;
+}
+
+bool CUsbSample::LaunchThread(std::function<void()> routine)
+{
+    try {
+        m_thread = std::thread(std::move(routine));
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+int CUsbSample::StopSampling()
+{
+    m_bDone = 0;
+    m_bStop = 1;
+    return m_pBoard->UsbAbortTransfer(m_hDevice);
+}
+
+void CUsbSample::CloseDevice()
+{
+    WaitForThread();
+    if (isOpenHandle(m_hDevice)) {
+        StopMode();
+        m_pBoard->UsbCloseDevice(m_hDevice);
+    }
+    m_hDevice = 0;
+}
+
+void CUsbSample::WaitForThread()
+{
+    if (!m_thread.joinable())
+        return;
+    // An abort that arrives before the transfer is under way is lost, so keep aborting
+    // until the thread has left the read.
+    m_bStop = 1;
+    while (m_bThreadRunning.load()) {
+        m_pBoard->UsbAbortTransfer(m_hDevice);
+        std::this_thread::sleep_for(kAbortRetry);
+    }
+    m_thread.join();
+}
+
+void CUsbSample::Post(unsigned generation, int wParam)
+{
+    QMetaObject::invokeMethod(
+        m_pRelay.get(), [this, generation, wParam] { Deliver(generation, wParam); }, Qt::QueuedConnection);
+}
+
+void CUsbSample::Deliver(unsigned generation, int wParam)
+{
+    if (generation != m_nGeneration)
+        return;
+    if (CSamplingNotifier* window = m_hNotifyWnd.data())
+        emit window->samplingDone(wParam, 0);
+}
+
+void UsbAcquisitionThread(CUsbSample* link, unsigned generation)
+{
+    RaiseAcquisitionPriority();
+    CBoardDevice& board = link->Board();
+    const int32_t h = link->m_hDevice;
+    const uint32_t wanted = link->m_dwByteCount;
+
+    link->m_bDone = 0;
+    uint32_t count = wanted;
+    int ok = 0;
+    if (link->m_bStop.load())
+        count = 0;  // stopped before the read began
+    else
+        ok = board.UsbReadBlock(h, link->m_pFrameBuffer, &count, 1, 0, 0);
+
+    if (!ok) {
+        link->m_bDone = 0;
+        std::this_thread::sleep_for(kSettleTime);
+        board.UsbWriteRegister(h, reg::Mode, 0);
+        link->Post(generation, 0);
+    } else if (count != wanted) {
+        link->m_bDone = 0;
+        std::this_thread::sleep_for(kSettleTime);
+        board.UsbWriteRegister(h, reg::Run, 0);
+        board.UsbWriteRegister(h, reg::Mode, 0);
+        link->Post(generation, 0);
+    } else {
+        std::this_thread::sleep_for(kSettleTime);
+        board.UsbWriteRegister(h, reg::Run, 0);
+        board.UsbWriteRegister(h, reg::Mode, 0);
+        link->m_bDone = 1;
+        link->Post(generation, 1);
+    }
+    link->m_bThreadRunning = false;
+}
+
+int RaiseAcquisitionPriority()
+{
+    const pthread_t self = pthread_self();
+    const int top = sched_get_priority_max(SCHED_FIFO);
+    sched_param p{};
+    p.sched_priority = top;
+    if (pthread_setschedparam(self, SCHED_FIFO, &p) == 0)
+        return SCHED_FIFO;
+    // An unprivileged user may be granted a lower real-time priority.
+    rlimit rl{};
+    if (getrlimit(RLIMIT_RTPRIO, &rl) == 0 && rl.rlim_cur > 0) {
+        p.sched_priority = int(std::min<rlim_t>(rl.rlim_cur, rlim_t(top)));
+        if (pthread_setschedparam(self, SCHED_FIFO, &p) == 0)
+            return SCHED_FIFO;
+    }
+    // Else the lowest nice value this thread may take (RLIMIT_NICE allows 20 - limit).
+    int lowest = 0;
+    if (getrlimit(RLIMIT_NICE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+        lowest = std::max(-20, 20 - int(std::min<rlim_t>(rl.rlim_cur, 40)));
+    else
+        lowest = -20;
+    const pid_t tid = gettid();
+    for (int nice = lowest; nice < 0; ++nice) {
+        if (setpriority(PRIO_PROCESS, id_t(tid), nice) == 0)
+            break;
+    }
+    int policy = SCHED_OTHER;
+    pthread_getschedparam(self, &policy, &p);
+    return policy;
+}
+
+}

@@ -1,0 +1,396 @@
+// The board link against the simulated board: the register values and their order for each
+// start, what the acquisition thread writes and posts for each way a block read ends, and the
+// thread's end when the link stops, closes or goes away.
+#include "BoardTestUtil.h"
+#include "SimBoard.h"
+#include "UsbSample.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <thread>
+
+using namespace xoq;
+using boardtest::DoneCatcher;
+using boardtest::Writes;
+using boardtest::writesOf;
+
+namespace {
+
+struct Params {
+    uint16_t samples = 1024;
+    int32_t delay = 0;
+    uint16_t channelMode = 0;
+    uint16_t triggerMode = 1;  // the link's: header's plus 1
+    uint16_t levelCode = 1;
+    uint32_t interval = 20;
+    uint16_t gain = 0;
+    uint16_t filter = 0;
+};
+
+class BoardLink : public ::testing::Test {
+protected:
+    BoardLink() : board(std::make_shared<CSimBoard>()), buffer(new uint8_t[CUsbSample::kFrameBufferBytes]()) {}
+
+    void make()
+    {
+        link = std::make_unique<CUsbSample>(board);
+        link->m_hNotifyWnd = &catcher.notifier;
+    }
+
+    void set(const Params& p)
+    {
+        link->m_pFrameBuffer = buffer.get();
+        link->m_wSampleCount = p.samples;
+        link->m_nDelay = p.delay;
+        link->m_wChannelMode = p.channelMode;
+        link->m_wTriggerMode = p.triggerMode;
+        link->m_wLevelCode = p.levelCode;
+        link->m_dwInterval = p.interval;
+        link->m_wGain = p.gain;
+        link->m_wAnalogFilter = p.filter;
+    }
+
+    // Opens, starts and waits until the thread is in its read; the writes of the start.
+    Writes start(const Params& p)
+    {
+        make();
+        EXPECT_EQ(link->OpenDevice(), 1);
+        set(p);
+        board->ClearWrites();
+        EXPECT_EQ(link->StartAcquisition(), 1);
+        EXPECT_TRUE(board->WaitUntilReading(10000));
+        return writesOf(*board);
+    }
+
+    static Writes only(const Writes& all, std::initializer_list<uint16_t> addresses)
+    {
+        Writes out;
+        for (const auto& w : all)
+            for (uint16_t a : addresses)
+                if (w.first == a)
+                    out.push_back(w);
+        return out;
+    }
+
+    std::shared_ptr<CSimBoard> board;
+    std::unique_ptr<uint8_t[]> buffer;
+    DoneCatcher catcher;
+    std::unique_ptr<CUsbSample> link;
+};
+
+class NoThreadLink : public CUsbSample {
+public:
+    using CUsbSample::CUsbSample;
+
+protected:
+    bool LaunchThread(std::function<void()>) override { return false; }
+};
+
+}
+
+TEST_F(BoardLink, WorkedExampleWrittenInOrder)
+{
+    // 1024 samples, 100 pre-trigger points, channel 1, signal trigger, medium level (code
+    // 4), 300 us, gain 2, filter 1.
+    const Writes got = start({1024, -100, 0, 1, 4, 300, 2, 1});
+    const Writes want = {
+        {0xE604, 0x80}, {0xE604, 0x02}, {0xE604, 0x04}, {0xE604, 0x06}, {0xE604, 0x08}, {0xE604, 0x00},
+        {0xA007, 0x00}, {0xA000, 0x00},
+        {0xA00B, 0x01}, {0xA00A, 0x2C},              // 300 us
+        {0xA00C, 0x1A},                              // 1 x 16 + 2 x 5
+        {0xA004, 0xA0}, {0xA005, 0x8F}, {0xA004, 0x60}, {0xA005, 0x05}, {0xA004, 0xE0},  // D = 1423
+        {0xA001, 0x40},                              // 4 x 16
+        {0xA002, 0x00},
+        {0xA00F, 0x08},
+        {0xA010, 0x00}, {0xA011, 0x14}, {0xA012, 0x00},  // 5120 words
+    };
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(board->ReadRequests(), std::vector<uint32_t>{10240});
+    EXPECT_EQ(link->m_wSampleCount, 1280);
+    EXPECT_EQ(link->m_nDelay, -1423);
+    EXPECT_EQ(link->m_dwDelayCount, 1423);
+
+    board->QueueBlow({}, {});
+    ASSERT_TRUE(catcher.waitFor(1));
+    EXPECT_EQ(catcher.received, std::vector<int>{1});
+    const Writes after = writesOf(*board);
+    ASSERT_EQ(after.size(), want.size() + 2);
+    EXPECT_EQ(after[want.size()], std::make_pair(uint16_t(0xA000), uint8_t(0)));
+    EXPECT_EQ(after[want.size() + 1], std::make_pair(uint16_t(0xA00F), uint8_t(0)));
+    EXPECT_EQ(link->m_bDone.load(), 1);
+}
+
+TEST_F(BoardLink, DelayModeAndLengthForEachCase)
+{
+    const struct {
+        Params p;
+        Writes delay;  // 0xA004 and 0xA005 in order
+        uint8_t mode;
+        Writes length;
+        uint32_t bytes;
+    } cases[] = {
+        // Full length: no extension, the delay only x 4 + 1.
+        {{8192, -100, 0, 1}, {{0xA004, 0xA0}, {0xA005, 0x8F}, {0xA004, 0x60}, {0xA005, 0x01}, {0xA004, 0xE0}}, 8,
+         {{0xA010, 0x00}, {0xA011, 0x80}, {0xA012, 0x00}}, 65536},
+        // Delay 0 on channel 1: d = 1, D = 65535, bit 5 clear.
+        {{1024, 0, 0, 1}, {{0xA004, 0x80}, {0xA005, 0xFF}, {0xA004, 0x40}, {0xA005, 0xFF}, {0xA004, 0xC0}}, 8,
+         {{0xA010, 0x00}, {0xA011, 0x10}, {0xA012, 0x00}}, 8192},
+        {{1024, 0, 2, 1}, {{0xA004, 0x80}, {0xA005, 0xFF}, {0xA004, 0x40}, {0xA005, 0xFF}, {0xA004, 0xC0}}, 8,
+         {{0xA010, 0x00}, {0xA011, 0x10}, {0xA012, 0x00}}, 8192},
+        // Delay 0 with channel 2 triggering: d = 0, D = 0, bit 5 set.
+        {{1024, 0, 1, 1}, {{0xA004, 0xA0}, {0xA005, 0x00}, {0xA004, 0x60}, {0xA005, 0x00}, {0xA004, 0xE0}}, 40,
+         {{0xA010, 0x00}, {0xA011, 0x10}, {0xA012, 0x00}}, 8192},
+        {{1024, 0, 3, 1}, {{0xA004, 0xA0}, {0xA005, 0x00}, {0xA004, 0x60}, {0xA005, 0x00}, {0xA004, 0xE0}}, 40,
+         {{0xA010, 0x00}, {0xA011, 0x10}, {0xA012, 0x00}}, 8192},
+        // Counts clamped before the byte count.
+        {{500, 0, 0, 1}, {{0xA004, 0x80}, {0xA005, 0xFF}, {0xA004, 0x40}, {0xA005, 0xFF}, {0xA004, 0xC0}}, 8,
+         {{0xA010, 0x00}, {0xA011, 0x10}, {0xA012, 0x00}}, 8192},
+        {{9000, 0, 0, 1}, {{0xA004, 0x80}, {0xA005, 0xFF}, {0xA004, 0x40}, {0xA005, 0xFF}, {0xA004, 0xC0}}, 8,
+         {{0xA010, 0x00}, {0xA011, 0x80}, {0xA012, 0x00}}, 65536},
+        // External trigger: bit 3 and mode 24 whatever the channel.
+        {{1024, 0, 0, 2}, {{0xA004, 0x88}, {0xA005, 0xFF}, {0xA004, 0x48}, {0xA005, 0xFF}, {0xA004, 0xC8}}, 24,
+         {{0xA010, 0x00}, {0xA011, 0x10}, {0xA012, 0x00}}, 8192},
+        {{1024, 0, 3, 2}, {{0xA004, 0xA8}, {0xA005, 0x00}, {0xA004, 0x68}, {0xA005, 0x00}, {0xA004, 0xE8}}, 24,
+         {{0xA010, 0x00}, {0xA011, 0x10}, {0xA012, 0x00}}, 8192},
+        {{1024, -100, 1, 2}, {{0xA004, 0xA8}, {0xA005, 0x90}, {0xA004, 0x68}, {0xA005, 0x05}, {0xA004, 0xE8}}, 24,
+         {{0xA010, 0x00}, {0xA011, 0x14}, {0xA012, 0x00}}, 10240},
+        // A positive delay: D = 65536 - 401.
+        {{2048, 100, 0, 1}, {{0xA004, 0x80}, {0xA005, 0x6F}, {0xA004, 0x40}, {0xA005, 0xFE}, {0xA004, 0xC0}}, 8,
+         {{0xA010, 0x00}, {0xA011, 0x20}, {0xA012, 0x00}}, 16384},
+        // The header's trigger mode 2 and an extension on 4096: 4352 frames, D = 1223.
+        {{4096, -50, 2, 3}, {{0xA004, 0xA0}, {0xA005, 0xC7}, {0xA004, 0x60}, {0xA005, 0x04}, {0xA004, 0xE0}}, 8,
+         {{0xA010, 0x00}, {0xA011, 0x44}, {0xA012, 0x00}}, 34816},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "samples " << c.p.samples << " delay " << c.p.delay << " channel mode "
+                                        << c.p.channelMode << " trigger " << c.p.triggerMode);
+        const Writes got = start(c.p);
+        EXPECT_EQ(only(got, {0xA004, 0xA005}), c.delay);
+        EXPECT_EQ(only(got, {0xA00F}), (Writes{{0xA00F, c.mode}}));
+        EXPECT_EQ(only(got, {0xA010, 0xA011, 0xA012}), c.length);
+        ASSERT_FALSE(board->ReadRequests().empty());
+        EXPECT_EQ(board->ReadRequests().back(), c.bytes);
+        link->StopSampling();
+        link.reset();
+    }
+}
+
+TEST_F(BoardLink, LevelGainFilterAndIntervalRegisters)
+{
+    const struct {
+        Params p;
+        Writes want;
+    } cases[] = {
+        {{1024, 0, 0, 1, 1, 0x1234, 0, 0}, {{0xA00B, 0x12}, {0xA00A, 0x34}, {0xA00C, 0x00}, {0xA001, 0x10}}},
+        {{1024, 0, 0, 1, 8, 70000, 40, 3}, {{0xA00B, 0x11}, {0xA00A, 0x70}, {0xA00C, 0xF8}, {0xA001, 0x80}}},
+        // 15 x 16 + 10 x 5 = 290 keeps its low 8 bits.
+        {{1024, 0, 0, 1, 4, 5, 10, 15}, {{0xA00B, 0x00}, {0xA00A, 0x05}, {0xA00C, 0x22}, {0xA001, 0x40}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(only(start(c.p), {0xA00B, 0xA00A, 0xA00C, 0xA001}), c.want);
+        link.reset();
+    }
+}
+
+TEST_F(BoardLink, HowTheBlockReadEnds)
+{
+    const struct {
+        const char* what;
+        void (*script)(CSimBoard&);
+        int message;
+        int done;
+        Writes tail;
+    } cases[] = {
+        {"complete", [](CSimBoard& b) { b.QueueBlow({100.0f, 200.0f}, {300.0f}); }, 1, 1, {{0xA000, 0}, {0xA00F, 0}}},
+        {"short", [](CSimBoard& b) { b.QueueShortRead(4000); }, 0, 0, {{0xA000, 0}, {0xA00F, 0}}},
+        {"failed", [](CSimBoard& b) { b.QueueFailure(); }, 0, 0, {{0xA00F, 0}}},
+        {"aborted", [](CSimBoard& b) { b.QueueAbortedRead(); }, 0, 0, {{0xA00F, 0}}},
+        {"unplugged", [](CSimBoard& b) { b.Unplug(); }, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        board = std::make_shared<CSimBoard>();
+        catcher.received.clear();
+        std::fill_n(buffer.get(), CUsbSample::kFrameBufferBytes, uint8_t(0));
+        const size_t started = start({1024, 0, 0, 1}).size();
+        c.script(*board);
+        ASSERT_TRUE(catcher.waitFor(1));
+        EXPECT_EQ(catcher.received, std::vector<int>{c.message});
+        EXPECT_EQ(link->m_bDone.load(), c.done);
+        const Writes all = writesOf(*board);
+        EXPECT_EQ(Writes(all.begin() + long(started), all.end()), c.tail);
+        // The complete block is in the frame buffer: 100 mV on channel 1 in frame 0.
+        const bool filled = buffer[2] != 0 || buffer[3] != 0;
+        EXPECT_EQ(filled, c.message == 1 || std::string(c.what) == "short");
+        link.reset();
+    }
+}
+
+TEST_F(BoardLink, StopDuringTheReadPostsZeroAndLeavesTheBoardIdle)
+{
+    const size_t started = start({1024, -100, 0, 1}).size();
+    EXPECT_EQ(link->StopSampling(), 1);
+    EXPECT_EQ(link->m_bStop.load(), 1);
+    ASSERT_TRUE(catcher.waitFor(1));
+    EXPECT_EQ(catcher.received, std::vector<int>{0});
+    EXPECT_EQ(link->m_bDone.load(), 0);
+    const Writes all = writesOf(*board);
+    EXPECT_EQ(Writes(all.begin() + long(started), all.end()), (Writes{{0xA00F, 0}}));
+    // A blow queued afterwards is still there for the next read. The parameters are
+    // filled again before every start; the start itself extends and converts them.
+    board->QueueBlow({}, {});
+    EXPECT_EQ(link->StartAcquisition(), 0);
+    set({1024, -100, 0, 1});
+    EXPECT_EQ(link->StartAcquisition(), 1);
+    ASSERT_TRUE(catcher.waitFor(2));
+    EXPECT_EQ(catcher.received, (std::vector<int>{0, 1}));
+}
+
+TEST_F(BoardLink, AnAbortedBlowReportedAfterANewStartIsDropped)
+{
+    start({1024, 0, 0, 1});
+    link->StopSampling();
+    // Started again before the first thread's message was handled.
+    set({1024, 0, 0, 1});
+    EXPECT_EQ(link->StartAcquisition(), 1);
+    ASSERT_TRUE(board->WaitUntilReading(10000));
+    board->QueueBlow({}, {});
+    ASSERT_TRUE(catcher.waitFor(1));
+    catcher.drain();
+    EXPECT_EQ(catcher.received, std::vector<int>{1});
+}
+
+TEST_F(BoardLink, RefusedStartsWriteNothing)
+{
+    const struct {
+        const char* what;
+        Params p;
+        bool open;
+        bool buffer;
+    } cases[] = {
+        {"no board", {1024, 0, 0, 1}, false, true},
+        {"no frame buffer", {1024, 0, 0, 1}, true, false},
+        {"length not offered", {3000, 0, 0, 1}, true, true},
+        {"block past the buffer", {8000, -10, 0, 1}, true, true},
+        {"no mode value", {1024, 0, 0, 4}, true, true},
+        {"no mode value either", {1024, 0, 0, 0}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        board = std::make_shared<CSimBoard>();
+        make();
+        if (c.open) {
+            ASSERT_EQ(link->OpenDevice(), 1);
+        }
+        set(c.p);
+        if (!c.buffer)
+            link->m_pFrameBuffer = nullptr;
+        EXPECT_FALSE(link->CanArm());
+        EXPECT_EQ(link->StartAcquisition(), 0);
+        EXPECT_TRUE(board->Writes().empty());
+        EXPECT_TRUE(board->ReadRequests().empty());
+        EXPECT_FALSE(link->IsThreadRunning());
+    }
+}
+
+TEST_F(BoardLink, NoThreadLeavesTheBoardIdle)
+{
+    NoThreadLink l(board);
+    ASSERT_EQ(l.OpenDevice(), 1);
+    l.m_pFrameBuffer = buffer.get();
+    board->ClearWrites();
+    EXPECT_EQ(l.StartAcquisition(), 0);
+    const Writes w = writesOf(*board);
+    ASSERT_GE(w.size(), 2u);
+    EXPECT_EQ(w[w.size() - 2], std::make_pair(uint16_t(0xA000), uint8_t(0)));
+    EXPECT_EQ(w.back(), std::make_pair(uint16_t(0xA00F), uint8_t(0)));
+    EXPECT_TRUE(board->ReadRequests().empty());
+}
+
+TEST_F(BoardLink, OpenReadyAndClose)
+{
+    make();
+    board->SetDeviceCount(-3);
+    EXPECT_EQ(link->OpenDevice(), 0);
+    EXPECT_EQ(link->m_hDevice, 0);  // left alone
+    EXPECT_EQ(link->IsDeviceReady(), 0);
+
+    board->SetDeviceCount(0);
+    EXPECT_EQ(link->OpenDevice(), 0);
+    EXPECT_EQ(link->m_hDevice, -1);
+    EXPECT_EQ(link->IsDeviceReady(), 0);
+
+    board->SetDeviceCount(1);
+    EXPECT_EQ(link->OpenDevice(), 1);
+    EXPECT_GT(link->m_hDevice, 0);
+    EXPECT_EQ(link->IsDeviceReady(), 1);
+    // Opening again gives the old handle back first.
+    EXPECT_EQ(link->OpenDevice(), 1);
+    EXPECT_EQ(board->OpenHandles(), 1);
+
+    board->SetResponding(false);
+    EXPECT_EQ(link->IsDeviceReady(), 0);
+    board->SetResponding(true);
+
+    board->ClearWrites();
+    link->CloseDevice();
+    EXPECT_EQ(writesOf(*board), (Writes{{0xA00F, 0}}));
+    EXPECT_EQ(board->OpenHandles(), 0);
+    EXPECT_EQ(link->m_hDevice, 0);
+}
+
+TEST_F(BoardLink, CloseDuringTheReadEndsTheThreadFirst)
+{
+    start({1024, 0, 0, 1});
+    link->CloseDevice();
+    EXPECT_FALSE(link->IsThreadRunning());
+    EXPECT_EQ(board->OpenHandles(), 0);
+    // The idle mode went out while the board was still open.
+    const Writes w = writesOf(*board);
+    EXPECT_EQ(w.back(), std::make_pair(uint16_t(0xA00F), uint8_t(0)));
+}
+
+TEST_F(BoardLink, DestroyedDuringTheReadAbortsAndPostsNothing)
+{
+    start({1024, 0, 0, 1});
+    link.reset();
+    EXPECT_GE(board->AbortCount(), 1);
+    catcher.drain();
+    EXPECT_TRUE(catcher.received.empty());
+    // The board stays open: closing it is the owner's business.
+    EXPECT_EQ(board->OpenHandles(), 1);
+}
+
+TEST(BoardLinkPriority, HighestTheSystemAllows)
+{
+    int policy = -1;
+    int priority = -1;
+    int reported = -1;
+    std::thread t([&] {
+        reported = RaiseAcquisitionPriority();
+        sched_param p{};
+        pthread_getschedparam(pthread_self(), &policy, &p);
+        priority = p.sched_priority;
+    });
+    t.join();
+    EXPECT_EQ(reported, policy);
+    // Probe what this process may take: a real-time thread at the top, or none at all.
+    int probePolicy = -1;
+    std::thread probe([&] {
+        sched_param p{};
+        p.sched_priority = sched_get_priority_max(SCHED_FIFO);
+        probePolicy = pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0 ? SCHED_FIFO : SCHED_OTHER;
+    });
+    probe.join();
+    if (probePolicy == SCHED_FIFO) {
+        EXPECT_EQ(policy, SCHED_FIFO);
+        EXPECT_EQ(priority, sched_get_priority_max(SCHED_FIFO));
+    } else {
+        rlimit rl{};
+        getrlimit(RLIMIT_RTPRIO, &rl);
+        EXPECT_EQ(policy, rl.rlim_cur > 0 ? SCHED_FIFO : SCHED_OTHER);
+    }
+}

@@ -1,0 +1,348 @@
+// Whole sampling sessions of the front end on the simulated board: what a start writes for a
+// pile header, the channels stored in millivolts for scripted blows, stopping during a read,
+// starts that fail, and a front end that goes away while it waits for a blow.
+#include "BoardTestUtil.h"
+#include "Sample.h"
+#include "SimBoard.h"
+
+#include "records/PileData.h"
+#include "records/QevPileInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace xoq;
+using boardtest::DoneCatcher;
+using boardtest::Writes;
+using boardtest::writesOf;
+
+namespace {
+
+class Session : public ::testing::Test {
+protected:
+    Session() : board(std::make_shared<CSimBoard>())
+    {
+        header.m_nSamples = 1024;
+        header.m_nDelayPoints = -100;
+        header.m_nChannelMode = 2;
+        header.m_nTriggerMode = 0;
+        header.m_nTriggerLevel = 1;
+        header.m_fInterval = 20.0f;
+        header.m_nGain = 2;
+        header.m_nAnalogFilter = 1;
+        header.m_nSensorType = 0;
+        sample = std::make_unique<CSample>(board);
+        sample->m_hNotifyWnd = &catcher.notifier;
+        sample->m_pPileInfo = &header;
+    }
+
+    // One blow through the whole calling order; the wParam of the message.
+    int blow(std::vector<float> ch1, std::vector<float> ch2)
+    {
+        EXPECT_EQ(sample->Open(), 1);
+        EXPECT_EQ(sample->Start(), 1);
+        board->QueueBlow(std::move(ch1), std::move(ch2));
+        const size_t before = catcher.received.size();
+        if (!catcher.waitFor(before + 1))
+            return -1;
+        const int w = catcher.received.back();
+        if (w == 1)
+            sample->SplitFrames();
+        return w;
+    }
+
+    CPileData wave(int channel, int16_t* strength = nullptr)
+    {
+        CPileData w;
+        const int16_t s = sample->ConvertChannel(w, channel);
+        if (strength)
+            *strength = s;
+        return w;
+    }
+
+    std::shared_ptr<CSimBoard> board;
+    CQevPileInfo header;
+    DoneCatcher catcher;
+    std::unique_ptr<CSample> sample;
+};
+
+// A blow as the board sees it: an offset before and after, a half-sine pulse of `peak` mV
+// starting at frame `at` and lasting `width` frames.
+std::vector<float> pulse(int frames, float offset, float peak, int at, int width)
+{
+    std::vector<float> v(size_t(frames), offset);
+    for (int i = 0; i < width && at + i < frames; ++i)
+        v[size_t(at + i)] = offset + peak * float(std::sin(M_PI * i / width));
+    return v;
+}
+
+}
+
+TEST_F(Session, StartWritesTheWorkedExample)
+{
+    header.m_nChannelMode = 0;
+    header.m_fInterval = 300.7f;  // truncated to 300
+    ASSERT_EQ(sample->Open(), 1);
+    board->ClearWrites();
+    ASSERT_EQ(sample->Start(), 1);
+    ASSERT_TRUE(board->WaitUntilReading(10000));
+    const Writes want = {
+        {0xE604, 0x80}, {0xE604, 0x02}, {0xE604, 0x04}, {0xE604, 0x06}, {0xE604, 0x08}, {0xE604, 0x00},
+        {0xA007, 0x00}, {0xA000, 0x00}, {0xA00B, 0x01}, {0xA00A, 0x2C}, {0xA00C, 0x1A},
+        {0xA004, 0xA0}, {0xA005, 0x8F}, {0xA004, 0x60}, {0xA005, 0x05}, {0xA004, 0xE0},
+        {0xA001, 0x40}, {0xA002, 0x00}, {0xA00F, 0x08},
+        {0xA010, 0x00}, {0xA011, 0x14}, {0xA012, 0x00},
+    };
+    EXPECT_EQ(writesOf(*board), want);
+    EXPECT_EQ(board->ReadRequests(), std::vector<uint32_t>{10240});
+}
+
+TEST_F(Session, HeaderLevelAndTriggerModeReachTheirRegisters)
+{
+    const struct {
+        int16_t level;
+        int16_t trigger;
+        int16_t channelMode;
+        uint8_t levelValue;
+        uint8_t mode;
+        uint8_t firstDelayControl;
+    } cases[] = {
+        {0, 0, 0, 0x10, 8, 0xA0},  {1, 0, 1, 0x40, 40, 0xA0}, {2, 0, 3, 0x80, 40, 0xA0},
+        {9, 0, 2, 0x80, 8, 0xA0},  {0, 1, 1, 0x10, 24, 0xA8}, {0, 2, 1, 0x10, 8, 0xA0},
+    };
+    ASSERT_EQ(sample->Open(), 1);
+    for (const auto& c : cases) {
+        header.m_nTriggerLevel = c.level;
+        header.m_nTriggerMode = c.trigger;
+        header.m_nChannelMode = c.channelMode;
+        board->ClearWrites();
+        ASSERT_EQ(sample->Start(), 1);
+        ASSERT_TRUE(board->WaitUntilReading(10000));
+        const Writes w = writesOf(*board);
+        auto value = [&](uint16_t address) {
+            for (const auto& x : w)
+                if (x.first == address)
+                    return int(x.second);
+            return -1;
+        };
+        EXPECT_EQ(value(0xA001), c.levelValue) << "level " << c.level;
+        EXPECT_EQ(value(0xA00F), c.mode) << "trigger " << c.trigger << " channel " << c.channelMode;
+        EXPECT_EQ(value(0xA004), c.firstDelayControl) << "trigger " << c.trigger;
+        sample->Stop();
+        ASSERT_TRUE(catcher.waitFor(catcher.received.size() + 1));
+    }
+}
+
+TEST_F(Session, StoredChannelsInMillivolts)
+{
+    // 1280 frames: the first 256 only give the baseline, 5 mV on channel 1 and -3 mV on
+    // channel 2, which the stored waves no longer carry.
+    const std::vector<float> ch1 = pulse(1280, 5.0f, 1000.0f, 256 + 100, 120);
+    const std::vector<float> ch2 = pulse(1280, -3.0f, -600.0f, 256 + 130, 80);
+    ASSERT_EQ(blow(ch1, ch2), 1);
+    int16_t s1 = -1, s2 = -1;
+    const CPileData w1 = wave(0, &s1);
+    const CPileData w2 = wave(1, &s2);
+    ASSERT_EQ(w1.m_arrSamples.size(), 1024u);
+    ASSERT_EQ(w2.m_arrSamples.size(), 1024u);
+    EXPECT_NEAR(w1.m_fReserved * 2500.0 / 32768.0 * 1.8333332538604736, 5.0, 0.01);
+    EXPECT_NEAR(w2.m_fReserved * 2500.0 / 32768.0 * 1.8333332538604736, -3.0, 0.01);
+    for (int i = 2; i < 1024; ++i) {
+        ASSERT_NEAR(w1.m_arrSamples[size_t(i)], ch1[size_t(256 + i)] - 5.0f, 0.1) << "channel 1 sample " << i;
+        ASSERT_NEAR(w2.m_arrSamples[size_t(i)], ch2[size_t(256 + i)] + 3.0f, 0.1) << "channel 2 sample " << i;
+    }
+    EXPECT_NEAR(w1.m_arrSamples[160], 1000.0, 0.1);
+    EXPECT_EQ(s1, 0);
+    EXPECT_EQ(s2, 0);
+
+    // The same blow from a velocity sensor is stored inverted.
+    header.m_nSensorType = 1;
+    const CPileData v1 = wave(0);
+    EXPECT_NEAR(v1.m_arrSamples[160], -1000.0, 0.1);
+}
+
+TEST_F(Session, StrengthOfScriptedBlows)
+{
+    header.m_nDelayPoints = 0;
+    const struct {
+        float peak;
+        int16_t strength;
+    } cases[] = {{4000.0f, 1}, {-3900.0f, 1}, {2000.0f, 0}, {-500.0f, 0}, {300.0f, 2}, {20.0f, 2}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(blow(pulse(1024, 0.0f, c.peak, 50, 60), pulse(1024, 0.0f, 400.0f, 50, 60)), 1);
+        int16_t s = -1;
+        wave(0, &s);
+        EXPECT_EQ(s, c.strength) << c.peak;
+    }
+}
+
+TEST_F(Session, JunkInTheHighBytesOfTheGainCodesIsIgnored)
+{
+    header.m_nDelayPoints = 0;
+    const std::vector<float> ch1 = pulse(1024, 0.0f, 2500.0f, 40, 100);
+    ASSERT_EQ(blow(ch1, {}), 1);
+    const CPileData clean = wave(0);
+    board->SetGainHighByte(0xA5);
+    ASSERT_EQ(blow(ch1, {}), 1);
+    const CPileData junk = wave(0);
+    EXPECT_EQ(junk.m_arrSamples, clean.m_arrSamples);
+    EXPECT_NEAR(junk.m_arrSamples[90], 2500.0, 0.1);
+}
+
+TEST_F(Session, StopDuringTheReadReportsAFailedBlock)
+{
+    ASSERT_EQ(sample->Open(), 1);
+    ASSERT_EQ(sample->Start(), 1);
+    ASSERT_TRUE(board->WaitUntilReading(10000));
+    sample->Stop();
+    ASSERT_TRUE(catcher.waitFor(1));
+    EXPECT_EQ(catcher.received, std::vector<int>{0});
+    EXPECT_EQ(sample->m_Link.m_bDone.load(), 0);
+    EXPECT_EQ(writesOf(*board).back(), std::make_pair(uint16_t(0xA00F), uint8_t(0)));
+}
+
+TEST_F(Session, AShortBlockIsReportedNotComplete)
+{
+    ASSERT_EQ(sample->Open(), 1);
+    ASSERT_EQ(sample->Start(), 1);
+    board->QueueShortRead(10240 - 8, pulse(1280, 0.0f, 1000.0f, 300, 50));
+    ASSERT_TRUE(catcher.waitFor(1));
+    EXPECT_EQ(catcher.received, std::vector<int>{0});
+    EXPECT_EQ(sample->m_Link.m_bDone.load(), 0);
+}
+
+TEST_F(Session, AFailedStartLeavesTheLastBlockAsItWas)
+{
+    header.m_nDelayPoints = 0;
+    ASSERT_EQ(blow(pulse(1024, 0.0f, 1500.0f, 30, 40), pulse(1024, 0.0f, 700.0f, 30, 40)), 1);
+    const CPileData before = wave(0);
+    std::vector<uint8_t> frames(sample->m_pFrameBuffer.get(), sample->m_pFrameBuffer.get() + 65536);
+
+    const struct {
+        const char* what;
+        void (*spoil)(CQevPileInfo&, CSample&);
+    } cases[] = {
+        {"length the dialog does not offer", [](CQevPileInfo& h, CSample&) { h.m_nSamples = 3000; }},
+        {"length the buffer cannot take", [](CQevPileInfo& h, CSample&) { h.m_nSamples = 8000; h.m_nDelayPoints = -1; }},
+        {"trigger mode without a value", [](CQevPileInfo& h, CSample&) { h.m_nTriggerMode = 7; }},
+        {"board closed", [](CQevPileInfo&, CSample& s) { s.Close(); }},
+        {"no pile header", [](CQevPileInfo&, CSample& s) { s.m_pPileInfo = nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CQevPileInfo saved = header;
+        ASSERT_EQ(sample->Open(), 1);
+        c.spoil(header, *sample);
+        board->ClearWrites();
+        const size_t reads = board->ReadRequests().size();
+        EXPECT_EQ(sample->Start(), 0);
+        EXPECT_TRUE(board->Writes().empty());
+        EXPECT_EQ(board->ReadRequests().size(), reads);
+        EXPECT_FALSE(sample->m_Link.IsThreadRunning());
+        EXPECT_EQ(std::memcmp(frames.data(), sample->m_pFrameBuffer.get(), frames.size()), 0);
+        header = saved;
+        sample->m_pPileInfo = &header;
+        EXPECT_EQ(wave(0).m_arrSamples, before.m_arrSamples);
+    }
+    catcher.drain();
+    EXPECT_EQ(catcher.received, std::vector<int>{1});
+}
+
+TEST_F(Session, OpenFindsKeepsOrReopensTheBoard)
+{
+    board->SetDeviceCount(0);
+    EXPECT_EQ(sample->Open(), 0);
+    EXPECT_EQ(sample->Start(), 0);
+    board->SetDeviceCount(1);
+    EXPECT_EQ(sample->Open(), 1);
+    const int32_t first = sample->m_Link.m_hDevice;
+    EXPECT_EQ(sample->Open(), 1);
+    EXPECT_EQ(sample->m_Link.m_hDevice, first);  // open and answering: kept
+    // A board that stopped answering is opened afresh, the old handle given back.
+    board->SetResponding(false);
+    EXPECT_EQ(sample->Open(), 1);
+    EXPECT_NE(sample->m_Link.m_hDevice, first);
+    EXPECT_EQ(board->OpenHandles(), 1);
+    board->SetResponding(true);
+
+    board->ClearWrites();
+    sample->Close();
+    EXPECT_EQ(writesOf(*board), (Writes{{0xA00F, 0}}));
+    EXPECT_EQ(board->OpenHandles(), 0);
+}
+
+TEST_F(Session, ATemporaryFrontEndProbesAndReleasesTheBoard)
+{
+    ASSERT_EQ(sample->Open(), 1);
+    {
+        CSample probe(board);
+        EXPECT_EQ(probe.Open(), 1);
+        EXPECT_EQ(board->OpenHandles(), 2);
+        probe.Close();
+    }
+    EXPECT_EQ(board->OpenHandles(), 1);
+    EXPECT_EQ(sample->Open(), 1);
+    EXPECT_EQ(sample->Start(), 1);
+    board->QueueBlow({}, {});
+    ASSERT_TRUE(catcher.waitFor(1));
+    EXPECT_EQ(catcher.received, std::vector<int>{1});
+}
+
+TEST_F(Session, GoingAwayDuringTheReadNeverHangs)
+{
+    ASSERT_EQ(sample->Open(), 1);
+    ASSERT_EQ(sample->Start(), 1);
+    ASSERT_TRUE(board->WaitUntilReading(10000));
+    sample.reset();
+    EXPECT_GE(board->AbortCount(), 1);
+    catcher.drain();
+    EXPECT_TRUE(catcher.received.empty());
+}
+
+TEST_F(Session, AnUnpluggedBoardEndsTheReadAndIsNotFoundAgain)
+{
+    ASSERT_EQ(sample->Open(), 1);
+    ASSERT_EQ(sample->Start(), 1);
+    ASSERT_TRUE(board->WaitUntilReading(10000));
+    board->Unplug();
+    ASSERT_TRUE(catcher.waitFor(1));
+    EXPECT_EQ(catcher.received, std::vector<int>{0});
+    EXPECT_EQ(sample->Open(), 0);
+    EXPECT_EQ(sample->Start(), 0);
+}
+
+TEST(SimulatedBoard, MakesUpBlowsWhenNothingIsScripted)
+{
+    auto board = std::make_shared<CSimBoard>();
+    board->SetAutoBlows(true, 0);
+    CQevPileInfo header;
+    header.m_nSamples = 2048;
+    header.m_nDelayPoints = -64;
+    header.m_nChannelMode = 2;
+    header.m_nTriggerMode = 0;
+    header.m_fInterval = 10.0f;
+    DoneCatcher catcher;
+    CSample sample(board);
+    sample.m_hNotifyWnd = &catcher.notifier;
+    sample.m_pPileInfo = &header;
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_EQ(sample.Open(), 1);
+        ASSERT_EQ(sample.Start(), 1);
+        ASSERT_TRUE(catcher.waitFor(size_t(n)));
+        ASSERT_EQ(catcher.received.back(), 1);
+        sample.SplitFrames();
+        for (int channel : {0, 1}) {
+            CPileData w;
+            EXPECT_EQ(sample.ConvertChannel(w, channel), 0) << "blow " << n << " channel " << channel;
+            int peak = 0;
+            w.FindMax(true, peak);
+            // The hammer pulse just after the trigger, 64 samples into the wave, then the
+            // toe's echo 2L/c later.
+            EXPECT_GT(peak, 64);
+            EXPECT_LT(peak, 64 + 80);
+            EXPECT_GT(w.m_arrSamples[size_t(64 + 40 + 556)], 100.0f);
+        }
+    }
+}

@@ -1,0 +1,122 @@
+#include "PromptDlg.h"
+
+#include "UploadMessages.h"
+#include "platform/CtrlId.h"
+#include "platform/Prompt.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace xoq {
+
+CPromptDlg::CPromptDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(upload_text::kCaption);
+    m_pText = new QLabel(this);
+    setCtrlId(m_pText, IDC_TEXT);
+    m_pText->setMinimumWidth(fontMetrics().horizontalAdvance(upload_text::kProgress.arg(100)) + 8);
+    m_pBar = new QProgressBar(this);
+    setCtrlId(m_pBar, IDC_PROGRESS);
+    m_pBar->setTextVisible(false);
+    m_pClose = new QPushButton(upload_text::kCloseButton, this);
+    setCtrlId(m_pClose, IDC_CLOSE);
+    m_pClose->setAutoDefault(false);
+    connect(m_pClose, &QPushButton::clicked, this, &CPromptDlg::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_pClose);
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(m_pText);
+    box->addWidget(m_pBar);
+    box->addLayout(buttons);
+    OnInitDialog();
+}
+
+CPromptDlg::~CPromptDlg()
+{
+    // The thread ends before the box goes: nothing is left to post to it.
+    m_pUpload.reset();
+}
+
+bool CPromptDlg::OnInitDialog()
+{
+    m_pClose->setEnabled(false);
+    m_pBar->setRange(0, 100);
+    m_pBar->setValue(0);
+    return true;
+}
+
+void CPromptDlg::StartUpload(std::unique_ptr<CUploadInfo> job, const CUploadTimeouts& timeouts)
+{
+    if (m_pUpload || !job)
+        return;
+    job->m_Params.m_pNotifyWnd = this;  // for the record only: the worker reports by signal
+    m_pUpload = std::make_unique<CUploadThread>(std::move(job), timeouts);
+    connect(&m_pUpload->Worker(), &CUploadWorker::posted, this, &CPromptDlg::OnPosted, Qt::QueuedConnection);
+    m_bUploading = true;
+    m_pUpload->Start();
+}
+
+bool CPromptDlg::IsUploading() const
+{
+    return m_bUploading;
+}
+
+void CPromptDlg::OnPosted(int message, int value, const QString& text)
+{
+    switch (message) {
+    case WM_UPLOAD_PROGRESS:
+        OnProgress(value);
+        break;
+    case WM_UPLOAD_FAILED:
+        OnFailed(text);
+        break;
+    case WM_UPLOAD_ENDED:
+        m_bUploading = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void CPromptDlg::OnProgress(int value)
+{
+    if (value > 99) {
+        m_pText->setText(upload_text::kSucceeded);
+        m_pClose->setEnabled(true);
+        return;
+    }
+    m_pText->setText(upload_text::kProgress.arg(value));
+    m_pBar->setValue(value);
+}
+
+void CPromptDlg::OnFailed(const QString& text)
+{
+    // The box says what failed and may be closed; the bar keeps the last progress.
+    m_pText->setText(text);
+    m_pClose->setEnabled(true);
+    prompt().message(text, Prompt::Icon::Warning);
+}
+
+void CPromptDlg::closeEvent(QCloseEvent* event)
+{
+    // Close is offered only once the upload is over, as in the box's button.
+    if (!m_pClose->isEnabled()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void CPromptDlg::reject()
+{
+    if (m_pClose->isEnabled())
+        QDialog::reject();
+}
+
+}

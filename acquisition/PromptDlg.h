@@ -1,0 +1,48 @@
+#pragma once
+// The upload progress box: modeless, one per upload. It runs its upload on a worker thread,
+// shows the server's progress, and reports a failure through the prompt service.
+#include "UploadWorker.h"
+
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace xoq {
+
+class CPromptDlg : public QDialog {
+    Q_OBJECT
+public:
+    enum { IDD = 191, IDC_TEXT = 1484, IDC_PROGRESS = 1485, IDC_CLOSE = 2 };
+
+    explicit CPromptDlg(QWidget* parent = nullptr);
+    // Cancels an upload that still runs and waits for its thread.
+    ~CPromptDlg() override;
+
+    // Sends the job's file on a thread of its own; the box reports it.
+    void StartUpload(std::unique_ptr<CUploadInfo> job, const CUploadTimeouts& timeouts = {});
+    bool IsUploading() const;
+
+    bool OnInitDialog();
+    // WM_UPLOAD_PROGRESS.
+    void OnProgress(int value);
+    void OnFailed(const QString& text);
+    // Escape closes the box only when Close would.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void OnPosted(int message, int value, const QString& text);
+
+    QLabel* m_pText;
+    QProgressBar* m_pBar;
+    QPushButton* m_pClose;
+    std::unique_ptr<CUploadThread> m_pUpload;
+    bool m_bUploading = false;
+};
+
+}

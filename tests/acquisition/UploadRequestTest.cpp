@@ -1,0 +1,171 @@
+// The request block and the reply frames, byte by byte.
+#include "ByteWriter.h"
+#include "UploadTestServer.h"
+#include "acquisition/UploadRequest.h"
+
+#include <gtest/gtest.h>
+
+using namespace xoq;
+using uploadtest::frame;
+using xoqtest::ByteWriter;
+
+namespace {
+
+CUploadParams params(const QString& name, const QString& fid, const QString& user)
+{
+    CUploadParams p;
+    p.m_Filename = name;
+    p.m_FID = fid;
+    p.m_Username = user;
+    p.m_strUnused = "fourth";
+    p.m_UploadUrl = "http://not.sent/";
+    p.m_Port = "9000";
+    p.m_IP = "127.0.0.1";
+    p.m_Authority = "W";
+    return p;
+}
+
+QByteArray bytes(std::initializer_list<int> v)
+{
+    QByteArray b;
+    for (int x : v)
+        b.append(char(x));
+    return b;
+}
+
+}
+
+TEST(UploadRequest, TextsAreCountedInTheBytesOfTheirUtf8Form)
+{
+    QByteArray file;
+    for (int i = 0; i < 300; ++i)
+        file.append(char(i * 7));
+    // "桩1.qev" is 6 characters and 8 UTF-8 bytes; "张三" 2 characters and 6 bytes.
+    const QByteArray block = BuildUploadRequest(params(QStringLiteral("桩1.qev"), "F-17", QStringLiteral("张三")), file);
+    ByteWriter w;
+    w.u32(8).raw("\xE6\xA1\xA9" "1.qev");
+    w.u32(4).raw("F-17");
+    w.u32(6).raw("\xE5\xBC\xA0\xE4\xB8\x89");
+    w.u32(300).raw(file);
+    EXPECT_EQ(block, w.bytes());
+    // The block is the file, the three texts and four counts, nothing more.
+    EXPECT_EQ(block.size(), 300 + 8 + 4 + 6 + 16);
+}
+
+TEST(UploadRequest, EmptyTextsAndAnEmptyFileStillCarryTheirCounts)
+{
+    EXPECT_EQ(BuildUploadRequest(params("", "", ""), QByteArray()), QByteArray(16, '\0'));
+    const QByteArray one = BuildUploadRequest(params("a", "", ""), QByteArray("\x00\xFF", 2));
+    EXPECT_EQ(one, ByteWriter().u32(1).raw("a").u32(0).u32(0).u32(2).raw(QByteArray("\x00\xFF", 2)).bytes());
+}
+
+TEST(UploadRequest, APortIsADecimalNumberFrom1To65535)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        quint16 port;
+    };
+    const Case cases[] = {
+        {"1", true, 1},       {"9000", true, 9000}, {"65535", true, 65535}, {"08080", true, 8080},
+        {"0", false, 0},      {"65536", false, 0},  {"99999", false, 0},    {"123456", false, 0},
+        {"", false, 0},       {"-1", false, 0},     {"+80", false, 0},      {" 80", false, 0},
+        {"80 ", false, 0},    {"80a", false, 0},    {"0x50", false, 0},     {"８０", false, 0},
+    };
+    for (const Case& c : cases) {
+        quint16 port = 4321;
+        EXPECT_EQ(ParseUploadPort(QString::fromUtf8(c.text), &port), c.ok) << c.text;
+        EXPECT_EQ(port, c.ok ? c.port : quint16(4321)) << c.text;
+    }
+}
+
+TEST(UploadReply, AFrameIsRecognisedOnlyWhenItLiesWhollyInTheBytes)
+{
+    const QByteArray f = frame(37);  // 11 bytes
+    ASSERT_EQ(f.size(), 11);
+    EXPECT_TRUE(IsReplyFrame(f.constData(), 0, int(f.size())));
+    EXPECT_EQ(ReplyFrameValue(f.constData(), 0), 37);
+    for (int count = 0; count < f.size(); ++count)
+        EXPECT_FALSE(IsReplyFrame(f.constData(), 0, count)) << count;
+
+    const QByteArray shifted = QByteArray("\x01\x68\x02", 3) + f;
+    EXPECT_FALSE(IsReplyFrame(shifted.constData(), 1, int(shifted.size())));
+    EXPECT_TRUE(IsReplyFrame(shifted.constData(), 3, int(shifted.size())));
+    EXPECT_FALSE(IsReplyFrame(shifted.constData(), -1, int(shifted.size())));
+    EXPECT_EQ(ReplyFrameValue(shifted.constData(), 3), 37);
+    // A longer payload: the value is still four bytes before the end byte.
+    const QByteArray longer = frame(-5, 300);
+    EXPECT_TRUE(IsReplyFrame(longer.constData(), 0, int(longer.size())));
+    EXPECT_EQ(ReplyFrameValue(longer.constData(), 0), -5);
+}
+
+TEST(UploadReply, FramesThatBreakTheLayoutAreRejected)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"first byte", bytes({0x69, 4, 0, 0, 0, 0x68, 10, 0, 0, 0, 0x16})},
+        {"sixth byte", bytes({0x68, 4, 0, 0, 0, 0x67, 10, 0, 0, 0, 0x16})},
+        {"end byte", bytes({0x68, 4, 0, 0, 0, 0x68, 10, 0, 0, 0, 0x17})},
+        // Lengths below 4 would put the value inside the header; a negative one before it.
+        {"length 3", bytes({0x68, 3, 0, 0, 0, 0x68, 10, 0, 0, 0x16, 0x16})},
+        {"length 0", bytes({0x68, 0, 0, 0, 0, 0x68, 0x16, 0, 0, 0, 0x16})},
+        {"length -1", bytes({0x68, 0xFF, 0xFF, 0, 0, 0x68, 0x16, 0, 0, 0, 0x16})},
+        {"length -32768", bytes({0x68, 0x00, 0x80, 0, 0, 0x68, 0x16, 0, 0, 0, 0x16})},
+        {"length past the bytes", bytes({0x68, 5, 0, 0, 0, 0x68, 10, 0, 0, 0, 0x16})},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(IsReplyFrame(c.bytes.constData(), 0, int(c.bytes.size()))) << c.what;
+        CReplyScanner scanner;
+        EXPECT_TRUE(scanner.Feed(c.bytes.constData(), int(c.bytes.size())).empty()) << c.what;
+    }
+}
+
+TEST(UploadReply, TheScannerReassemblesFramesHoweverTheReadsCutThem)
+{
+    // Junk (with a false start) before the first frame and between the others.
+    const QByteArray stream = bytes({0x00, 0x68, 0x01, 0x68}) + frame(10) + bytes({0x16, 0x68}) + frame(50, 9) +
+                              frame(100);
+    const std::vector<int> all{10, 50, 100};
+    for (int cut = 0; cut <= stream.size(); ++cut) {
+        CReplyScanner scanner;
+        std::vector<int> seen = scanner.Feed(stream.constData(), cut);
+        const std::vector<int> rest = scanner.Feed(stream.constData() + cut, int(stream.size()) - cut);
+        seen.insert(seen.end(), rest.begin(), rest.end());
+        EXPECT_EQ(seen, all) << "cut at " << cut;
+        EXPECT_EQ(scanner.Pending(), 0) << cut;
+    }
+    // Byte by byte.
+    CReplyScanner scanner;
+    std::vector<int> seen;
+    for (char c : stream)
+        for (int v : scanner.Feed(&c, 1))
+            seen.push_back(v);
+    EXPECT_EQ(seen, all);
+}
+
+TEST(UploadReply, AFullBufferIsScannedLikeAnyOther)
+{
+    // Frames in exactly 1024 bytes of one read.
+    QByteArray read(1024 - 22, '\0');
+    read = frame(20) + read + frame(40);
+    ASSERT_EQ(read.size(), 1024);
+    CReplyScanner scanner;
+    EXPECT_EQ(scanner.Feed(read.constData(), int(read.size())), (std::vector<int>{20, 40}));
+}
+
+TEST(UploadReply, AnUnfinishedFrameWaitsAndABrokenOneIsSkipped)
+{
+    CReplyScanner scanner;
+    const QByteArray f = frame(60);
+    EXPECT_TRUE(scanner.Feed(f.constData(), 7).empty());
+    EXPECT_EQ(scanner.Pending(), 7);
+    // The rest arrives with a wrong end byte: the start is skipped and nothing is reported.
+    QByteArray rest = f.mid(7);
+    rest[rest.size() - 1] = char(0x15);
+    EXPECT_TRUE(scanner.Feed(rest.constData(), int(rest.size())).empty());
+    const QByteArray next = frame(70);
+    EXPECT_EQ(scanner.Feed(next.constData(), int(next.size())), std::vector<int>{70});
+}

@@ -137,10 +137,10 @@ bool CXoqApp::InitInstance(const QStringList& args)
     // The command line: "file##hand-over file".
     QString file, handOver;
     SplitCommandLineFile(CommandLineFileArgument(args), &file, &handOver);
-    if (!handOver.isEmpty()) {
+    // The hand-over file belongs to the program that wrote it: it is read, never changed or
+    // deleted here.
+    if (!handOver.isEmpty())
         CUploadParams::LoadIni(handOver, m_UploadParams);
-        QFile::remove(handOver);  // a failure is of no concern
-    }
 
     // A new empty document, or the named file.
     if (file.isEmpty())

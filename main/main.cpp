@@ -1,4 +1,5 @@
 // The program: the application object, the Qt application and the message loop.
+#include "acquisition/UploadStart.h"
 #include "app/XoqApp.h"
 #include "view/RegisterViews.h"
 
@@ -13,6 +14,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("xoq"));
     QApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     xoq::RegisterViews();
+    // Save File hands a pile to the result upload when the program was started with a
+    // hand-over file.
+    xoq::RegisterUpload();
     if (!theApp.InitInstance(QApplication::arguments()))
         return 1;
     const int rc = QApplication::exec();

@@ -5,6 +5,9 @@
 #include "common/Registry.h"
 #include "platform/CtrlId.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStandardPaths>
 
@@ -76,12 +79,18 @@ TEST_F(StartupWindow, APileFileWithAHandOverFile)
 {
     const QString pile = dir.path() + "/1-3.QEV";
     const QString ini = dir.path() + "/hand over.ini";
-    ASSERT_TRUE(writeBytes(ini, "[activexinn]\r\nm_FID=F-1\r\nm_Username=u\r\nm_Port=1\r\nm_IP=127.0.0.1\r\nm_Authority=R\r\n"));
+    const QByteArray handOver = "[activexinn]\r\nm_FID=F-1\r\nm_Username=u\r\nm_Port=1\r\nm_IP=127.0.0.1\r\nm_Authority=R\r\n";
+    ASSERT_TRUE(writeBytes(ini, handOver));
+    const QDateTime written = QFileInfo(ini).lastModified();
     Start({"xoq", pile + "##" + ini});
     EXPECT_EQ(app->m_strCommandLineFile, pile);
     EXPECT_EQ(app->m_UploadParams.m_FID, "F-1");
     EXPECT_EQ(app->m_UploadParams.m_Authority, "R");
-    EXPECT_FALSE(QFile::exists(ini));
+    // The hand-over file is only read: still there, byte for byte, untouched.
+    QFile kept(ini);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), handOver);
+    EXPECT_EQ(QFileInfo(ini).lastModified(), written);
     // The pile is shown without a project, titled with its whole path.
     EXPECT_EQ(doc->m_nPileState, 1);
     EXPECT_EQ(doc->m_nProjectState, 0);

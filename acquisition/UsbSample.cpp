@@ -236,7 +236,7 @@ void CUsbSample::Deliver(unsigned generation, int wParam)
     if (generation != m_nGeneration)
         return;
     if (CSamplingNotifier* window = m_hNotifyWnd.data())
-        emit window->samplingDone(wParam, 0);
+        Q_EMIT window->samplingDone(wParam, 0);
 }
 
 void UsbAcquisitionThread(CUsbSample* link, unsigned generation)

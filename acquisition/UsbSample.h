@@ -24,7 +24,7 @@ class CSamplingNotifier : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-signals:
+Q_SIGNALS:
     void samplingDone(int wParam, int lParam);
 };
 

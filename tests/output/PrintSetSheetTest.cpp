@@ -327,6 +327,26 @@ TEST_F(PrintSetSheetTest, LeavingAPageWithARefusedValueKeepsThePage)
     EXPECT_TRUE(sheet->m_pTableHeadPage->IsCreated());
 }
 
+TEST_F(PrintSetSheetTest, TheRefusedFieldHasTheFocusOnceItsPageIsInFront)
+{
+    open(0, kEnglish);
+    sheet->show();
+    sheet->activateWindow();
+    QApplication::setActiveWindow(sheet.get());
+    QApplication::processEvents();
+    edit(general(), 1228)->setText(QStringLiteral("9"));
+    EXPECT_FALSE(sheet->SetActivePage(1));
+    EXPECT_EQ(QApplication::focusWidget(), edit(general(), 1228));
+    edit(general(), 1228)->setText(QStringLiteral("2"));
+    ASSERT_TRUE(sheet->SetActivePage(1));
+    ASSERT_TRUE(sheet->SetActivePage(2));
+    edit(sheet->m_pHeaderPage, 1238)->setText(QStringLiteral("0"));
+    ok();
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(sheet->GetActiveIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), edit(sheet->m_pHeaderPage, 1238));
+}
+
 TEST_F(PrintSetSheetTest, ValuesTheRecordHoldsOutsideTheRangesOpenAtTheNearestOne)
 {
     para.m_nMarginTop = 0;

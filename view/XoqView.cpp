@@ -42,11 +42,12 @@ CXoqView::CXoqView(QWidget* parent) : CView(parent)
     RegisterCommands();
     RegisterProcessingCommands();
     RegisterBatchCommands();
+    RegisterPrintCommands();
 }
 
 CXoqView::~CXoqView()
 {
-    m_arrPrintWaves.clear();
+    m_PrintJob.m_arrPrintWaves.clear();
     m_arrBitmapNames.clear();
 }
 

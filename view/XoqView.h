@@ -7,6 +7,7 @@
 #include "render/DrawQevWave.h"
 #include "app/View.h"
 #include "app/WaveViewEntry.h"
+#include "output/PrintJob.h"
 #include "processing/PileAnalyze.h"
 #include "records/QevFile.h"
 
@@ -28,7 +29,7 @@ class CDlxFile;
 class CIniData;
 class CPrnPara;
 
-class CXoqView : public CView, public IWaveViewEntry {
+class CXoqView : public CView, public IWaveViewEntry, public IPrintTarget {
     Q_OBJECT
 public:
     // Channel selection of SelectChannel.
@@ -146,6 +147,29 @@ public:
     // Binds the engine to pile and processes all its channels again.
     void ReprocessFile(CQevFile& pile);
 
+    // --- Printing and print preview. The print job owns the page geometry and the print
+    // state; these are the view's entry points into it.
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFilePrintSetup();
+    // True when the print setup sheet was closed with OK (the settings file is then written).
+    bool PrintSetup();
+    void OnUpdateFilePrintSetup(CCmdUI* ui);
+    void OnUpdatePrintToBitmaps(CCmdUI* ui);
+    bool OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(QPaintDevice* dc, CPrintInfo* info) override;
+    void OnPrint(QPainter* dc, CPrintInfo* info) override;
+    void OnEndPrinting(QPaintDevice* dc, CPrintInfo* info) override;
+    QStringList TakeJobReport() override;
+    bool CreatePrintFonts(const QPaintDevice& dc, bool bitmap);
+    int MMToDevice(int mm, bool vertical);
+    int MMToLogical(int mm, bool vertical);
+    void DrawPrintPage(const QString& path, int page, int kind);
+    void DrawWaveformPage(CDrawDC& dc, int left, int top, int right, int bottom, int page);
+    void DrawPileBlock(CDrawDC& dc, int left, int top, int right, int bottom, CQevFile* pile, int wave);
+    // The view's print job, bound to its document and window.
+    CPrintJob& PrintJob();
+
     // --- Entry points: each runs its command's handler.
     void ExportTextFiles() override;
     void FilePrint() override;
@@ -211,36 +235,15 @@ public:
     float m_fCursorVelocity = 0.0f;
     float m_fCursorValue = 0.0f;
     int m_bNonPitMode = 0;
-    int m_nOutputMode = 1;
     int16_t m_nKeyRepeat = 0;
     int m_bShowDefectSymbols = 0;
     QString m_strOutputDir;
     CPrnPara* m_pPrnPara = nullptr;
-    int m_nPrintWaves = 0;
-    std::vector<CWaveId> m_arrPrintWaves;
     QStringList m_arrBitmapNames;
-    QFont m_PrintFont;
-    int m_nCharWidth = 0;
-    int m_nTextHeight = 0;
-    int m_nPageWidth = 0;
-    int m_nPageHeight = 0;
-    int m_nDeviceWidth = 0;
-    int m_nDeviceHeight = 0;
-    int m_nLogPixelsX = 0;
-    int m_nLogPixelsY = 0;
-    int m_nPrintableWidthMM = 0;
-    int m_nPrintableHeightMM = 0;
-    int m_nHeaderHeight = 0;
-    int m_nFooterHeight = 0;
-    int m_nBodyBottom = 0;
-    int m_nPrintRowHeight = 0;
-    int m_nLineSpacing = 0;
-    int m_nColumnSpacing = 0;
-    int m_nBodyHeight = 0;
-    int m_nLineHeight = 0;
-    int m_nWavePages = 0;
-    int m_nSummaryPages = 0;
-    int m_nTotalPages = 0;
+    // The print state (list of waves, print font, page geometry, page counts, the bitmap
+    // page, the drawn file, the quiet-bitmap switch) and the renderer's off-screen output
+    // mode live in the print job.
+    CPrintJob m_PrintJob{m_Drawer};
     QPoint m_ptCursor{-1, -1};
     QPoint m_ptDragAnchor{-1, -1};
     QPoint m_ptLastMouse{-1, -1};
@@ -252,10 +255,7 @@ public:
     CPileData* m_pCurWave = nullptr;
     int m_bDoubleHeight = 0;
     CDrawRect m_rcWave;
-    CDrawRect m_rectBitmapPage;
-    QString m_strDrawPath;
     int m_nResultRow = 0;
-    int m_bInteractiveBitmaps = 1;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -273,6 +273,7 @@ private:
     void RegisterCommands();
     void RegisterProcessingCommands();
     void RegisterBatchCommands();
+    void RegisterPrintCommands();
     // Records the state before an edit while a pile is present.
     void PushUndo();
     // Binds the engine to the pile with the current channel and the settings' switches.

@@ -46,11 +46,12 @@ void CXoqView::StepParameter(unsigned index)
     }
 }
 
-// Printing, bitmaps and text export come with their own parts of the program.
+void CXoqView::FilePrint() { OnFilePrint(); }
+void CXoqView::FilePrintPreview() { OnFilePrintPreview(); }
+void CXoqView::FilePrintSetup() { OnFilePrintSetup(); }
+
+// Bitmaps and text export come with their own parts of the program.
 void CXoqView::ExportTextFiles() {}
-void CXoqView::FilePrint() {}
-void CXoqView::FilePrintPreview() {}
-void CXoqView::FilePrintSetup() {}
 void CXoqView::GenerateBitmaps() {}
 void CXoqView::PrintToBitmaps() {}
 

@@ -128,7 +128,13 @@ const CQevComInfo* CPrintJob::ProjectInfo() const { return m_pDoc ? &m_pDoc->m_P
 
 QString CPrintJob::LangIni() const { return ActiveLanguageIni(); }
 
-QString CPrintJob::Msg(int n) const { return PrintLangText(n); }
+QString CPrintJob::Msg(int n) const
+{
+    auto it = m_mapMessages.find(n);
+    if (it == m_mapMessages.end())
+        it = m_mapMessages.emplace(n, PrintLangText(n)).first;
+    return it->second;
+}
 
 bool CPrintJob::EnglishInterface() const
 {
@@ -194,6 +200,7 @@ bool CPrintJob::CreatePrintFonts(const QPaintDevice& dc, bool bitmap)
     if (!m_pDoc)
         return false;
     InstallFontSubstitutes();
+    m_mapMessages.clear();  // the language may have changed since the last job
     m_Para = ClampedParameters(m_pDoc->m_Settings.m_PrnPara);
     const CPrnPara& p = m_Para;
 

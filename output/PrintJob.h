@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 class QPaintDevice;
@@ -144,6 +145,9 @@ public:
 private:
     bool refuse(const QString& text);
 
+    // The language texts of the job: a page looks up the same few dozen many times, and the
+    // language file does not change while a job runs.
+    mutable std::map<int, QString> m_mapMessages;
     QStringList m_arrReport;    // texts not told yet
     QStringList m_arrReported;  // texts told or waiting in this job
 };

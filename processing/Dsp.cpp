@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -15,10 +16,10 @@ namespace xoq {
 
 namespace {
 
-// Twiddles of one transform size, as {co, co} and {si, -si} pairs: entry k belongs to the
-// angle 2 * PI * k / M, with cos and sin rounded to float as the transform has always used
-// them. 2 * PI * L * j / M with L * j = k is bit for bit the same angle, since L is a power
-// of two, so one table serves every stage.
+// Twiddle table of size 2^n, as {co, co} and {si, -si} pairs: entry j belongs to the angle
+// 2 * PI * j / 2^n, with cos and sin rounded to float as the transform has always used them.
+// Stage n of a transform of any size M (half-length L = M / 2^n) uses table n: its angle
+// 2 * PI * L * j / M is bit for bit the same, since L and M are powers of two.
 struct Twiddles {
     std::vector<double> c;
     std::vector<double> s;
@@ -26,13 +27,13 @@ struct Twiddles {
 
 constexpr int kMaxLog2 = 24;
 
-const Twiddles& twiddles(int m)
+const Twiddles& twiddles(int n)
 {
     static std::once_flag once[kMaxLog2 + 1];
     static Twiddles tables[kMaxLog2 + 1];
-    std::call_once(once[m], [m] {
-        const int M = 1 << m;
-        Twiddles& t = tables[m];
+    std::call_once(once[n], [n] {
+        const int M = 1 << n;
+        Twiddles& t = tables[n];
         t.c.resize(size_t(std::max(1, M / 2)) * 2);
         t.s.resize(t.c.size());
         for (int k = 0; k < M / 2; ++k) {
@@ -43,6 +44,38 @@ const Twiddles& twiddles(int m)
             t.c[2 * size_t(k) + 1] = co;
             t.s[2 * size_t(k)] = si;
             t.s[2 * size_t(k) + 1] = -si;
+        }
+    });
+    return tables[n];
+}
+
+// The entries of tables m - 2 .. m that the last stages of the transform of size 2^m use,
+// in the order they use them (kernels::tailTableSize).
+const std::vector<double>& tailTwiddles(int m)
+{
+    static std::once_flag once[kMaxLog2 + 1];
+    static std::vector<double> tables[kMaxLog2 + 1];
+    std::call_once(once[m], [m] {
+        constexpr int T = kernels::kTailStages;
+        std::vector<double>& t = tables[m];
+        t.assign(size_t(kernels::tailTableSize(m)), 0.0);
+        if (m < T)
+            return;
+        const int G = 1 << (m - T);
+        double* p = t.data();
+        for (int jb = 0; jb < G; jb += 4) {
+            for (int r = 0; r < T; ++r) {
+                const Twiddles& level = twiddles(m - T + 1 + r);
+                for (int e = 0; e < (1 << r); ++e, p += 16) {
+                    for (int l = 0; l < 4 && jb + l < G; ++l) {
+                        const size_t i = 2 * (size_t(jb + l) + size_t(G) * size_t(e));
+                        p[2 * l] = level.c[i];
+                        p[2 * l + 1] = level.c[i + 1];
+                        p[8 + 2 * l] = level.s[i];
+                        p[8 + 2 * l + 1] = level.s[i + 1];
+                    }
+                }
+            }
         }
     });
     return tables[m];
@@ -58,14 +91,17 @@ int log2Exact(int M)
     return m <= kMaxLog2 ? m : -1;
 }
 
-// Scratch of the transform, reused by later calls on the same thread.
+// Scratch of the transform, reused by later calls on the same thread; it starts on a cache
+// line, so that no vector load or store of it is split across two lines.
 double* scratch(int which, int M)
 {
     thread_local std::vector<double> buffers[2];
     std::vector<double>& b = buffers[which];
-    if (b.size() < 2 * size_t(M))
-        b.resize(2 * size_t(M));
-    return b.data();
+    const size_t size = 2 * size_t(kernels::fftScratchSize(M)) + 8;
+    if (b.size() < size)
+        b.resize(size);
+    const auto address = reinterpret_cast<uintptr_t>(b.data());
+    return b.data() + (64 - address % 64) % 64 / sizeof(double);
 }
 
 void transform(int M, std::complex<double>* z, bool inverse)
@@ -73,10 +109,16 @@ void transform(int M, std::complex<double>* z, bool inverse)
     const int m = log2Exact(M);
     if (m < 0 || !z)
         return;
-    const Twiddles& tw = twiddles(m);
+    const double* c[kMaxLog2 + 1] = {};
+    const double* s[kMaxLog2 + 1] = {};
+    for (int n = 1; n <= m; ++n) {
+        const Twiddles& t = twiddles(n);
+        c[n] = t.c.data();
+        s[n] = t.s.data();
+    }
     // std::complex<double> is laid out as two doubles.
-    kernels::active().fft(M, m, reinterpret_cast<double*>(z), scratch(0, M), scratch(1, M), tw.c.data(), tw.s.data(),
-                          inverse);
+    kernels::active().fft(M, m, reinterpret_cast<double*>(z), scratch(0, M), scratch(1, M), c, s,
+                          tailTwiddles(m).data(), inverse);
 }
 
 // An index outside 0..L-1 reflected back into the wave (about the first and the last
@@ -93,6 +135,12 @@ inline int foldIndex(int r, int L)
         r += period;
     return r < L ? r : period - r;
 }
+
+// Four complex values on a cache line; a vector of them is an aligned array of complex.
+struct alignas(64) CacheLine {
+    std::complex<double> values[4];
+};
+static_assert(sizeof(CacheLine) == 4 * sizeof(std::complex<double>));
 
 const QString kNotInitializedFallback = QStringLiteral("The parameters haven't been initialized.");
 
@@ -162,10 +210,12 @@ void CDsp::spectrum(int M, double* x, F f)
     }
     if (M <= 0 || !x || log2Exact(M) < 0)
         return;
-    std::vector<std::complex<double>> z(static_cast<size_t>(M));
+    // On a cache line, as the transform runs fastest.
+    std::vector<CacheLine> buffer((size_t(M) + 3) / 4);
+    std::complex<double>* z = buffer.data()->values;
     for (int i = 0; i < M; ++i)
         z[i] = {x[i], 0.0};
-    ComplexFft(M, z.data());
+    ComplexFft(M, z);
     for (int k = 0; k < M; ++k)
         x[k] = f(z[k].real(), z[k].imag());
 }

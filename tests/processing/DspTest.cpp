@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <complex>
 #include <vector>
 
@@ -45,17 +47,34 @@ TEST(ComplexFft, AgreesWithPlainDft)
     }
 }
 
+// Forward and inverse, bit for bit (signs of zeros included) the transform as written, for
+// every size up to 2^14; the inverse divides the written form's result by M.
 TEST(ComplexFft, BitForBitTheStraightforwardForm)
 {
     CDsp dsp;
-    for (int M = 1; M <= 8192; M *= 2) {
-        cvec fast = complexSignal(M, 99u + uint32_t(M));
-        cvec plain = fast;
-        dsp.ComplexFft(M, fast.data());
-        straightforwardFft(M, plain.data());
-        for (int k = 0; k < M; ++k) {
-            ASSERT_EQ(fast[size_t(k)].real(), plain[size_t(k)].real()) << "M = " << M << " k = " << k;
-            ASSERT_EQ(fast[size_t(k)].imag(), plain[size_t(k)].imag()) << "M = " << M << " k = " << k;
+    const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    for (int M = 1; M <= 16384; M *= 2) {
+        for (bool inverse : {false, true}) {
+            cvec fast = complexSignal(M, 99u + uint32_t(M));
+            // Exact zeros of both signs among the values.
+            for (int i = 3; i < M; i += 5)
+                fast[size_t(i)] = {i % 2 ? 0.0 : -0.0, fast[size_t(i)].imag()};
+            cvec plain = fast;
+            if (inverse) {
+                dsp.InverseFft(M, fast.data());
+                straightforwardFft(M, plain.data(), true);
+                for (auto& v : plain)
+                    v = {v.real() / M, v.imag() / M};
+            } else {
+                dsp.ComplexFft(M, fast.data());
+                straightforwardFft(M, plain.data());
+            }
+            for (int k = 0; k < M; ++k) {
+                ASSERT_EQ(bits(fast[size_t(k)].real()), bits(plain[size_t(k)].real()))
+                    << "M = " << M << " k = " << k << (inverse ? " inverse" : "");
+                ASSERT_EQ(bits(fast[size_t(k)].imag()), bits(plain[size_t(k)].imag()))
+                    << "M = " << M << " k = " << k << (inverse ? " inverse" : "");
+            }
         }
     }
 }

@@ -57,8 +57,9 @@ inline std::vector<std::complex<double>> plainDftReal(const std::vector<double>&
 }
 
 // The self-sorting radix-2 transform written exactly as described: a fresh cos and sin per
-// group, rounded to float, two buffers.
-inline void straightforwardFft(int M, std::complex<double>* z)
+// group, rounded to float, two buffers. The inverse turns the angle round, w = co + i si,
+// and leaves the division by M to the caller.
+inline void straightforwardFft(int M, std::complex<double>* z, bool inverse = false)
 {
     int m = 0;
     while ((1 << m) < M)
@@ -76,8 +77,8 @@ inline void straightforwardFft(int M, std::complex<double>* z)
             for (int k = 0; k < L; ++k) {
                 const std::complex<double> a = src[size_t(2 * L * j + k)];
                 const std::complex<double> b = src[size_t(2 * L * j + k + L)];
-                const double tr = co * b.real() + si * b.imag();
-                const double ti = co * b.imag() - si * b.real();
+                const double tr = inverse ? co * b.real() - si * b.imag() : co * b.real() + si * b.imag();
+                const double ti = inverse ? co * b.imag() + si * b.real() : co * b.imag() - si * b.real();
                 dst[size_t(L * j + k)] = {a.real() + tr, a.imag() + ti};
                 dst[size_t(L * j + k + M / 2)] = {a.real() - tr, a.imag() - ti};
             }

@@ -16,6 +16,8 @@
 #include "app/StatistDlg.h"
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
+#include "common/LangTable.h"
+#include "output/PrintSetSheet.h"
 #include "platform/CtrlId.h"
 #include "platform/Prompt.h"
 #include "processing/dialogs/HongDlg.h"
@@ -90,6 +92,16 @@ Built infoArea(bool providedLength)
     return {info, info->view->Form()};
 }
 
+// The print setup sheet with one of its pages in front, as the Print Setup command opens it.
+Built printSetup(const QString& ini, int page)
+{
+    const int languageFlag = ini.contains(QStringLiteral("_Ch")) ? 0 : 1;
+    auto sheet = std::make_shared<CPrintSetSheet>(LoadLangString(208, ini), ini, languageFlag);
+    sheet->show();
+    sheet->SetActivePage(page);
+    return {sheet, sheet.get()};
+}
+
 struct FormCase {
     const char* name;
     std::function<Built(const QString& ini)> make;
@@ -148,6 +160,16 @@ const FormCase kForms[] = {
       {1474, 1047}},
      {}, {}},
     {"InformationAreaProvidedLength", [](const QString&) { return infoArea(true); }, {{1316, 1013}}, {}, {}},
+    {"PrintSetupGeneral", [](const QString& ini) { return printSetup(ini, 0); },
+     {{1421, 1209}, {1422, 1210}, {1423, 1211}, {1424, 1212}, {1425, 1213}, {1426, 1214}, {1434, 1230},
+      {1435, 1233}, {1437, 1234}, {1429, 1220}, {1430, 1222}, {1386, 1224}, {1428, 1226}, {1431, 1228}},
+     {}, {}},
+    {"PrintSetupHeaderFooter", [](const QString& ini) { return printSetup(ini, 1); },
+     {{1441, 1238}, {1439, 1236}, {1440, 1237}, {1443, 1241}, {1444, 1242}, {1445, 1244}, {1447, 1246},
+      {1448, 1247}, {1449, 1249}, {1450, 1250}},
+     {}, {}},
+    {"PrintSetupHeaderInformation", [](const QString& ini) { return printSetup(ini, 2); },
+     {{1451, 1252}, {1452, 1251}, {1453, 1253}}, {}, {}},
 };
 
 // --- Measuring.

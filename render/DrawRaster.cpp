@@ -75,8 +75,6 @@ void RasterTarget::Fill(int left, int top, int right, int bottom, QRgb colour)
     }
 }
 
-QRect RasterTarget::LogicalBounds() const { return QRect(-m_dx, -m_dy, m_width, m_height); }
-
 int RasterTarget::DpiX() const { return m_image ? m_image->logicalDpiX() : 96; }
 int RasterTarget::DpiY() const { return m_image ? m_image->logicalDpiY() : 96; }
 

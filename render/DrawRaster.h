@@ -52,8 +52,6 @@ public:
         return qint64(left) + m_dx >= 0 && qint64(top) + m_dy >= 0 && qint64(right) + m_dx <= m_width
             && qint64(bottom) + m_dy <= m_height;
     }
-    // After Ready(): the logical area that lies on the image.
-    QRect LogicalBounds() const;
     int DpiX() const;
     int DpiY() const;
 

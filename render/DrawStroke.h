@@ -22,7 +22,8 @@ struct PathPoint {
 std::vector<QRect> StrokeSpans(const std::vector<PathPoint>& path, double width, double miterLimit, const QRect& clip);
 
 class RasterTarget;
-// The same pixels written in one opaque colour straight into a ready raster target.
+// The same pixels written in one opaque colour straight into a ready raster target. The pixels
+// of the last few strokes of this thread are kept, and the same stroke again reuses them.
 void StrokeInto(const std::vector<PathPoint>& path, double width, double miterLimit, const QRect& clip,
                 RasterTarget& target, QRgb colour);
 

@@ -26,6 +26,7 @@ CXoqDoc::CXoqDoc() : m_pUndo(std::make_unique<CUndoStack>())
 {
     RegisterCommands();
     RegisterForwarders();
+    RegisterSamplingCommands();
 }
 
 CXoqDoc::~CXoqDoc()

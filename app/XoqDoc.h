@@ -19,6 +19,7 @@
 
 namespace xoq {
 
+class ISamplingEntry;
 class IWaveViewEntry;
 
 class CXoqDoc : public CDocument {
@@ -137,6 +138,18 @@ public:
     void InsertOverlapWave(int i);
     void ClearOverlap();
 
+    // --- Sampling. New Pile: with a board found, an empty acquired pile (state 2) whose
+    // header comes from the settings' template until the first sampled pile is saved, then
+    // the Sampling Settings command. False when nothing changed.
+    bool OnNewPile();
+    void InitNewPileInfo();
+    void OnClearCollectedBlows();
+    // Every view that takes the sampling commands, in the order of the view list.
+    void ForEachSamplingView(const std::function<void(ISamplingEntry&)>& fn);
+    // The main window keeps the system awake from the first use of the board on.
+    static void KeepSystemAwakeOnce();
+    static const QString kNoBoardText;
+
     // --- Upload after Save File.
     bool CheckUploadParams(int16_t mode) const;
     void UploadPileFile();
@@ -156,6 +169,7 @@ public:
 private:
     void RegisterCommands();
     void RegisterForwarders();
+    void RegisterSamplingCommands();
     // Runs one of the document's own commands, when some part registered it.
     bool RunOwnCommand(CommandId id);
     // The framework's part of opening: read the file into the records, or report and fail.

@@ -1,4 +1,5 @@
 // The program: the application object, the Qt application and the message loop.
+#include "acquisition/BoardProbe.h"
 #include "acquisition/UploadStart.h"
 #include "app/XoqApp.h"
 #include "view/RegisterViews.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     // Save File hands a pile to the result upload when the program was started with a
     // hand-over file.
     xoq::RegisterUpload();
+    // New Pile looks for the acquisition board through the acquisition layer.
+    xoq::RegisterBoardProbe();
     if (!theApp.InitInstance(QApplication::arguments()))
         return 1;
     const int rc = QApplication::exec();

@@ -43,10 +43,12 @@ CXoqView::CXoqView(QWidget* parent) : CView(parent)
     RegisterProcessingCommands();
     RegisterBatchCommands();
     RegisterPrintCommands();
+    RegisterSamplingCommands();
 }
 
 CXoqView::~CXoqView()
 {
+    ShutDownSampling();
     m_PrintJob.m_arrPrintWaves.clear();
     m_arrBitmapNames.clear();
 }

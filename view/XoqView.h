@@ -5,6 +5,8 @@
 // every update and is the host of the processing, printing and export commands that the
 // document forwards to it.
 #include "render/DrawQevWave.h"
+#include "acquisition/Sample.h"
+#include "app/SamplingEntry.h"
 #include "app/View.h"
 #include "app/WaveViewEntry.h"
 #include "output/PrintJob.h"
@@ -14,6 +16,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -28,8 +31,9 @@ namespace xoq {
 class CDlxFile;
 class CIniData;
 class CPrnPara;
+class CSampleProgDlg;
 
-class CXoqView : public CView, public IWaveViewEntry, public IPrintTarget {
+class CXoqView : public CView, public IWaveViewEntry, public ISamplingEntry, public IPrintTarget {
     Q_OBJECT
 public:
     // Channel selection of SelectChannel.
@@ -170,6 +174,24 @@ public:
     // The view's print job, bound to its document and window.
     CPrintJob& PrintJob();
 
+    // --- Sampling. The board's work is the front end's (m_Sample); the view arms it, waits
+    // for WM_SAMPLING_DONE and stores the accepted channels in the current pile.
+    void OnSamplingParameter();
+    void OnSamplingSettings();
+    void OnStartSampling();
+    void OnStopSampling();
+    void OnNewChannel();
+    // wParam 1: a complete block, 0: a failed, short or aborted one. 0 after a failure.
+    int OnSamplingDone(int wParam, int lParam);
+    // 0 drop, 1 normal, 2 abnormal but kept.
+    int16_t CheckStrikeStrength(CPileData& wave, int channel);
+    int16_t StoreSampledChannel(int channel);
+    void SamplingParameter() override;
+    void SamplingSettings() override;
+    void StartSampling() override;
+    void StopSampling() override;
+    void NewChannel() override;
+
     // --- Entry points: each runs its command's handler.
     void ExportTextFiles() override;
     void FilePrint() override;
@@ -196,8 +218,9 @@ public:
     void BatchFiles() override;
     void PileNumbersFromFileNames() override;
 
-    // --- Members. The acquisition front end and its progress box, and the Word report's
-    // working lists, join with their parts of the program.
+    // --- Members. The Word report's working lists join with their part of the program.
+    CSample m_Sample;
+    QPointer<CSampleProgDlg> m_pSampleProgDlg;
     int m_nSpectrumKind = 0;   // copy of the document's spectrum kind
     int m_bSpectrumShown = 0;  // 1 while a spectrum is shown
     int m_bDeviceOpen = 0;
@@ -274,6 +297,15 @@ private:
     void RegisterProcessingCommands();
     void RegisterBatchCommands();
     void RegisterPrintCommands();
+    void RegisterSamplingCommands();
+    // Closes the board after any read has ended; the progress box goes with the view.
+    void ShutDownSampling();
+    // The document's records, bound also before the view's first update.
+    bool BindSampling();
+    // The view's sampling flag and the document's copy.
+    void SetSampling(int on);
+    // Back to idle: the progress box goes, both flags 0.
+    void EndSampling();
     // Records the state before an edit while a pile is present.
     void PushUndo();
     // Binds the engine to the pile with the current channel and the settings' switches.
@@ -322,6 +354,11 @@ private:
     bool m_bCacheValid = false;
     bool m_bOverlayOnly = false;
     QPoint m_ptCacheScroll;
+    // The window the front end's done message arrives at.
+    CSamplingNotifier m_SamplingNotifier;
+    // Where the blow of the read under way was to go when Stop came: a block that was
+    // complete before the stop is still stored there.
+    int m_nChannelAtStop = 0;
 };
 
 }

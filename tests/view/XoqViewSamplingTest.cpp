@@ -1,0 +1,681 @@
+// Whole sampling sessions through the waveform view's commands, on the simulated board chosen
+// with XOQ_BOARD=sim and given scripted blows: what Start writes to the board, the channels
+// stored in millivolts for each channel mode and method, the blow-strength judgement in the
+// three acceptance modes, overlapping sampling with its collected blows, Stop during a read,
+// bad blocks, starts that fail, closing the view during a read, New Pile, the keys, keeping
+// the system awake, and saving an acquired pile.
+#include "WindowFixture.h"
+#include "XoqViewFixture.h"
+
+#include "acquisition/BoardProbe.h"
+#include "acquisition/SampleParaDlg.h"
+#include "acquisition/SampleProgDlg.h"
+#include "acquisition/SimBoard.h"
+#include "app/CommandIds.h"
+#include "app/MainFrame.h"
+#include "app/SamplingEntry.h"
+#include "platform/CtrlId.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QThread>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+using namespace xoq;
+
+namespace {
+
+const QString kNoBoard = QStringLiteral("找不到采集设备，请连接好后重试！");
+const QString kStopped = QStringLiteral("采集停止!");
+
+// Runs the event loop until cond holds; false when it did not within the bound (a guard
+// against a hang, not a measure of speed).
+bool waitUntil(const std::function<bool()>& cond, int boundMs = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > boundMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// A blow at the board's inputs: an offset, and a half-sine pulse of `peak` mV from frame
+// `at` for `width` frames.
+std::vector<float> pulse(float offset, float peak, int at = 356, int width = 120, int frames = 1280)
+{
+    std::vector<float> v(size_t(frames), offset);
+    for (int i = 0; i < width && at + i < frames; ++i)
+        v[size_t(at + i)] = offset + peak * float(std::sin(M_PI * i / width));
+    return v;
+}
+
+float peakOf(const CPileData& w)
+{
+    int index = 0;
+    return w.FindMax(true, index);
+}
+
+// The simulated board, made the program's board before any view takes it.
+struct SimBoardFirst {
+    std::shared_ptr<CSimBoard> board;
+    SimBoardFirst()
+    {
+        qputenv("XOQ_BOARD", "sim");
+        SetProgramBoard(nullptr);
+        board = std::dynamic_pointer_cast<CSimBoard>(ProgramBoard());
+        if (board)
+            board->SetAutoBlows(false);
+        RegisterBoardProbe();
+    }
+    ~SimBoardFirst()
+    {
+        SetBoardProbe({});
+        SetProgramBoard(nullptr);
+        qunsetenv("XOQ_BOARD");
+    }
+};
+
+struct Sampling : SimBoardFirst, xoqtest::ViewFixture {
+    void SetUp() override
+    {
+        ASSERT_TRUE(board) << "XOQ_BOARD=sim chooses the simulated board";
+        ViewFixture::SetUp();
+    }
+
+    CQevPileInfo& header() { return doc->m_PileFile.m_Header; }
+    CQevFile& pile() { return doc->m_PileFile; }
+
+    // An empty acquired pile in a new project: 1024 samples with 100 before the trigger.
+    void acquiredPile(int channelMode, int method = 0, int accept = 1, int overlap = 0)
+    {
+        CQevFile p;
+        p.Reset();
+        CQevPileInfo& h = p.m_Header;
+        h.m_nSamples = 1024;
+        h.m_nDelayPoints = -100;
+        h.m_fInterval = 20.0f;
+        h.m_nChannelMode = int16_t(channelMode);
+        h.m_nTriggerMode = 0;
+        h.m_nTriggerLevel = 1;
+        h.m_nGain = 2;
+        h.m_nAnalogFilter = 1;
+        h.m_nSensorType = 0;
+        h.m_fLength = 10.0f;
+        h.m_nVelocity = 3600;
+        doc->m_Settings.m_nSampleMethod = int16_t(method);
+        doc->m_Settings.m_nAcceptMode = int16_t(accept);
+        doc->m_Settings.m_bOverlapSampling = int16_t(overlap);
+        doc->m_nProjectState = 2;
+        load(p, 2);
+    }
+    bool run(CommandId id) { return view->RunCommand(id); }
+    bool enabled(CommandId id) { return view->ViewRouter().IsEnabled(id); }
+    int waves() const { return doc->m_PileFile.m_nWaves; }
+    bool boxShown() const { return view->m_pSampleProgDlg && view->m_pSampleProgDlg->HasWindow(); }
+    // Starts and waits until the board reads.
+    void start()
+    {
+        ASSERT_TRUE(run(ID_START_SAMPLING));
+        ASSERT_TRUE(board->WaitUntilReading(10000));
+    }
+    bool blowStored(std::vector<float> ch1, std::vector<float> ch2, int wavesAfter)
+    {
+        board->QueueBlow(std::move(ch1), std::move(ch2));
+        return waitUntil([&] { return waves() == wavesAfter; });
+    }
+    // Wave k of the pile against the input that made it: the frames after the 256 of the
+    // pre-trigger extension, less the offset the baseline takes away.
+    static void expectMillivolts(const CPileData& w, const std::vector<float>& input, float offset, int lag)
+    {
+        ASSERT_EQ(w.m_nSamples, 1024);
+        ASSERT_EQ(w.m_arrSamples.size(), 1024u);
+        double worst = 0.0;
+        for (int i = lag; i < 1024; ++i)
+            worst = std::max(worst, std::fabs(double(w.m_arrSamples[size_t(i)]) - (input[size_t(256 + i)] - offset)));
+        EXPECT_LT(worst, 0.05);
+        for (int i = 0; i < lag; ++i)
+            EXPECT_EQ(w.m_arrSamples[size_t(i)], w.m_arrSamples[size_t(lag)]);
+    }
+    bool docEnabled(CommandId id)
+    {
+        CCmdUI ui(id);
+        return doc->OnCmdMsg(id, &ui) && ui.m_bEnabled;
+    }
+};
+
+}
+
+TEST_F(Sampling, StartArmsTheBoardForTheHeaderAndWaits)
+{
+    acquiredPile(0);
+    header().m_fInterval = 300.7f;  // whole microseconds reach the board
+    header().m_nExtra1 = 5;
+    board->ClearWrites();
+    EXPECT_TRUE(enabled(ID_START_SAMPLING));
+    EXPECT_FALSE(enabled(ID_STOP_SAMPLING));
+    start();
+    const std::vector<std::pair<uint16_t, uint8_t>> want = {
+        {0xE604, 0x80}, {0xE604, 0x02}, {0xE604, 0x04}, {0xE604, 0x06}, {0xE604, 0x08}, {0xE604, 0x00},
+        {0xA007, 0x00}, {0xA000, 0x00}, {0xA00B, 0x01}, {0xA00A, 0x2C}, {0xA00C, 0x1A},
+        {0xA004, 0xA0}, {0xA005, 0x8F}, {0xA004, 0x60}, {0xA005, 0x05}, {0xA004, 0xE0},
+        {0xA001, 0x40}, {0xA002, 0x00}, {0xA00F, 0x08},
+        {0xA010, 0x00}, {0xA011, 0x14}, {0xA012, 0x00},
+    };
+    std::vector<std::pair<uint16_t, uint8_t>> got;
+    for (const auto& w : board->Writes())
+        got.emplace_back(w.address, w.value);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(board->ReadRequests(), std::vector<uint32_t>{10240});
+    EXPECT_EQ(header().m_nExtra1, 0);
+    EXPECT_EQ(view->m_bSampling, 1);
+    EXPECT_EQ(doc->m_bSampling, 1);
+    EXPECT_EQ(view->m_bDeviceOpen, 1);
+    ASSERT_TRUE(boxShown());
+    EXPECT_EQ(findControlAs<QLabel>(view->m_pSampleProgDlg.data(), 1289)->text(), QStringLiteral("正在采样......"));
+    // Nothing that would start a second acquisition while one waits.
+    for (CommandId id : {ID_START_SAMPLING, ID_NEW_CHANNEL, ID_SAMPLING_SETTINGS})
+        EXPECT_FALSE(enabled(id)) << id;
+    doc->m_nOverlapCount = 1;
+    for (CommandId id : {ID_NEW_PILE, ID_CLEAR_COLLECTED_BLOWS, ID_START_SAMPLING, ID_NEW_CHANNEL})
+        EXPECT_FALSE(docEnabled(id)) << id;
+    EXPECT_TRUE(docEnabled(ID_STOP_SAMPLING));
+    doc->m_nOverlapCount = 0;
+    EXPECT_TRUE(enabled(ID_STOP_SAMPLING));
+    EXPECT_TRUE(run(ID_STOP_SAMPLING));
+    EXPECT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
+}
+
+TEST_F(Sampling, EachChannelModeStoresItsChannelsInMillivolts)
+{
+    const std::vector<float> ch1 = pulse(5.0f, 1000.0f);
+    const std::vector<float> ch2 = pulse(-3.0f, -600.0f, 386, 80);
+    const struct {
+        int mode;
+        int waves;
+        int firstChannel;  // the channel at index 0; with two waves channel 2 is at index 1
+    } cases[] = {{0, 1, 1}, {1, 1, 2}, {2, 2, 1}, {3, 2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        acquiredPile(c.mode);
+        start();
+        const size_t reads = board->ReadRequests().size();
+        ASSERT_TRUE(blowStored(ch1, ch2, c.waves));
+        if (c.firstChannel == 1)
+            expectMillivolts(pile().m_arrRaw[0], ch1, 5.0f, 1);
+        else
+            expectMillivolts(pile().m_arrRaw[0], ch2, -3.0f, 2);
+        if (c.waves == 2)
+            expectMillivolts(pile().m_arrRaw[1], ch2, -3.0f, 2);
+        EXPECT_EQ(pile().m_arrProcessed.size(), size_t(c.waves));
+        EXPECT_EQ(header().m_nBlowCount, c.waves);
+        EXPECT_EQ(doc->m_bPileModified, 1);
+        EXPECT_EQ(doc->m_bNothingShown, 0);
+        EXPECT_EQ(pile().m_arrRaw[0].m_fHorzRatio, 1.0f);
+        // The single method waits for the next Start.
+        EXPECT_EQ(view->m_bSampling, 0);
+        EXPECT_EQ(doc->m_bSampling, 0);
+        EXPECT_FALSE(boxShown());
+        EXPECT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
+        EXPECT_EQ(board->ReadRequests().size(), reads);
+    }
+}
+
+TEST_F(Sampling, TheContinuousMethodAppendsEachBlowAndWaitsForTheNext)
+{
+    acquiredPile(0, 1);
+    start();
+    const float peaks[] = {1000.0f, 1500.0f, 2000.0f};
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(blowStored(pulse(0.0f, peaks[k]), {}, k + 1));
+        EXPECT_EQ(view->m_bSampling, 1) << k;
+        EXPECT_EQ(view->m_nCurChannel, k + 1) << k;
+    }
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(peakOf(pile().m_arrRaw[size_t(k)]), peaks[k], 0.5) << k;
+    EXPECT_EQ(header().m_nBlowCount, 3);
+    ASSERT_TRUE(run(ID_STOP_SAMPLING));
+    EXPECT_TRUE(waitUntil([&] { return view->m_strStatus == kStopped; }));
+    EXPECT_EQ(waves(), 3);
+    EXPECT_EQ(view->m_nCurChannel, 2);
+}
+
+TEST_F(Sampling, ADroppedChannelIsSampledAgainEvenInTheSingleMethod)
+{
+    // Dual mode, automatic acceptance: channel 2 too heavy, channel 1 kept.
+    acquiredPile(2, 0, 1);
+    start();
+    ASSERT_TRUE(blowStored(pulse(0.0f, 1000.0f), pulse(0.0f, 4000.0f), 1));
+    EXPECT_EQ(view->m_bSampling, 1);
+    EXPECT_NEAR(peakOf(pile().m_arrRaw[0]), 1000.0f, 0.5);
+    // The next blow puts channel 1 over the first and channel 2 beside it.
+    ASSERT_TRUE(blowStored(pulse(0.0f, 1200.0f), pulse(0.0f, 800.0f), 2));
+    EXPECT_NEAR(peakOf(pile().m_arrRaw[0]), 1200.0f, 0.5);
+    EXPECT_NEAR(peakOf(pile().m_arrRaw[1]), 800.0f, 0.5);
+    EXPECT_EQ(view->m_bSampling, 0);
+}
+
+TEST_F(Sampling, ChannelTwoAloneIsStoredAtTheCurrentIndex)
+{
+    acquiredPile(3, 0, 1);
+    start();
+    ASSERT_TRUE(blowStored(pulse(0.0f, 200.0f), pulse(0.0f, 900.0f), 1));  // channel 1 too light
+    EXPECT_NEAR(peakOf(pile().m_arrRaw[0]), 900.0f, 0.5);
+    EXPECT_EQ(view->m_bSampling, 1);
+    ASSERT_TRUE(run(ID_STOP_SAMPLING));
+}
+
+TEST_F(Sampling, ShortIntervalsWithADelayAreSmoothed)
+{
+    const struct {
+        float interval;
+        int16_t delay;
+        bool smoothed;
+    } cases[] = {{8.0f, -100, true}, {8.0f, 0, false}, {20.0f, -100, false}, {9.99f, 50, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.interval << " us, delay " << c.delay);
+        acquiredPile(0);
+        header().m_fInterval = c.interval;
+        header().m_nDelayPoints = c.delay;
+        start();
+        // A narrow pulse of 1000 mV: smoothing takes its top down.
+        const int extension = c.delay < 0 ? 256 : 0;
+        ASSERT_TRUE(blowStored(pulse(0.0f, 1000.0f, extension + 300, 20, extension + 1024), {}, 1));
+        const float peak = peakOf(pile().m_arrRaw[0]);
+        if (c.smoothed)
+            EXPECT_LT(peak, 990.0f);
+        else
+            EXPECT_NEAR(peak, 1000.0f, 0.5f);
+    }
+}
+
+TEST_F(Sampling, ManualAcceptanceAsksAboutAnAbnormalBlow)
+{
+    const struct {
+        float peak;
+        Prompt::Answer answer;
+        const char* question;
+        int waves;
+        int sampling;  // a dropped channel is sampled again
+    } cases[] = {
+        {4000.0f, Prompt::Answer::Yes, "通道1敲击过重，是否保留此信号？", 1, 0},
+        {4000.0f, Prompt::Answer::No, "通道1敲击过重，是否保留此信号？", 0, 1},
+        {300.0f, Prompt::Answer::Yes, "通道1敲击过轻，是否保留此信号？", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.question);
+        acquiredPile(0, 0, 0);
+        scripted.clear();
+        scripted.answers = {c.answer};
+        start();
+        const size_t reads = board->ReadRequests().size();
+        board->QueueBlow(pulse(0.0f, c.peak), {});
+        ASSERT_TRUE(waitUntil([&] { return !scripted.shown.empty(); }));
+        ASSERT_TRUE(waitUntil([&] { return waves() == c.waves && view->m_bSampling == c.sampling; }));
+        EXPECT_EQ(scripted.texts(), QStringList{QString::fromUtf8(c.question)});
+        EXPECT_TRUE(scripted.shown.front().question);
+        if (c.sampling) {
+            EXPECT_TRUE(waitUntil([&] { return board->ReadRequests().size() == reads + 1; }));
+        }
+        run(ID_STOP_SAMPLING);
+        ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
+    }
+}
+
+TEST_F(Sampling, AcceptingAllKeepsAnAbnormalBlowAndNotesIt)
+{
+    acquiredPile(0, 0, 2);
+    start();
+    ASSERT_TRUE(blowStored(pulse(0.0f, 300.0f), {}, 1));
+    EXPECT_TRUE(scripted.shown.empty());
+    EXPECT_EQ(view->m_strStatus, QStringLiteral("通道1过轻，请重敲；"));
+    EXPECT_EQ(view->m_bSampling, 0);
+}
+
+TEST_F(Sampling, OverlappingSamplingStoresTheMeanOfTheCollectedBlows)
+{
+    acquiredPile(0, 1, 1, 1);
+    start();
+    const float peaks[] = {900.0f, 1200.0f, 1800.0f};
+    for (int k = 0; k < 3; ++k) {
+        board->QueueBlow(pulse(0.0f, peaks[k]), {});
+        ASSERT_TRUE(waitUntil([&] { return doc->m_nOverlapCount == k + 1; })) << k;
+    }
+    ASSERT_TRUE(waitUntil([&] { return view->m_bSampling == 1; }));
+    ASSERT_TRUE(run(ID_STOP_SAMPLING));
+    ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
+    EXPECT_EQ(doc->m_arrOverlapRaw.size(), 3u);
+    EXPECT_EQ(doc->m_arrOverlapProcessed.size(), 3u);
+    EXPECT_EQ(waves(), 1);
+    EXPECT_EQ(header().m_nBlowCount, 1);
+    const CPileData& stored = pile().m_arrRaw[0];
+    for (size_t i = 0; i < 1024; i += 37) {
+        const float mean = (doc->m_arrOverlapRaw[0].m_arrSamples[i] + doc->m_arrOverlapRaw[1].m_arrSamples[i] +
+                            doc->m_arrOverlapRaw[2].m_arrSamples[i]) / 3.0f;
+        EXPECT_NEAR(stored.m_arrSamples[i], mean, 1e-3) << i;
+    }
+    EXPECT_NEAR(peakOf(stored), (900.0f + 1200.0f + 1800.0f) / 3.0f, 0.5);
+
+    // Clearing starts a new average; New Channel appends it as a channel of its own.
+    EXPECT_TRUE(enabled(ID_CLEAR_COLLECTED_BLOWS));
+    ASSERT_TRUE(run(ID_CLEAR_COLLECTED_BLOWS));
+    EXPECT_EQ(doc->m_nOverlapCount, 0);
+    EXPECT_TRUE(doc->m_arrOverlapRaw.empty());
+    EXPECT_TRUE(doc->m_arrOverlapProcessed.empty());
+    EXPECT_FALSE(enabled(ID_CLEAR_COLLECTED_BLOWS));
+    ASSERT_TRUE(run(ID_NEW_CHANNEL));
+    ASSERT_TRUE(board->WaitUntilReading(10000));
+    ASSERT_TRUE(blowStored(pulse(0.0f, 700.0f), {}, 2));
+    EXPECT_EQ(doc->m_nOverlapCount, 1);
+    EXPECT_NEAR(peakOf(pile().m_arrRaw[1]), 700.0f, 0.5);
+    EXPECT_NEAR(peakOf(pile().m_arrRaw[0]), 1300.0f, 0.5);
+    run(ID_STOP_SAMPLING);
+}
+
+TEST_F(Sampling, StopDuringAReadEndsItAndChangesNothing)
+{
+    acquiredPile(0, 1);
+    start();
+    ASSERT_TRUE(blowStored(pulse(0.0f, 1000.0f), {}, 1));
+    ASSERT_TRUE(board->WaitUntilReading(10000));
+    const std::vector<float> before = pile().m_arrRaw[0].m_arrSamples;
+    ASSERT_TRUE(run(ID_STOP_SAMPLING));
+    EXPECT_EQ(view->m_bSampling, 0);
+    EXPECT_EQ(doc->m_bSampling, 0);
+    EXPECT_FALSE(boxShown());
+    EXPECT_GE(board->AbortCount(), 1);
+    EXPECT_TRUE(waitUntil([&] { return view->m_strStatus == kStopped; }));
+    EXPECT_FALSE(view->m_Sample.m_Link.IsThreadRunning());
+    EXPECT_EQ(waves(), 1);
+    EXPECT_EQ(pile().m_arrRaw[0].m_arrSamples, before);
+    EXPECT_EQ(view->m_nCurChannel, 0);
+    EXPECT_TRUE(enabled(ID_START_SAMPLING));
+}
+
+TEST_F(Sampling, ABadBlockIsReportedAndNeverStored)
+{
+    const struct {
+        const char* name;
+        std::function<void(CSimBoard&)> queue;
+    } cases[] = {
+        {"short", [](CSimBoard& b) { b.QueueShortRead(4000, pulse(0.0f, 1000.0f)); }},
+        {"failed", [](CSimBoard& b) { b.QueueFailure(); }},
+        {"aborted", [](CSimBoard& b) { b.QueueAbortedRead(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        acquiredPile(0, 1);
+        start();
+        view->m_strStatus.clear();
+        c.queue(*board);
+        ASSERT_TRUE(waitUntil([&] { return view->m_strStatus == kStopped; }));
+        EXPECT_EQ(waves(), 0);
+        EXPECT_EQ(doc->m_bPileModified, 0);
+        EXPECT_EQ(view->m_bSampling, 0);
+        EXPECT_FALSE(boxShown());
+        ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
+        doc->m_bPileModified = 0;
+    }
+}
+
+TEST_F(Sampling, WithoutABoardStartSaysSoAndStaysIdle)
+{
+    acquiredPile(0);
+    board->SetDeviceCount(0);
+    board->ClearWrites();
+    ASSERT_TRUE(run(ID_START_SAMPLING));
+    EXPECT_EQ(scripted.texts(), QStringList{kNoBoard});
+    EXPECT_EQ(view->m_bDeviceOpen, 0);
+    EXPECT_EQ(view->m_bSampling, 0);
+    EXPECT_EQ(doc->m_bSampling, 0);
+    EXPECT_FALSE(boxShown());
+    EXPECT_TRUE(board->Writes().empty());
+    EXPECT_TRUE(board->ReadRequests().empty());
+}
+
+TEST_F(Sampling, ALengthTheBoardIsNotArmedForIsRefused)
+{
+    for (int samples : {3000, 500, 9000}) {
+        SCOPED_TRACE(samples);
+        acquiredPile(0);
+        header().m_nSamples = int16_t(samples);
+        scripted.clear();
+        board->ClearWrites();
+        ASSERT_TRUE(run(ID_START_SAMPLING));
+        ASSERT_EQ(scripted.shown.size(), 1u);
+        EXPECT_TRUE(scripted.texts().front().contains(QString::number(samples)));
+        EXPECT_EQ(view->m_bSampling, 0);
+        EXPECT_FALSE(boxShown());
+        EXPECT_TRUE(board->Writes().empty());
+        EXPECT_TRUE(board->ReadRequests().empty());
+        EXPECT_FALSE(view->m_Sample.m_Link.IsThreadRunning());
+    }
+}
+
+TEST_F(Sampling, ClosingTheViewDuringAReadEndsTheReadAndClosesTheBoard)
+{
+    acquiredPile(0);
+    start();
+    EXPECT_EQ(board->OpenHandles(), 1);
+    view.reset();
+    EXPECT_GE(board->AbortCount(), 1);
+    EXPECT_EQ(board->OpenHandles(), 0);
+    // A blow that comes now finds nobody waiting.
+    board->QueueBlow(pulse(0.0f, 1000.0f), {});
+    ViewFixture::settle();
+    EXPECT_EQ(waves(), 0);
+}
+
+TEST_F(Sampling, ABlowCompleteBeforeStopIsStoredWhereItWasMeantToGo)
+{
+    acquiredPile(0, 1);
+    start();
+    ASSERT_TRUE(blowStored(pulse(0.0f, 1000.0f), {}, 1));
+    ASSERT_TRUE(board->WaitUntilReading(10000));
+    board->QueueBlow(pulse(0.0f, 2000.0f), {});
+    // The block is in, its message not yet handled: then the engineer stops.
+    QElapsedTimer t;
+    t.start();
+    while (!view->m_Sample.m_Link.m_bDone.load() && t.elapsed() < 10000)
+        QThread::msleep(1);
+    ASSERT_TRUE(view->m_Sample.m_Link.m_bDone.load());
+    ASSERT_TRUE(run(ID_STOP_SAMPLING));
+    ASSERT_TRUE(waitUntil([&] { return waves() == 2; }));
+    EXPECT_NEAR(peakOf(pile().m_arrRaw[0]), 1000.0f, 0.5);
+    EXPECT_NEAR(peakOf(pile().m_arrRaw[1]), 2000.0f, 0.5);
+    EXPECT_EQ(view->m_bSampling, 0);
+    EXPECT_FALSE(boxShown());
+    ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
+    EXPECT_EQ(board->ReadRequests().size(), 2u);
+}
+
+TEST_F(Sampling, SamplingParameterChangesOnlySensorAndSensitivities)
+{
+    EXPECT_FALSE(enabled(ID_SAMPLING_PARAMETER));
+    loadWaves(2, 1024);
+    header().m_nSensorType = 0;
+    header().m_nIntegrate = 1;
+    const int16_t samples = header().m_nSamples;
+    EXPECT_TRUE(enabled(ID_SAMPLING_PARAMETER));
+    bool readOnly = false;
+    xoqtest::whenModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<CSampleParaDlg*>(w);
+        ASSERT_TRUE(dlg);
+        readOnly = !findControl(dlg, 1291)->isEnabled();
+        findControlAs<QComboBox>(dlg, 1021)->setCurrentIndex(1);
+        dlg->OnSensorTypeChanged();
+        findControlAs<QLineEdit>(dlg, 1010)->setText(QStringLiteral("3.5"));
+        dlg->accept();
+    });
+    ASSERT_TRUE(run(ID_SAMPLING_PARAMETER));
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(header().m_nSensorType, 1);
+    EXPECT_EQ(header().m_nIntegrate, 0);
+    EXPECT_EQ(header().m_fSensitivity, 3.5f);
+    EXPECT_EQ(header().m_nSamples, samples);
+    EXPECT_EQ(doc->m_bPileModified, 1);
+    // Cancel changes nothing.
+    doc->m_bPileModified = 0;
+    xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    ASSERT_TRUE(run(ID_SAMPLING_PARAMETER));
+    EXPECT_EQ(doc->m_bPileModified, 0);
+}
+
+TEST_F(Sampling, NewPileWithoutABoardChangesNothing)
+{
+    loadWaves(3, 1024);
+    doc->m_nProjectState = 1;
+    board->SetDeviceCount(0);
+    ASSERT_TRUE(doc->OnCmdMsg(ID_NEW_PILE, nullptr));
+    EXPECT_EQ(scripted.texts(), QStringList{kNoBoard});
+    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(waves(), 3);
+}
+
+TEST_F(Sampling, NewPileStartsAnEmptyPileFromTheTemplateAndRunsTheSettings)
+{
+    EXPECT_FALSE(docEnabled(ID_NEW_PILE));
+    loadWaves(3, 1024);
+    doc->m_nProjectState = 1;
+    doc->m_bPileModified = 1;
+    doc->m_arrOverlapRaw.resize(2);
+    doc->m_arrOverlapProcessed.resize(2);
+    doc->m_nOverlapCount = 2;
+    doc->SetTitle(QStringLiteral("/somewhere/P1.qev"));
+    doc->m_Settings.m_PileInfo.m_nSamples = 0;
+    doc->m_Settings.m_PileInfo.m_fInterval = 2.0f;
+    doc->m_Settings.m_PileInfo.m_nDelayPoints = -100;
+    std::memset(doc->m_Settings.m_PileInfo.m_szPileNo, 0, sizeof doc->m_Settings.m_PileInfo.m_szPileNo);
+    scripted.answers = {Prompt::Answer::No};
+    bool editMode = false;
+    xoqtest::whenModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<CSampleParaDlg*>(w);
+        ASSERT_TRUE(dlg);
+        editMode = findControl(dlg, 1291)->isEnabled();
+        dlg->accept();
+    });
+    ASSERT_TRUE(docEnabled(ID_NEW_PILE));
+    ASSERT_TRUE(doc->OnCmdMsg(ID_NEW_PILE, nullptr));
+    EXPECT_EQ(scripted.texts(), QStringList{"Save changes to the pile file?"});
+    EXPECT_TRUE(editMode);
+    EXPECT_EQ(doc->m_nSamplingSetups, 1);
+    EXPECT_EQ(doc->m_nPileState, 2);
+    EXPECT_EQ(waves(), 0);
+    EXPECT_TRUE(pile().m_arrRaw.empty());
+    EXPECT_EQ(header().m_nBlowCount, 0);
+    EXPECT_EQ(doc->m_nOverlapCount, 0);
+    EXPECT_TRUE(doc->m_arrOverlapRaw.empty());
+    EXPECT_TRUE(doc->GetTitle().isEmpty());
+    EXPECT_EQ(CQevPileInfo::FieldText(header().m_szPileNo), "1-1");
+    EXPECT_EQ(header().m_nSamples, 1024);
+    EXPECT_EQ(header().m_fInterval, 5.0f);
+    EXPECT_EQ(doc->m_bPileModified, 0);
+    EXPECT_TRUE(docEnabled(ID_SAMPLING_SETTINGS));
+
+    // A second New Pile before a save keeps the first one's header.
+    std::memcpy(header().m_szPileNo, "7-3", 4);
+    xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    ASSERT_TRUE(doc->OnCmdMsg(ID_NEW_PILE, nullptr));
+    EXPECT_EQ(CQevPileInfo::FieldText(header().m_szPileNo), "7-3");
+    EXPECT_EQ(doc->m_nSamplingSetups, 2);
+}
+
+// --- In the program's window.
+
+namespace {
+
+struct SamplingWindow : SimBoardFirst, xoqtest::XoqViewWindow {
+    void SetUp() override
+    {
+        ASSERT_TRUE(board);
+        XoqViewWindow::SetUp();
+    }
+    void press(int key, Qt::KeyboardModifiers mods = Qt::AltModifier)
+    {
+        QKeyEvent ev(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(frame->PileView(), &ev);
+    }
+    QString status() const { return frame->m_wndStatusBar->currentMessage(); }
+};
+
+}
+
+TEST_F(SamplingWindow, TheKeysSampleAPileAndTheSystemIsKeptAwakeOnce)
+{
+    EXPECT_EQ(frame->m_bKeepAwake, 0);
+    EXPECT_EQ(frame->m_PowerInhibitor.Requests(), 0);
+    xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    press(Qt::Key_N);  // New Pile, which runs the settings
+    EXPECT_EQ(doc->m_nPileState, 2);
+    EXPECT_EQ(doc->m_nSamplingSetups, 1);
+    EXPECT_EQ(frame->m_bKeepAwake, 1);
+    EXPECT_EQ(frame->m_PowerInhibitor.Requests(), 1);
+
+    xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    press(Qt::Key_Q);  // Sampling Settings
+    EXPECT_EQ(doc->m_nSamplingSetups, 2);
+
+    doc->m_Settings.m_nAcceptMode = 1;
+    doc->m_PileFile.m_Header.m_nChannelMode = 2;
+    doc->m_PileFile.m_Header.m_nSamples = 1024;
+    doc->m_PileFile.m_Header.m_nDelayPoints = -100;
+    press(Qt::Key_A);  // Start, from the pile list
+    ASSERT_TRUE(board->WaitUntilReading(10000));
+    EXPECT_EQ(view->m_bSampling, 1);
+    EXPECT_EQ(frame->m_PowerInhibitor.Requests(), 1);
+    board->QueueBlow(pulse(0.0f, 1000.0f), pulse(0.0f, 4000.0f));
+    ASSERT_TRUE(waitUntil([&] { return doc->m_PileFile.m_nWaves == 1; }));
+    // Why channel 2 is sampled again.
+    EXPECT_EQ(status(), QStringLiteral("通道1正常；通道2过重，请轻敲；"));
+    EXPECT_EQ(view->m_bSampling, 1);
+    press(Qt::Key_X);  // Stop
+    EXPECT_EQ(view->m_bSampling, 0);
+    ASSERT_TRUE(waitUntil([&] { return status() == kStopped; }));
+
+    press(Qt::Key_D);  // New Channel
+    ASSERT_TRUE(board->WaitUntilReading(10000));
+    EXPECT_EQ(view->m_nCurChannel, 1);
+    board->QueueBlow(pulse(0.0f, 1100.0f), pulse(0.0f, 900.0f));
+    ASSERT_TRUE(waitUntil([&] { return doc->m_PileFile.m_nWaves == 3; }));
+    EXPECT_EQ(frame->m_PowerInhibitor.Requests(), 1);
+}
+
+TEST_F(SamplingWindow, AnAcquiredPileIsSavedIntoTheProject)
+{
+    const int16_t entries = doc->m_Project.m_nEntries;
+    xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    ASSERT_TRUE(frame->ExecuteCommand(ID_NEW_PILE));
+    CQevPileInfo& h = doc->m_PileFile.m_Header;
+    h.m_nChannelMode = 0;
+    h.m_nSamples = 2048;
+    h.m_nDelayPoints = -100;
+    h.m_fInterval = 20.0f;
+    std::memcpy(h.m_szPileNo, "9-9", 4);
+    doc->m_Settings.m_nAcceptMode = 1;
+    ASSERT_TRUE(frame->ExecuteCommand(ID_START_SAMPLING));
+    ASSERT_TRUE(board->WaitUntilReading(10000));
+    board->QueueBlow(pulse(0.0f, 1500.0f, 356, 120, 2304), {});
+    ASSERT_TRUE(waitUntil([&] { return doc->m_PileFile.m_nWaves == 1; }));
+    EXPECT_EQ(doc->m_bPileModified, 1);
+
+    const QString path = dir.path() + QStringLiteral("/9-9.qev");
+    scripted.files = {path};
+    ASSERT_TRUE(frame->ExecuteCommand(ID_SAVE_FILE));
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nSamplingSetups, 0);
+    EXPECT_EQ(doc->m_Project.m_nEntries, entries + 1);
+    CQevFile back;
+    ASSERT_TRUE(doc->LoadObject(path, back, false));
+    ASSERT_EQ(back.m_nWaves, 1);
+    EXPECT_EQ(back.m_Header.m_nSamples, 2048);
+    EXPECT_EQ(back.m_arrRaw[0].m_arrSamples, doc->m_PileFile.m_arrRaw[0].m_arrSamples);
+    EXPECT_NEAR(peakOf(back.m_arrRaw[0]), 1500.0f, 0.5);
+}

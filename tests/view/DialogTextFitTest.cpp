@@ -10,6 +10,8 @@
 #include "FlawDlg.h"
 #include "InfoView.h"
 #include "PileFixture.h"
+#include "acquisition/SampleParaDlg.h"
+#include "acquisition/SampleProgDlg.h"
 #include "app/AboutDlg.h"
 #include "app/CalparaDlg.h"
 #include "app/ComInfoDlg.h"
@@ -151,6 +153,8 @@ const FormCase kForms[] = {
     {"PileToe", [](const QString& ini) { return dialog<CPileBottomDlg>(ini); }, {}, {}, {}},
     {"Wavelet", [](const QString& ini) { return dialog<CWaveDlg>(ini); }, {}, {}, {}},
     {"MacroDefinition", [](const QString&) { return dialog<CHongDlg>(); }, {}, {}, {}},
+    {"SamplingParameters", [](const QString& ini) { return dialog<CSampleParaDlg>(ini); }, {{1405, 1291}, {1412, 1018}, {1417, 1196}, {1406, 1284}, {1415, 1106}, {1413, 1105}, {1416, 1287}, {1414, 1131}, {1409, 1021}, {1410, 1010}, {1411, 1011}, {1407, 1286}, {1408, 1288}}, {1291, 1018, 1196, 1284, 1106, 1105, 1287, 1131, 1021, 1010, 1011, 1286, 1288, 1285, 1, 2}, {}},
+    {"SamplingProgress", [](const QString& ini) { auto box = std::make_shared<CSampleProgDlg>(nullptr, ini); box->m_strText = CSampleProgDlg::kSamplingText; box->CreateModeless(); return Built{box, box.get()}; }, {}, {}, {}},
     // The area's layout is its own: the cross-section label names two edits, the spectrum
     // length's label stands above its list.
     {"InformationArea", [](const QString&) { return infoArea(false); },

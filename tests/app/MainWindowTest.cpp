@@ -3,9 +3,13 @@
 #include "View.h"
 #include "WaveViewEntry.h"
 #include "WindowFixture.h"
+#include "output/PrintSequence.h"
 #include "records/IniData.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -138,9 +142,10 @@ TEST_F(WindowFixture, CommandsFollowTheDocumentsState)
         {ID_EXPORT_TEXT_FILES, false, true, false, true},
         {ID_FILE_PRINT, false, true, false, true},
         {ID_FILE_PRINT_PREVIEW, false, true, false, true},
-        {ID_FILE_PRINT_SETUP, false, true, false, true},
+        // The waveform view, the active pane here, enables these two for an acquired pile too.
+        {ID_FILE_PRINT_SETUP, false, true, true, true},
         {ID_GENERATE_BITMAPS, false, true, false, true},
-        {ID_PRINT_TO_BITMAPS, false, true, false, true},
+        {ID_PRINT_TO_BITMAPS, false, true, true, true},
         {ID_OPTIONS, false, true, true, true},
         {ID_AMPLITUDE_SPECTRUM, false, true, true, true},
         {ID_AUTO_POWER_SPECTRUM, false, true, true, true},
@@ -180,6 +185,7 @@ TEST_F(WindowFixture, CommandsFollowTheDocumentsState)
             }
         }
     };
+    ASSERT_EQ(frame->GetActiveView(), frame->WaveView());
     check("no pile", &Row::noPile);
 
     ASSERT_TRUE(doc->OpenProjectFile(0));
@@ -208,6 +214,12 @@ TEST_F(WindowFixture, CommandsFollowTheDocumentsState)
 }
 
 namespace {
+
+class CancelPrintDialogs : public CPrintDialogs {
+public:
+    bool Print(QPrinter&, CPrintInfo&, QWidget*) override { return false; }
+    void Preview(QPrinter&, const std::function<void(QPrinter*)>&, QWidget*) override {}
+};
 
 // A second waveform view on the document that notes which entry points it is called through.
 struct EntryRecorder : CDocView, IWaveViewEntry {
@@ -253,6 +265,15 @@ TEST_F(WindowFixture, PrintingBitmapAndExportCommandsReachTheirWaveformViewEntri
     ASSERT_TRUE(doc->OpenProjectFile(0));
     EntryRecorder recorder;
     doc->AddView(&recorder);
+    // The real waveform view prints too: its print dialogs cancel, its setup sheet is closed.
+    CancelPrintDialogs dialogs;
+    CPrintDialogs* previous = setPrintDialogs(&dialogs);
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    closer.start(10);
     const struct {
         CommandId id;
         const char* entry;
@@ -266,10 +287,18 @@ TEST_F(WindowFixture, PrintingBitmapAndExportCommandsReachTheirWaveformViewEntri
         for (const auto& r : rows) {
             recorder.calls.clear();
             EXPECT_TRUE(frame->ExecuteCommand(r.id)) << pane->ClassName() << " " << r.id;
-            EXPECT_EQ(recorder.calls, QStringList{QString::fromLatin1(r.entry)}) << pane->ClassName();
+            // The active waveform view runs its own print commands; the document forwards the
+            // others, and all of them from the other panes.
+            const bool ownPrint = pane == frame->WaveView()
+                && (r.id == ID_FILE_PRINT || r.id == ID_FILE_PRINT_PREVIEW || r.id == ID_FILE_PRINT_SETUP);
+            EXPECT_EQ(recorder.calls, ownPrint ? QStringList() : QStringList{QString::fromLatin1(r.entry)})
+                << pane->ClassName() << " " << r.id;
         }
     }
-    // An acquired pile that was never saved: disabled, so nothing is called.
+    setPrintDialogs(previous);
+    // An acquired pile that was never saved: disabled where the document decides (the
+    // waveform view itself enables Print Setup and Print to Bitmaps), so nothing is called.
+    frame->SetActiveView(frame->PileView());
     doc->m_nPileState = 2;
     for (const auto& r : rows) {
         recorder.calls.clear();

@@ -262,6 +262,11 @@ int CXoqView::OnSamplingDone(int wParam, int)
 {
     if (!BindSampling())
         return 0;
+    // The pile was closed while the board waited: there is nothing to store the blow in.
+    if (m_pDoc->m_nPileState == 0) {
+        EndSampling();
+        return 0;
+    }
     // A block that was complete before Stop is stored all the same, where it was meant to
     // go, but sampling does not start again.
     const bool stopped = m_bSampling == 0;

@@ -473,6 +473,20 @@ TEST_F(Sampling, ClosingTheViewDuringAReadEndsTheReadAndClosesTheBoard)
     EXPECT_EQ(waves(), 0);
 }
 
+TEST_F(Sampling, ABlowForAPileThatWasClosedMeanwhileIsNotStored)
+{
+    acquiredPile(0, 1);
+    start();
+    doc->m_nPileState = 0;
+    board->QueueBlow(pulse(0.0f, 1000.0f), {});
+    ASSERT_TRUE(waitUntil([&] { return view->m_bSampling == 0; }));
+    EXPECT_EQ(waves(), 0);
+    EXPECT_TRUE(pile().m_arrRaw.empty());
+    EXPECT_FALSE(boxShown());
+    ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
+    EXPECT_EQ(board->ReadRequests().size(), 1u);
+}
+
 TEST_F(Sampling, ABlowCompleteBeforeStopIsStoredWhereItWasMeantToGo)
 {
     acquiredPile(0, 1);

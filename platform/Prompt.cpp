@@ -92,9 +92,10 @@ QString ScriptedPrompt::chooseSaveFile(const QString& caption, const QString&, c
     return takeFile(files);
 }
 
-QString ScriptedPrompt::chooseFolder(const QString& caption, const QString&)
+QString ScriptedPrompt::chooseFolder(const QString& caption, const QString& dir)
 {
     captions.push_back(caption);
+    folders.push_back(dir);
     return takeFile(files);
 }
 

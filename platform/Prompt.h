@@ -46,16 +46,17 @@ public:
     std::deque<Answer> answers;
     std::deque<QString> files;  // for the choosers, in order; a chooser of many splits on '\n'
     std::vector<QString> captions;
+    std::vector<QString> folders;  // the start folder each folder chooser was given
 
     void message(const QString& text, Icon) override;
     Answer ask(const QString& text, Buttons buttons, Icon) override;
     QString chooseOpenFile(const QString& caption, const QString&, const QString&) override;
     QStringList chooseOpenFiles(const QString& caption, const QString&, const QString&) override;
     QString chooseSaveFile(const QString& caption, const QString&, const QString&) override;
-    QString chooseFolder(const QString& caption, const QString&) override;
+    QString chooseFolder(const QString& caption, const QString& dir) override;
 
     QStringList texts() const;
-    void clear() { shown.clear(); captions.clear(); }
+    void clear() { shown.clear(); captions.clear(); folders.clear(); }
 };
 
 // Installs a prompt for the lifetime of the guard.

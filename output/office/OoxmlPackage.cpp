@@ -1,0 +1,330 @@
+#include "OoxmlPackage.h"
+
+#include "platform/FileIo.h"
+
+#include <QFile>
+#include <sstream>
+#include <zip.h>
+
+namespace xoq::office {
+
+namespace {
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+// Closes an archive opened for reading without writing anything.
+struct ZipReader {
+    zip_t* za = nullptr;
+    ~ZipReader()
+    {
+        if (za)
+            zip_discard(za);
+    }
+};
+
+}
+
+COoxmlPackage::COoxmlPackage() = default;
+COoxmlPackage::~COoxmlPackage() = default;
+
+bool COoxmlPackage::Open(const QString& path, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_entries.clear();
+        setError(error, QStringLiteral("cannot read %1").arg(path));
+        return false;
+    }
+    return OpenBytes(f.readAll(), error);
+}
+
+bool COoxmlPackage::OpenBytes(const QByteArray& zip, QString* error)
+{
+    m_entries.clear();
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    zip_source_t* src = zip_source_buffer_create(zip.constData(), zip_uint64_t(zip.size()), 0, &zerr);
+    if (!src) {
+        zip_error_fini(&zerr);
+        setError(error, QStringLiteral("out of memory"));
+        return false;
+    }
+    ZipReader reader;
+    reader.za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+    if (!reader.za) {
+        zip_source_free(src);
+        setError(error, QStringLiteral("not a zip archive: %1").arg(QString::fromUtf8(zip_error_strerror(&zerr))));
+        zip_error_fini(&zerr);
+        return false;
+    }
+    zip_error_fini(&zerr);
+    const zip_int64_t n = zip_get_num_entries(reader.za, 0);
+    std::vector<Entry> entries;
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(reader.za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+            setError(error, QStringLiteral("damaged archive entry %1").arg(i));
+            return false;
+        }
+        QString name = QString::fromUtf8(st.name);
+        if (name.endsWith(u'/'))
+            continue;  // folder entries carry nothing
+        while (name.startsWith(u'/'))
+            name.remove(0, 1);
+        // A size that cannot be real is refused before anything is allocated for it.
+        if (st.size > zip_uint64_t(256) * 1024 * 1024) {
+            setError(error, QStringLiteral("archive entry too large: %1").arg(name));
+            return false;
+        }
+        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+        zip_file_t* zf = zip_fopen_index(reader.za, zip_uint64_t(i), 0);
+        if (!zf) {
+            setError(error, QStringLiteral("cannot read archive entry %1").arg(name));
+            return false;
+        }
+        const zip_int64_t got = zip_fread(zf, bytes.data(), st.size);
+        const bool fine = zip_fclose(zf) == 0 && got == zip_int64_t(st.size);
+        if (!fine) {
+            setError(error, QStringLiteral("damaged archive entry %1").arg(name));
+            return false;
+        }
+        entries.push_back(Entry{name, std::move(bytes), nullptr});
+    }
+    m_entries = std::move(entries);
+    if (!Has(QStringLiteral("[Content_Types].xml"))) {
+        m_entries.clear();
+        setError(error, QStringLiteral("no content types: not an Office Open XML package"));
+        return false;
+    }
+    return true;
+}
+
+COoxmlPackage::Entry* COoxmlPackage::Find(const QString& name)
+{
+    for (Entry& e : m_entries)
+        if (e.name == name)
+            return &e;
+    return nullptr;
+}
+
+const COoxmlPackage::Entry* COoxmlPackage::Find(const QString& name) const
+{
+    return const_cast<COoxmlPackage*>(this)->Find(name);
+}
+
+QStringList COoxmlPackage::Names() const
+{
+    QStringList names;
+    for (const Entry& e : m_entries)
+        names << e.name;
+    return names;
+}
+
+bool COoxmlPackage::Has(const QString& name) const { return Find(name) != nullptr; }
+
+QByteArray COoxmlPackage::Serialise(const pugi::xml_document& doc)
+{
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    QByteArray bytes("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n");
+    bytes += QByteArray::fromStdString(out.str());
+    return bytes;
+}
+
+QByteArray COoxmlPackage::Bytes(const QString& name) const
+{
+    const Entry* e = Find(name);
+    if (!e)
+        return {};
+    return e->xml ? Serialise(*e->xml) : e->bytes;
+}
+
+void COoxmlPackage::SetBytes(const QString& name, const QByteArray& bytes)
+{
+    if (Entry* e = Find(name)) {
+        e->bytes = bytes;
+        e->xml.reset();
+        return;
+    }
+    m_entries.push_back(Entry{name, bytes, nullptr});
+}
+
+void COoxmlPackage::Remove(const QString& name)
+{
+    std::erase_if(m_entries, [&](const Entry& e) { return e.name == name; });
+}
+
+pugi::xml_document* COoxmlPackage::Xml(const QString& name, QString* error)
+{
+    Entry* e = Find(name);
+    if (!e) {
+        setError(error, QStringLiteral("missing part %1").arg(name));
+        return nullptr;
+    }
+    if (!e->xml) {
+        auto doc = std::make_unique<pugi::xml_document>();
+        const pugi::xml_parse_result r =
+            doc->load_buffer(e->bytes.constData(), size_t(e->bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata);
+        if (!r) {
+            setError(error, QStringLiteral("part %1 is not well-formed XML: %2").arg(name, QString::fromUtf8(r.description())));
+            return nullptr;
+        }
+        e->xml = std::move(doc);
+    }
+    return e->xml.get();
+}
+
+pugi::xml_document& COoxmlPackage::NewXml(const QString& name)
+{
+    SetBytes(name, {});
+    Entry* e = Find(name);
+    e->xml = std::make_unique<pugi::xml_document>();
+    return *e->xml;
+}
+
+QByteArray COoxmlPackage::ToBytes(QString* error) const
+{
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &zerr);
+    zip_error_fini(&zerr);
+    if (!src) {
+        setError(error, QStringLiteral("out of memory"));
+        return {};
+    }
+    zip_source_keep(src);
+    zip_t* za = zip_open_from_source(src, ZIP_TRUNCATE, nullptr);
+    if (!za) {
+        zip_source_free(src);
+        setError(error, QStringLiteral("cannot create the archive"));
+        return {};
+    }
+    // The buffers must live until the archive is closed.
+    std::vector<QByteArray> data;
+    data.reserve(m_entries.size());
+    bool fine = true;
+    for (const Entry& e : m_entries) {
+        data.push_back(e.xml ? Serialise(*e.xml) : e.bytes);
+        const QByteArray& b = data.back();
+        zip_source_t* part = zip_source_buffer(za, b.constData(), zip_uint64_t(b.size()), 0);
+        if (!part || zip_file_add(za, e.name.toUtf8().constData(), part, ZIP_FL_ENC_UTF_8) < 0) {
+            if (part)
+                zip_source_free(part);
+            fine = false;
+            break;
+        }
+    }
+    if (!fine) {
+        zip_discard(za);
+        zip_source_free(src);
+        setError(error, QStringLiteral("cannot add a part to the archive"));
+        return {};
+    }
+    if (zip_close(za) != 0) {
+        zip_discard(za);
+        zip_source_free(src);
+        setError(error, QStringLiteral("cannot write the archive"));
+        return {};
+    }
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_source_open(src) == 0) {
+        if (zip_source_stat(src, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+            out.resize(qsizetype(st.size));
+            if (zip_source_read(src, out.data(), st.size) != zip_int64_t(st.size))
+                out.clear();
+        }
+        zip_source_close(src);
+    }
+    zip_source_free(src);
+    if (out.isEmpty())
+        setError(error, QStringLiteral("cannot read the archive back"));
+    return out;
+}
+
+bool COoxmlPackage::Save(const QString& path, QString* error) const
+{
+    const QByteArray bytes = ToBytes(error);
+    if (bytes.isEmpty())
+        return false;
+    if (!writeFileAtomically(path, bytes)) {
+        setError(error, QStringLiteral("cannot write %1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+QString XmlSafeText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+                out += text[i];
+                out += text[++i];
+            }
+            continue;
+        }
+        if (QChar::isLowSurrogate(c))
+            continue;
+        if (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D)
+            continue;
+        if (c == 0xFFFE || c == 0xFFFF)
+            continue;
+        out += text[i];
+    }
+    return out;
+}
+
+std::string XmlSafeUtf8(const QString& text) { return XmlSafeText(text).toStdString(); }
+
+bool EnsureDefaultContentType(COoxmlPackage& pkg, const char* extension, const char* contentType)
+{
+    pugi::xml_document* doc = pkg.Xml(QStringLiteral("[Content_Types].xml"));
+    if (!doc)
+        return false;
+    pugi::xml_node types = doc->child("Types");
+    if (!types)
+        return false;
+    for (pugi::xml_node d : types.children("Default"))
+        if (QString::fromUtf8(d.attribute("Extension").value()).compare(QString::fromUtf8(extension), Qt::CaseInsensitive) == 0)
+            return true;
+    pugi::xml_node d = types.prepend_child("Default");
+    d.append_attribute("Extension") = extension;
+    d.append_attribute("ContentType") = contentType;
+    return true;
+}
+
+QString AddRelationship(COoxmlPackage& pkg, const QString& relsPart, const char* type, const QString& target)
+{
+    if (!pkg.Has(relsPart)) {
+        pugi::xml_document& doc = pkg.NewXml(relsPart);
+        doc.append_child("Relationships").append_attribute("xmlns") = ns::kRelationships;
+    }
+    pugi::xml_document* doc = pkg.Xml(relsPart);
+    if (!doc)
+        return {};
+    pugi::xml_node rels = doc->child("Relationships");
+    if (!rels)
+        return {};
+    int highest = 0;
+    for (pugi::xml_node r : rels.children("Relationship")) {
+        const QString id = QString::fromUtf8(r.attribute("Id").value());
+        if (id.startsWith(QStringLiteral("rId")))
+            highest = std::max(highest, id.mid(3).toInt());
+    }
+    const QString id = QStringLiteral("rId%1").arg(highest + 1);
+    pugi::xml_node r = rels.append_child("Relationship");
+    r.append_attribute("Id") = id.toUtf8().constData();
+    r.append_attribute("Type") = type;
+    r.append_attribute("Target") = target.toUtf8().constData();
+    return id;
+}
+
+}

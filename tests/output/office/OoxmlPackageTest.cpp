@@ -1,0 +1,182 @@
+#include "output/office/OoxmlPackage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <zip.h>
+
+using namespace xoq::office;
+
+namespace {
+
+using Parts = std::map<std::string, std::string>;
+
+// A zip archive made with the archive library directly, as an office program would leave it.
+QByteArray makeZip(const Parts& parts, bool withFolderEntry = false)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("t.zip").toStdString();
+    int err = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!za)
+        return {};
+    if (withFolderEntry)
+        zip_dir_add(za, "word", ZIP_FL_ENC_UTF_8);
+    for (const auto& [name, data] : parts) {
+        zip_source_t* s = zip_source_buffer(za, data.data(), data.size(), 0);
+        zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8);
+    }
+    zip_close(za);
+    QFile f(dir.filePath("t.zip"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+Parts readZip(const QString& file)
+{
+    Parts parts;
+    int err = 0;
+    zip_t* za = zip_open(file.toStdString().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!za)
+        return parts;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, zip_uint64_t(i), 0, &st);
+        std::string data(st.size, '\0');
+        zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        parts[st.name] = data;
+    }
+    zip_discard(za);
+    return parts;
+}
+
+const char* kTypes = "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                     "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>";
+
+TEST(OoxmlPackage, EditedPartsAreWrittenAndTheOthersKeptByteForByte)
+{
+    const std::string media("\x89PNG\r\n\x1a\n\0\x01\x02", 11);
+    const QByteArray zip = makeZip({{"[Content_Types].xml", kTypes},
+                                    {"word/document.xml", "<w:document xmlns:w=\"urn:w\"><w:body><w:p/></w:body></w:document>"},
+                                    {"word/media/a.png", media}},
+                                   true);
+    COoxmlPackage pkg;
+    QString error;
+    ASSERT_TRUE(pkg.OpenBytes(zip, &error)) << error.toStdString();
+    EXPECT_EQ(pkg.Names(), QStringList({"[Content_Types].xml", "word/document.xml", "word/media/a.png"}));
+
+    pugi::xml_document* doc = pkg.Xml("word/document.xml", &error);
+    ASSERT_NE(doc, nullptr) << error.toStdString();
+    doc->child("w:document").child("w:body").child("w:p").append_child("w:t").text() = "a < b & \"c\"";
+    pkg.SetBytes("word/extra.bin", QByteArray("\0\1", 2));
+
+    QTemporaryDir dir;
+    const QString out = dir.filePath("r.docx");
+    ASSERT_TRUE(pkg.Save(out, &error)) << error.toStdString();
+    const Parts back = readZip(out);
+    ASSERT_EQ(back.size(), 4u);
+    EXPECT_EQ(back.at("word/media/a.png"), media);
+    EXPECT_EQ(back.at("[Content_Types].xml"), kTypes);
+    EXPECT_EQ(back.at("word/extra.bin"), std::string("\0\1", 2));
+    const std::string& xml = back.at("word/document.xml");
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>", 0), 0u) << xml;
+    EXPECT_NE(xml.find("<w:t>a &lt; b &amp; \"c\"</w:t>"), std::string::npos) << xml;
+}
+
+TEST(OoxmlPackage, RefusesWhatIsNoPackage)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"text", QByteArray("PK but not a zip at all")},
+        {"zip without content types", makeZip({{"word/document.xml", "<a/>"}})},
+        {"cut archive", makeZip({{"[Content_Types].xml", kTypes}, {"b.xml", std::string(5000, 'x')}}).left(300)},
+    };
+    for (const Case& c : cases) {
+        COoxmlPackage pkg;
+        QString error;
+        EXPECT_FALSE(pkg.OpenBytes(c.bytes, &error)) << c.what;
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+        EXPECT_TRUE(pkg.Names().isEmpty()) << c.what;
+    }
+    COoxmlPackage pkg;
+    EXPECT_FALSE(pkg.Open(QDir::temp().filePath("no-such-template.dotx")));
+}
+
+TEST(OoxmlPackage, MalformedXmlPartIsReportedNotGuessed)
+{
+    COoxmlPackage pkg;
+    ASSERT_TRUE(pkg.OpenBytes(makeZip({{"[Content_Types].xml", kTypes}, {"word/document.xml", "<w:document><w:body>"}})));
+    QString error;
+    EXPECT_EQ(pkg.Xml("word/document.xml", &error), nullptr);
+    EXPECT_TRUE(error.contains("word/document.xml"));
+    EXPECT_EQ(pkg.Xml("word/missing.xml"), nullptr);
+}
+
+TEST(OoxmlPackage, AFailedSaveLeavesTheOldFile)
+{
+    COoxmlPackage pkg;
+    ASSERT_TRUE(pkg.OpenBytes(makeZip({{"[Content_Types].xml", kTypes}})));
+    QTemporaryDir dir;
+    EXPECT_FALSE(pkg.Save(dir.filePath("no/such/folder/r.docx")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("no/such/folder/r.docx")));
+
+    // A folder in the way of the target: nothing is written and the folder stays.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("r.docx")));
+    EXPECT_FALSE(pkg.Save(dir.filePath("r.docx")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("r.docx")).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+}
+
+TEST(OoxmlPackage, XmlSafeTextDropsOnlyWhatXmlCannotHold)
+{
+    struct Case {
+        QString in, out;
+    } cases[] = {
+        {QString::fromUtf8("桩号 1-2\tA\r\n"), QString::fromUtf8("桩号 1-2\tA\r\n")},
+        {QString("a") + QChar(0x01) + "b" + QChar(0x1F) + QChar(0x0B), "ab"},
+        {QString("x") + QChar(0xFFFE) + QChar(0xFFFF), "x"},
+        {QString("p") + QChar(0xD83D) + "q", "pq"},                              // lone high surrogate
+        {QString("p") + QChar(0xDE00), "p"},                                    // lone low surrogate
+        {QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("\xF0\x9F\x98\x80")},  // a pair stays
+        {"<&>\"'", "<&>\"'"},  // escaping is the writer's work, nothing is dropped
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XmlSafeText(c.in), c.out) << c.in.toStdString();
+
+    // What comes out is written into a part that parses again.
+    COoxmlPackage pkg;
+    pkg.NewXml("a.xml").append_child("t").text() = XmlSafeUtf8(QString("<") + QChar(0x07) + "&").c_str();
+    COoxmlPackage again;
+    again.SetBytes("a.xml", pkg.Bytes("a.xml"));
+    ASSERT_NE(again.Xml("a.xml"), nullptr);
+    EXPECT_STREQ(again.Xml("a.xml")->child("t").text().get(), "<&");
+}
+
+TEST(OoxmlPackage, RelationshipsAndContentTypesAreAddedOnce)
+{
+    COoxmlPackage pkg;
+    ASSERT_TRUE(pkg.OpenBytes(makeZip(
+        {{"[Content_Types].xml", kTypes},
+         {"word/_rels/document.xml.rels",
+          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+          "<Relationship Id=\"rId3\" Type=\"t\" Target=\"styles.xml\"/><Relationship Id=\"rId9\" Type=\"t\" Target=\"x.xml\"/>"
+          "</Relationships>"}})));
+    EXPECT_EQ(AddRelationship(pkg, "word/_rels/document.xml.rels", ns::kImageRel, "media/p1.png"), QString("rId10"));
+    EXPECT_EQ(AddRelationship(pkg, "word/_rels/document.xml.rels", ns::kImageRel, "media/p2.png"), QString("rId11"));
+    EXPECT_EQ(AddRelationship(pkg, "word/_rels/header1.xml.rels", ns::kImageRel, "media/p3.png"), QString("rId1"));
+
+    ASSERT_TRUE(EnsureDefaultContentType(pkg, "png", "image/png"));
+    ASSERT_TRUE(EnsureDefaultContentType(pkg, "PNG", "image/png"));
+    const QByteArray types = pkg.Bytes("[Content_Types].xml");
+    EXPECT_EQ(types.count("Extension=\"png\""), 1) << types.toStdString();
+    EXPECT_EQ(types.count("Extension=\"PNG\""), 0);
+}
+
+}

@@ -35,6 +35,8 @@ public:
     virtual void Wavelet() = 0;           // 32865
     virtual void BatchFiles() = 0;        // 32946
     virtual void PileNumbersFromFileNames() = 0;  // 32974
+    virtual void ExportWordFiles() = 0;   // 32979
+    virtual void OutputToWord() = 0;      // 32981
 };
 
 }

@@ -39,6 +39,11 @@ void CXoqDoc::RegisterForwarders()
     forward(ID_FILE_PRINT_SETUP, &IWaveViewEntry::FilePrintSetup);
     forward(ID_GENERATE_BITMAPS, &IWaveViewEntry::GenerateBitmaps);
     forward(ID_PRINT_TO_BITMAPS, &IWaveViewEntry::PrintToBitmaps);
+    // The Word reports run on the waveform view while a pile is loaded or sampled.
+    forward(ID_EXPORT_WORD_FILES, &IWaveViewEntry::ExportWordFiles);
+    forward(ID_OUTPUT_TO_WORD, &IWaveViewEntry::OutputToWord);
+    for (CommandId id : {ID_EXPORT_WORD_FILES, ID_OUTPUT_TO_WORD})
+        update(id, [this] { return m_nPileState != 0; });
     for (CommandId id : {ID_EXPORT_TEXT_FILES, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
                          ID_GENERATE_BITMAPS, ID_PRINT_TO_BITMAPS})
         update(id, loaded);

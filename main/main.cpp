@@ -2,6 +2,7 @@
 #include "acquisition/BoardProbe.h"
 #include "acquisition/UploadStart.h"
 #include "app/XoqApp.h"
+#include "output/OutputCommands.h"
 #include "view/RegisterViews.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     xoq::RegisterUpload();
     // New Pile looks for the acquisition board through the acquisition layer.
     xoq::RegisterBoardProbe();
+    // The exports and the summary workbook of the document's commands.
+    xoq::RegisterOutputCommands();
     if (!theApp.InitInstance(QApplication::arguments()))
         return 1;
     const int rc = QApplication::exec();

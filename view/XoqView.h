@@ -217,6 +217,8 @@ public:
     void Wavelet() override;
     void BatchFiles() override;
     void PileNumbersFromFileNames() override;
+    void ExportWordFiles() override;
+    void OutputToWord() override;
 
     // --- Members. The Word report's working lists join with their part of the program.
     CSample m_Sample;

@@ -54,5 +54,7 @@ void CXoqView::FilePrintSetup() { OnFilePrintSetup(); }
 void CXoqView::ExportTextFiles() {}
 void CXoqView::GenerateBitmaps() {}
 void CXoqView::PrintToBitmaps() {}
+void CXoqView::ExportWordFiles() {}
+void CXoqView::OutputToWord() {}
 
 }

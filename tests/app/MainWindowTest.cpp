@@ -252,6 +252,8 @@ struct EntryRecorder : CDocView, IWaveViewEntry {
     XOQ_NOTE(Wavelet)
     XOQ_NOTE(BatchFiles)
     XOQ_NOTE(PileNumbersFromFileNames)
+    XOQ_NOTE(ExportWordFiles)
+    XOQ_NOTE(OutputToWord)
 #undef XOQ_NOTE
     void StepParameter(unsigned index) override { calls << QStringLiteral("StepParameter %1").arg(index); }
 };

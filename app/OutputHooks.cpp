@@ -1,0 +1,11 @@
+#include "OutputHooks.h"
+
+namespace xoq {
+
+COutputHooks& OutputHooks()
+{
+    static COutputHooks hooks;
+    return hooks;
+}
+
+}

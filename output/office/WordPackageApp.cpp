@@ -1,0 +1,8 @@
+#include "WordRoutines.h"
+
+namespace xoq::office {
+
+// The package writer is not there yet: the word processor cannot be started.
+std::unique_ptr<IWordApp> CreateWordApp() { return nullptr; }
+
+}

@@ -3,6 +3,6 @@
 namespace xoq::office {
 
 // The package writer is not there yet: the word processor cannot be started.
-std::unique_ptr<IWordApp> CreateWordApp() { return nullptr; }
+std::unique_ptr<IWordApp> CreatePackageWordApp() { return nullptr; }
 
 }

@@ -8,6 +8,18 @@
 
 namespace xoq::office {
 
+namespace {
+std::function<std::unique_ptr<IWordApp>()>& factory()
+{
+    static std::function<std::unique_ptr<IWordApp>()> f;
+    return f;
+}
+}
+
+std::unique_ptr<IWordApp> CreateWordApp() { return factory() ? factory()() : CreatePackageWordApp(); }
+
+void SetWordAppFactory(std::function<std::unique_ptr<IWordApp>()> f) { factory() = std::move(f); }
+
 void WriteWordBookmark(IWordApp& word, const QString& bookmark, const QString& text)
 {
     word.GoToBookmark(bookmark);

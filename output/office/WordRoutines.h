@@ -5,13 +5,17 @@
 #include "WordApp.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace xoq::office {
 
 // Starts the word processor; nullptr when it cannot be started (the report then shows its
-// own message).
+// own message). Tests install a factory of their own (an empty one restores the real one).
 std::unique_ptr<IWordApp> CreateWordApp();
+void SetWordAppFactory(std::function<std::unique_ptr<IWordApp>()> factory);
+// The package writer behind CreateWordApp.
+std::unique_ptr<IWordApp> CreatePackageWordApp();
 
 // Selection.GoTo the bookmark, then TypeText.
 void WriteWordBookmark(IWordApp& word, const QString& bookmark, const QString& text);

@@ -1,5 +1,6 @@
 #pragma once
 // The busy cursor for a long command, shown while the object lives (xoq_platform_ui).
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace xoq {

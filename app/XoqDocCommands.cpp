@@ -4,6 +4,7 @@
 
 #include "CommandIds.h"
 #include "MainFrame.h"
+#include "OutputHooks.h"
 #include "WaveViewEntry.h"
 #include "XoqApp.h"
 
@@ -185,6 +186,16 @@ void CXoqDoc::RegisterCommands()
         UpdateAllViews(nullptr);
     });
     OnUpdateCommand(ID_LANGUAGE_ENGLISH, [](CCmdUI* ui) { ui->Enable(AfxGetApp() && AfxGetApp()->m_nLanguageFlag != 1); });
+
+    // The raw waves in the other makers' formats: the output layer's work.
+    for (const int format : {0, 1}) {
+        const CommandId id = format == 0 ? ID_DATA_CONVERSION_1 : ID_DATA_CONVERSION_2;
+        OnCommand(id, [this, format] {
+            if (OutputHooks().exportForeign)
+                OutputHooks().exportForeign(*this, format);
+        });
+        OnUpdateCommand(id, [this](CCmdUI* ui) { ui->Enable(m_nPileState == 1); });
+    }
 
     OnCommand(ID_ZOOM_AREA, [this] { m_bZoomArea = m_bZoomArea ? 0 : 1; });
     OnUpdateCommand(ID_ZOOM_AREA, [this](CCmdUI* ui) {

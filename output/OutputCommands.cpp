@@ -1,5 +1,6 @@
 #include "OutputCommands.h"
 
+#include "ForeignExport.h"
 #include "app/OutputHooks.h"
 
 namespace xoq {
@@ -7,7 +8,7 @@ namespace xoq {
 void RegisterOutputCommands()
 {
     COutputHooks& hooks = OutputHooks();
-    (void)hooks;
+    hooks.exportForeign = [](CXoqDoc& doc, int format) { ConvertForeignFiles(doc, format); };
 }
 
 }

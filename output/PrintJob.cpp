@@ -451,13 +451,13 @@ void CPrintJob::OnEndPrinting(QPaintDevice*, CPrintInfo*) { DeletePrintFont(); }
 
 // --- A page into a bitmap file
 
-void CPrintJob::DrawPrintPage(const QString& path, int page, int kind)
+bool CPrintJob::DrawPrintPage(const QString& path, int page, int kind)
 {
     if (!m_bPrintFont)
-        return;
+        return false;
     CBmpFile bmp;
     if (!bmp.Create(nullptr, m_rectBitmapPage.left, m_rectBitmapPage.top, m_rectBitmapPage.right, m_rectBitmapPage.bottom))
-        return;
+        return false;
     {
         ReportPrompt quiet(*this);
         PromptGuard guard(&quiet);
@@ -477,7 +477,7 @@ void CPrintJob::DrawPrintPage(const QString& path, int page, int kind)
         if (p.m_bFooter || (p.m_bPageNumber && p.m_nPageNumberPos < 3))
             m_Bands.DrawFooterBand(dc, CDrawRect(x0, m_nPageHeight - m_nFooterHeight, m_nPageWidth, m_nPageHeight), pageText);
     }
-    bmp.SaveBmp(path);
+    return bmp.SaveBmp(path);
 }
 
 }

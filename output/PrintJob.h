@@ -113,8 +113,9 @@ public:
     void CollectPrintPiles();
     QString FormatPageNumber(int page, int total) const;
     // Page page of the job (counted over the whole job) into a bitmap file at path: kind 0 a
-    // summary page, 1 a waveform page. CreatePrintFonts in bitmap mode comes first.
-    void DrawPrintPage(const QString& path, int page, int kind);
+    // summary page, 1 a waveform page. CreatePrintFonts in bitmap mode comes first. True when
+    // the file was written; otherwise no file of that name is left half written.
+    bool DrawPrintPage(const QString& path, int page, int kind);
     // One page in logical units onto a painter already mapped to the logical page, as
     // OnPrint draws it after its mapping.
     void DrawPage(CDrawDC& dc, CPrintInfo* info);

@@ -161,6 +161,11 @@ public:
     // Every view that is a waveform view, in the order of the view list.
     void ForEachWaveView(const std::function<void(IWaveViewEntry&)>& fn);
 
+    // Summary Table: the project's summary workbook, the output layer's work; enabled while
+    // a project is open.
+    void OnSummaryTable();
+    void OnUpdateSummaryTable(CCmdUI* ui);
+
     // The settings file beside the program.
     static QString SettingsPath();
     // Message n of the active language table.

@@ -197,6 +197,9 @@ void CXoqDoc::RegisterCommands()
         OnUpdateCommand(id, [this](CCmdUI* ui) { ui->Enable(m_nPileState == 1); });
     }
 
+    OnCommand(ID_SUMMARY_TABLE, [this] { OnSummaryTable(); });
+    OnUpdateCommand(ID_SUMMARY_TABLE, [this](CCmdUI* ui) { OnUpdateSummaryTable(ui); });
+
     OnCommand(ID_ZOOM_AREA, [this] { m_bZoomArea = m_bZoomArea ? 0 : 1; });
     OnUpdateCommand(ID_ZOOM_AREA, [this](CCmdUI* ui) {
         ui->Enable(PilePresent() && WaveShown());
@@ -224,6 +227,14 @@ void CXoqDoc::OnAutoPowerSpectrum()
 {
     ForEachWaveView([](IWaveViewEntry& v) { v.AutoPowerSpectrum(); });
 }
+
+void CXoqDoc::OnSummaryTable()
+{
+    if (m_nProjectState != 0 && OutputHooks().summaryTable)
+        OutputHooks().summaryTable(*this);
+}
+
+void CXoqDoc::OnUpdateSummaryTable(CCmdUI* ui) { ui->Enable(m_nProjectState != 0); }
 
 void CXoqDoc::ShowSpectrum(int kind)
 {

@@ -1,6 +1,7 @@
 #include "OutputCommands.h"
 
 #include "ForeignExport.h"
+#include "SummaryWorkbook.h"
 #include "app/OutputHooks.h"
 
 namespace xoq {
@@ -9,6 +10,7 @@ void RegisterOutputCommands()
 {
     COutputHooks& hooks = OutputHooks();
     hooks.exportForeign = [](CXoqDoc& doc, int format) { ConvertForeignFiles(doc, format); };
+    hooks.summaryTable = [](CXoqDoc& doc) { MakeSummaryWorkbook(doc); };
 }
 
 }

@@ -1,0 +1,119 @@
+// The summary workbook of a 200-pile project made from the sample's pile files: the whole
+// command (every pile header read again, the project saved, both sheets filled, the package
+// written), and the workbook alone from headers already in memory.
+#include "app/XoqApp.h"
+#include "app/XoqDoc.h"
+#include "output/SummaryWorkbook.h"
+#include "output/office/ExcelPackageApp.h"
+#include "output/office/WordRoutines.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+
+#ifndef XOQ_SAMPLE_DIR
+#define XOQ_SAMPLE_DIR "examples/sample"
+#endif
+
+namespace {
+
+constexpr int kPiles = 200;
+
+struct Project {
+    xoq::ScriptedPrompt prompt;
+    xoq::PromptGuard guard{&prompt};
+    xoq::CXoqApp app;
+    xoq::CXoqDoc doc;
+    QTemporaryDir dir;
+    bool ok = false;
+
+    Project()
+    {
+        app.m_strLanguageIni = QStringLiteral(":/lang/2052/Language_Ch.ini");
+        const QDir sample(QStringLiteral(XOQ_SAMPLE_DIR));
+        const QStringList piles = sample.entryList({QStringLiteral("*.QEV")}, QDir::Files);
+        if (piles.isEmpty() || !dir.isValid())
+            return;
+        xoq::CQevComInfo& info = doc.m_Project.m_Info;
+        xoq::CQevPileInfo::SetField(info.m_szProjectName, QStringLiteral("Bench"));
+        for (int i = 0; i < kPiles; ++i) {
+            const QString name = QStringLiteral("P%1.QEV").arg(i + 1);
+            if (!QFile::copy(sample.filePath(piles[i % piles.size()]), dir.filePath(name)))
+                return;
+            xoq::CQevFileInfo entry;
+            xoq::CQevPileInfo::SetField(entry.m_szFileName, name);
+            entry.m_nValid = 1;
+            doc.m_Project.m_arrEntries.push_back(entry);
+        }
+        doc.m_Project.m_nEntries = int16_t(kPiles);
+        info.m_nEntryCount = int16_t(kPiles);
+        info.m_nTotalPiles = int16_t(kPiles);
+        doc.m_strProjectDir = dir.path();
+        doc.m_strProjectPath = dir.filePath(QStringLiteral("Bench.DLX"));
+        doc.m_nProjectState = 1;
+        doc.m_pProjectInfo = &info;
+        ok = true;
+    }
+};
+
+void BM_SummaryCommandOf200Piles(benchmark::State& state)
+{
+    Project p;
+    if (!p.ok) {
+        state.SkipWithError("the sample piles could not be copied");
+        return;
+    }
+    for (auto _ : state) {
+        xoq::MakeSummaryWorkbook(p.doc);
+        state.PauseTiming();
+        const QString made = p.dir.filePath(QStringLiteral("Bench-汇总表.xlsx"));
+        if (!QFile::remove(made) || !p.prompt.shown.empty()) {
+            state.SkipWithError("the workbook was not made");
+            return;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SummaryCommandOf200Piles)->Unit(benchmark::kMillisecond);
+
+void BM_SummaryWorkbookFromHeaders(benchmark::State& state)
+{
+    Project p;
+    if (!p.ok) {
+        state.SkipWithError("the sample piles could not be copied");
+        return;
+    }
+    p.doc.CollectProjectPileInfo();
+    const QString templ = xoq::office::OfficeTemplatePath(xoq::programFolder(), QStringLiteral("Qev.xlt"));
+    const QString out = p.dir.filePath(QStringLiteral("out.xlsx"));
+    for (auto _ : state) {
+        auto excel = xoq::office::CreatePackageExcelApp();
+        excel->AddWorkbook(templ);
+        xoq::FillProjectInfoSheet(*excel, excel->Worksheet(QString::fromUtf8("工程信息")), p.doc.m_Project.m_Info);
+        xoq::FillPileSummarySheet(*excel, excel->Worksheet(QString::fromUtf8("汇总表")), p.doc.m_Project.m_arrPileInfo,
+                                  p.doc.m_Project.m_Info.m_nStrengthGrade, p.doc.m_Settings);
+        excel->SaveAs(out);
+    }
+}
+BENCHMARK(BM_SummaryWorkbookFromHeaders)->Unit(benchmark::kMillisecond);
+
+}
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QTemporaryDir home;
+    setenv("XOQ_HOME", qPrintable(home.path()), 1);
+    setenv("XOQ_NO_DESKTOP_INTEGRATION", "1", 1);
+    setenv("XOQ_NO_DESKTOP_OPEN", "1", 1);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -150,6 +150,16 @@ public:
     static void KeepSystemAwakeOnce();
     static const QString kNoBoardText;
 
+    // --- Companion programs under the program folder (the Tools menu); started, not waited for.
+    void OnCreateReport();
+    // Enabled exactly when the report program's file can be read.
+    void OnUpdateCreateReport(CCmdUI* ui);
+    void OnImportK4500();
+    // The report program in the "Tools" folder, else in its own folder; the K4500 viewer in
+    // the "Tools" folder. The file and folder names are profile settings.
+    static QString ReportProgramPath();
+    static QString K4500ViewerPath();
+
     // --- Upload after Save File.
     bool CheckUploadParams(int16_t mode) const;
     void UploadPileFile();

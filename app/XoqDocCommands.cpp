@@ -161,6 +161,12 @@ void CXoqDoc::RegisterCommands()
             QDesktopServices::openUrl(QUrl::fromLocalFile(help));
     });
 
+    // The companion programs.
+    OnCommand(ID_REPORT, [this] { OnCreateReport(); });
+    OnUpdateCommand(ID_REPORT, [this](CCmdUI* ui) { OnUpdateCreateReport(ui); });
+    OnCommand(ID_IMPORT_K4500, [this] { OnImportK4500(); });
+    OnUpdateCommand(ID_IMPORT_K4500, [](CCmdUI* ui) { ui->Enable(true); });
+
     OnCommand(ID_LANGUAGE_CHINESE, [this] {
         if (CXoqApp* app = AfxGetApp()) {
             app->m_nLanguageFlag = 0;

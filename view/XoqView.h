@@ -174,6 +174,9 @@ public:
     // The view's print job, bound to its document and window.
     CPrintJob& PrintJob();
 
+    // --- Text export: the dialog's choices are remembered in m_nTextExportChoice.
+    void OnExportTextFiles();
+
     // --- Sampling. The board's work is the front end's (m_Sample); the view arms it, waits
     // for WM_SAMPLING_DONE and stores the accepted channels in the current pile.
     void OnSamplingParameter();

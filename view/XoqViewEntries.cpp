@@ -50,8 +50,7 @@ void CXoqView::FilePrint() { OnFilePrint(); }
 void CXoqView::FilePrintPreview() { OnFilePrintPreview(); }
 void CXoqView::FilePrintSetup() { OnFilePrintSetup(); }
 
-// Bitmaps and text export come with their own parts of the program.
-void CXoqView::ExportTextFiles() {}
+// Bitmaps and the Word reports come with their own parts of the program.
 void CXoqView::GenerateBitmaps() {}
 void CXoqView::PrintToBitmaps() {}
 void CXoqView::ExportWordFiles() {}

@@ -177,6 +177,17 @@ public:
     // --- Text export: the dialog's choices are remembered in m_nTextExportChoice.
     void OnExportTextFiles();
 
+    // --- Page and waveform bitmaps, drawn by the print job (the work is CPageBitmaps').
+    // With m_PrintJob.m_bInteractiveBitmaps 0, Print to Bitmaps only writes the pages and
+    // leaves m_arrBitmapNames (and the job's report) to its caller.
+    void OnPrintToBitmaps();
+    void OnGenerateBitmaps();
+    void GenerateBitmapFiles();
+    // Draws wave of pile into m_strOutputDir, named after m_PrintJob.m_strDrawPath.
+    void DrawPileBitmap(CQevFile& pile, int wave);
+    // 1 when the word processor was started.
+    int InsertBitmapsIntoWord(const QStringList& names, int count);
+
     // --- Sampling. The board's work is the front end's (m_Sample); the view arms it, waits
     // for WM_SAMPLING_DONE and stores the accepted channels in the current pile.
     void OnSamplingParameter();

@@ -50,9 +50,7 @@ void CXoqView::FilePrint() { OnFilePrint(); }
 void CXoqView::FilePrintPreview() { OnFilePrintPreview(); }
 void CXoqView::FilePrintSetup() { OnFilePrintSetup(); }
 
-// Bitmaps and the Word reports come with their own parts of the program.
-void CXoqView::GenerateBitmaps() {}
-void CXoqView::PrintToBitmaps() {}
+// The Word reports come with their own part of the program.
 void CXoqView::ExportWordFiles() {}
 void CXoqView::OutputToWord() {}
 

@@ -20,6 +20,7 @@
 #include "app/XoqDoc.h"
 #include "common/LangTable.h"
 #include "output/PrintSetSheet.h"
+#include "output/TxtDlg.h"
 #include "platform/CtrlId.h"
 #include "platform/Prompt.h"
 #include "processing/dialogs/HongDlg.h"
@@ -146,6 +147,7 @@ const FormCase kForms[] = {
     {"Overlapping", [](const QString& ini) { return dialog<CAddDlg>(ini); }, {}, {}, {}},
     {"BatchProcess", [](const QString& ini) { return dialog<CDlgBatch>(ini); }, {}, {}, {1306, 1312}},
     {"RemoveFiles", [](const QString& ini) { return dialog<CDlgRemove>(ini); }, {}, {}, {}},
+    {"ExportTextFile", [](const QString& ini) { return dialog<CTxtDlg>(ini); }, {}, {1034, 1035, 1494, 1495, 1496, 1, 2}, {}},
     {"Smoothing", [](const QString& ini) { return dialog<CSmoothDlg>(ini); }, {}, {}, {}},
     {"Filter", [](const QString& ini) { return dialog<CFilterDlg>(ini); }, {}, {}, {}},
     {"Amplification", [](const QString& ini) { return dialog<CMagnifyDlg>(ini); }, {}, {}, {}},

@@ -21,6 +21,7 @@
 #include "common/LangTable.h"
 #include "output/PrintSetSheet.h"
 #include "output/TxtDlg.h"
+#include "output/TransferDlg.h"
 #include "platform/CtrlId.h"
 #include "platform/Prompt.h"
 #include "processing/dialogs/HongDlg.h"
@@ -148,6 +149,7 @@ const FormCase kForms[] = {
     {"BatchProcess", [](const QString& ini) { return dialog<CDlgBatch>(ini); }, {}, {}, {1306, 1312}},
     {"RemoveFiles", [](const QString& ini) { return dialog<CDlgRemove>(ini); }, {}, {}, {}},
     {"ExportTextFile", [](const QString& ini) { return dialog<CTxtDlg>(ini); }, {}, {1034, 1035, 1494, 1495, 1496, 1, 2}, {}},
+    {"DataConversion", [](const QString& ini) { return dialog<CTransferDlg>(ini); }, {}, {1197, 1198, 1199, 1187, 1188, 1, 2}, {}},
     {"Smoothing", [](const QString& ini) { return dialog<CSmoothDlg>(ini); }, {}, {}, {}},
     {"Filter", [](const QString& ini) { return dialog<CFilterDlg>(ini); }, {}, {}, {}},
     {"Amplification", [](const QString& ini) { return dialog<CMagnifyDlg>(ini); }, {}, {}, {}},

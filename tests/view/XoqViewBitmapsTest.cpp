@@ -267,3 +267,21 @@ TEST_F(XoqViewBitmapsNoProject, NamedAfterThePileFile)
     EXPECT_EQ(scripted.texts().last(), FormatLang(msg(212), {3, data.filePath(QStringLiteral("A12"))}));
     EXPECT_EQ(question.asked, 2);
 }
+
+// With the package writer behind the word processor: the pages end up as pictures of a new
+// document beside them.
+TEST_F(XoqViewBitmaps, PagesIntoARealDocument)
+{
+    qputenv("XOQ_NO_DESKTOP_OPEN", "1");
+    question.yes = true;
+    view->PrintToBitmaps();
+    const int pages = view->m_PrintJob.m_nTotalPages;
+    ASSERT_GE(pages, 2);
+    QFile docx(dir.filePath(QStringLiteral("Bitmaps.docx")));
+    ASSERT_TRUE(docx.open(QIODevice::ReadOnly)) << qPrintable(scripted.texts().join(u'\n'));
+    const QByteArray bytes = docx.readAll();
+    for (int i = 1; i <= pages; ++i)
+        EXPECT_TRUE(bytes.contains(QStringLiteral("word/media/image%1.png").arg(i).toLatin1())) << i;
+    EXPECT_FALSE(bytes.contains(QStringLiteral("word/media/image%1.png").arg(pages + 1).toLatin1()));
+    EXPECT_EQ(scripted.texts().size(), 1);  // message 212 only
+}

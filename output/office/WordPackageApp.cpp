@@ -724,6 +724,12 @@ QString CWordPackageApp::HeaderPartOf(pugi::xml_node sectPr)
     m_pkg->SetBytes(part, serialise(*doc));
     m_docs[part] = std::move(doc);
     ensureNamespace(Doc(m_mainPart).document_element(), "xmlns:r", kNsR);
+    // A reference to a header the package lacks gives way to the new one.
+    for (pugi::xml_node old : elementChildren(sectPr, "w:headerReference")) {
+        const QString kind = QString::fromUtf8(old.attribute("w:type").value());
+        if (kind.isEmpty() || kind == QLatin1String("default"))
+            sectPr.remove_child(old);
+    }
     pugi::xml_node ref = sectPr.prepend_child("w:headerReference");
     ref.append_attribute("w:type") = "default";
     ref.append_attribute("r:id") = id.toUtf8().constData();

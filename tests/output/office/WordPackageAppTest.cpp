@@ -113,8 +113,15 @@ std::string reportBody(bool header)
              "w:gutter=\"0\"/></w:sectPr>";
 }
 
+// The same total as a simple field, as some word processors write it.
+const char* kHeaderWithSimpleTotal =
+    "<w:p><w:r><w:t xml:space=\"preserve\">共 </w:t></w:r>"
+    "<w:fldSimple w:instr=\" NUMPAGES \\* MERGEFORMAT \"><w:r><w:t>1</w:t></w:r></w:fldSimple>"
+    "<w:r><w:t xml:space=\"preserve\"> 页</w:t></w:r></w:p>";
+
 struct TemplateOptions {
     bool header = true;
+    std::string headerXml = kHeaderWithTotal;
     std::string mainType = kCtTemplate;
     std::string styles = "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\"/></w:rPr></w:rPrDefault></w:docDefaults>";
 };
@@ -152,7 +159,7 @@ Parts templateParts(const TemplateOptions& o = {})
         + "\"><w:body>" + reportBody(o.header) + "</w:body></w:document>";
     p["word/styles.xml"] = "<w:styles xmlns:w=\"" + kW + "\">" + o.styles + "</w:styles>";
     if (o.header)
-        p["word/header1.xml"] = "<w:hdr xmlns:w=\"" + kW + "\" xmlns:r=\"" + kR + "\">" + kHeaderWithTotal + "</w:hdr>";
+        p["word/header1.xml"] = "<w:hdr xmlns:w=\"" + kW + "\" xmlns:r=\"" + kR + "\">" + o.headerXml + "</w:hdr>";
     return p;
 }
 
@@ -403,30 +410,35 @@ TEST_F(WordPackageApp, ADocumentTemplateKeepsItsContentType)
 
 TEST_F(WordPackageApp, PageBreaksCountTowardsThePageTotalInTheHeader)
 {
-    CWordPackageApp word;
-    word.AddDocument(writeTemplate(templateParts()));
-    WriteWordPageHeader(word, QString::fromUtf8("工程名称：桥梁"));
-    word.GoToBookmark("Pic");
-    word.InsertBreak(IWordApp::kPageBreak);
-    word.InsertBreak(IWordApp::kPageBreak);
-    EXPECT_EQ(word.EstimatedPageCount(), 3);
-    EXPECT_EQ(ReadWordPageTotal(word), "3 ");
-    // Back in the main document where the selection was: after the two breaks.
-    word.TypeText("after");
+    for (const char* header : {kHeaderWithTotal, kHeaderWithSimpleTotal}) {
+        SCOPED_TRACE(header);
+        TemplateOptions o;
+        o.headerXml = header;
+        CWordPackageApp word;
+        word.AddDocument(writeTemplate(templateParts(o)));
+        WriteWordPageHeader(word, QString::fromUtf8("工程名称：桥梁"));
+        word.GoToBookmark("Pic");
+        word.InsertBreak(IWordApp::kPageBreak);
+        word.InsertBreak(IWordApp::kPageBreak);
+        EXPECT_EQ(word.EstimatedPageCount(), 3);
+        EXPECT_EQ(ReadWordPageTotal(word), "3 ");
+        // Back in the main document where the selection was: after the two breaks.
+        word.TypeText("after");
 
-    const Parts out = saveAndRead(word);
-    pugi::xml_document doc = parse(out.at("word/document.xml"));
-    pugi::xml_node pic = doc.select_node("//w:p[w:bookmarkStart[@w:name='Pic']]").node();
-    EXPECT_EQ(pic.select_nodes("w:r/w:br[@w:type='page']").size(), 2u);
-    EXPECT_TRUE(pic.select_node("w:r[w:br][2]/following-sibling::w:r[1][w:t='after']"));
+        const Parts out = saveAndRead(word);
+        pugi::xml_document doc = parse(out.at("word/document.xml"));
+        pugi::xml_node pic = doc.select_node("//w:p[w:bookmarkStart[@w:name='Pic']]").node();
+        EXPECT_EQ(pic.select_nodes("w:r/w:br[@w:type='page']").size(), 2u);
+        EXPECT_TRUE(pic.select_node("w:r[w:br][2]/following-sibling::w:r[1][w:t='after']"));
 
-    pugi::xml_document hdr = parse(out.at("word/header1.xml"));
-    const std::string headerText = texts(hdr);
-    const std::string typed = QString::fromUtf8("工程名称：桥梁").leftJustified(56, u' ').toStdString();
-    EXPECT_EQ(headerText, typed + "共 3 页") << "typed at the header's start; the field shows the estimate";
-    EXPECT_TRUE(hdr.select_node("//w:instrText[contains(., 'NUMPAGES')]")) << "the field stays for the office suite";
-    pugi::xml_node first = hdr.select_node("//w:p/w:r[1]").node();
-    EXPECT_STREQ(first.child("w:rPr").child("w:rFonts").attribute("w:hint").value(), "eastAsia");
+        pugi::xml_document hdr = parse(out.at("word/header1.xml"));
+        const std::string typed = QString::fromUtf8("工程名称：桥梁").leftJustified(56, u' ').toStdString();
+        EXPECT_EQ(texts(hdr), typed + "共 3 页") << "typed at the header's start; the field shows the estimate";
+        EXPECT_TRUE(hdr.select_node("//w:instrText[contains(., 'NUMPAGES')] | //w:fldSimple[contains(@w:instr, 'NUMPAGES')]"))
+            << "the field stays for the office suite";
+        pugi::xml_node first = hdr.select_node("//w:p/w:r[1]").node();
+        EXPECT_STREQ(first.child("w:rPr").child("w:rFonts").attribute("w:hint").value(), "eastAsia");
+    }
 }
 
 TEST_F(WordPackageApp, ASectionWithoutHeaderGetsOne)

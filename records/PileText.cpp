@@ -7,6 +7,8 @@
 #include "common/TextConvert.h"
 #include "common/TextFormat.h"
 
+#include <charconv>
+
 namespace xoq {
 
 namespace {
@@ -16,9 +18,9 @@ public:
     explicit TextSink(QIODevice* out) : m_out(out) {}
 
     // Line feeds become CR LF, as a text-mode stream writes them.
-    void put(const QString& text)
+    void put(const QString& text) { putNarrow(toCp936(text)); }
+    void putNarrow(const QByteArray& narrow)
     {
-        const QByteArray narrow = toCp936(text);
         QByteArray bytes;
         bytes.reserve(narrow.size() + 16);
         for (char c : narrow) {
@@ -121,11 +123,18 @@ void writeWave(const CPileData& w, TextSink& out, const QString& ini)
     line(out, 141, ini, {w.m_fToeTime});
     line(out, 142, ini, {w.m_fDisplayFactor});
     line(out, 143, ini, {});
+    // "%-.5f" per sample; to_chars gives printf's digits in the C locale without parsing the
+    // format a thousand times per wave, and the digits need no code-page conversion.
     const int n = w.usableSamples();
-    QString samples;
-    for (int i = 0; i < n; ++i)
-        samples += FormatC("%-.5f\n", {w.m_arrSamples[size_t(i)]});
-    out.put(samples);
+    QByteArray samples;
+    samples.reserve(qsizetype(n) * 12);
+    char buf[64];
+    for (int i = 0; i < n; ++i) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, double(w.m_arrSamples[size_t(i)]), std::chars_format::fixed, 5);
+        samples.append(buf, qsizetype(r.ptr - buf));
+        samples.append('\n');
+    }
+    out.putNarrow(samples);
 }
 
 }

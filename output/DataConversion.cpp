@@ -172,7 +172,7 @@ bool CDataConversion::PileToPitRecords(const CQevFile& pile, std::vector<CPitDat
 {
     const CQevPileInfo& h = pile.m_Header;
     const double interval = h.m_fInterval;  // microseconds
-    if (!positiveFinite(interval))
+    if (!positiveFinite(interval) || !positiveFinite(float(1000000.0 / interval)))
         return false;
 
     // The test date's digits: year in bytes 0-3, month in 6-7, day in 10-11.

@@ -357,7 +357,7 @@ TEST_F(ConversionTest, ANonPositiveTimeStepIsRefused)
 
     // A pile file without a usable sampling interval gives no PIT file, nor a record without
     // a sampling rate a pile file.
-    for (float interval : {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    for (float interval : {0.0f, -5.0f, 1e-40f, std::numeric_limits<float>::quiet_NaN()}) {
         scripted.clear();
         CQevFile pile = threeWavePile();
         pile.m_Header.m_fInterval = interval;

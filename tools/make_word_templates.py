@@ -58,15 +58,20 @@ def run(text, bold=False, size=None):
     return f'<w:r>{props}<w:t xml:space="preserve">{escape(text)}</w:t></w:r>'
 
 
-def para(*content, align=None, space_after=None, keep=False, ppr_extra=""):
+def para(*content, align=None, space_after=None, style=None, pictures=False, sect=None):
+    """A paragraph; its properties in the order the schema wants them."""
     props = ""
+    if style:
+        props += f'<w:pStyle w:val="{style}"/>'
+    if pictures:
+        # One picture a line: no widow or orphan rule may push a picture onto the next page.
+        props += '<w:widowControl w:val="0"/><w:spacing w:after="0" w:line="240" w:lineRule="auto"/>'
+    elif space_after is not None:
+        props += f'<w:spacing w:after="{space_after}"/>'
     if align:
         props += f'<w:jc w:val="{align}"/>'
-    if space_after is not None:
-        props += f'<w:spacing w:after="{space_after}"/>'
-    if keep:
-        props += "<w:keepNext/>"
-    props += ppr_extra
+    if sect:
+        props += sect
     ppr = f"<w:pPr>{props}</w:pPr>" if props else ""
     return f"<w:p>{ppr}{''.join(content)}</w:p>"
 
@@ -120,7 +125,7 @@ def styles_xml(ascii_font, east_asia_font, size):
             '</w:docDefaults>'
             '<w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/><w:qFormat/></w:style>'
             '<w:style w:type="paragraph" w:styleId="Title"><w:name w:val="Title"/><w:basedOn w:val="Normal"/><w:qFormat/>'
-            '<w:pPr><w:jc w:val="center"/><w:spacing w:before="240" w:after="240"/></w:pPr>'
+            '<w:pPr><w:spacing w:before="240" w:after="240"/><w:jc w:val="center"/></w:pPr>'
             '<w:rPr><w:b/><w:sz w:val="36"/><w:szCs w:val="36"/></w:rPr></w:style>'
             '<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"/><w:basedOn w:val="Normal"/><w:qFormat/>'
             '<w:pPr><w:keepNext/><w:spacing w:before="240" w:after="120"/><w:outlineLvl w:val="0"/></w:pPr>'
@@ -225,16 +230,16 @@ def section(header_rel, next_page_break):
 def english():
     d = Doc()
     body = []
-    body.append(para(run("FOUNDATION PILE INTEGRITY TEST REPORT"), ppr_extra='<w:pStyle w:val="Title"/>'))
+    body.append(para(run("FOUNDATION PILE INTEGRITY TEST REPORT"), style="Title"))
     body.append(para(run("Low-strain reflected-wave method"), align="center"))
-    body.append(para(run("1. Project", bold=True), ppr_extra='<w:pStyle w:val="Heading1"/>'))
+    body.append(para(run("1. Project", bold=True), style="Heading1"))
     w2 = [2600, TEXT_WIDTH - 2600]
     body.append(label_table(d, w2, [("Project", "Project", True), ("Contractor", "Contractor", True),
                                     ("Client", "Client", True), ("Consultant", "Consultant", True)]))
-    body.append(para(run("2. Report", bold=True), ppr_extra='<w:pStyle w:val="Heading1"/>'))
+    body.append(para(run("2. Report", bold=True), style="Heading1"))
     body.append(label_table(d, w2, [("Report No.", "ReportNo", True), ("Date of issue", "IssuedDate", True),
                                     ("Testing started", "TimeStarted", True)]))
-    body.append(para(run("3. Method", bold=True), ppr_extra='<w:pStyle w:val="Heading1"/>'))
+    body.append(para(run("3. Method", bold=True), style="Heading1"))
     body.append(label_table(d, w2, [
         ("Test method", "Low-strain reflected-wave (pulse echo) integrity test", False),
         ("Equipment", "Pile integrity tester, accelerometer and hand-held hammer", False),
@@ -261,14 +266,14 @@ def english():
         row(cell(para(d.bookmark("TestSummary"), space_after=0), widths[0]),
             *[cell(para(space_after=0), widths[i]) for i in range(1, 5)]),
     ]
-    body.append(para(run("4. Test summary", bold=True), ppr_extra='<w:pStyle w:val="Heading1"/>'))
+    body.append(para(run("4. Test summary", bold=True), style="Heading1"))
     body.append(table(widths, rows))
     body.append(para(run("The results apply to the piles tested only.")))
     body.append(page_break())
-    body.append(para(run("APPENDIX: TEST RECORDS", bold=True), ppr_extra='<w:pStyle w:val="Heading1"/>'))
-    body.append(para(d.bookmark("PitPic"), align="center"))
+    body.append(para(run("APPENDIX: TEST RECORDS", bold=True), style="Heading1"))
+    body.append(para(d.bookmark("PitPic"), align="center", pictures=True))
     body.append(section("rIdH1", False))
-    header = header_xml(para(run("Foundation pile integrity test report"), ppr_extra='<w:pStyle w:val="Header"/>'))
+    header = header_xml(para(run("Foundation pile integrity test report"), style="Header"))
     write_package(OUT / "PitTestReport.dotx", document_xml("".join(body)), styles_xml("Arial", "Arial", 20),
                   font_table([("Arial", "00", "swiss", None)]), [("header1.xml", header)], "Pile integrity test report")
 
@@ -276,18 +281,18 @@ def english():
 def chinese():
     d = Doc()
     bm = d.bookmark
-    heading = lambda t: para(run(t, bold=True), ppr_extra='<w:pStyle w:val="Heading1"/>')
+    heading = lambda t: para(run(t, bold=True), style="Heading1")
     body = []
     # Section 1: the cover.
     body.append(para(run("报告编号："), bm("报告编号2"), align="right"))
     body.append(para(run(" ", size=48), space_after=1200))
-    body.append(para(bm("项目名称1"), align="center", ppr_extra='<w:pStyle w:val="Title"/>'))
+    body.append(para(bm("项目名称1"), align="center", style="Title"))
     body.append(para(run("基桩低应变完整性检测报告", bold=True, size=44), align="center", space_after=2400))
     body.append(para(run("工程名称："), bm("项目名称2"), align="center"))
     body.append(para(run("本报告共"), bm("页码总数"), run("页"), align="center"))
-    body.append(para(ppr_extra=section("rIdH1", True)))
+    body.append(para(sect=section("rIdH1", True)))
     # Section 2: the report.
-    body.append(para(run("检 测 报 告"), ppr_extra='<w:pStyle w:val="Title"/>'))
+    body.append(para(run("检 测 报 告"), style="Title"))
     body.append(heading("一、工程概况"))
     w2 = [2200, TEXT_WIDTH - 2200]
     body.append(label_table(d, w2, [("工程名称", "项目名称3", True), ("工程地点", "检测地点", True),
@@ -323,9 +328,9 @@ def chinese():
     body.append(para(run("报告编号："), bm("报告编号"), run("    报告日期："), bm("报告日期2")))
     body.append(para(run("检测：            审核：            批准：")))
     body.append(page_break())
-    body.append(para(bm("Pic"), align="center"))
+    body.append(para(bm("Pic"), align="center", pictures=True))
     body.append(section("rIdH2", False))
-    cover_header = header_xml(para(ppr_extra='<w:pStyle w:val="Header"/>'))
+    cover_header = header_xml(para(style="Header"))
     report_header = header_xml(
         '<w:p><w:pPr><w:pStyle w:val="Header"/></w:pPr>'
         + run("共 ")

@@ -10,6 +10,7 @@
 #include "app/View.h"
 #include "app/WaveViewEntry.h"
 #include "output/PrintJob.h"
+#include "output/WordReportChinese.h"
 #include "processing/PileAnalyze.h"
 #include "records/QevFile.h"
 
@@ -188,6 +189,14 @@ public:
     // 1 when the word processor was started.
     int InsertBitmapsIntoWord(const QStringList& names, int count);
 
+    // --- Word reports. The reports are the output layer's; these are the shared steps the
+    // reports use on the word processor, as the view offers them.
+    void WriteWordCell(office::IWordApp& word, int table, int row, int column, const QString& text);
+    void WriteWordPageHeader(office::IWordApp& word, const QString& text);
+    QString ReadWordPageTotal(office::IWordApp& word);
+    // Where the last Word report was written (empty when the last one did not complete).
+    QString m_strWordReportPath;
+
     // --- Sampling. The board's work is the front end's (m_Sample); the view arms it, waits
     // for WM_SAMPLING_DONE and stores the accepted channels in the current pile.
     void OnSamplingParameter();
@@ -295,6 +304,7 @@ public:
     int m_bDoubleHeight = 0;
     CDrawRect m_rcWave;
     int m_nResultRow = 0;
+    CWordReportLists m_WordReportLists;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -50,8 +50,4 @@ void CXoqView::FilePrint() { OnFilePrint(); }
 void CXoqView::FilePrintPreview() { OnFilePrintPreview(); }
 void CXoqView::FilePrintSetup() { OnFilePrintSetup(); }
 
-// The Word reports come with their own part of the program.
-void CXoqView::ExportWordFiles() {}
-void CXoqView::OutputToWord() {}
-
 }

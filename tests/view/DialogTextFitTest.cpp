@@ -19,6 +19,7 @@
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
 #include "common/LangTable.h"
+#include "output/BmpToWordDialog.h"
 #include "output/PrintSetSheet.h"
 #include "output/TxtDlg.h"
 #include "output/TransferDlg.h"
@@ -148,6 +149,7 @@ const FormCase kForms[] = {
     {"Overlapping", [](const QString& ini) { return dialog<CAddDlg>(ini); }, {}, {}, {}},
     {"BatchProcess", [](const QString& ini) { return dialog<CDlgBatch>(ini); }, {}, {}, {1306, 1312}},
     {"RemoveFiles", [](const QString& ini) { return dialog<CDlgRemove>(ini); }, {}, {}, {}},
+    {"InsertBitmapsToWord", [](const QString& ini) { return dialog<CBmpToWordDialog>(ini); }, {}, {}, {}},
     {"ExportTextFile", [](const QString& ini) { return dialog<CTxtDlg>(ini); }, {}, {1034, 1035, 1494, 1495, 1496, 1, 2}, {}},
     {"DataConversion", [](const QString& ini) { return dialog<CTransferDlg>(ini); }, {}, {1197, 1198, 1199, 1187, 1188, 1, 2}, {}},
     {"Smoothing", [](const QString& ini) { return dialog<CSmoothDlg>(ini); }, {}, {}, {}},

@@ -888,6 +888,8 @@ void CWordPackageApp::InsertRows(int count)
     pugi::xml_node row = ancestor(m_sel.start, "w:tr");
     if (!row)
         throw COfficeError(QStringLiteral("The selection is not in a table; no rows can be inserted."));
+    if (!row.child("w:tc"))
+        throw COfficeError(QStringLiteral("The selection's table row has no cells of its own to copy."));
     const QString part = m_sel.part;
     ClearSelection(m_sel);
     pugi::xml_node table = row.parent();
@@ -922,10 +924,7 @@ void CWordPackageApp::InsertRows(int count)
     for (int i = 1; i < count; ++i)
         table.insert_copy_before(proto, row);
     // The rows are written cell by cell next: the selection waits at the first new cell.
-    pugi::xml_node firstCellP = proto.child("w:tc").child("w:p");
-    if (!firstCellP)
-        firstCellP = ensureParagraph(proto);
-    m_sel = {part, markAtStart(firstCellP), {}, false};
+    m_sel = {part, markAtStart(proto.child("w:tc").child("w:p")), {}, false};
 }
 
 void CWordPackageApp::InsertBreak(int type)

@@ -481,8 +481,6 @@ pugi::xml_document& CWordPackageApp::Doc(const QString& part) { return *m_docs.a
 
 pugi::xml_node CWordPackageApp::Body() { return Doc(m_mainPart).document_element().child("w:body"); }
 
-QString CWordPackageApp::RelsPartOf(const QString& part) const { return relsPartFor(part); }
-
 void CWordPackageApp::AddDocument(const QString& templatePath)
 {
     if (templatePath.isEmpty() || !QFileInfo(templatePath).isFile())

@@ -57,7 +57,6 @@ private:
     pugi::xml_node SectionOf(pugi::xml_node node);
     QString HeaderPartOf(pugi::xml_node sectPr);
     void UpdatePageFields();
-    QString RelsPartOf(const QString& part) const;
 
     std::unique_ptr<COoxmlPackage> m_pkg;
     bool m_open = false;

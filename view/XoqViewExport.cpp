@@ -17,7 +17,9 @@ void CXoqView::OnExportTextFiles()
 {
     if (!m_pDoc)
         return;
-    CTxtDlg dlg(ActiveLanguageIni(), this);
+    // Owned by the main window: a dialog inside the view would make the view the active one
+    // as soon as one of its controls takes the focus.
+    CTxtDlg dlg(ActiveLanguageIni(), window());
     dlg.m_nRange = m_nTextExportChoice[kTextRange];
     dlg.m_bTestData = m_nTextExportChoice[kTextProcessed];
     dlg.m_bResultData = m_nTextExportChoice[kTextRaw];

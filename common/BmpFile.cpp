@@ -164,13 +164,20 @@ QByteArray CBmpFile::DDBToDIB(const QImage& bitmap, uint32_t compression, const 
     const QImage rgb = bitmap.convertToFormat(QImage::Format_RGB32);
     uint8_t* pixels = p + InfoHeaderSize + 64;
     QHash<QRgb, int> cache;
+    // Pictures are mostly long runs of one colour: the previous pixel's answer saves the lookup.
+    QRgb last = 0;
+    int lastIndex = -1;
     for (int y = 0; y < h; ++y) {
         const QRgb* src = reinterpret_cast<const QRgb*>(rgb.constScanLine(h - 1 - y)); // bottom-up
         uint8_t* row = pixels + size_t(y) * size_t(rowBytes);
         for (int x = 0; x < w; ++x) {
             const QRgb c = src[x] | 0xFF000000u;
-            auto it = cache.constFind(c);
-            const int index = it != cache.constEnd() ? *it : *cache.insert(c, NearestIndex(c));
+            if (lastIndex < 0 || c != last) {
+                auto it = cache.constFind(c);
+                lastIndex = it != cache.constEnd() ? *it : *cache.insert(c, NearestIndex(c));
+                last = c;
+            }
+            const int index = lastIndex;
             if (x & 1)
                 row[x / 2] |= uint8_t(index);
             else

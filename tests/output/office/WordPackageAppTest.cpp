@@ -122,6 +122,7 @@ const char* kHeaderWithSimpleTotal =
 struct TemplateOptions {
     bool header = true;
     std::string headerXml = kHeaderWithTotal;
+    std::string leadingBody;  // paragraphs before the report's own
     std::string mainType = kCtTemplate;
     std::string styles = "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Arial\"/></w:rPr></w:rPrDefault></w:docDefaults>";
 };
@@ -156,7 +157,7 @@ Parts templateParts(const TemplateOptions& o = {})
         + "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
           "Target=\"styles.xml\"/></Relationships>";
     p["word/document.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\"" + kW + "\" xmlns:r=\"" + kR
-        + "\"><w:body>" + reportBody(o.header) + "</w:body></w:document>";
+        + "\"><w:body>" + o.leadingBody + reportBody(o.header) + "</w:body></w:document>";
     p["word/styles.xml"] = "<w:styles xmlns:w=\"" + kW + "\">" + o.styles + "</w:styles>";
     if (o.header)
         p["word/header1.xml"] = "<w:hdr xmlns:w=\"" + kW + "\" xmlns:r=\"" + kR + "\">" + o.headerXml + "</w:hdr>";
@@ -332,6 +333,64 @@ TEST_F(WordPackageApp, RowsGoInAboveTheBookmarkRowAndCellsAreWrittenByNumber)
         EXPECT_STREQ(tc.node().first_child().name(), "w:tcPr");
         EXPECT_STREQ(tc.node().last_child().name(), "w:p");
     }
+}
+
+TEST_F(WordPackageApp, ABookmarkOverSeveralParagraphsIsTypedOverAsOne)
+{
+    TemplateOptions o;
+    o.leadingBody = "<w:p><w:r><w:t xml:space=\"preserve\">keep1 </w:t></w:r><w:bookmarkStart w:id=\"7\" w:name=\"Span\"/>"
+                    "<w:r><w:rPr><w:i/></w:rPr><w:t>gone1</w:t></w:r></w:p>"
+                    "<w:p><w:r><w:t>gone2</w:t></w:r></w:p>"
+                    "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>gone3</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+                    "<w:p><w:r><w:t>gone4</w:t></w:r><w:bookmarkEnd w:id=\"7\"/>"
+                    "<w:r><w:t xml:space=\"preserve\"> keep2</w:t></w:r></w:p>"
+                    "<w:bookmarkStart w:id=\"8\" w:name=\"Between\"/><w:bookmarkEnd w:id=\"8\"/>"
+                    "<w:p><w:r><w:t>next</w:t></w:r></w:p>";
+    CWordPackageApp word;
+    word.AddDocument(writeTemplate(templateParts(o)));
+    EXPECT_EQ(word.TablesCount(), 3);
+    WriteWordBookmark(word, "Span", "new");
+    EXPECT_EQ(word.TablesCount(), 2) << "the table inside the range went with it";
+    WriteWordBookmark(word, "Between", "first ");
+    const Parts out = saveAndRead(word);
+    pugi::xml_document doc = parse(out.at("word/document.xml"));
+    pugi::xml_node p1 = doc.select_node("//w:body/w:p[1]").node();
+    EXPECT_EQ(texts(p1), "keep1 new keep2");
+    EXPECT_TRUE(p1.select_node("w:bookmarkStart[@w:name='Span']/following-sibling::w:r[1][w:t='new'][w:rPr/w:i]"));
+    EXPECT_TRUE(p1.select_node("w:bookmarkEnd[@w:id='7']"));
+    EXPECT_EQ(texts(doc.select_node("//w:body/w:p[2]").node()), "first next") << "a bookmark between paragraphs";
+}
+
+TEST_F(WordPackageApp, ARangeFromTheBodyIntoACellIsRefusedAndChangesNothing)
+{
+    TemplateOptions o;
+    o.leadingBody = "<w:p><w:bookmarkStart w:id=\"7\" w:name=\"Cross\"/><w:r><w:t>out</w:t></w:r></w:p>"
+                    "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>in</w:t></w:r><w:bookmarkEnd w:id=\"7\"/></w:p></w:tc></w:tr></w:tbl>";
+    CWordPackageApp word;
+    word.AddDocument(writeTemplate(templateParts(o)));
+    word.WholeStory();
+    const QString before = word.SelectionText();
+    word.GoToBookmark("Cross");
+    EXPECT_THROW(word.TypeText("all"), COfficeError);
+    word.WholeStory();
+    EXPECT_EQ(word.SelectionText(), before);
+    EXPECT_EQ(word.TablesCount(), 3);
+}
+
+TEST_F(WordPackageApp, TypingOverTheWholeBodyLeavesOneParagraph)
+{
+    CWordPackageApp word;
+    word.AddDocument(writeTemplate(templateParts()));
+    word.WholeStory();
+    word.TypeText("all");
+    EXPECT_EQ(word.TablesCount(), 0);
+    word.WholeStory();
+    EXPECT_EQ(word.SelectionText(), "all\r");
+    const Parts out = saveAndRead(word);
+    pugi::xml_document doc = parse(out.at("word/document.xml"));
+    EXPECT_EQ(doc.select_nodes("//w:body/w:p").size(), 1u);
+    EXPECT_TRUE(doc.select_node("//w:body/w:sectPr")) << "the section stays";
+    EXPECT_EQ(doc.select_nodes("//w:bookmarkStart").size(), 4u) << "bookmarks stay where the text was";
 }
 
 TEST_F(WordPackageApp, WhatDoesNotExistThrowsWithADescription)

@@ -39,6 +39,28 @@ private:
     CPrintJob& m_job;
 };
 
+// The settings take any size; a picture beyond this many pixels a side would take gigabytes
+// and minutes per file.
+constexpr int kMaxBitmapSide = 8192;
+
+bool chineseInterface()
+{
+    const CXoqApp* app = AfxGetApp();
+    return app && app->m_nLanguageFlag == 0;
+}
+
+QString bitmapTooLargeText()
+{
+    return chineseInterface()
+        ? QStringLiteral("设置中的位图尺寸太大，宽和高最大为%1像素！").arg(kMaxBitmapSide)
+        : QStringLiteral("The bitmap size in the settings is too large: at most %1 pixels wide and high!").arg(kMaxBitmapSide);
+}
+
+bool bitmapSizeAllowed(const CDrawRect& r)
+{
+    return r.Width() <= kMaxBitmapSide && r.Height() <= kMaxBitmapSide;
+}
+
 }
 
 QString BitmapProjectName(const CXoqDoc& doc)
@@ -147,7 +169,10 @@ bool CPageBitmaps::GenerateBitmapFiles(const QString& outputDir, QStringList& na
         return false;
     if (m_job.m_nPrintWaves <= 0)
         m_job.Report(m_job.Msg(211));
-    WriteWaveBitmaps(outputDir, names);
+    else if (!bitmapSizeAllowed(WaveBitmapRect(*m_job.Settings(), m_job.m_Para.m_bSpectrum != 0)))
+        m_job.Report(bitmapTooLargeText());
+    else
+        WriteWaveBitmaps(outputDir, names);
     m_job.DeletePrintFont();
     return true;
 }
@@ -206,6 +231,8 @@ bool CPageBitmaps::DrawPileBitmap(const QString& outputDir, CQevFile& pile, int 
     if (!settings)
         return false;
     const CDrawRect r = WaveBitmapRect(*settings, m_job.m_Para.m_bSpectrum != 0);
+    if (!bitmapSizeAllowed(r))
+        return false;
     CBmpFile bmp;
     if (!bmp.Create(nullptr, r.left, r.top, r.right, r.bottom))
         return false;

@@ -470,3 +470,36 @@ TEST(BmpToWordDialog, YesAcceptsNoRejects)
         EXPECT_EQ(dlg.result(), id == 1 ? QDialog::Accepted : QDialog::Rejected) << id;
     }
 }
+
+// No wave to draw (a pile without waves): message 211 and no file. A size the settings take
+// but that no picture should have: refused before anything is drawn.
+TEST_F(PageBitmaps, NothingToDrawAndTooLargeAPicture)
+{
+    setCurrentPile(namedPile("A12", 0), QStringLiteral("A12.QEV"));
+    const QString out = dir.path() + u'/';
+    QStringList names;
+    ASSERT_TRUE(bitmaps.GenerateBitmapFiles(out, names));
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_EQ(report(), msg(211));
+
+    setCurrentPile(namedPile("A12", 2), QStringLiteral("A12.QEV"));
+    struct Case {
+        int width, height;
+        bool spectrum, written;
+    };
+    for (const Case& c : {Case{32767, 32767, false, false}, Case{8192, 100, false, true}, Case{8193, 100, false, false},
+                          Case{100, 5462, true, false}, Case{100, 5461, true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.width << 'x' << c.height << (c.spectrum ? " spectrum" : ""));
+        doc.m_Settings.m_nBitmapWidth = int16_t(c.width);
+        doc.m_Settings.m_nBitmapHeight = int16_t(c.height);
+        para().m_bSpectrum = c.spectrum;
+        ASSERT_TRUE(bitmaps.GenerateBitmapFiles(out, names));
+        EXPECT_EQ(names.size(), c.written ? 2 : 0);
+        if (!c.written) {
+            EXPECT_TRUE(report().contains(QStringLiteral("8192")));
+            EXPECT_TRUE(filesIn(dir.path(), QStringLiteral("*.bmp")).isEmpty());
+        }
+        for (const QString& n : names)
+            QFile::remove(n);
+    }
+}

@@ -39,8 +39,8 @@ private:
     CPrintJob& m_job;
 };
 
-// The settings take any size; a picture beyond this many pixels a side would take gigabytes
-// and minutes per file.
+// The settings take any bitmap size and a custom paper of up to 10 m; a picture beyond this
+// many pixels a side would take gigabytes and minutes per file.
 constexpr int kMaxBitmapSide = 8192;
 
 bool chineseInterface()
@@ -52,8 +52,9 @@ bool chineseInterface()
 QString bitmapTooLargeText()
 {
     return chineseInterface()
-        ? QStringLiteral("设置中的位图尺寸太大，宽和高最大为%1像素！").arg(kMaxBitmapSide)
-        : QStringLiteral("The bitmap size in the settings is too large: at most %1 pixels wide and high!").arg(kMaxBitmapSide);
+        ? QStringLiteral("位图太大，宽和高最大为%1像素，请检查设置中的位图尺寸或纸张！").arg(kMaxBitmapSide)
+        : QStringLiteral("The bitmaps would be too large: at most %1 pixels wide and high. Check the bitmap size or "
+                         "the paper in the settings!").arg(kMaxBitmapSide);
 }
 
 bool bitmapSizeAllowed(const CDrawRect& r)
@@ -135,9 +136,9 @@ bool CPageBitmaps::PrintToBitmaps(QStringList& names, QString& base)
         : summary                  ? m_job.m_nSummaryPages
         : waves                    ? m_job.m_nWavePages
                                    : 0;
-    if (n <= 0) {
+    if (n <= 0 || !bitmapSizeAllowed(m_job.m_rectBitmapPage)) {
+        m_job.Report(n <= 0 ? m_job.Msg(211) : bitmapTooLargeText());
         m_job.DeletePrintFont();
-        m_job.Report(m_job.Msg(211));
         return false;
     }
     QStringList failed;

@@ -280,6 +280,35 @@ TEST_F(PageBitmaps, NothingToPrint)
     EXPECT_FALSE(job.m_bPrintFont);
 }
 
+// A custom sheet so long that its page bitmap would be more than 8192 pixels tall: refused
+// before any page is drawn.
+TEST_F(PageBitmaps, TooLongAPageIsRefused)
+{
+    setCurrentPile(namedPile("A12", 1), QStringLiteral("A12.QEV"));
+    para().m_nPaper = 2;
+    para().m_nPaperWidth = 210;
+    QList<int> heights;
+    for (int height : {1000, 1200}) {
+        para().m_nPaperHeight = height;
+        QStringList names;
+        QString base;
+        const bool drawn = bitmaps.PrintToBitmaps(names, base);
+        const int tall = job.m_rectBitmapPage.Height();
+        SCOPED_TRACE(testing::Message() << height << " mm, " << tall << " pixels");
+        EXPECT_EQ(drawn, tall <= 8192);
+        EXPECT_EQ(names.size(), tall <= 8192 ? 1 : 0);
+        if (tall > 8192)
+            EXPECT_TRUE(report().contains(QStringLiteral("8192")));
+        EXPECT_FALSE(job.m_bPrintFont);
+        QFile::remove(path("A12-P1.bmp"));
+        heights << tall;
+    }
+    // One sheet on either side of the limit.
+    ASSERT_EQ(heights.size(), 2);
+    EXPECT_LE(heights[0], 8192);
+    EXPECT_GT(heights[1], 8192);
+}
+
 // A page that cannot be written is named once at the end, leaves nothing behind, and is not
 // among the names; the other pages are written.
 TEST_F(PageBitmaps, UnwritablePageIsReported)

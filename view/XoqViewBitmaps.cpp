@@ -6,7 +6,6 @@
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
 #include "common/DirDialog.h"
-#include "common/LangTable.h"
 #include "common/TextFormat.h"
 #include "output/BmpToWordDialog.h"
 #include "output/PageBitmaps.h"
@@ -14,7 +13,6 @@
 #include "platform/Prompt.h"
 #include "platform/WaitCursor.h"
 
-#include <QCursor>
 #include <QDir>
 
 namespace xoq {

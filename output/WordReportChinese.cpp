@@ -1,5 +1,8 @@
 #include "WordReportChinese.h"
 
+#include "PageBitmaps.h"
+#include "PrintJob.h"
+#include "PrintSequence.h"
 #include "WordReportSupport.h"
 #include "app/XoqDoc.h"
 #include "common/TextFormat.h"
@@ -9,6 +12,7 @@
 #include "platform/WaitCursor.h"
 
 #include <QDate>
+#include <QPrinter>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -24,6 +28,47 @@ void CWordReportLists::Clear()
     m_arrDiameters.clear();
     m_arrLengths.clear();
     m_arrGrades.clear();
+}
+
+QStringList DrawReportPages(CPrintJob& job, const QString& folder)
+{
+    QStringList names;
+    if (!job.m_pDoc)
+        return names;
+    const int interactive = job.m_bInteractiveBitmaps;
+    job.m_bInteractiveBitmaps = 0;
+    job.StartReportSession();
+    QPrinter& printer = ApplicationPrinter();
+    ApplyPrintParameters(printer, CPrintJob::ClampedParameters(job.m_pDoc->m_Settings.m_PrnPara));
+    if (job.CreatePrintFonts(printer, true)) {
+        const CPrnPara& p = job.m_Para;
+        const int summary = p.m_bSummaryTable ? job.m_nSummaryPages : 0;
+        const int waves = p.m_bWaveform ? job.m_nWavePages : 0;
+        if (summary + waves == 0) {
+            job.Report(job.Msg(211));
+        } else {
+            job.m_nOutputMode = OutputPrinter;
+            // Named as Print to Bitmaps names its pages, but inside the report's folder: the
+            // user's own bitmaps beside the project stay untouched.
+            const QString base = folder + QStringLiteral("/page");
+            int k = 1;
+            auto page = [&](int kind) {
+                const QString name = PageBitmapName(base, k);
+                if (job.DrawPrintPage(name, k, kind))
+                    names << name;
+                ++k;
+            };
+            for (int i = 0; i < summary; ++i)
+                page(0);
+            for (int j = 0; j < waves; ++j)
+                page(1);
+        }
+        job.DeletePrintFont();
+    }
+    job.m_bInteractiveBitmaps = interactive;
+    for (const QString& t : job.TakeJobReport())
+        prompt().message(t, Prompt::Icon::Warning);
+    return names;
 }
 
 CWordReportChinese::CWordReportChinese(CXoqDoc& doc, int& resultRow, CWordReportLists& lists, PageBitmaps pages)

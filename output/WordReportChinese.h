@@ -15,6 +15,7 @@
 
 namespace xoq {
 
+class CPrintJob;
 class CXoqDoc;
 
 // The value lists of one report; each sorted ascending before its range is read.
@@ -25,6 +26,12 @@ struct CWordReportLists {
     std::vector<int16_t> m_arrGrades;
     void Clear();
 };
+
+// The report's page pictures: every page of the print job (summary pages, then waveform
+// pages) drawn as Print to Bitmaps draws them, quietly, into folder as "page-P<n>.bmp"; the
+// written files in page order. What the job has to tell (nothing to print, unreadable piles)
+// is shown; the print job is left in quiet mode (m_bInteractiveBitmaps 0) while it draws.
+QStringList DrawReportPages(CPrintJob& job, const QString& folder);
 
 class CWordReportChinese {
 public:

@@ -3,14 +3,10 @@
 #include "XoqView.h"
 
 #include "app/XoqDoc.h"
-#include "common/TextFormat.h"
-#include "output/PageBitmaps.h"
-#include "output/PrintSequence.h"
 #include "output/WordReportEnglish.h"
 #include "output/office/WordRoutines.h"
-#include "platform/Prompt.h"
 
-#include <QPrinter>
+#include <utility>
 
 namespace xoq {
 
@@ -38,43 +34,7 @@ void CXoqView::OutputToWord()
         return;
     // Every print page as a bitmap, quietly, into the report's own folder.
     auto pages = [this](const QString& folder) {
-        CPrintJob& job = PrintJob();
-        job.m_bInteractiveBitmaps = 0;
-        m_arrBitmapNames.clear();
-        QPrinter& printer = ApplicationPrinter();
-        job.StartReportSession();
-        ApplyPrintParameters(printer, CPrintJob::ClampedParameters(m_pDoc->m_Settings.m_PrnPara));
-        if (!job.CreatePrintFonts(printer, true)) {
-            for (const QString& t : job.TakeJobReport())
-                prompt().message(t, Prompt::Icon::Warning);
-            return QStringList();
-        }
-        const CPrnPara& p = job.m_Para;
-        const int summary = p.m_bSummaryTable ? job.m_nSummaryPages : 0;
-        const int waves = p.m_bWaveform ? job.m_nWavePages : 0;
-        if (summary + waves == 0) {
-            job.DeletePrintFont();
-            prompt().message(job.Msg(211), Prompt::Icon::Warning);
-            return QStringList();
-        }
-        job.m_nOutputMode = OutputPrinter;
-        // Named as Print to Bitmaps names its pages, but inside the report's folder: the
-        // user's own bitmaps beside the project stay untouched.
-        const QString base = folder + QStringLiteral("/page");
-        int k = 1;
-        auto page = [&](int kind) {
-            const QString name = PageBitmapName(base, k);
-            if (job.DrawPrintPage(name, k, kind))
-                m_arrBitmapNames << name;
-            ++k;
-        };
-        for (int i = 0; i < summary; ++i)
-            page(0);
-        for (int j = 0; j < waves; ++j)
-            page(1);
-        job.DeletePrintFont();
-        for (const QString& t : job.TakeJobReport())
-            prompt().message(t, Prompt::Icon::Warning);
+        m_arrBitmapNames = DrawReportPages(PrintJob(), folder);
         return std::exchange(m_arrBitmapNames, QStringList());
     };
     CWordReportChinese report(*m_pDoc, m_nResultRow, m_WordReportLists, pages);

@@ -1,11 +1,14 @@
 #pragma once
 // What the Word report tests share: a word processor that hands every call to a recorder the
 // test keeps (the report owns and destroys the one it starts), the size of a picture read
-// from its file when it is added, and the parts of a written package read back with unzip.
+// from its file when it is added, and the parts and texts of a written package read back.
 #include "RecordingWordApp.h"
 #include "output/office/WordRoutines.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
 #include <QProcess>
 #include <QSize>
 #include <QString>
@@ -104,6 +107,66 @@ inline qsizetype callIndex(const QStringList& calls, const QString& text, qsizet
         if (calls[i] == text)
             return i;
     return -1;
+}
+
+// Rows of each table of a WordprocessingML body, in document order.
+inline std::vector<int> tableRows(const QString& xml)
+{
+    std::vector<int> rows;
+    std::vector<size_t> open;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.qualifiedName() == QLatin1String("w:tbl")) {
+            open.push_back(rows.size());
+            rows.push_back(0);
+        } else if (r.isEndElement() && r.qualifiedName() == QLatin1String("w:tbl")) {
+            open.pop_back();
+        } else if (r.isStartElement() && r.qualifiedName() == QLatin1String("w:tr") && !open.empty()) {
+            ++rows[open.back()];
+        }
+    }
+    return rows;
+}
+
+// The text of a WordprocessingML part: the w:t contents, paragraphs on lines of their own.
+inline QString partText(const QString& xml)
+{
+    QString out;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.qualifiedName() == QLatin1String("w:t"))
+            out += r.readElementText();
+        else if (r.isEndElement() && r.qualifiedName() == QLatin1String("w:p"))
+            out += u'\n';
+    }
+    return out;
+}
+
+inline int count(const QString& text, const QString& what) { return int(text.count(what)); }
+
+// Every picture the body refers to is a part of the package.
+inline void expectPicturesReferenced(const QString& docx, int pictures)
+{
+    const QString body = packagePart(docx, QStringLiteral("word/document.xml"));
+    const QString rels = packagePart(docx, QStringLiteral("word/_rels/document.xml.rels"));
+    const QRegularExpression embed(QStringLiteral("r:embed=\"([^\"]+)\""));
+    QStringList ids;
+    for (auto it = embed.globalMatch(body); it.hasNext();)
+        ids << it.next().captured(1);
+    EXPECT_EQ(ids.size(), pictures);
+    const QStringList parts = packageParts(docx);
+    for (const QString& id : ids) {
+        const QRegularExpression rel(QStringLiteral("<Relationship [^>]*Id=\"%1\"[^>]*Target=\"([^\"]+)\"").arg(id));
+        QRegularExpressionMatch m = rel.match(rels);
+        if (!m.hasMatch()) {
+            const QRegularExpression relTargetFirst(QStringLiteral("<Relationship [^>]*Target=\"([^\"]+)\"[^>]*Id=\"%1\"").arg(id));
+            m = relTargetFirst.match(rels);
+        }
+        ASSERT_TRUE(m.hasMatch()) << qPrintable(id);
+        EXPECT_TRUE(parts.contains(QStringLiteral("word/") + m.captured(1))) << qPrintable(m.captured(1));
+    }
 }
 
 }

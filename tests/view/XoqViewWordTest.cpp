@@ -9,8 +9,6 @@
 #include "app/CommandIds.h"
 
 #include <QDirIterator>
-#include <QRegularExpression>
-#include <QXmlStreamReader>
 
 using namespace xoq;
 using namespace xoqtest;
@@ -40,66 +38,6 @@ struct XoqViewWord : XoqViewWindow {
     }
     int listedWaves() { return view->PrintJob().m_nPrintWaves; }
 };
-
-// Rows of each table of a WordprocessingML body, in document order.
-std::vector<int> tableRows(const QString& xml)
-{
-    std::vector<int> rows;
-    std::vector<size_t> open;
-    QXmlStreamReader r(xml);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement() && r.qualifiedName() == QLatin1String("w:tbl")) {
-            open.push_back(rows.size());
-            rows.push_back(0);
-        } else if (r.isEndElement() && r.qualifiedName() == QLatin1String("w:tbl")) {
-            open.pop_back();
-        } else if (r.isStartElement() && r.qualifiedName() == QLatin1String("w:tr") && !open.empty()) {
-            ++rows[open.back()];
-        }
-    }
-    return rows;
-}
-
-// The text of a WordprocessingML part: the w:t contents, paragraphs on lines of their own.
-QString partText(const QString& xml)
-{
-    QString out;
-    QXmlStreamReader r(xml);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement() && r.qualifiedName() == QLatin1String("w:t"))
-            out += r.readElementText();
-        else if (r.isEndElement() && r.qualifiedName() == QLatin1String("w:p"))
-            out += u'\n';
-    }
-    return out;
-}
-
-int count(const QString& text, const QString& what) { return int(text.count(what)); }
-
-// Every picture the body refers to is a part of the package.
-void expectPicturesReferenced(const QString& docx, int pictures)
-{
-    const QString body = packagePart(docx, QStringLiteral("word/document.xml"));
-    const QString rels = packagePart(docx, QStringLiteral("word/_rels/document.xml.rels"));
-    const QRegularExpression embed(QStringLiteral("r:embed=\"([^\"]+)\""));
-    QStringList ids;
-    for (auto it = embed.globalMatch(body); it.hasNext();)
-        ids << it.next().captured(1);
-    EXPECT_EQ(ids.size(), pictures);
-    const QStringList parts = packageParts(docx);
-    for (const QString& id : ids) {
-        const QRegularExpression rel(QStringLiteral("<Relationship [^>]*Id=\"%1\"[^>]*Target=\"([^\"]+)\"").arg(id));
-        QRegularExpressionMatch m = rel.match(rels);
-        if (!m.hasMatch()) {
-            const QRegularExpression relTargetFirst(QStringLiteral("<Relationship [^>]*Target=\"([^\"]+)\"[^>]*Id=\"%1\"").arg(id));
-            m = relTargetFirst.match(rels);
-        }
-        ASSERT_TRUE(m.hasMatch()) << qPrintable(id);
-        EXPECT_TRUE(parts.contains(QStringLiteral("word/") + m.captured(1))) << qPrintable(m.captured(1));
-    }
-}
 
 }
 

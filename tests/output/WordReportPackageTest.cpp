@@ -1,0 +1,172 @@
+// The two Word reports written by the package writer from the built-in templates for a small
+// project: the package read back, opened in the office suite, and the report's own failures
+// (a damaged template, a place the document cannot be written to) ending with one message
+// and no file.
+#include "OfficeSuiteCheck.h"
+#include "PrintTestSupport.h"
+#include "TestEnv.h"
+#include "WordReportTestSupport.h"
+#include "output/WordReportChinese.h"
+#include "output/WordReportEnglish.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+using namespace xoq;
+using namespace xoqtest;
+
+namespace {
+
+struct WordReportPackage : PrintFixture {
+    QStringList bitmapNames;
+    QString outputDir;
+    int resultRow = 0;
+    CWordReportLists lists;
+
+    void SetUp() override
+    {
+        PrintFixture::SetUp();
+        qputenv("XOQ_NO_DESKTOP_OPEN", "1");
+        para().m_bWaveform = 1;
+        para().m_bSummaryTable = 0;
+        para().m_nRange = 0;
+        para().m_bSelectedOnly = 0;
+        para().m_nRows = 2;
+        para().m_nColumns = 1;
+        std::vector<CQevFile> ps = piles(3);
+        const int classes[] = {0, 1, 3};
+        for (size_t i = 0; i < ps.size(); ++i) {
+            CQevPileInfo& h = ps[i].m_Header;
+            CQevPileInfo::SetField(h.m_szTestDate, QStringLiteral("2020年04月0%1日").arg(i + 1));
+            h.m_nDiameter = int16_t(600 + 200 * int(i));
+            h.m_nStrengthGrade = 30;
+            h.m_nIntegrityClass = int16_t(classes[i]);
+            h.m_nFlawCount = 0;
+            h.m_Flaws.clear();
+        }
+        // Texts that XML cannot hold as they are: markup characters and control characters.
+        setProject(ps, {1, 1, 1}, "Bridge <A&B>\x01\x1f");
+        CQevComInfo& info = doc.m_Project.m_Info;
+        CQevPileInfo::SetField(info.m_szContractor, QStringLiteral("Smith & \"Sons\" <Ltd>"));
+        CQevPileInfo::SetField(info.m_szReportNo, QStringLiteral("R-\x02") + QStringLiteral("9"));
+        CQevPileInfo::SetField(info.m_szCommissioningUnit, QStringLiteral("青岚公路公司"));
+    }
+    QString english()
+    {
+        CWordReportEnglish report(job, bitmapNames, outputDir);
+        report.ExportWordFiles();
+        return report.m_strSavedPath;
+    }
+    QString chinese()
+    {
+        auto pages = [this](const QString& folder) { return DrawReportPages(job, folder); };
+        CWordReportChinese report(doc, resultRow, lists, pages);
+        report.OutputToWord();
+        return report.m_strSavedPath;
+    }
+    QStringList projectFiles() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+};
+
+}
+
+TEST_F(WordReportPackage, EnglishReportReadBackAndOpened)
+{
+    const QString docx = english();
+    ASSERT_EQ(docx, path(QStringLiteral("Bridge <A&B> Report.docx"))) << scripted.texts().join(u'|').toStdString();
+    EXPECT_TRUE(scripted.texts().isEmpty()) << scripted.texts().join(u'|').toStdString();
+    const QString body = packagePart(docx, QStringLiteral("word/document.xml"));
+    ASSERT_FALSE(body.isEmpty());
+    const QString text = partText(body);
+    // Markup characters arrive as text, control characters not at all.
+    EXPECT_TRUE(text.contains(QStringLiteral("Bridge <A&B>\n"))) << qPrintable(text.left(300));
+    EXPECT_TRUE(text.contains(QStringLiteral("Smith & \"Sons\" <Ltd>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("R-9")));
+    EXPECT_FALSE(text.contains(QChar(1)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Piles tested: P1,P2,P3")));
+    // The line break inside a cell becomes a paragraph of the cell.
+    EXPECT_TRUE(text.contains(QStringLiteral("P2\n(2020-4-2)\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("4000\n(BP800Φ)\n"))) << qPrintable(text);
+    const std::vector<int> rows = tableRows(body);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3], 7 + 3);
+    expectPicturesReferenced(docx, 3);
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.bmp")}, QDir::Files).isEmpty());
+
+    const OfficePdf pdf = convertWithOfficeSuite(docx);
+    ASSERT_TRUE(pdf.converted) << qPrintable(pdf.error);
+    EXPECT_EQ(pdf.pages, 2 + 3);
+    for (const char* t : {"Bridge <A&B>", "TEST SUMMARY", "P1,P2,P3", "BP1000"})
+        EXPECT_TRUE(pdf.text.contains(QString::fromUtf8(t))) << t;
+}
+
+TEST_F(WordReportPackage, ChineseReportReadBackAndOpened)
+{
+    const QString docx = chinese();
+    ASSERT_EQ(docx, path(QStringLiteral("Bridge <A&B> 检测报告.docx"))) << scripted.texts().join(u'|').toStdString();
+    EXPECT_TRUE(scripted.texts().isEmpty()) << scripted.texts().join(u'|').toStdString();
+    const int pages = job.m_nTotalPages;
+    ASSERT_EQ(pages, 2);  // three piles, two to a page
+    const QString body = packagePart(docx, QStringLiteral("word/document.xml"));
+    const QString text = partText(body);
+    for (const char* t : {"0.6米~1.0米", "C30", "2020年04月01日至2020年04月03日 ", "桩身存在严重缺陷。", "Ⅱ", "青岚公路公司"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t;
+    EXPECT_EQ(count(text, QStringLiteral("基 桩 测 试 曲 线 图")), pages);
+    EXPECT_EQ(tableRows(body)[2], 2 + 3 + 1);
+    expectPicturesReferenced(docx, pages);
+    EXPECT_EQ(count(body, QStringLiteral("w:type=\"page\"")), 2 + pages - 1);
+    // The page bitmaps were drawn elsewhere and are gone.
+    QDirIterator it(dir.path(), {QStringLiteral("*.bmp")}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext());
+
+    const OfficePdf pdf = convertWithOfficeSuite(docx);
+    ASSERT_TRUE(pdf.converted) << qPrintable(pdf.error);
+    EXPECT_EQ(pdf.pages, 3 + pages);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("本报告共\\s*(\\d+)\\s*页")).match(pdf.text);
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_EQ(m.captured(1).toInt(), pdf.pages);
+    EXPECT_TRUE(pdf.text.contains(QStringLiteral("工程名称：Bridge <A&B>")));
+}
+
+TEST_F(WordReportPackage, DamagedTemplateEndsWithOneMessageAndNoFile)
+{
+    const QString tools = testHome() + QStringLiteral("/Tools/");
+    QDir().mkpath(tools);
+    const QStringList names = {QStringLiteral("PitTestReport.dotx"), QStringLiteral("青岚公路低应变检测报告.dotx")};
+    const QStringList before = projectFiles();
+    for (const QByteArray& damage : {QByteArray("not a package at all"), QByteArray()}) {
+        for (const QString& n : names) {
+            QFile f(tools + n);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(damage);
+        }
+        scripted.clear();
+        EXPECT_TRUE(english().isEmpty());
+        EXPECT_EQ(scripted.texts().size(), 1) << scripted.texts().join(u'|').toStdString();
+        scripted.clear();
+        EXPECT_TRUE(chinese().isEmpty());
+        EXPECT_EQ(scripted.texts().size(), 1) << scripted.texts().join(u'|').toStdString();
+        EXPECT_EQ(projectFiles(), before);
+    }
+    // Without them the built-in templates come back.
+    for (const QString& n : names)
+        QFile::remove(tools + n);
+    scripted.clear();
+    EXPECT_FALSE(english().isEmpty()) << scripted.texts().join(u'|').toStdString();
+}
+
+TEST_F(WordReportPackage, PlaceThatCannotBeWrittenEndsWithOneMessageAndNoFile)
+{
+    // A folder stands where the documents would go.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Bridge <A&B> Report.docx"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Bridge <A&B> 检测报告.docx"))));
+    const QStringList before = projectFiles();
+    EXPECT_TRUE(english().isEmpty());
+    ASSERT_EQ(scripted.texts().size(), 1);
+    EXPECT_TRUE(scripted.texts()[0].contains(QStringLiteral("cannot be saved"))) << scripted.texts()[0].toStdString();
+    scripted.clear();
+    EXPECT_TRUE(chinese().isEmpty());
+    EXPECT_EQ(scripted.texts().size(), 1);
+    EXPECT_EQ(projectFiles(), before);
+    EXPECT_TRUE(QDir(path(QStringLiteral("Bridge <A&B> Report.docx"))).isEmpty());
+}

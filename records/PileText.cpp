@@ -7,6 +7,7 @@
 #include "common/TextConvert.h"
 #include "common/TextFormat.h"
 
+#include <QHash>
 #include <charconv>
 
 namespace xoq {
@@ -32,10 +33,14 @@ public:
             m_ok = false;
     }
     bool ok() const { return m_ok; }
+    // The lines of every wave repeat the same messages: each is read from the table once
+    // per export.
+    QString message(int n, const QString& ini);
 
 private:
     QIODevice* m_out;
     bool m_ok = true;
+    QHash<int, QString> m_messages;
 };
 
 // A text as the export's 200-byte buffer holds it: at most 199 bytes, an empty one a blank.
@@ -57,9 +62,17 @@ QString named(int base, int value, int count, const QString& ini)
     return value >= 0 && value < count ? message(base + value, ini) : narrowed(QString());
 }
 
+QString TextSink::message(int n, const QString& ini)
+{
+    auto it = m_messages.constFind(n);
+    if (it == m_messages.cend())
+        it = m_messages.insert(n, xoq::message(n, ini));
+    return *it;
+}
+
 void line(TextSink& out, int msg, const QString& ini, std::initializer_list<FmtArg> args)
 {
-    out.put(FormatLang(message(msg, ini), args));
+    out.put(FormatLang(out.message(msg, ini), args));
 }
 
 void writeHeader(const CQevPileInfo& h, TextSink& out, const QString& ini)

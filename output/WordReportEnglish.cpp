@@ -59,9 +59,11 @@ void CWordReportEnglish::ExportWordFiles()
         if (pictures.isValid())
             MakeReportBitmaps(pictures.path());
         word->GoToBookmark(QStringLiteral("PitPic"));
-        for (const QString& name : std::as_const(m_arrBitmapNames)) {
-            word->AddPicture(name);
-            QFile::remove(name);
+        // Each picture goes in before the ones added already: the last first leaves them in
+        // the order of the print list.
+        for (qsizetype i = m_arrBitmapNames.size() - 1; i >= 0; --i) {
+            word->AddPicture(m_arrBitmapNames[i]);
+            QFile::remove(m_arrBitmapNames[i]);
         }
         m_arrBitmapNames.clear();
         const QString path = WordReportPath(doc(), QStringLiteral("Report"));

@@ -117,15 +117,16 @@ TEST_F(WordReportEnglish, ThreePilesFillBookmarksRowsCellsAndPictures)
     EXPECT_EQ(calls[at + 4], QStringLiteral("Type A1,A2,A3"));
     EXPECT_EQ(calls[at + 5], QStringLiteral("GoTo PitPic"));
 
-    // One picture per listed wave, in list order, drawn outside the project folder and gone.
+    // One picture per listed wave, the last first (each goes in before those added already, so
+    // the document shows them in list order), drawn outside the project folder and gone.
     QStringList pictures;
     for (const QString& c : calls)
         if (c.startsWith(QStringLiteral("Picture ")))
             pictures << c.mid(8);
     ASSERT_EQ(pictures.size(), 3);
-    EXPECT_TRUE(pictures[0].endsWith(QStringLiteral("/A1-1.bmp")));
+    EXPECT_TRUE(pictures[0].endsWith(QStringLiteral("/A3-1.bmp")));
     EXPECT_TRUE(pictures[1].endsWith(QStringLiteral("/A2-1.bmp")));
-    EXPECT_TRUE(pictures[2].endsWith(QStringLiteral("/A3-1.bmp")));
+    EXPECT_TRUE(pictures[2].endsWith(QStringLiteral("/A1-1.bmp")));
     for (const QString& p : pictures) {
         EXPECT_NE(QFileInfo(p).absolutePath(), QFileInfo(dir.path()).absoluteFilePath()) << p.toStdString();
         EXPECT_FALSE(QFileInfo::exists(p)) << p.toStdString();
@@ -188,7 +189,7 @@ TEST_F(WordReportEnglish, TwoWavesOfOnePileMakeTwoNumberedPictures)
     for (const QString& c : word.calls)
         if (c.startsWith(QStringLiteral("Picture ")))
             pictures << QFileInfo(c.mid(8)).fileName();
-    EXPECT_EQ(pictures, (QStringList{QStringLiteral("K7-1.bmp"), QStringLiteral("K7-2.bmp")}));
+    EXPECT_EQ(pictures, (QStringList{QStringLiteral("K7-2.bmp"), QStringLiteral("K7-1.bmp")}));
     // Without a project the report goes beside the pile file.
     EXPECT_EQ(saved, path(QStringLiteral("K7 Report.docx")));
 }

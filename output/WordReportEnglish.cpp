@@ -171,6 +171,9 @@ void CWordReportEnglish::MakeReportBitmaps(const QString& folder)
     }
     m_Job.DeletePrintFont();
     m_Job.m_nPrintRowHeight = rowHeight;
+    // Piles the print list had to leave out are named once.
+    for (const QString& t : m_Job.TakeJobReport())
+        prompt().message(t, Prompt::Icon::Warning);
 }
 
 bool CWordReportEnglish::SaveReportBitmap(CQevFile& pile, int wave, const QString& name)

@@ -194,6 +194,24 @@ TEST_F(WordReportEnglish, TwoWavesOfOnePileMakeTwoNumberedPictures)
     EXPECT_EQ(saved, path(QStringLiteral("K7 Report.docx")));
 }
 
+TEST_F(WordReportEnglish, AnUnreadablePileIsNamedOnceAndGetsNoPicture)
+{
+    setProject(piles(3), {1, 1, 1});
+    QFile damaged(path(QStringLiteral("P2.QEV")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("K4WV");
+    damaged.close();
+    run();
+    EXPECT_EQ(scripted.texts(), QStringList{path(QStringLiteral("P2.QEV")) + QStringLiteral(" can't be opened!")});
+    QStringList pictures;
+    for (const QString& c : word.calls)
+        if (c.startsWith(QStringLiteral("Picture ")))
+            pictures << QFileInfo(c.mid(8)).fileName();
+    EXPECT_EQ(pictures, (QStringList{QStringLiteral("P3-1.bmp"), QStringLiteral("P1-1.bmp")}));
+    EXPECT_FALSE(saved.isEmpty());
+    EXPECT_EQ(word.calls.last(), QStringLiteral("Visible 1"));
+}
+
 TEST_F(WordReportEnglish, OneValidPileGivesNoRowsAndAnEmptyPileList)
 {
     setProject(piles(3), {0, 1, 0});

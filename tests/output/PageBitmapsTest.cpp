@@ -297,8 +297,9 @@ TEST_F(PageBitmaps, TooLongAPageIsRefused)
         SCOPED_TRACE(testing::Message() << height << " mm, " << tall << " pixels");
         EXPECT_EQ(drawn, tall <= 8192);
         EXPECT_EQ(names.size(), tall <= 8192 ? 1 : 0);
-        if (tall > 8192)
+        if (tall > 8192) {
             EXPECT_TRUE(report().contains(QStringLiteral("8192")));
+        }
         EXPECT_FALSE(job.m_bPrintFont);
         QFile::remove(path("A12-P1.bmp"));
         heights << tall;

@@ -172,11 +172,13 @@ TEST_F(SummaryCommand, SmallProjectRowsAreContiguousWithTheirValues)
         for (int c = 0; c < 16; ++c) {
             const QString ref = QString("%1%2").arg(QChar('A' + c)).arg(r + 3);
             ASSERT_TRUE(rows.count(ref)) << ref.toStdString();
-            if (expected[r].cells[c])
+            if (expected[r].cells[c]) {
                 EXPECT_EQ(rows.at(ref).value, QString::fromUtf8(expected[r].cells[c])) << ref.toStdString();
+            }
             EXPECT_EQ(rows.at(ref).type, c == 4 ? "n" : c >= 9 && c <= 12 ? "n" : "inlineStr") << ref.toStdString();
-            if (c >= 8 && c <= 12)
+            if (c >= 8 && c <= 12) {
                 EXPECT_EQ(book.horizontal(rows.at(ref).style), "center") << ref.toStdString();
+            }
         }
     // The defect sentence of the pile with a mark, not the sound pile's text.
     EXPECT_FALSE(rows.at("I4").value.isEmpty());

@@ -49,7 +49,8 @@ QString ReadWordPageTotal(IWordApp& word)
     word.WholeStory();
     const QString t = word.SelectionText();
     word.SeekView(IWordApp::kSeekMainDocument);
-    const qsizetype p = t.indexOf(u'共');
+    // The last one: the text typed before the template's "共 N 页" may hold the character too.
+    const qsizetype p = t.lastIndexOf(u'共');
     return t.mid(p + 2, 2);
 }
 

@@ -23,7 +23,8 @@ void WriteWordBookmark(IWordApp& word, const QString& bookmark, const QString& t
 void WriteWordCell(IWordApp& word, int table, int row, int column, const QString& text);
 // Types text, padded with blanks to 56 characters, into the header of the current page.
 void WriteWordPageHeader(IWordApp& word, const QString& text);
-// The two characters after "共" and a blank in the header of the current page: the page total.
+// The two characters after the last "共" and a blank in the header of the current page: the
+// page total.
 QString ReadWordPageTotal(IWordApp& word);
 
 // The template file a report names in the old form ("blank.doc", "Qev.xlt"): ours carries

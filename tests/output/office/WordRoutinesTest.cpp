@@ -38,6 +38,8 @@ TEST(WordRoutines, PageTotalIsReadAfterTheCharacterForTotal)
         {"abcdef", "bc"},  // no such character: positions 1 and 2
         {"", ""},
         {QString::fromUtf8("共 7"), "7"},
+        // A project name typed into the header before the template's total.
+        {QString::fromUtf8("工程名称：公共广场   第 1 页 共 23 页"), "23"},
     };
     for (const Case& c : cases) {
         xoqtest::RecordingWordApp word;

@@ -19,26 +19,6 @@ namespace xoq {
 
 namespace {
 
-// What the drawing wants to tell the user (the processing engine's warnings among them) goes
-// into the job's report, to be shown once the files are written.
-class ReportingPrompt : public Prompt {
-public:
-    explicit ReportingPrompt(CPrintJob& job) : m_job(job) {}
-    void message(const QString& text, Icon) override { m_job.Report(text); }
-    Answer ask(const QString& text, Buttons buttons, Icon) override
-    {
-        m_job.Report(text);
-        return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::No : Answer::Cancel;
-    }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList chooseOpenFiles(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-
-private:
-    CPrintJob& m_job;
-};
-
 // The settings take any bitmap size and a custom paper of up to 10 m; a picture beyond this
 // many pixels a side would take gigabytes and minutes per file.
 constexpr int kMaxBitmapSide = 8192;
@@ -238,7 +218,7 @@ bool CPageBitmaps::DrawPileBitmap(const QString& outputDir, CQevFile& pile, int 
     if (!bmp.Create(nullptr, r.left, r.top, r.right, r.bottom))
         return false;
     {
-        ReportingPrompt quiet(m_job);
+        CJobReportPrompt quiet(m_job);
         PromptGuard guard(&quiet);
         CDrawDC dc(*bmp.m_MemDC);
         m_job.m_Block.DrawPileBlock(dc, r.left, r.top, r.right, r.bottom, &pile, wave);

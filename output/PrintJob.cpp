@@ -21,26 +21,6 @@ namespace xoq {
 
 namespace {
 
-// Pages are drawn inside paint requests: whatever wants to tell the user something there
-// (the processing engine's warnings among them) is kept for the job's report instead.
-class ReportPrompt : public Prompt {
-public:
-    explicit ReportPrompt(CPrintJob& job) : m_job(job) {}
-    void message(const QString& text, Icon) override { m_job.Report(text); }
-    Answer ask(const QString& text, Buttons buttons, Icon) override
-    {
-        m_job.Report(text);
-        return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::No : Answer::Cancel;
-    }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList chooseOpenFiles(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-
-private:
-    CPrintJob& m_job;
-};
-
 QString g_lastDefaultPdf;
 
 // The PDF a print writes by default: named after the project, else after the pile file,
@@ -427,7 +407,7 @@ void CPrintJob::DrawPage(CDrawDC& dc, CPrintInfo* info)
 {
     if (!info || !m_bPrintFont)
         return;
-    ReportPrompt quiet(*this);
+    CJobReportPrompt quiet(*this);
     PromptGuard guard(&quiet);
     const CPrnPara& p = m_Para;
     const CDrawFont old = dc.SelectFont(m_PrintFont);
@@ -459,7 +439,7 @@ bool CPrintJob::DrawPrintPage(const QString& path, int page, int kind)
     if (!bmp.Create(nullptr, m_rectBitmapPage.left, m_rectBitmapPage.top, m_rectBitmapPage.right, m_rectBitmapPage.bottom))
         return false;
     {
-        ReportPrompt quiet(*this);
+        CJobReportPrompt quiet(*this);
         PromptGuard guard(&quiet);
         const CPrnPara& p = m_Para;
         CDrawDC dc(*bmp.m_MemDC);
@@ -478,6 +458,16 @@ bool CPrintJob::DrawPrintPage(const QString& path, int page, int kind)
             m_Bands.DrawFooterBand(dc, CDrawRect(x0, m_nPageHeight - m_nFooterHeight, m_nPageWidth, m_nPageHeight), pageText);
     }
     return bmp.SaveBmp(path);
+}
+
+CJobReportPrompt::CJobReportPrompt(CPrintJob& job) : m_job(job) {}
+
+void CJobReportPrompt::message(const QString& text, Icon) { m_job.Report(text); }
+
+Prompt::Answer CJobReportPrompt::ask(const QString& text, Buttons buttons, Icon)
+{
+    m_job.Report(text);
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::No : Answer::Cancel;
 }
 
 }

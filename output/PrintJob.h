@@ -9,6 +9,7 @@
 #include "PrintSequence.h"
 #include "SummaryTables.h"
 #include "WaveformPage.h"
+#include "platform/Prompt.h"
 #include "processing/PileAnalyze.h"
 #include "records/PrnPara.h"
 #include "records/QevFile.h"
@@ -151,6 +152,23 @@ private:
     mutable std::map<int, QString> m_mapMessages;
     QStringList m_arrReport;    // texts not told yet
     QStringList m_arrReported;  // texts told or waiting in this job
+};
+
+// While pages are drawn (inside paint requests, or for bitmaps), whatever wants to tell the
+// user something (the processing engine's warnings among them) is kept for the job's report
+// instead; questions are answered No, choosers choose nothing.
+class CJobReportPrompt : public Prompt {
+public:
+    explicit CJobReportPrompt(CPrintJob& job);
+    void message(const QString& text, Icon) override;
+    Answer ask(const QString& text, Buttons buttons, Icon) override;
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList chooseOpenFiles(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+
+private:
+    CPrintJob& m_job;
 };
 
 }

@@ -7,7 +7,8 @@ Entries carry a fixed date so that running the script again gives the same bytes
 """
 import os
 import sys
-import zipfile
+
+from ooxml_zip import write_zip
 
 W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
 R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
@@ -72,11 +73,7 @@ PARTS = {
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "resources", "templates", "blank.dotx")
-    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
-        for name, xml in PARTS.items():
-            info = zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0))
-            info.compress_type = zipfile.ZIP_DEFLATED
-            z.writestr(info, (DECL + xml).encode("utf-8"))
+    write_zip(out, ((name, DECL + xml) for name, xml in PARTS.items()))
 
 
 if __name__ == "__main__":

@@ -11,9 +11,10 @@ script again gives the same bytes.
 """
 
 import sys
-import zipfile
 from pathlib import Path
 from xml.sax.saxutils import escape
+
+from ooxml_zip import write_zip
 
 ROOT = Path(__file__).resolve().parent.parent
 TARGET = ROOT / "resources" / "templates" / "Qev.xltx"
@@ -220,11 +221,7 @@ def parts():
 def main():
     target = Path(sys.argv[1]) if len(sys.argv) > 1 else TARGET
     target.parent.mkdir(parents=True, exist_ok=True)
-    with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as z:
-        for name, text in parts():
-            info = zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0))
-            info.compress_type = zipfile.ZIP_DEFLATED
-            z.writestr(info, text.encode("utf-8"))
+    write_zip(target, parts())
     print(target)
 
 

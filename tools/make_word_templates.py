@@ -18,9 +18,10 @@ repository. The archives carry a fixed time stamp, so running the script again g
 bytes.
 """
 
-import zipfile
 from pathlib import Path
 from xml.sax.saxutils import escape
+
+from ooxml_zip import write_zip
 
 ROOT = Path(__file__).resolve().parent.parent
 OUT = ROOT / "resources" / "templates"
@@ -214,11 +215,7 @@ def write_package(path, document, styles, fonts, headers, title):
              ("word/styles.xml", styles), ("word/settings.xml", SETTINGS), ("word/fontTable.xml", fonts)]
     files += [(f"word/{name}", xml) for name, xml in headers]
     path.parent.mkdir(parents=True, exist_ok=True)
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
-        for name, data in files:
-            info = zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0))
-            info.compress_type = zipfile.ZIP_DEFLATED
-            z.writestr(info, data.encode("utf-8"))
+    write_zip(path, files)
 
 
 def section(header_rel, next_page_break):

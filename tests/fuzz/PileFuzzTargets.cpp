@@ -5,51 +5,39 @@
 #include "LangTable.h"
 #include "ProfileFile.h"
 #include "QevFile.h"
+#include "RecordFuzzSupport.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
-#include <cstdlib>
 
 namespace xoqfuzz {
 
 namespace {
 
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
 void checkInvariants(const xoq::CQevFile& f)
 {
-    check(f.m_nWaves >= 0);
-    check(size_t(f.m_nWaves) == f.m_arrRaw.size());
-    check(size_t(f.m_nWaves) == f.m_arrProcessed.size());
-    check(f.m_Header.m_nFlawCount >= 0);
-    check(size_t(f.m_Header.m_nFlawCount) == f.m_Header.m_Flaws.size());
+    require(f.m_nWaves >= 0);
+    require(size_t(f.m_nWaves) == f.m_arrRaw.size());
+    require(size_t(f.m_nWaves) == f.m_arrProcessed.size());
+    require(f.m_Header.m_nFlawCount >= 0);
+    require(size_t(f.m_Header.m_nFlawCount) == f.m_Header.m_Flaws.size());
     for (const auto* arr : {&f.m_arrRaw, &f.m_arrProcessed})
         for (const xoq::CPileData& w : *arr) {
-            check(w.m_nSamples >= 0);
-            check(size_t(w.m_nSamples) == w.m_arrSamples.size());
+            require(w.m_nSamples >= 0);
+            require(size_t(w.m_nSamples) == w.m_arrSamples.size());
         }
 }
 
 // Loads the bytes into f with the reader of the kind; false (f empty) when the load failed.
-bool load(xoq::CQevFile& f, const uint8_t* data, size_t size, int kind)
+bool load(xoq::CQevFile& f, const QByteArray& bytes, int kind)
 {
-    // The input is only read: no copy of it.
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    QBuffer in;
-    in.setData(bytes);
-    in.open(QIODevice::ReadOnly);
     f.m_nKind = kind == 2 ? xoq::KindPteFile : xoq::KindPileFile;
     try {
-        xoq::Archive ar(&in, xoq::Archive::Load);
-        f.Serialize(ar);
+        withLoad(bytes, [&f](xoq::Archive& ar) { f.Serialize(ar); });
     } catch (const xoq::ArchiveError&) {
         checkInvariants(f);  // a failed load leaves the empty pile as it was
-        check(f.m_nWaves == 0);
+        require(f.m_nWaves == 0);
         return false;
     }
     checkInvariants(f);
@@ -63,7 +51,7 @@ QString exportTable(bool chinese)
     auto make = [](uint16_t resource, const QString& name) {
         const QString full = scratchFile(name + QStringLiteral("-full.ini"));
         const QString small = scratchFile(name + QStringLiteral(".ini"));
-        check(xoq::ExtractIniResource(resource, full));
+        require(xoq::ExtractIniResource(resource, full));
         QString text = QStringLiteral("[MSG]\r\n");
         auto take = [&](int n) {
             const QString key = QStringLiteral("MSG_%1").arg(n);
@@ -77,7 +65,7 @@ QString exportTable(bool chinese)
             take(n);
         take(221);
         QFile f(small);
-        check(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        require(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("\xFF\xFE", 2);
         f.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
         return small;
@@ -92,22 +80,16 @@ QString exportTable(bool chinese)
 void runPileFile(const uint8_t* data, size_t size, int kind)
 {
     xoq::CQevFile f;
-    if (!load(f, data, size, kind))
+    if (!load(f, inputBytes(data, size), kind))
         return;
 
     // What the document does next: tidy, store, read the stored file back.
     f.CompactWaves();
     checkInvariants(f);
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    {
-        xoq::Archive ar(&out, xoq::Archive::Store);
-        f.Serialize(ar);
-        ar.flush();
-    }
+    const QByteArray written = stored([&f](xoq::Archive& ar) { f.Serialize(ar); });
     xoq::CQevFile again;
-    check(load(again, reinterpret_cast<const uint8_t*>(out.data().constData()), size_t(out.data().size()), 1));
-    check(again.m_nWaves == f.m_nWaves);
+    require(load(again, written, 1));
+    require(again.m_nWaves == f.m_nWaves);
 }
 
 void runPileExport(const uint8_t* data, size_t size)
@@ -116,7 +98,7 @@ void runPileExport(const uint8_t* data, size_t size)
         return;
     const uint8_t choice = data[0];
     xoq::CQevFile f;
-    if (!load(f, data + 1, size - 1, (choice & 1) ? 2 : 1))
+    if (!load(f, inputBytes(data + 1, size - 1), (choice & 1) ? 2 : 1))
         return;
     f.CompactWaves();
     // Every wave of a small pile, else the current one: both forms of the export; more waves
@@ -126,11 +108,11 @@ void runPileExport(const uint8_t* data, size_t size)
     f.m_bExportRaw = (choice & 8) ? 0 : 1;
     QBuffer text;
     text.open(QIODevice::WriteOnly);
-    check(f.ExportText(&text, exportTable((choice & 2) != 0)));
+    require(f.ExportText(&text, exportTable((choice & 2) != 0)));
     // Text mode: every line feed follows a carriage return.
     const QByteArray& t = text.data();
     for (qsizetype i = 0; i < t.size(); ++i)
-        check(t[i] != '\n' || (i > 0 && t[i - 1] == '\r'));
+        require(t[i] != '\n' || (i > 0 && t[i - 1] == '\r'));
 }
 
 }

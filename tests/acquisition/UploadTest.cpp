@@ -26,20 +26,10 @@
 using namespace xoq;
 using namespace uploadtest;
 using xoqtest::ByteWriter;
+using xoqtest::readBytes;
+using xoqtest::writeBytes;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QString progressText(int v)
 {
@@ -62,7 +52,7 @@ struct UploadFixture : ::testing::Test {
         for (int i = 0; i < 2000; ++i)
             fileBytes.append(char((i * 31 + 7) & 0xFF));
         file = dir.path() + "/P1.qev";
-        ASSERT_TRUE(writeAll(file, fileBytes));
+        ASSERT_TRUE(writeBytes(file, fileBytes));
     }
     void TearDown() override
     {
@@ -258,7 +248,7 @@ TEST_F(UploadFixture, TheRequestIsTheFileAndTheParametersByteForByte)
     EXPECT_EQ(server.session(0).received, expected.bytes());
     EXPECT_TRUE(scripted.texts().isEmpty());
     // The upload leaves the file as it was.
-    EXPECT_EQ(readAll(file), fileBytes);
+    EXPECT_EQ(readBytes(file), fileBytes);
     EXPECT_EQ(QFileInfo(file).lastModified(), stamp);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"P1.qev"});
 }
@@ -334,14 +324,14 @@ struct DocUploadFixture : UploadFixture {
         doc = std::make_unique<CXoqDoc>();
         RegisterUpload(fast);
         const QString pile = dir.path() + "/P1.QEV";
-        ASSERT_TRUE(writeAll(pile, xoqtest::pileFile({})));
+        ASSERT_TRUE(writeBytes(pile, xoqtest::pileFile({})));
         ASSERT_TRUE(doc->OnOpenDocument(pile));
         doc->SetTitle(pile);
         // Start-up read these from a hand-over file.
         handOver = dir.path() + "/h.ini";
         handOverBytes = "[activexinn]\r\nm_FID=F-9\r\nm_Username=ann\r\nm_Port=" + QByteArray::number(server.port()) +
                         "\r\nm_IP=127.0.0.1\r\nm_Authority=w\r\n";
-        ASSERT_TRUE(writeAll(handOver, handOverBytes));
+        ASSERT_TRUE(writeBytes(handOver, handOverBytes));
         CUploadParams::LoadIni(handOver, app.m_UploadParams);
         app.m_strCommandLineFile = pile;
         server.onRequest = [](UploadTestServer::Session& s) { s.send(frame(100)); };
@@ -367,7 +357,7 @@ TEST_F(DocUploadFixture, SaveFileSendsTheFileAsWrittenWithWriteAuthority)
     doc->m_bPileModified = 1;
     ASSERT_TRUE(doc->OnSaveFile());
     const QString saved = dir.path() + "/P1.qev";
-    const QByteArray written = readAll(saved);
+    const QByteArray written = readBytes(saved);
     ASSERT_FALSE(written.isEmpty());
     ASSERT_TRUE(requested());
     const std::vector<CPromptDlg*> shown = openBoxes();
@@ -381,8 +371,8 @@ TEST_F(DocUploadFixture, SaveFileSendsTheFileAsWrittenWithWriteAuthority)
     EXPECT_EQ(server.session(0).received, expected.bytes());
     EXPECT_EQ(text(shown[0]), "已成功上传到服务器!");
     EXPECT_TRUE(scripted.texts().isEmpty());
-    EXPECT_EQ(readAll(saved), written) << "the upload changes nothing on disk";
-    EXPECT_EQ(readAll(handOver), handOverBytes);
+    EXPECT_EQ(readBytes(saved), written) << "the upload changes nothing on disk";
+    EXPECT_EQ(readBytes(handOver), handOverBytes);
 }
 
 TEST_F(DocUploadFixture, AuthoritiesDecideWhetherAnythingIsSent)

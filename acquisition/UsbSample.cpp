@@ -254,24 +254,14 @@ void UsbAcquisitionThread(CUsbSample* link, unsigned generation)
     else
         ok = board.UsbReadBlock(h, link->m_pFrameBuffer, &count, 1, 0, 0);
 
-    if (!ok) {
-        link->m_bDone = 0;
-        std::this_thread::sleep_for(kSettleTime);
-        board.UsbWriteRegister(h, reg::Mode, 0);
-        link->Post(generation, 0);
-    } else if (count != wanted) {
-        link->m_bDone = 0;
-        std::this_thread::sleep_for(kSettleTime);
+    std::this_thread::sleep_for(kSettleTime);
+    // A read that failed leaves the run register as it is; a short block is no blow.
+    if (ok)
         board.UsbWriteRegister(h, reg::Run, 0);
-        board.UsbWriteRegister(h, reg::Mode, 0);
-        link->Post(generation, 0);
-    } else {
-        std::this_thread::sleep_for(kSettleTime);
-        board.UsbWriteRegister(h, reg::Run, 0);
-        board.UsbWriteRegister(h, reg::Mode, 0);
-        link->m_bDone = 1;
-        link->Post(generation, 1);
-    }
+    board.UsbWriteRegister(h, reg::Mode, 0);
+    const int complete = ok && count == wanted ? 1 : 0;
+    link->m_bDone = complete;
+    link->Post(generation, complete);
     link->m_bThreadRunning = false;
 }
 

@@ -93,6 +93,24 @@ int sensorIndex(const CQevPileInfo* h, int shown)
     return shown >= 0 && shown < 3 ? shown : 0;
 }
 
+// The typed interval made whole; the one before it when that lies outside what the board
+// can be given.
+float wholeInterval(float typed, float previous)
+{
+    const float t = std::trunc(typed);
+    if (t != previous && (t < CSampleParaDlg::kMinInterval || t > CSampleParaDlg::kMaxInterval))
+        return previous;
+    return t;
+}
+
+// The typed delay when the header's field can hold it, else the one before it.
+int storableDelay(int typed, int previous)
+{
+    if (typed < std::numeric_limits<int16_t>::min() || typed > std::numeric_limits<int16_t>::max())
+        return previous;
+    return typed;
+}
+
 }
 
 CSampleParaDlg::CSampleParaDlg(const QString& iniPath, QWidget* parent)
@@ -355,8 +373,7 @@ void CSampleParaDlg::OnDelayKillFocus()
     m_bInKillFocus = true;
     const int previous = m_nDelayPoints;
     if (ReadControls()) {
-        if (m_nDelayPoints < std::numeric_limits<int16_t>::min() || m_nDelayPoints > std::numeric_limits<int16_t>::max())
-            m_nDelayPoints = previous;
+        m_nDelayPoints = storableDelay(m_nDelayPoints, previous);
         IntervalFromLength();
         PutControls();
     }
@@ -368,9 +385,7 @@ void CSampleParaDlg::OnIntervalKillFocus()
     m_bInKillFocus = true;
     const float previous = m_fInterval;
     if (ReadControls()) {
-        m_fInterval = std::trunc(m_fInterval);
-        if (m_fInterval != previous && (m_fInterval < kMinInterval || m_fInterval > kMaxInterval))
-            m_fInterval = previous;
+        m_fInterval = wholeInterval(m_fInterval, previous);
         PutControls();
     }
     m_bInKillFocus = false;
@@ -426,11 +441,8 @@ void CSampleParaDlg::accept()
             m_cGain->setFocus();
             return;
         }
-        m_fInterval = std::trunc(m_fInterval);
-        if (m_fInterval != interval && (m_fInterval < kMinInterval || m_fInterval > kMaxInterval))
-            m_fInterval = interval;
-        if (m_nDelayPoints < std::numeric_limits<int16_t>::min() || m_nDelayPoints > std::numeric_limits<int16_t>::max())
-            m_nDelayPoints = delay;
+        m_fInterval = wholeInterval(m_fInterval, interval);
+        m_nDelayPoints = storableDelay(m_nDelayPoints, delay);
     }
 
     if (m_pPileInfo) {

@@ -66,10 +66,11 @@ void CXoqDoc::RegisterSamplingCommands()
     update(ID_SAMPLING_PARAMETER, [this] { return PilePresent(); });
     forward(ID_SAMPLING_SETTINGS, &ISamplingEntry::SamplingSettings);
     update(ID_SAMPLING_SETTINGS, [this, idle] { return m_nPileState == 2 && m_PileFile.m_nWaves <= 0 && idle(); });
+    const auto startable = [this, project, idle] { return project() && PilePresent() && idle(); };
     forward(ID_START_SAMPLING, &ISamplingEntry::StartSampling);
-    update(ID_START_SAMPLING, [this, project, idle] { return project() && PilePresent() && idle(); });
+    update(ID_START_SAMPLING, startable);
     forward(ID_NEW_CHANNEL, &ISamplingEntry::NewChannel);
-    update(ID_NEW_CHANNEL, [this, project, idle] { return project() && PilePresent() && idle(); });
+    update(ID_NEW_CHANNEL, startable);
     forward(ID_STOP_SAMPLING, &ISamplingEntry::StopSampling);
     update(ID_STOP_SAMPLING, [this] { return m_bSampling != 0; });
 

@@ -16,8 +16,9 @@ class CQevPileInfo;
 
 class CSample {
 public:
-    static constexpr int kMaxFrames = 8192;
     static constexpr int kFrameBytes = 8;
+    // The longest block: as many frames as the link's frame buffer holds.
+    static constexpr int kMaxFrames = int(CUsbSample::kFrameBufferBytes) / kFrameBytes;
     static constexpr int kExtensionFrames = 256;
 
     // The divisor of each gain code (only the low byte of a code is meaningful).

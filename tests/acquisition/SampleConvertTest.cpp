@@ -79,7 +79,7 @@ TEST(SampleDivisors, TableByGainCode)
         EXPECT_EQ(CSample::Divisors()[size_t(c.code)], c.divisor) << "code " << c.code;
 }
 
-TEST_F(SampleConvert, SingleValuesFromThePart)
+TEST_F(SampleConvert, SingleValuesInMillivoltsAndStrength)
 {
     const struct {
         uint16_t raw;

@@ -164,7 +164,6 @@ void CInfoView::BuildForm()
     auto cell = [&](QGridLayout* g, int row, int column, std::initializer_list<QWidget*> parts) {
         auto* h = new QHBoxLayout;
         h->setSpacing(2);
-        QBoxLayout* last = h;
         for (QWidget* w : parts) {
             if (qobject_cast<CSpinButton*>(w)) {
                 // The arrows touch their edit.
@@ -176,7 +175,7 @@ void CInfoView::BuildForm()
                 h->addLayout(pair);
                 continue;
             }
-            last->addWidget(w);
+            h->addWidget(w);
         }
         h->addStretch(1);
         g->addLayout(h, row, column);

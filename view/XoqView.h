@@ -243,7 +243,7 @@ public:
     void ExportWordFiles() override;
     void OutputToWord() override;
 
-    // --- Members. The Word report's working lists join with their part of the program.
+    // --- Members.
     CSample m_Sample;
     QPointer<CSampleProgDlg> m_pSampleProgDlg;
     int m_nSpectrumKind = 0;   // copy of the document's spectrum kind

@@ -212,6 +212,23 @@ bool CPrintSetPage::GetField(const PrintSetField& f, int& out)
     return true;
 }
 
+bool CPrintSetPage::ReadFields(const std::vector<PrintSetField>& fields)
+{
+    std::vector<int> numbers(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (!GetField(fields[i], numbers[i]))
+            return false;
+    for (size_t i = 0; i < fields.size(); ++i)
+        *Value(fields[i].edit) = numbers[i];
+    return true;
+}
+
+void CPrintSetPage::ShowFields(const std::vector<PrintSetField>& fields)
+{
+    for (const PrintSetField& f : fields)
+        ddx::setInt(findControlAs<QLineEdit>(this, f.edit), *Value(f.edit));
+}
+
 // ---- CPGeneralPage
 
 namespace {
@@ -422,13 +439,8 @@ void CPGeneralPage::ReadChoices()
 
 bool CPGeneralPage::ReadValues()
 {
-    int numbers[12];
-    const auto& fields = Fields();
-    for (size_t i = 0; i < fields.size(); ++i)
-        if (!GetField(fields[i], numbers[i]))
-            return false;
-    for (size_t i = 0; i < fields.size(); ++i)
-        *Value(fields[i].edit) = numbers[i];
+    if (!ReadFields(Fields()))
+        return false;
     ReadChoices();
     return true;
 }
@@ -451,8 +463,7 @@ void CPGeneralPage::ShowPaperSize()
 
 void CPGeneralPage::ShowValues()
 {
-    for (const PrintSetField& f : Fields())
-        ddx::setInt(findControlAs<QLineEdit>(this, f.edit), *Value(f.edit));
+    ShowFields(Fields());
     ShowChoices();
 }
 
@@ -691,13 +702,8 @@ void CPHeaderPage::ReadChoices()
 
 bool CPHeaderPage::ReadValues()
 {
-    int numbers[3];
-    const auto& fields = Fields();
-    for (size_t i = 0; i < fields.size(); ++i)
-        if (!GetField(fields[i], numbers[i]))
-            return false;
-    for (size_t i = 0; i < fields.size(); ++i)
-        *Value(fields[i].edit) = numbers[i];
+    if (!ReadFields(Fields()))
+        return false;
     ReadChoices();
     return true;
 }
@@ -715,8 +721,7 @@ void CPHeaderPage::ShowChoices()
 
 void CPHeaderPage::ShowValues()
 {
-    for (const PrintSetField& f : Fields())
-        ddx::setInt(findControlAs<QLineEdit>(this, f.edit), *Value(f.edit));
+    ShowFields(Fields());
     ShowChoices();
 }
 
@@ -797,9 +802,10 @@ std::vector<int> CPTableHeadPage::ChosenIds(const CPrnPara& para)
     return ids;
 }
 
-int* CPTableHeadPage::Check(int ctrl)
+int* CPTableHeadPage::Value(int ctrl)
 {
     switch (ctrl) {
+    case 1253: return &m_nRowHeight;
     case 1256: return &m_bPrintPileName;
     case 1257: return &m_bPrintLength;
     case 1258: return &m_bPrintVelocity;
@@ -1094,7 +1100,7 @@ void CPTableHeadPage::OnPrintVelocity()
 void CPTableHeadPage::ReadChoices()
 {
     for (int id : kLabelChecks)
-        *Check(id) = findControlAs<QCheckBox>(this, id)->isChecked() ? 1 : 0;
+        *Value(id) = findControlAs<QCheckBox>(this, id)->isChecked() ? 1 : 0;
     getList(m_pAlign, m_nTableAlign);
     for (int k = 0; k < 6; ++k) {
         m_strTitle[k] = findControlAs<QLineEdit>(this, 1268 + k)->text();
@@ -1105,10 +1111,8 @@ void CPTableHeadPage::ReadChoices()
 
 bool CPTableHeadPage::ReadValues()
 {
-    int rowHeight = 0;
-    if (!GetField(Fields()[0], rowHeight))
+    if (!ReadFields(Fields()))
         return false;
-    m_nRowHeight = rowHeight;
     ReadChoices();
     return true;
 }
@@ -1116,7 +1120,7 @@ bool CPTableHeadPage::ReadValues()
 void CPTableHeadPage::ShowChoices()
 {
     for (int id : kLabelChecks)
-        findControlAs<QCheckBox>(this, id)->setChecked(*Check(id) != 0);
+        findControlAs<QCheckBox>(this, id)->setChecked(*Value(id) != 0);
     setList(m_pAlign, m_nTableAlign);
     for (int k = 0; k < 6; ++k) {
         findControlAs<QLineEdit>(this, 1268 + k)->setText(m_strTitle[k]);
@@ -1127,7 +1131,7 @@ void CPTableHeadPage::ShowChoices()
 
 void CPTableHeadPage::ShowValues()
 {
-    ddx::setInt(findControlAs<QLineEdit>(this, 1253), m_nRowHeight);
+    ShowFields(Fields());
     ShowChoices();
 }
 

@@ -72,6 +72,11 @@ protected:
     void SetSpinRanges(const std::vector<PrintSetField>& fields);
     // Reads one field, checked as the table says.
     bool GetField(const PrintSetField& f, int& out);
+    // The page's value behind a control; nullptr for a control without one.
+    virtual int* Value(int ctrl) = 0;
+    // Reads every field into its value; at the first refused one none of them changes.
+    bool ReadFields(const std::vector<PrintSetField>& fields);
+    void ShowFields(const std::vector<PrintSetField>& fields);
 
 private:
     int m_nIDD;
@@ -109,7 +114,7 @@ protected:
 
 private:
     void buildControls();
-    int* Value(int ctrl);
+    int* Value(int ctrl) override;
     // The lists, radio groups and check boxes, which cannot fail.
     void ReadChoices();
     void ShowChoices();
@@ -157,7 +162,7 @@ protected:
 
 private:
     void buildControls();
-    int* Value(int ctrl);
+    int* Value(int ctrl) override;
     void ReadChoices();
     void ShowChoices();
     void ShowValues();
@@ -219,7 +224,7 @@ protected:
 
 private:
     void buildControls();
-    int* Check(int ctrl);
+    int* Value(int ctrl) override;
     void ReadChoices();
     void ShowChoices();
     void ShowValues();

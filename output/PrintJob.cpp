@@ -41,6 +41,10 @@ QString defaultPdfPath(const CXoqDoc& doc)
     return base + QStringLiteral(".pdf");
 }
 
+// A band is there for its own text or for a page number placed on its side.
+bool hasHeaderBand(const CPrnPara& p) { return p.m_bHeader || (p.m_bPageNumber && p.m_nPageNumberPos > 2); }
+bool hasFooterBand(const CPrnPara& p) { return p.m_bFooter || (p.m_bPageNumber && p.m_nPageNumberPos < 3); }
+
 }
 
 CPrintJob::CPrintJob(CDrawQevWave& drawer)
@@ -222,9 +226,9 @@ bool CPrintJob::CreatePrintFonts(const QPaintDevice& dc, bool bitmap)
         m_nPageHeight = m_nPageHeight * 2 / 3;
         m_rectBitmapPage = CDrawRect(10, 10, m_nPageWidth + 20, m_nPageHeight + 20);
     }
-    if (p.m_bHeader || (p.m_bPageNumber && p.m_nPageNumberPos > 2))
+    if (hasHeaderBand(p))
         m_nHeaderHeight = MMToLogical(p.m_nHeaderHeight, true);
-    if (p.m_bFooter || (p.m_bPageNumber && p.m_nPageNumberPos < 3))
+    if (hasFooterBand(p))
         m_nFooterHeight = MMToLogical(p.m_nFooterHeight, true);
     const int m1 = MMToLogical(1, true);
     if (bitmap)
@@ -413,7 +417,7 @@ void CPrintJob::DrawPage(CDrawDC& dc, CPrintInfo* info)
     const CDrawFont old = dc.SelectFont(m_PrintFont);
     const int page = info->m_nCurPage;
     info->m_rectDraw = CDrawRect(0, 0, m_nPageWidth, m_nHeaderHeight);
-    if (p.m_bHeader || (p.m_bPageNumber && p.m_nPageNumberPos > 2))
+    if (hasHeaderBand(p))
         m_Bands.PrintHeader(dc, info);
     const int top = m_nHeaderHeight + MMToLogical(1, true);
     info->m_rectDraw = CDrawRect(0, top, m_nPageWidth, top + m_nBodyHeight);
@@ -422,7 +426,7 @@ void CPrintJob::DrawPage(CDrawDC& dc, CPrintInfo* info)
     if (p.m_bWaveform && (!p.m_bSummaryTable || page >= m_nSummaryPages + 1))
         m_WavePage.PrintWaveformPage(dc, info);
     info->m_rectDraw = CDrawRect(0, m_nPageHeight - m_nFooterHeight, m_nPageWidth, m_nPageHeight);
-    if (p.m_bFooter || (p.m_bPageNumber && p.m_nPageNumberPos < 3))
+    if (hasFooterBand(p))
         m_Bands.PrintFooter(dc, info);
     dc.SelectFont(old);
 }
@@ -446,7 +450,7 @@ bool CPrintJob::DrawPrintPage(const QString& path, int page, int kind)
         const int x0 = MMToLogical(p.m_nMarginLeft + (p.m_nGutterPos == 0 ? p.m_nGutter : 0), false);
         const int y0 = MMToLogical(p.m_nMarginTop + (p.m_nGutterPos == 1 ? p.m_nGutter : 0), true);
         const QString pageText = FormatPageNumber(page, m_nTotalPages);
-        if (p.m_bHeader || (p.m_bPageNumber && p.m_nPageNumberPos > 2))
+        if (hasHeaderBand(p))
             m_Bands.DrawHeaderBand(dc, CDrawRect(x0, y0, m_nPageWidth, y0 + m_nHeaderHeight), pageText);
         const CDrawRect body(x0, y0 + m_nHeaderHeight + MMToLogical(1, true), m_nPageWidth, m_nBodyBottom);
         // A summary page keeps the bitmap's own font; the waveform page's cells make theirs.
@@ -454,7 +458,7 @@ bool CPrintJob::DrawPrintPage(const QString& path, int page, int kind)
             m_Tables.DrawSummaryPage(dc, body.left, body.top, body.right, body.bottom, page);
         else if (kind == 1)
             m_WavePage.DrawWaveformPage(dc, body.left, body.top, body.right, body.bottom, page);
-        if (p.m_bFooter || (p.m_bPageNumber && p.m_nPageNumberPos < 3))
+        if (hasFooterBand(p))
             m_Bands.DrawFooterBand(dc, CDrawRect(x0, m_nPageHeight - m_nFooterHeight, m_nPageWidth, m_nPageHeight), pageText);
     }
     return bmp.SaveBmp(path);

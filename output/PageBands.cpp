@@ -42,21 +42,14 @@ void CPageBands::DrawHeaderBand(CDrawDC& dc, CDrawRect band, QString pageText)
     const int oldBk = dc.SetBkMode(BkTransparent);
     QString text = p.m_bHeader ? CQevPileInfo::FieldText(p.m_szHeader) : QString();
     const bool numberOnTop = p.m_bPageNumber && p.m_nPageNumberPos > 2;
-    int align = BoxRight;
-    if (p.m_nHeaderAlign == 0) {
-        align = BoxCentre;
-    } else if (p.m_nHeaderAlign == 1) {
-        align = BoxLeft;
-        if (numberOnTop && p.m_nPageNumberPos == 4)
-            text = pad(pageText) + text;
-    } else if (numberOnTop && p.m_nPageNumberPos == 5) {
+    const int align = BoxAlignOf(p.m_nHeaderAlign);
+    if (numberOnTop && align == BoxLeft && p.m_nPageNumberPos == 4)
+        text = pad(pageText) + text;
+    else if (numberOnTop && align == BoxRight && p.m_nPageNumberPos == 5)
         text += pad(pageText);
-    }
     DrawBoxText(dc, band, text, align, false);
-    if (p.m_bPageNumber && p.m_nPageNumberPos >= 3 && p.m_nPageNumberPos <= 5) {
-        const int pos = p.m_nPageNumberPos;
-        DrawBoxText(dc, band, pageText, pos == 3 ? BoxCentre : pos == 4 ? BoxLeft : BoxRight, false);
-    }
+    if (p.m_bPageNumber && p.m_nPageNumberPos >= 3 && p.m_nPageNumberPos <= 5)
+        DrawBoxText(dc, band, pageText, BoxAlignOf(p.m_nPageNumberPos - 3), false);
     dc.SetBkMode(oldBk);
     dc.SelectFont(oldFont);
     dc.SelectPen(CDrawPen());
@@ -73,21 +66,14 @@ void CPageBands::DrawFooterBand(CDrawDC& dc, CDrawRect band, QString pageText)
     const int oldBk = dc.SetBkMode(BkTransparent);
     const bool numberBelow = p.m_bPageNumber && p.m_nPageNumberPos <= 2;
     QString text = p.m_bFooter ? CQevPileInfo::FieldText(p.m_szFooter) : QString();
-    int align = BoxRight;
-    if (p.m_nFooterAlign == 0) {
-        align = BoxCentre;
-    } else if (p.m_nFooterAlign == 1) {
-        align = BoxLeft;
-        if (numberBelow && p.m_nPageNumberPos == 1)
-            text = pad(pageText) + text;
-    } else if (numberBelow && p.m_nPageNumberPos == 2) {
+    const int align = BoxAlignOf(p.m_nFooterAlign);
+    if (numberBelow && align == BoxLeft && p.m_nPageNumberPos == 1)
+        text = pad(pageText) + text;
+    else if (numberBelow && align == BoxRight && p.m_nPageNumberPos == 2)
         text += pad(pageText);
-    }
     DrawBoxText(dc, band, text, align, false);
-    if (p.m_bPageNumber && p.m_nPageNumberPos >= 0 && p.m_nPageNumberPos <= 2) {
-        const int pos = p.m_nPageNumberPos;
-        DrawBoxText(dc, band, pageText, pos == 0 ? BoxCentre : pos == 1 ? BoxLeft : BoxRight, false);
-    }
+    if (p.m_bPageNumber && p.m_nPageNumberPos >= 0 && p.m_nPageNumberPos <= 2)
+        DrawBoxText(dc, band, pageText, BoxAlignOf(p.m_nPageNumberPos), false);
     dc.SetBkMode(oldBk);
     dc.SelectFont(oldFont);
 }

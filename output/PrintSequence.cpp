@@ -142,11 +142,11 @@ void ApplyPrintParameters(QPrinter& printer, const CPrnPara& para)
     } else if (para.m_nPaper == 1) {
         size = QPageSize(QPageSize::id(13));  // and of B5
     } else {
-        // Tenths of a millimetre, as printers take a custom sheet. The parameters give the
-        // sheet as it is oriented; the paper is named upright and turned by the orientation.
-        const int w = std::clamp(para.m_nPaperWidth, 1, 10000) * 10;
-        const int h = std::clamp(para.m_nPaperHeight, 1, 10000) * 10;
-        const QSizeF upright = landscape ? QSizeF(h / 10.0, w / 10.0) : QSizeF(w / 10.0, h / 10.0);
+        // The parameters give the sheet as it is oriented; the paper is named upright and
+        // turned by the orientation.
+        const double w = std::clamp(para.m_nPaperWidth, 1, 10000);
+        const double h = std::clamp(para.m_nPaperHeight, 1, 10000);
+        const QSizeF upright = landscape ? QSizeF(h, w) : QSizeF(w, h);
         size = QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     }
     printer.setPageSize(size);

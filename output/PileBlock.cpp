@@ -11,6 +11,7 @@
 #include "records/QevFile.h"
 
 #include <algorithm>
+#include <array>
 
 namespace xoq {
 
@@ -32,6 +33,15 @@ int decimalsOf(const CIniData* settings) { return settings ? std::clamp<int>(set
 
 // The height of the cell texts of a row: 0.7 of the row, 0.7 as a single-precision value.
 int cellFontHeight(int rowHeight) { return int(float(rowHeight) * 0.7f); }
+
+// How many of the items fall into each group, by group.
+std::array<int, 3> groupCounts(const std::vector<int>& ids)
+{
+    std::array<int, 3> counts{};
+    for (int id : ids)
+        ++counts[size_t(CPileBlock::GroupOf(id))];
+    return counts;
+}
 
 }
 
@@ -61,13 +71,10 @@ std::vector<int> CPileBlock::ChosenItems() const
 
 int16_t CPileBlock::CountInfoLines() const
 {
-    int longItems = 0;
-    int fullItems = 0;
-    int shortItems = 0;
-    for (int id : ChosenItems()) {
-        const int g = GroupOf(id);
-        (g == GroupLong ? longItems : g == GroupFull ? fullItems : shortItems)++;
-    }
+    const std::array<int, 3> counts = groupCounts(ChosenItems());
+    const int longItems = counts[GroupLong];
+    const int fullItems = counts[GroupFull];
+    int shortItems = counts[GroupShort];
     int rows = longItems / 2;
     if (longItems % 2) {
         ++rows;
@@ -239,13 +246,10 @@ void CPileBlock::DrawPileInfoLines(CDrawDC& dc, int left, int top, int right, in
     m_job.m_nCharWidth = font.height * 3 / 5;
     const int oldBk = dc.SetBkMode(BkTransparent);
 
-    int longItems = 0;
-    int shortItems = 0;
-    int fullItems = 0;
-    for (int id : ChosenItems()) {
-        const int g = GroupOf(id);
-        (g == GroupLong ? longItems : g == GroupFull ? fullItems : shortItems)++;
-    }
+    const std::array<int, 3> counts = groupCounts(ChosenItems());
+    const int longItems = counts[GroupLong];
+    const int shortItems = counts[GroupShort];
+    const int fullItems = counts[GroupFull];
     int row = 0;
     auto rowTop = [&](int k) { return top + k * (r - 1); };
     const int half = (right - left) / 2;

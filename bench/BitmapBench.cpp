@@ -6,18 +6,13 @@
 #include "output/PageBitmaps.h"
 #include "output/PrintJob.h"
 #include "platform/Prompt.h"
-#include "render/Fonts.h"
+#include "BenchMain.h"
+#include "SampleProject.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-
-#ifndef XOQ_SAMPLE_DIR
-#error "XOQ_SAMPLE_DIR names the sample project"
-#endif
 
 namespace {
 
@@ -38,29 +33,9 @@ struct Project {
     {
         app.m_strLanguageIni = QStringLiteral(":/lang/1033/Language_Eng.ini");
         job.m_pDoc = &doc;
-        const QDir sample(QStringLiteral(XOQ_SAMPLE_DIR));
-        const QStringList piles = sample.entryList({QStringLiteral("*.QEV")}, QDir::Files, QDir::Name);
-        if (piles.isEmpty())
+        if (!xoq::bench::CopySampleProject(doc, dir.path(), kPiles, QStringLiteral("Bridge"))
+            || !xoq::bench::OpenPile(doc, dir.filePath(QStringLiteral("P1.QEV"))))
             return;
-        // The sample piles copied round and round under new names.
-        for (int i = 0; i < kPiles; ++i) {
-            const QString name = QStringLiteral("P%1.QEV").arg(i + 1);
-            if (!QFile::copy(sample.filePath(piles[i % piles.size()]), dir.filePath(name)))
-                return;
-            xoq::CQevFileInfo entry;
-            xoq::CQevPileInfo::SetField(entry.m_szFileName, name);
-            entry.m_nValid = 1;
-            doc.m_Project.m_arrEntries.push_back(entry);
-        }
-        doc.m_Project.m_nEntries = kPiles;
-        doc.m_Project.m_Info.m_nEntryCount = kPiles;
-        xoq::CQevPileInfo::SetField(doc.m_Project.m_Info.m_szProjectName, QStringLiteral("Bridge"));
-        doc.m_strProjectDir = dir.path();
-        doc.m_nProjectState = 1;
-        if (!doc.LoadObject(dir.filePath(QStringLiteral("P1.QEV")), doc.m_PileFile, false))
-            return;
-        doc.m_nPileState = 1;
-        doc.SetTitle(dir.filePath(QStringLiteral("P1.QEV")));
         xoq::CPrnPara& p = doc.m_Settings.m_PrnPara;
         p.m_bWaveform = 1;
         p.m_bSummaryTable = 0;
@@ -96,14 +71,5 @@ BENCHMARK(BM_GenerateBitmaps200Piles)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir home;
-    setenv("XOQ_HOME", qPrintable(home.path()), 1);
-    setenv("XOQ_NO_DESKTOP_INTEGRATION", "1", 1);
-    QApplication app(argc, argv);
-    xoq::SetDisplayDpiY(96);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return xoq::bench::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -1,7 +1,7 @@
 // Redrawing the waveform view: a 4-channel pile of 4096 samples into a 1920 x 1080 picture.
 #include "render/DrawDC.h"
 #include "render/DrawQevWave.h"
-#include "render/Fonts.h"
+#include "BenchMain.h"
 #include "records/QevFile.h"
 
 #include <QGuiApplication>
@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -102,11 +101,5 @@ BENCHMARK(BM_DrawFourChannelPileNewCurves)->Arg(0)->Arg(1)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    xoq::SetDisplayDpiY(96);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return xoq::bench::RunBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -8,17 +8,13 @@
 #include "output/office/WordRoutines.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
+#include "BenchMain.h"
+#include "SampleProject.h"
 
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-
-#ifndef XOQ_SAMPLE_DIR
-#define XOQ_SAMPLE_DIR "examples/sample"
-#endif
 
 namespace {
 
@@ -35,27 +31,11 @@ struct Project {
     Project()
     {
         app.m_strLanguageIni = QStringLiteral(":/lang/2052/Language_Ch.ini");
-        const QDir sample(QStringLiteral(XOQ_SAMPLE_DIR));
-        const QStringList piles = sample.entryList({QStringLiteral("*.QEV")}, QDir::Files);
-        if (piles.isEmpty() || !dir.isValid())
+        if (!dir.isValid() || !xoq::bench::CopySampleProject(doc, dir.path(), kPiles, QStringLiteral("Bench")))
             return;
         xoq::CQevComInfo& info = doc.m_Project.m_Info;
-        xoq::CQevPileInfo::SetField(info.m_szProjectName, QStringLiteral("Bench"));
-        for (int i = 0; i < kPiles; ++i) {
-            const QString name = QStringLiteral("P%1.QEV").arg(i + 1);
-            if (!QFile::copy(sample.filePath(piles[i % piles.size()]), dir.filePath(name)))
-                return;
-            xoq::CQevFileInfo entry;
-            xoq::CQevPileInfo::SetField(entry.m_szFileName, name);
-            entry.m_nValid = 1;
-            doc.m_Project.m_arrEntries.push_back(entry);
-        }
-        doc.m_Project.m_nEntries = int16_t(kPiles);
-        info.m_nEntryCount = int16_t(kPiles);
         info.m_nTotalPiles = int16_t(kPiles);
-        doc.m_strProjectDir = dir.path();
         doc.m_strProjectPath = dir.filePath(QStringLiteral("Bench.DLX"));
-        doc.m_nProjectState = 1;
         doc.m_pProjectInfo = &info;
         ok = true;
     }
@@ -106,14 +86,5 @@ BENCHMARK(BM_SummaryWorkbookFromHeaders)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir home;
-    setenv("XOQ_HOME", qPrintable(home.path()), 1);
-    setenv("XOQ_NO_DESKTOP_INTEGRATION", "1", 1);
-    setenv("XOQ_NO_DESKTOP_OPEN", "1", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return xoq::bench::RunBenchmarks<QGuiApplication>(argc, argv, 0);
 }

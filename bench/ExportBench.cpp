@@ -7,17 +7,20 @@
 #include "output/ForeignExport.h"
 #include "output/TextExport.h"
 #include "platform/Prompt.h"
+#include "BenchMain.h"
+#include "SampleProject.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 
 namespace {
 
 constexpr int kPiles = 200;
+
+QString numberedName(int i) { return QStringLiteral("P%1.QEV").arg(i + 1, 3, 10, QLatin1Char('0')); }
 
 struct Project {
     xoq::ScriptedPrompt scripted;
@@ -33,28 +36,8 @@ struct Project {
         // The table the program writes beside itself at each start.
         app.m_strLanguageIni = QDir(qEnvironmentVariable("XOQ_HOME")).filePath(QStringLiteral("Language_Eng.ini"));
         ok = xoq::ExtractIniResource(xoq::kEnglishIniResource, app.m_strLanguageIni);
-        const QDir sample(QStringLiteral(XOQ_SAMPLE_DIR));
-        const QStringList piles = sample.entryList({QStringLiteral("*.QEV")}, QDir::Files, QDir::Name);
-        if (piles.isEmpty()) {
-            ok = false;
-            return;
-        }
-        for (int i = 0; i < kPiles; ++i) {
-            const QString name = QStringLiteral("P%1.QEV").arg(i + 1, 3, 10, QLatin1Char('0'));
-            ok = ok && QFile::copy(sample.filePath(piles[i % piles.size()]), dir.filePath(name));
-            xoq::CQevFileInfo entry;
-            xoq::CQevPileInfo::SetField(entry.m_szFileName, name);
-            entry.m_nValid = 1;
-            doc.m_Project.m_arrEntries.push_back(entry);
-        }
-        doc.m_Project.m_nEntries = kPiles;
-        doc.m_Project.m_Info.m_nEntryCount = kPiles;
-        xoq::CQevPileInfo::SetField(doc.m_Project.m_Info.m_szProjectName, QStringLiteral("Bridge"));
-        doc.m_strProjectDir = dir.path();
-        doc.m_nProjectState = 1;
-        doc.m_nPileState = 1;
-        ok = ok && doc.LoadObject(dir.filePath(QStringLiteral("P001.QEV")), doc.m_PileFile, false);
-        doc.SetTitle(dir.filePath(QStringLiteral("P001.QEV")));
+        ok = ok && xoq::bench::CopySampleProject(doc, dir.path(), kPiles, QStringLiteral("Bridge"), numberedName)
+             && xoq::bench::OpenPile(doc, dir.filePath(QStringLiteral("P001.QEV")));
     }
 };
 
@@ -105,13 +88,5 @@ BENCHMARK(BM_Convert200Piles)->Arg(xoq::ForeignSss)->Arg(xoq::ForeignPrt)->Unit(
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir home;
-    setenv("XOQ_HOME", qPrintable(home.path()), 1);
-    setenv("XOQ_NO_DESKTOP_INTEGRATION", "1", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return xoq::bench::RunBenchmarks<QApplication>(argc, argv, 0);
 }

@@ -7,7 +7,7 @@
 #include "output/PrintSequence.h"
 #include "platform/FileIo.h"
 #include "platform/Prompt.h"
-#include "render/Fonts.h"
+#include "BenchMain.h"
 
 #include <QApplication>
 #include <QImage>
@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -149,14 +148,5 @@ BENCHMARK(BM_OnePageIntoA4ImageAt300Dpi)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir home;
-    setenv("XOQ_HOME", qPrintable(home.path()), 1);
-    setenv("XOQ_NO_DESKTOP_INTEGRATION", "1", 1);
-    QApplication app(argc, argv);
-    xoq::SetDisplayDpiY(96);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return xoq::bench::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -1,7 +1,7 @@
 // A processing command as the engineer sees it: the command on a 4-channel pile of 4096
 // samples, then every pane brought up to date and the waveform view painted; and the pile
 // list rebuilt for a large project.
-#include "render/Fonts.h"
+#include "BenchMain.h"
 #include "InfoView.h"
 #include "PileView.h"
 #include "XoqView.h"
@@ -16,7 +16,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -126,14 +125,5 @@ BENCHMARK(BM_PileListRebuild)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QTemporaryDir home;
-    setenv("XOQ_HOME", qPrintable(home.path()), 1);
-    setenv("XOQ_NO_DESKTOP_INTEGRATION", "1", 1);
-    QApplication app(argc, argv);
-    xoq::SetDisplayDpiY(96);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return xoq::bench::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -16,16 +16,6 @@
 
 namespace xoq {
 
-namespace {
-
-QString nameUpToLastDot(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot >= 0 ? name.left(dot) : name;
-}
-
-}
-
 void SetTextExportFlags(CQevFile& pile, const TextExportChoice& choice)
 {
     pile.m_bExportAllWaves = choice[kTextAllChannels] != 0 ? 1 : 0;
@@ -43,7 +33,7 @@ QString TextExportFolder(const QString& chosen, const CDlxFile* project)
 
 QString TextFileName(const QString& folder, const QString& pileFileName)
 {
-    return JoinPath(folder, nameUpToLastDot(GetFileName(pileFileName)) + QStringLiteral(".txt"));
+    return JoinPath(folder, RemoveFileExt(GetFileName(pileFileName)) + QStringLiteral(".txt"));
 }
 
 bool WritePileText(const QString& name, const CQevFile& pile, const QString& langIni)

@@ -1,5 +1,6 @@
 #include "ForeignExport.h"
 
+#include "DataConversion.h"
 #include "TextExport.h"
 #include "app/XoqDoc.h"
 #include "common/Helpers.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace xoq {
 
@@ -45,19 +45,6 @@ private:
 int rawWaves(const CQevFile& pile)
 {
     return int(std::min(size_t(std::max<int16_t>(pile.m_nWaves, 0)), pile.m_arrRaw.size()));
-}
-
-// Truncation toward zero that a NaN or a value out of range cannot make undefined.
-int32_t truncToInt32(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    v = std::trunc(v);
-    if (v <= double(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    if (v >= double(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    return int32_t(v);
 }
 
 const unsigned char kSssFixed[32] = {0xAC, 0xAD, 0x58, 0x3D, 0xAC, 0xAD, 0x58, 0x3D, 0xE9, 0x26, 0x71,
@@ -189,8 +176,8 @@ QByteArray PrtFileBytes(const CQevFile& pile, int first)
     out.f(h.m_fLength);
     out.i(h.m_nDiameter);
     out.i(h.m_nVelocity);
-    out.i(truncToInt32(h.m_fLowCut));
-    out.i(truncToInt32(h.m_fHighCut));
+    out.i(CDataConversion::TruncToInt32(h.m_fLowCut));
+    out.i(CDataConversion::TruncToInt32(h.m_fHighCut));
     out.zeros(28);
     out.f(h.m_fInterval);
     out.zeros(4);

@@ -122,6 +122,15 @@ bool CPageBitmaps::PrintToBitmaps(QStringList& names, QString& base)
         return false;
     }
     QStringList failed;
+    DrawPages(base, summary ? m_job.m_nSummaryPages : 0, waves ? m_job.m_nWavePages : 0, names, failed);
+    m_job.DeletePrintFont();
+    reportUnwritten(failed);
+    return true;
+}
+
+void CPageBitmaps::DrawPages(const QString& base, int summaryPages, int wavePages, QStringList& names,
+                             QStringList& failed)
+{
     int k = 1;
     auto page = [&](int kind) {
         const QString name = PageBitmapName(base, k);
@@ -131,15 +140,10 @@ bool CPageBitmaps::PrintToBitmaps(QStringList& names, QString& base)
             failed << name;
         ++k;
     };
-    if (summary)
-        for (int i = 0; i < m_job.m_nSummaryPages; ++i)
-            page(0);
-    if (waves)
-        for (int j = 0; j < m_job.m_nWavePages; ++j)
-            page(1);
-    m_job.DeletePrintFont();
-    reportUnwritten(failed);
-    return true;
+    for (int i = 0; i < summaryPages; ++i)
+        page(0);
+    for (int j = 0; j < wavePages; ++j)
+        page(1);
 }
 
 bool CPageBitmaps::GenerateBitmapFiles(const QString& outputDir, QStringList& names)

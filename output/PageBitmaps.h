@@ -37,6 +37,10 @@ public:
     // their names. False when nothing was to be drawn (the reason is in the job's report);
     // true otherwise, also when some page could not be written (named in the job's report).
     bool PrintToBitmaps(QStringList& names, QString& base);
+    // The job's first summaryPages summary pages, then its first wavePages wave pages, as
+    // PageBitmapName(base, 1), (base, 2) and on; the files written go to names, the others to
+    // failed. The print state must be made.
+    void DrawPages(const QString& base, int summaryPages, int wavePages, QStringList& names, QStringList& failed);
     // Generate Bitmaps into outputDir (with its trailing separator): the print state, then
     // WriteWaveBitmaps. False when the print state could not be made.
     bool GenerateBitmapFiles(const QString& outputDir, QStringList& names);

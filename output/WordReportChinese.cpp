@@ -50,18 +50,8 @@ QStringList DrawReportPages(CPrintJob& job, const QString& folder)
             job.m_nOutputMode = OutputPrinter;
             // Named as Print to Bitmaps names its pages, but inside the report's folder: the
             // user's own bitmaps beside the project stay untouched.
-            const QString base = folder + QStringLiteral("/page");
-            int k = 1;
-            auto page = [&](int kind) {
-                const QString name = PageBitmapName(base, k);
-                if (job.DrawPrintPage(name, k, kind))
-                    names << name;
-                ++k;
-            };
-            for (int i = 0; i < summary; ++i)
-                page(0);
-            for (int j = 0; j < waves; ++j)
-                page(1);
+            QStringList failed;  // the report goes on with the pages that were written
+            CPageBitmaps(job).DrawPages(folder + QStringLiteral("/page"), summary, waves, names, failed);
         }
         job.DeletePrintFont();
     }

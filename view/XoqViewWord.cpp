@@ -6,7 +6,6 @@
 #include "output/WordReportEnglish.h"
 #include "output/office/WordRoutines.h"
 
-#include <utility>
 
 namespace xoq {
 
@@ -33,10 +32,7 @@ void CXoqView::OutputToWord()
     if (!m_pDoc)
         return;
     // Every print page as a bitmap, quietly, into the report's own folder.
-    auto pages = [this](const QString& folder) {
-        m_arrBitmapNames = DrawReportPages(PrintJob(), folder);
-        return std::exchange(m_arrBitmapNames, QStringList());
-    };
+    auto pages = [this](const QString& folder) { return DrawReportPages(PrintJob(), folder); };
     CWordReportChinese report(*m_pDoc, m_nResultRow, m_WordReportLists, pages);
     report.OutputToWord();
     m_PrintJob.m_bInteractiveBitmaps = 1;

@@ -93,14 +93,7 @@ struct WordReportChinese : PrintFixture {
                 out = word.calls[i + 1].mid(5);
         return out;
     }
-    QStringList strayFiles() const
-    {
-        QStringList out;
-        for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
-            if (!f.endsWith(QLatin1String(".QEV")) && !f.endsWith(QLatin1String(".DLX")))
-                out << f;
-        return out;
-    }
+    QStringList strayFiles() const { return filesBesidePiles(dir.path()); }
 };
 
 const std::vector<PileSpec> kThree = {

@@ -59,14 +59,7 @@ struct WordReportEnglish : PrintFixture {
         CQevPileInfo::SetField(i.m_szReportNo, QStringLiteral("R-17"));
     }
     // The files of the project folder, other than the piles and the project.
-    QStringList strayFiles() const
-    {
-        QStringList out;
-        for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
-            if (!f.endsWith(QLatin1String(".QEV")) && !f.endsWith(QLatin1String(".DLX")))
-                out << f;
-        return out;
-    }
+    QStringList strayFiles() const { return filesBesidePiles(dir.path()); }
 };
 
 TEST_F(WordReportEnglish, ThreePilesFillBookmarksRowsCellsAndPictures)

@@ -5,6 +5,7 @@
 #include "RecordingWordApp.h"
 #include "output/office/WordRoutines.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -145,6 +146,17 @@ inline QString partText(const QString& xml)
 }
 
 inline int count(const QString& text, const QString& what) { return int(text.count(what)); }
+
+// The files of a project folder other than its piles and the project file: what a report
+// left behind.
+inline QStringList filesBesidePiles(const QString& folder)
+{
+    QStringList out;
+    for (const QString& f : QDir(folder).entryList(QDir::Files))
+        if (!f.endsWith(QLatin1String(".QEV")) && !f.endsWith(QLatin1String(".DLX")))
+            out << f;
+    return out;
+}
 
 // Every picture the body refers to is a part of the package.
 inline void expectPicturesReferenced(const QString& docx, int pictures)

@@ -11,6 +11,7 @@
 #include "platform/DialogUnits.h"
 #include "platform/ProfileFile.h"
 #include "platform/Prompt.h"
+#include "records/QevPileInfo.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -31,17 +32,6 @@ namespace {
 // The pages' size in dialog units; all three pages share it, as the sheet's tabs do.
 constexpr int kPageW = 341;
 constexpr int kPageH = 262;
-
-QString fieldText(const char* field, int width)
-{
-    QByteArray bytes(field, width);
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    QString s;
-    AnsiToCString(s, bytes.constData());
-    return s;
-}
 
 // Stores text, cut to limit characters, in a narrow field of width bytes.
 void storeText(QString text, int limit, char* field, int width)
@@ -656,17 +646,17 @@ void CPHeaderPage::OnInitDialog()
     m_bHeader = p.m_bHeader != 0;
     m_nHeaderAlign = clampTo(p.m_nHeaderAlign, 0, 2);
     m_nHeaderHeight = clampTo(p.m_nHeaderHeight, 2, 10);
-    m_strHeader = fieldText(p.m_szHeader, sizeof p.m_szHeader);
+    m_strHeader = CQevPileInfo::FieldText(p.m_szHeader);
     m_bFooter = p.m_bFooter != 0;
     m_nFooterAlign = clampTo(p.m_nFooterAlign, 0, 2);
     m_nFooterHeight = clampTo(p.m_nFooterHeight, 2, 10);
-    m_strFooter = fieldText(p.m_szFooter, sizeof p.m_szFooter);
+    m_strFooter = CQevPileInfo::FieldText(p.m_szFooter);
     SetSpinRanges(Fields());
 
     // The English interface prints its bands in Arial, from now on whatever the sheet's end.
     if (m_nLanguageFlag == 1)
         storeFaceName("Arial", p.m_szFont, sizeof p.m_szFont);
-    m_strFont = fieldText(p.m_szFont, sizeof p.m_szFont);
+    m_strFont = CQevPileInfo::FieldText(p.m_szFont);
     m_pFont->m_strFaceName = m_strFont;
     m_pFont->FillFontList();
 
@@ -933,13 +923,13 @@ void CPTableHeadPage::OnInitDialog()
     findControl(this, 1491)->setEnabled(m_bPrintVelocity != 0);
 
     for (int i = 0; i < 6; ++i) {
-        m_strContent[i] = fieldText(p.m_szContent[i], sizeof p.m_szContent[i]);
-        m_strTitle[i] = fieldText(p.m_szTitle[i], sizeof p.m_szTitle[i]);
+        m_strContent[i] = CQevPileInfo::FieldText(p.m_szContent[i]);
+        m_strTitle[i] = CQevPileInfo::FieldText(p.m_szTitle[i]);
     }
 
     if (m_nLanguageFlag == 1)
         storeFaceName("Arial", p.m_szTableFont, sizeof p.m_szTableFont);
-    m_strFont = fieldText(p.m_szTableFont, sizeof p.m_szTableFont);
+    m_strFont = CQevPileInfo::FieldText(p.m_szTableFont);
     m_pFont->m_strFaceName = m_strFont;
     m_pFont->FillFontList();
 

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
-constexpr const char* kRelBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr const char* kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 constexpr const char* kWorkbookType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
 constexpr const char* kTemplateType = "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml";
@@ -46,12 +45,6 @@ QString resolveTarget(const QString& sourcePart, const QString& target)
     const QString folder = slash < 0 ? QString() : sourcePart.left(slash + 1);
     QString path = QDir::cleanPath(folder + target);
     return path.startsWith(QStringLiteral("../")) ? QString() : path;
-}
-
-QString relsPartOf(const QString& part)
-{
-    const qsizetype slash = part.lastIndexOf(u'/');
-    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
 }
 
 QString horizontalName(int alignment)
@@ -140,7 +133,7 @@ public:
         pugi::xml_document* workbook = m_pkg.Xml(m_workbookPart, &error);
         if (!workbook || std::strcmp(workbook->document_element().name(), "workbook") != 0)
             throw COfficeError(damaged(templatePath, error.isEmpty() ? QStringLiteral("no workbook") : error));
-        const QString wbRels = relsPartOf(m_workbookPart);
+        const QString wbRels = RelsPartOf(m_workbookPart);
         pugi::xml_document* rels = m_pkg.Xml(wbRels, &error);
         if (!rels)
             throw COfficeError(damaged(templatePath, error.isEmpty() ? QStringLiteral("no workbook relationships") : error));
@@ -456,14 +449,8 @@ private:
             root.child("borders").append_child("border");
             root.append_child("cellXfs").append_attribute("count") = 1;
             root.child("cellXfs").append_child("xf");
-            AddRelationship(m_pkg, relsPartOf(m_workbookPart),
-                            "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles",
-                            QStringLiteral("styles.xml"));
-            if (pugi::xml_document* types = m_pkg.Xml(QStringLiteral("[Content_Types].xml"))) {
-                pugi::xml_node o = types->child("Types").append_child("Override");
-                o.append_attribute("PartName") = ('/' + m_stylesPart.toStdString()).c_str();
-                o.append_attribute("ContentType") = kStylesType;
-            }
+            AddRelationship(m_pkg, RelsPartOf(m_workbookPart), ns::kStylesRel, QStringLiteral("styles.xml"));
+            AddOverrideContentType(m_pkg, m_stylesPart, kStylesType);
         }
         QString error;
         pugi::xml_document* styles = m_pkg.Xml(m_stylesPart, &error);

@@ -301,6 +301,24 @@ bool EnsureDefaultContentType(COoxmlPackage& pkg, const char* extension, const c
     return true;
 }
 
+bool AddOverrideContentType(COoxmlPackage& pkg, const QString& part, const char* contentType)
+{
+    pugi::xml_document* doc = pkg.Xml(QStringLiteral("[Content_Types].xml"));
+    pugi::xml_node types = doc ? doc->child("Types") : pugi::xml_node();
+    if (!types)
+        return false;
+    pugi::xml_node o = types.append_child("Override");
+    o.append_attribute("PartName") = ('/' + part).toUtf8().constData();
+    o.append_attribute("ContentType") = contentType;
+    return true;
+}
+
+QString RelsPartOf(const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
 QString AddRelationship(COoxmlPackage& pkg, const QString& relsPart, const char* type, const QString& target)
 {
     if (!pkg.Has(relsPart)) {

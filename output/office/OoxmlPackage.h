@@ -43,6 +43,9 @@ public:
     bool Save(const QString& path, QString* error = nullptr) const;
     QByteArray ToBytes(QString* error = nullptr) const;
 
+    // A parsed part as the package writes it: UTF-8 with the standalone declaration.
+    static QByteArray Serialise(const pugi::xml_document& doc);
+
 private:
     struct Entry {
         QString name;
@@ -51,7 +54,6 @@ private:
     };
     Entry* Find(const QString& name);
     const Entry* Find(const QString& name) const;
-    static QByteArray Serialise(const pugi::xml_document& doc);
 
     std::vector<Entry> m_entries;  // in archive order; new parts at the end
 };
@@ -67,11 +69,19 @@ namespace ns {
 inline constexpr const char* kRelationships = "http://schemas.openxmlformats.org/package/2006/relationships";
 inline constexpr const char* kImageRel =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+inline constexpr const char* kStylesRel =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 }
+
+// The relationships part of a part: "word/document.xml" -> "word/_rels/document.xml.rels".
+QString RelsPartOf(const QString& part);
 
 // Adds a Default extension entry ("png" -> "image/png") to "[Content_Types].xml" unless
 // there is one. False when the content types cannot be read.
 bool EnsureDefaultContentType(COoxmlPackage& pkg, const char* extension, const char* contentType);
+// Adds an Override entry giving the part its content type. False when the content types
+// cannot be read.
+bool AddOverrideContentType(COoxmlPackage& pkg, const QString& part, const char* contentType);
 // Adds a relationship of the given type and target to the relationships part (created when
 // missing) and returns its new id ("rId7"); empty when the part cannot be read.
 QString AddRelationship(COoxmlPackage& pkg, const QString& relsPart, const char* type, const QString& target);

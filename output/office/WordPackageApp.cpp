@@ -10,7 +10,6 @@
 #include <QImageReader>
 #include <QUrl>
 #include <cstring>
-#include <sstream>
 #include <vector>
 
 namespace xoq::office {
@@ -26,7 +25,6 @@ constexpr const char* kRelOfficeDocument =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
 constexpr const char* kRelHeader = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/header";
 constexpr const char* kRelFooter = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer";
-constexpr const char* kRelStyles = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 constexpr const char* kCtTemplate = "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml";
 constexpr const char* kCtDocument = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 constexpr const char* kCtHeader = "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml";
@@ -123,15 +121,6 @@ void removeAll(pugi::xml_node root, const char* name)
         n.parent().remove_child(n);
 }
 
-QByteArray serialise(const pugi::xml_document& doc)
-{
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    QByteArray bytes("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n");
-    bytes += QByteArray::fromStdString(out.str());
-    return bytes;
-}
-
 void ensureNamespace(pugi::xml_node root, const char* attribute, const char* uri)
 {
     if (!root.attribute(attribute))
@@ -149,12 +138,6 @@ QString resolveTarget(const QString& sourcePart, const QString& target)
     if (target.startsWith(u'/'))
         return QDir::cleanPath(target.mid(1));
     return QDir::cleanPath(folderOf(sourcePart) + target);
-}
-
-QString relsPartFor(const QString& part)
-{
-    const qsizetype slash = part.lastIndexOf(u'/');
-    return folderOf(part) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
 }
 
 struct Rel {
@@ -525,13 +508,13 @@ void CWordPackageApp::AddDocument(const QString& templatePath)
     pugi::xml_node root = main.document_element();
     if (!is(root, "w:document") || std::strcmp(root.attribute("xmlns:w").value(), kNsW) != 0 || !root.child("w:body"))
         throw damaged(QStringLiteral("its main part is no word processing document"));
-    for (const Rel& r : readRels(*pkg, relsPartFor(mainPart))) {
+    for (const Rel& r : readRels(*pkg, RelsPartOf(mainPart))) {
         const QString part = resolveTarget(mainPart, r.target);
         if (!pkg->Has(part))
             continue;
         if (r.type == QLatin1String(kRelHeader) || r.type == QLatin1String(kRelFooter)) {
             load(part);
-        } else if (r.type == QLatin1String(kRelStyles)) {
+        } else if (r.type == QLatin1String(ns::kStylesRel)) {
             // Chinese text needs an East Asian face; the document defaults name one.
             pugi::xml_node styles = load(part).child("w:styles");
             if (!styles)
@@ -683,7 +666,7 @@ QString CWordPackageApp::HeaderPartOf(pugi::xml_node sectPr)
             sections.push_back(s);
     if (pugi::xml_node s = body.child("w:sectPr"))
         sections.push_back(s);
-    const std::vector<Rel> rels = readRels(*m_pkg, relsPartFor(m_mainPart));
+    const std::vector<Rel> rels = readRels(*m_pkg, RelsPartOf(m_mainPart));
     // A section without a header of its own shows the one of the section before.
     const auto at = std::find(sections.begin(), sections.end(), sectPr);
     for (auto it = std::make_reverse_iterator(at == sections.end() ? at : at + 1); it != sections.rend(); ++it) {
@@ -707,19 +690,15 @@ QString CWordPackageApp::HeaderPartOf(pugi::xml_node sectPr)
         ++n;
     const QString name = QStringLiteral("header%1.xml").arg(n);
     const QString part = folder + name;
-    pugi::xml_document* types = m_pkg->Xml(kContentTypes);
-    const QString id = AddRelationship(*m_pkg, relsPartFor(m_mainPart), kRelHeader, name);
-    if (!types || id.isEmpty())
+    const QString id = AddRelationship(*m_pkg, RelsPartOf(m_mainPart), kRelHeader, name);
+    if (id.isEmpty() || !AddOverrideContentType(*m_pkg, part, kCtHeader))
         throw COfficeError(QStringLiteral("The document's package cannot take a page header."));
-    pugi::xml_node o = types->child("Types").append_child("Override");
-    o.append_attribute("PartName") = ('/' + part).toUtf8().constData();
-    o.append_attribute("ContentType") = kCtHeader;
     auto doc = std::make_unique<pugi::xml_document>();
     pugi::xml_node hdr = doc->append_child("w:hdr");
     hdr.append_attribute("xmlns:w") = kNsW;
     hdr.append_attribute("xmlns:r") = kNsR;
     hdr.append_child("w:p");
-    m_pkg->SetBytes(part, serialise(*doc));
+    m_pkg->SetBytes(part, COoxmlPackage::Serialise(*doc));
     m_docs[part] = std::move(doc);
     ensureNamespace(Doc(m_mainPart).document_element(), "xmlns:r", kNsR);
     // A reference to a header the package lacks gives way to the new one.
@@ -1011,7 +990,7 @@ void CWordPackageApp::AddPicture(const QString& file)
     if (!EnsureDefaultContentType(*m_pkg, "png", "image/png")
         || !EnsureDefaultContentType(*m_pkg, "rels", "application/vnd.openxmlformats-package.relationships+xml"))
         throw COfficeError(QStringLiteral("The document's content types cannot be read."));
-    const QString id = AddRelationship(*m_pkg, relsPartFor(story), ns::kImageRel, QStringLiteral("media/") + name);
+    const QString id = AddRelationship(*m_pkg, RelsPartOf(story), ns::kImageRel, QStringLiteral("media/") + name);
     if (id.isEmpty())
         throw COfficeError(QStringLiteral("The relationships of %1 cannot be read.").arg(story));
     m_pkg->SetBytes(media + name, png);
@@ -1121,7 +1100,7 @@ void CWordPackageApp::SaveAs(const QString& path)
         pugi::xml_document copy;
         copy.reset(*doc);
         removeAll(copy, kMark);
-        m_pkg->SetBytes(part, serialise(copy));
+        m_pkg->SetBytes(part, COoxmlPackage::Serialise(copy));
     }
     QString error;
     if (path.isEmpty() || !m_pkg->Save(path, &error))

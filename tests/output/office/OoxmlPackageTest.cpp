@@ -1,3 +1,4 @@
+#include "ZipParts.h"
 #include "output/office/OoxmlPackage.h"
 
 #include <QDir>
@@ -6,52 +7,22 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
-#include <zip.h>
 
 using namespace xoq::office;
 
 namespace {
 
-using Parts = std::map<std::string, std::string>;
+using Parts = xoqtest::ZipParts;
+using xoqtest::readZip;
 
 // A zip archive made with the archive library directly, as an office program would leave it.
 QByteArray makeZip(const Parts& parts, bool withFolderEntry = false)
 {
     QTemporaryDir dir;
-    const std::string path = dir.filePath("t.zip").toStdString();
-    int err = 0;
-    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!za)
-        return {};
-    if (withFolderEntry)
-        zip_dir_add(za, "word", ZIP_FL_ENC_UTF_8);
-    for (const auto& [name, data] : parts) {
-        zip_source_t* s = zip_source_buffer(za, data.data(), data.size(), 0);
-        zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8);
-    }
-    zip_close(za);
-    QFile f(dir.filePath("t.zip"));
+    const QString path = dir.filePath("t.zip");
+    xoqtest::writeZip(path, parts, withFolderEntry ? "word" : nullptr);
+    QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-Parts readZip(const QString& file)
-{
-    Parts parts;
-    int err = 0;
-    zip_t* za = zip_open(file.toStdString().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
-    if (!za)
-        return parts;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, zip_uint64_t(i), 0, &st);
-        std::string data(st.size, '\0');
-        zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        parts[st.name] = data;
-    }
-    zip_discard(za);
-    return parts;
 }
 
 const char* kTypes = "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"

@@ -1,4 +1,5 @@
 #include "OfficeSuiteCheck.h"
+#include "ZipParts.h"
 #include "output/office/WordPackageApp.h"
 #include "output/office/WordRoutines.h"
 
@@ -16,51 +17,19 @@
 #include <set>
 #include <pugixml.hpp>
 #include <string>
-#include <zip.h>
 
 using namespace xoq::office;
 
 namespace {
 
-using Parts = std::map<std::string, std::string>;
+using Parts = xoqtest::ZipParts;
+using xoqtest::readZip;
+using xoqtest::writeZip;
 
 const std::string kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 const std::string kR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 const std::string kCtTemplate = "application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml";
 const std::string kCtDocument = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
-
-bool writeZip(const QString& file, const Parts& parts)
-{
-    int err = 0;
-    zip_t* za = zip_open(file.toStdString().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!za)
-        return false;
-    for (const auto& [name, data] : parts) {
-        zip_source_t* s = zip_source_buffer(za, data.data(), data.size(), 0);
-        zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8);
-    }
-    return zip_close(za) == 0;
-}
-
-Parts readZip(const QString& file)
-{
-    Parts parts;
-    int err = 0;
-    zip_t* za = zip_open(file.toStdString().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
-    if (!za)
-        return parts;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, zip_uint64_t(i), 0, &st);
-        std::string data(st.size, '\0');
-        zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        parts[st.name] = data;
-    }
-    zip_discard(za);
-    return parts;
-}
 
 const char* kHeaderWithTotal =
     "<w:p><w:r><w:t xml:space=\"preserve\">共 </w:t></w:r>"

@@ -24,7 +24,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <algorithm>
-#include <cstring>
 
 namespace xoq {
 namespace {
@@ -38,12 +37,6 @@ void storeText(QString text, int limit, char* field, int width)
 {
     text.truncate(limit);
     CStringToAnsi(text, field, width);
-}
-
-void storeFaceName(const char* face, char* field, int width)
-{
-    std::memset(field, 0, size_t(width));
-    std::strncpy(field, face, size_t(width - 1));
 }
 
 int clampTo(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
@@ -655,7 +648,7 @@ void CPHeaderPage::OnInitDialog()
 
     // The English interface prints its bands in Arial, from now on whatever the sheet's end.
     if (m_nLanguageFlag == 1)
-        storeFaceName("Arial", p.m_szFont, sizeof p.m_szFont);
+        CQevPileInfo::SetField(p.m_szFont, QStringLiteral("Arial"));
     m_strFont = CQevPileInfo::FieldText(p.m_szFont);
     m_pFont->m_strFaceName = m_strFont;
     m_pFont->FillFontList();
@@ -928,7 +921,7 @@ void CPTableHeadPage::OnInitDialog()
     }
 
     if (m_nLanguageFlag == 1)
-        storeFaceName("Arial", p.m_szTableFont, sizeof p.m_szTableFont);
+        CQevPileInfo::SetField(p.m_szTableFont, QStringLiteral("Arial"));
     m_strFont = CQevPileInfo::FieldText(p.m_szTableFont);
     m_pFont->m_strFaceName = m_strFont;
     m_pFont->FillFontList();

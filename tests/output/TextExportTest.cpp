@@ -1,6 +1,7 @@
 // Export Text Files: the dialog of its choices, and the text files, compared with the pile
 // file's own text writer on the same pile with the flags the boxes stand for.
 #include "PrintTestSupport.h"
+#include "TextExportTestSupport.h"
 #include "output/TextExport.h"
 #include "output/TxtDlg.h"
 #include "common/TextConvert.h"
@@ -8,7 +9,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -17,25 +17,8 @@ using namespace xoq;
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The pile writer's text with the three flags as given.
-QByteArray referenceText(const CQevFile& pile, int all, int processed, int raw)
-{
-    CQevFile copy = pile;
-    copy.m_bExportAllWaves = all;
-    copy.m_bExportProcessed = processed;
-    copy.m_bExportRaw = raw;
-    QByteArray text;
-    QBuffer buffer(&text);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(copy.ExportText(&buffer, QString::fromLatin1(xoqtest::kEnglishTable)));
-    return text;
-}
+using xoqtest::fileBytes;
+using xoqtest::referenceText;
 
 // The section titles in the code page of the file.
 const QByteArray kProcessedTitle = CStringToAnsiText(QStringLiteral("处理后的波形数据"));

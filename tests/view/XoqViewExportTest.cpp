@@ -1,6 +1,7 @@
 // Export Text Files from the waveform view and through the document: the dialog's remembered
 // choices, the enabling, and the text files of the current pile and of every pile of a copy of
 // the sample project, compared with the pile file's own text writer.
+#include "TextExportTestSupport.h"
 #include "XoqViewFixture.h"
 #include "app/CommandIds.h"
 #include "common/Helpers.h"
@@ -8,7 +9,6 @@
 #include "platform/CtrlId.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,24 +18,8 @@ using xoqtest::ViewFixture;
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray referenceText(const CQevFile& pile, int all, int processed, int raw)
-{
-    CQevFile copy = pile;
-    copy.m_bExportAllWaves = all;
-    copy.m_bExportProcessed = processed;
-    copy.m_bExportRaw = raw;
-    QByteArray text;
-    QBuffer buffer(&text);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(copy.ExportText(&buffer, QStringLiteral(":/lang/1033/Language_Eng.ini")));
-    return text;
-}
+using xoqtest::fileBytes;
+using xoqtest::referenceText;
 
 // What the dialog showed when it opened, and what the test then did with it.
 struct DialogAnswer {

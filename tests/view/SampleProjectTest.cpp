@@ -3,6 +3,7 @@
 // back its wave velocity; the echoes lie at the marks, the four piles carry the four integrity
 // classes with the defect sentences the program writes, and the committed files are what the
 // generator writes today.
+#include "StoredPile.h"
 #include "WindowFixture.h"
 #include "app/CommandIds.h"
 
@@ -18,6 +19,7 @@
 
 using namespace xoq;
 using xoqtest::XoqViewWindow;
+using xoqtest::storedPile;
 
 namespace {
 
@@ -78,14 +80,6 @@ Marks marksOf(const CQevFile& pile)
     return m;
 }
 
-CQevFile readPile(const QString& path)
-{
-    CQevFile pile;
-    CXoqDoc reader;
-    EXPECT_TRUE(reader.LoadObject(path, pile, false)) << qPrintable(path);
-    return pile;
-}
-
 QStringList samplePiles()
 {
     return QDir(xoqtest::sampleDir()).entryList({QStringLiteral("*.QEV")}, QDir::Files, QDir::Name);
@@ -117,7 +111,7 @@ struct SampleProject : XoqViewWindow {
         ASSERT_TRUE(doc->OpenProjectFile(i));
         settle();
     }
-    CQevFile stored(int i) const { return readPile(dir.path() + u'/' + samplePiles()[i]); }
+    CQevFile stored(int i) const { return storedPile(dir.path() + u'/' + samplePiles()[i]); }
     Marks marks() const { return marksOf(doc->m_PileFile); }
     void run(CommandId id)
     {

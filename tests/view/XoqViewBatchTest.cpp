@@ -1,6 +1,7 @@
 // Work over every pile file of the sample project: the batch copy of header groups with its
 // dialog, and file names as pile numbers.
 #include "DlgBatch.h"
+#include "StoredPile.h"
 #include "WindowFixture.h"
 #include "XoqViewFixture.h"
 #include "app/CommandIds.h"
@@ -17,15 +18,13 @@
 
 using namespace xoq;
 using xoqtest::XoqViewWindow;
+using xoqtest::storedPile;
 
 namespace {
 
 QString storedPileNumber(const QString& path)
 {
-    CQevFile pile;
-    CXoqDoc reader;
-    EXPECT_TRUE(reader.LoadObject(path, pile, false)) << qPrintable(path);
-    return CQevPileInfo::FieldText(pile.m_Header.m_szPileNo);
+    return CQevPileInfo::FieldText(storedPile(path).m_Header.m_szPileNo);
 }
 
 const QStringList kSampleNames{"1-1", "1-2", "1-3", "1-4"};
@@ -85,14 +84,6 @@ TEST_F(XoqViewWindow, FileNamesAsPileNumbersOffersToSaveTheOpenPileFirst)
 }
 
 namespace {
-
-CQevFile storedPile(const QString& path)
-{
-    CQevFile pile;
-    CXoqDoc reader;
-    EXPECT_TRUE(reader.LoadObject(path, pile, false)) << qPrintable(path);
-    return pile;
-}
 
 QByteArray bytesOf(const QString& path)
 {

@@ -29,7 +29,9 @@ bool chineseInterface()
     return app && app->m_nLanguageFlag == 0;
 }
 
-QString bitmapTooLargeText()
+}
+
+QString BitmapTooLargeText()
 {
     return chineseInterface()
         ? QStringLiteral("位图太大，宽和高最大为%1像素，请检查设置中的位图尺寸或纸张！").arg(kMaxBitmapSide)
@@ -37,11 +39,9 @@ QString bitmapTooLargeText()
                          "the paper in the settings!").arg(kMaxBitmapSide);
 }
 
-bool bitmapSizeAllowed(const CDrawRect& r)
+bool BitmapSizeAllowed(const CDrawRect& r)
 {
     return r.Width() <= kMaxBitmapSide && r.Height() <= kMaxBitmapSide;
-}
-
 }
 
 QString BitmapProjectName(const CXoqDoc& doc)
@@ -116,8 +116,8 @@ bool CPageBitmaps::PrintToBitmaps(QStringList& names, QString& base)
         : summary                  ? m_job.m_nSummaryPages
         : waves                    ? m_job.m_nWavePages
                                    : 0;
-    if (n <= 0 || !bitmapSizeAllowed(m_job.m_rectBitmapPage)) {
-        m_job.Report(n <= 0 ? m_job.Msg(211) : bitmapTooLargeText());
+    if (n <= 0 || !BitmapSizeAllowed(m_job.m_rectBitmapPage)) {
+        m_job.Report(n <= 0 ? m_job.Msg(211) : BitmapTooLargeText());
         m_job.DeletePrintFont();
         return false;
     }
@@ -154,8 +154,8 @@ bool CPageBitmaps::GenerateBitmapFiles(const QString& outputDir, QStringList& na
         return false;
     if (m_job.m_nPrintWaves <= 0)
         m_job.Report(m_job.Msg(211));
-    else if (!bitmapSizeAllowed(WaveBitmapRect(*m_job.Settings(), m_job.m_Para.m_bSpectrum != 0)))
-        m_job.Report(bitmapTooLargeText());
+    else if (!BitmapSizeAllowed(WaveBitmapRect(*m_job.Settings(), m_job.m_Para.m_bSpectrum != 0)))
+        m_job.Report(BitmapTooLargeText());
     else
         WriteWaveBitmaps(outputDir, names);
     m_job.DeletePrintFont();
@@ -216,7 +216,7 @@ bool CPageBitmaps::DrawPileBitmap(const QString& outputDir, CQevFile& pile, int 
     if (!settings)
         return false;
     const CDrawRect r = WaveBitmapRect(*settings, m_job.m_Para.m_bSpectrum != 0);
-    if (!bitmapSizeAllowed(r))
+    if (!BitmapSizeAllowed(r))
         return false;
     CBmpFile bmp;
     if (!bmp.Create(nullptr, r.left, r.top, r.right, r.bottom))

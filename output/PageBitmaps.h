@@ -29,6 +29,11 @@ QString WaveBitmapName(const QString& outputDir, const QString& drawPath, int wa
 // from (10, 10), half as tall again with the spectrum.
 CDrawRect WaveBitmapRect(const CIniData& settings, bool spectrum);
 
+// The settings take any bitmap size and a custom paper of up to 10 m: a picture larger than
+// 8192 pixels a side (gigabytes, minutes per file) is refused with this text before drawing.
+bool BitmapSizeAllowed(const CDrawRect& r);
+QString BitmapTooLargeText();
+
 class CPageBitmaps {
 public:
     explicit CPageBitmaps(CPrintJob& job);

@@ -46,6 +46,8 @@ QStringList DrawReportPages(CPrintJob& job, const QString& folder)
         const int waves = p.m_bWaveform ? job.m_nWavePages : 0;
         if (summary + waves == 0) {
             job.Report(job.Msg(211));
+        } else if (!BitmapSizeAllowed(job.m_rectBitmapPage)) {
+            job.Report(BitmapTooLargeText());
         } else {
             job.m_nOutputMode = OutputPrinter;
             // Named as Print to Bitmaps names its pages, but inside the report's folder: the

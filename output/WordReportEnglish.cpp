@@ -1,5 +1,6 @@
 #include "WordReportEnglish.h"
 
+#include "PageBitmaps.h"
 #include "PrintJob.h"
 #include "PrintSequence.h"
 #include "WordReportSupport.h"
@@ -137,6 +138,11 @@ void CWordReportEnglish::MakeReportBitmaps(const QString& folder)
             prompt().message(t, Prompt::Icon::Warning);
         return;
     }
+    if (!BitmapSizeAllowed(ReportBitmapRect())) {
+        m_Job.DeletePrintFont();
+        prompt().message(BitmapTooLargeText(), Prompt::Icon::Warning);
+        return;
+    }
     const int rowHeight = m_Job.m_nPrintRowHeight;
     m_Job.m_nPrintRowHeight = 25;
     m_Job.m_nOutputMode = OutputBitmap;
@@ -176,18 +182,23 @@ void CWordReportEnglish::MakeReportBitmaps(const QString& folder)
         prompt().message(t, Prompt::Icon::Warning);
 }
 
-bool CWordReportEnglish::SaveReportBitmap(CQevFile& pile, int wave, const QString& name)
+CDrawRect CWordReportEnglish::ReportBitmapRect() const
 {
     const CIniData& s = doc().m_Settings;
     const int w = s.m_nBitmapWidth > 0 ? s.m_nBitmapWidth : 1024;
     const int h = 1000;
-    const int bottom = m_Job.m_Para.m_bSpectrum ? h * 3 / 2 + 10 : h + 10;
+    return CDrawRect(10, 10, w + 10, m_Job.m_Para.m_bSpectrum ? h * 3 / 2 + 10 : h + 10);
+}
+
+bool CWordReportEnglish::SaveReportBitmap(CQevFile& pile, int wave, const QString& name)
+{
+    const CDrawRect r = ReportBitmapRect();
     CBmpFile bmp;
-    if (!bmp.Create(nullptr, 10, 10, w + 10, bottom))
+    if (!bmp.Create(nullptr, r.left, r.top, r.right, r.bottom))
         return false;
     {
         CDrawDC dc(*bmp.m_MemDC);
-        DrawReportPicture(dc, 10, 10, w + 10, bottom, pile, wave);
+        DrawReportPicture(dc, r.left, r.top, r.right, r.bottom, pile, wave);
     }
     return bmp.SaveBmp(name);
 }

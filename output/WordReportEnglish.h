@@ -36,6 +36,8 @@ public:
     void WriteWordPileSummary(office::IWordApp& word, int table);
     // Draws the report picture of every listed wave into folder and records the paths.
     void MakeReportBitmaps(const QString& folder);
+    // Where a picture is drawn: the settings' bitmap width, 1000 or 1500 pixels high.
+    CDrawRect ReportBitmapRect() const;
     // One picture into the file name; false when it could not be written.
     bool SaveReportBitmap(CQevFile& pile, int wave, const QString& name);
     void DrawReportPicture(CDrawDC& dc, int left, int top, int right, int bottom, CQevFile& pile, int wave);

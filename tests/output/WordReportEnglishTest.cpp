@@ -171,6 +171,19 @@ TEST_F(WordReportEnglish, PictureSizeFollowsBitmapWidthAndSpectrum)
     }
 }
 
+// A bitmap width the settings allow but no picture should have (32767 pixels) is refused with
+// one message before anything is drawn; the report is written without pictures.
+TEST_F(WordReportEnglish, AnOversizedBitmapWidthDrawsNoPicture)
+{
+    setProject(piles(2), {1, 1});
+    doc.m_Settings.m_nBitmapWidth = 32767;
+    run();
+    EXPECT_TRUE(word.pictureSizes.empty());
+    ASSERT_EQ(scripted.texts().size(), 1);
+    EXPECT_TRUE(scripted.texts()[0].contains(QStringLiteral("8192"))) << scripted.texts()[0].toStdString();
+    EXPECT_FALSE(saved.isEmpty());
+}
+
 TEST_F(WordReportEnglish, TwoWavesOfOnePileMakeTwoNumberedPictures)
 {
     setCurrentPile(namedPile(QStringLiteral("K7"), 2), QStringLiteral("K7.QEV"));

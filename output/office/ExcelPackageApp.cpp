@@ -2,10 +2,8 @@
 
 #include "OoxmlPackage.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -274,8 +272,8 @@ public:
 
     void SetVisible(bool visible) override
     {
-        if (visible && !m_savedPath.isEmpty() && qEnvironmentVariableIsEmpty("XOQ_NO_DESKTOP_OPEN"))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(m_savedPath));
+        if (visible)
+            OpenWithDesktop(m_savedPath);
     }
 
     void SetSaved(bool saved) override { m_bSaved = saved; }

@@ -2,7 +2,10 @@
 
 #include "platform/FileIo.h"
 
+#include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <sstream>
 #include <zip.h>
 
@@ -283,6 +286,13 @@ QString XmlSafeText(const QString& text)
 }
 
 std::string XmlSafeUtf8(const QString& text) { return XmlSafeText(text).toStdString(); }
+
+void OpenWithDesktop(const QString& path)
+{
+    if (path.isEmpty() || qEnvironmentVariableIsSet("XOQ_NO_DESKTOP_OPEN"))
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
 
 bool EnsureDefaultContentType(COoxmlPackage& pkg, const char* extension, const char* contentType)
 {

@@ -76,6 +76,10 @@ inline constexpr const char* kStylesRel =
 // The relationships part of a part: "word/document.xml" -> "word/_rels/document.xml.rels".
 QString RelsPartOf(const QString& part);
 
+// Hands a saved document to the desktop's default program; nothing while the environment
+// holds XOQ_NO_DESKTOP_OPEN (tests and CI set it).
+void OpenWithDesktop(const QString& path);
+
 // Adds a Default extension entry ("png" -> "image/png") to "[Content_Types].xml" unless
 // there is one. False when the content types cannot be read.
 bool EnsureDefaultContentType(COoxmlPackage& pkg, const char* extension, const char* contentType);

@@ -3,12 +3,10 @@
 #include "WordRoutines.h"
 
 #include <QBuffer>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QUrl>
 #include <cstring>
 #include <vector>
 
@@ -1110,9 +1108,8 @@ void CWordPackageApp::SaveAs(const QString& path)
 
 void CWordPackageApp::SetVisible(bool visible)
 {
-    if (!visible || m_lastSaved.isEmpty() || qEnvironmentVariableIsSet("XOQ_NO_DESKTOP_OPEN"))
-        return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_lastSaved).absoluteFilePath()));
+    if (visible)
+        OpenWithDesktop(m_lastSaved);
 }
 
 }

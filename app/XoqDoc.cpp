@@ -255,6 +255,18 @@ bool CXoqDoc::CheckUploadParams(int16_t mode) const
     return false;
 }
 
+QString CXoqDoc::PileSavePath(const QString& path)
+{
+    // Names are case-sensitive here: "P1.QEV" and "P1.qev" are two files.
+    return GetFileKind(path) == KindPileFile ? path : RemoveFileExt(path) + QStringLiteral(".qev");
+}
+
+QString CXoqDoc::HandOverPilePath()
+{
+    const CXoqApp* app = AfxGetApp();
+    return app ? PileSavePath(app->m_strCommandLineFile) : QString();
+}
+
 void CXoqDoc::UploadPileFile()
 {
     if (!CheckUploadParams(0))
@@ -266,7 +278,7 @@ void CXoqDoc::UploadPileFile()
         return;
     }
     auto* job = new CUploadInfo;
-    job->m_strFilePath = RemoveFileExt(app->m_strCommandLineFile) + QStringLiteral(".qev");
+    job->m_strFilePath = HandOverPilePath();
     job->m_Params = p;
     job->m_Params.m_Filename = GetFileName(job->m_strFilePath);
     StartUpload(job, AfxGetMainFrame());

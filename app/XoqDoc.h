@@ -163,6 +163,11 @@ public:
     // --- Upload after Save File.
     bool CheckUploadParams(int16_t mode) const;
     void UploadPileFile();
+    // The pile file that a file opened from path is saved as: a pile file is its own, any
+    // other file gets the pile file of its name beside it and is never written over.
+    static QString PileSavePath(const QString& path);
+    // After a start with a hand-over file: the file Save File writes and the upload sends.
+    static QString HandOverPilePath();
 
     // --- Waveform commands forwarded to the waveform view, and the document's own.
     void ShowSpectrum(int kind);

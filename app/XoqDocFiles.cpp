@@ -172,7 +172,7 @@ bool CXoqDoc::OnSaveFile()
 
     QString target = GetTitle();
     if (CheckUploadParams(1))
-        target = RemoveFileExt(AfxGetApp()->m_strCommandLineFile) + QStringLiteral(".qev");
+        target = HandOverPilePath();
     // An upload after a failed write would send the old file as the revised one.
     if (!SavePileFile(target))
         return false;
@@ -581,9 +581,8 @@ bool CXoqDoc::OpenPilePath(const QString& path)
         return false;
     if (!OnOpenDocument(path))
         return false;
-    // A foreign tagged file is saved as a pile file beside it; a pile file keeps its own name
-    // (on this system "P1.QEV" and "P1.qev" are two files).
-    const QString name = kind == KindPteFile ? RemoveFileExt(path) + QStringLiteral(".qev") : path;
+    // A foreign tagged file is saved as a pile file beside it; a pile file keeps its own name.
+    const QString name = PileSavePath(path);
     SetPathName(name);
     SetTitle(name);
     UpdateAllViews(nullptr);

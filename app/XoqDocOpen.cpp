@@ -111,7 +111,7 @@ void CXoqDoc::OpenRecentPile(int i)
     if (!OnOpenDocument(path))
         return;
     // As with Open File: a foreign tagged file is saved as a pile file beside it.
-    const QString name = kind == KindPteFile ? RemoveFileExt(path) + QStringLiteral(".qev") : path;
+    const QString name = PileSavePath(path);
     SetPathName(name);
     SetTitle(name);
     UpdateAllViews(nullptr);

@@ -356,7 +356,8 @@ TEST_F(DocUploadFixture, SaveFileSendsTheFileAsWrittenWithWriteAuthority)
 {
     doc->m_bPileModified = 1;
     ASSERT_TRUE(doc->OnSaveFile());
-    const QString saved = dir.path() + "/P1.qev";
+    // The opened file itself, not a second one of another letter case.
+    const QString saved = dir.path() + "/P1.QEV";
     const QByteArray written = readBytes(saved);
     ASSERT_FALSE(written.isEmpty());
     ASSERT_TRUE(requested());
@@ -366,7 +367,7 @@ TEST_F(DocUploadFixture, SaveFileSendsTheFileAsWrittenWithWriteAuthority)
         boxes.emplace_back(b);
     ASSERT_TRUE(finished(shown[0]));
     ByteWriter expected;
-    expected.u32(6).raw("P1.qev").u32(3).raw("F-9").u32(3).raw("ann");
+    expected.u32(6).raw("P1.QEV").u32(3).raw("F-9").u32(3).raw("ann");
     expected.u32(uint32_t(written.size())).raw(written);
     EXPECT_EQ(server.session(0).received, expected.bytes());
     EXPECT_EQ(text(shown[0]), "已成功上传到服务器!");
@@ -415,5 +416,5 @@ TEST_F(DocUploadFixture, AFailedWriteSendsNothing)
     QCoreApplication::processEvents();
     EXPECT_TRUE(openBoxes().empty());
     EXPECT_EQ(server.connections(), 0);
-    EXPECT_FALSE(QFile::exists(dir.path() + "/missing/P1.qev"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/missing/P1.QEV"));
 }

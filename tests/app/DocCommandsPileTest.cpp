@@ -122,7 +122,8 @@ TEST_F(CmdFixture, SaveFileUploadsOnlyWhatWasWritten)
     folder("gone");
     scripted.clear();
     run(ID_SAVE_FILE);
-    EXPECT_TRUE(QFile::exists(path("gone/C.qev")));
+    EXPECT_TRUE(QFile::exists(path("gone/C.QEV")));
+    EXPECT_FALSE(QFile::exists(path("gone/C.qev")));
     EXPECT_EQ(shown(), QStringList{kNoRight});
     EXPECT_EQ(doc->m_bPileModified, 0);
 }

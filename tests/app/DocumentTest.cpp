@@ -347,8 +347,8 @@ TEST_F(DocFixture, TheUploadGetsTheSavedFileWithWriteAuthorityOnly)
     jobs.clear();
     doc->UploadPileFile();
     ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs[0].m_strFilePath, path("P1.qev"));
-    EXPECT_EQ(jobs[0].m_Params.m_Filename, "P1.qev");
+    EXPECT_EQ(jobs[0].m_strFilePath, path("P1.QEV"));
+    EXPECT_EQ(jobs[0].m_Params.m_Filename, "P1.QEV");
     EXPECT_EQ(jobs[0].m_Params.m_FID, "F-17");
     EXPECT_EQ(jobs[0].m_Params.m_IP, "127.0.0.1");
     SetUploadStarter({});
@@ -363,6 +363,8 @@ TEST_F(DocFixture, SaveFileWithAHandOverWritesTheCommandLineFileAndUploadsIt)
     });
     ASSERT_TRUE(doc->OnOpenDocument(pile("P1.QEV")));
     doc->SetTitle(path("P1.QEV"));
+    const QByteArray before = readBytes(path("P1.QEV"));
+    doc->m_PileFile.m_Header.m_fLength = 23.5f;
     doc->m_bPileModified = 1;
     app.m_UploadParams.m_Username = "user";
     app.m_UploadParams.m_FID = "F";
@@ -371,7 +373,12 @@ TEST_F(DocFixture, SaveFileWithAHandOverWritesTheCommandLineFileAndUploadsIt)
     app.m_UploadParams.m_Authority = "W";
     app.m_strCommandLineFile = path("P1.QEV");
     ASSERT_TRUE(doc->OnSaveFile());
-    EXPECT_TRUE(QFile::exists(path("P1.qev")));
+    // The opened file itself takes the changes; no second file of another letter case.
+    EXPECT_FALSE(QFile::exists(path("P1.qev")));
+    EXPECT_NE(readBytes(path("P1.QEV")), before);
+    CQevFile back;
+    ASSERT_TRUE(doc->LoadObject(path("P1.QEV"), back, false));
+    EXPECT_EQ(back.m_Header.m_fLength, 23.5f);
     EXPECT_EQ(started, 1);
     // A write that fails sends nothing.
     app.m_strCommandLineFile = path("no/such/P1.QEV");
@@ -379,6 +386,61 @@ TEST_F(DocFixture, SaveFileWithAHandOverWritesTheCommandLineFileAndUploadsIt)
     EXPECT_FALSE(doc->OnSaveFile());
     EXPECT_EQ(started, 1);
     EXPECT_EQ(doc->m_bPileModified, 1);
+    SetUploadStarter({});
+}
+
+// Save File after a start with a hand-over file writes the pile file named on the command
+// line and sends that one; a file of another kind is never written over.
+TEST_F(DocFixture, TheHandOverSaveTargetFollowsTheKindOfTheCommandLineFile)
+{
+    std::vector<CUploadInfo> jobs;
+    SetUploadStarter([&jobs](CUploadInfo* job, QWidget*) {
+        jobs.push_back(*job);
+        delete job;
+    });
+    app.m_UploadParams.m_Username = "user";
+    app.m_UploadParams.m_FID = "F";
+    app.m_UploadParams.m_Port = "1";
+    app.m_UploadParams.m_IP = "127.0.0.1";
+    app.m_UploadParams.m_Authority = "W";
+    struct Case {
+        const char* commandLine;
+        const char* target;
+        bool commandLineKept;  // a file that is no pile file stays as it was
+    };
+    const Case cases[] = {
+        {"1-2.QEV", "1-2.QEV", false},
+        {"1-2.qev", "1-2.qev", false},
+        {"1-2.Qev", "1-2.Qev", false},
+        {"T.PTE", "T.qev", true},
+        {"S.DLX", "S.qev", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        const QString named = write(c.commandLine, "not yet saved");
+        ASSERT_TRUE(doc->OnOpenDocument(pile("other.QEV")));
+        doc->m_PileFile.m_Header.m_fLength = 17.5f;
+        doc->m_bPileModified = 1;
+        app.m_strCommandLineFile = named;
+        jobs.clear();
+        ASSERT_TRUE(doc->OnSaveFile());
+        CQevFile back;
+        ASSERT_TRUE(doc->LoadObject(path(c.target), back, false));
+        EXPECT_EQ(back.m_Header.m_fLength, 17.5f);
+        if (c.commandLineKept) {
+            EXPECT_EQ(readBytes(named), "not yet saved");
+        }
+        QStringList files{QString::fromLatin1(c.commandLine), "other.QEV", QString::fromLatin1(c.target)};
+        files.removeDuplicates();
+        files.sort();
+        const QStringList piles = QDir(dir.path()).entryList({"*.QEV", "*.qev", "*.Qev", "*.PTE", "*.DLX"}, QDir::Files, QDir::Name);
+        EXPECT_EQ(piles, files) << "no other file";
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_EQ(jobs[0].m_strFilePath, path(c.target));
+        EXPECT_EQ(jobs[0].m_Params.m_Filename, c.target);
+    }
     SetUploadStarter({});
 }
 

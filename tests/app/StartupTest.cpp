@@ -104,6 +104,40 @@ TEST_F(StartupWindow, APileFileWithAHandOverFile)
     EXPECT_FALSE(doc->CheckUploadParams(0));  // authority R
 }
 
+// Started on a pile file whose extension is upper case, Save File writes that file, not a
+// second one beside it, and the upload sends the file that was written.
+TEST_F(StartupWindow, SaveFileAfterAHandOverWritesTheOpenedFileAndSendsIt)
+{
+    std::vector<CUploadInfo> jobs;
+    SetUploadStarter([&jobs](CUploadInfo* job, QWidget*) {
+        jobs.push_back(*job);
+        delete job;
+    });
+    const QString pile = dir.path() + "/1-2.QEV";
+    const QString ini = dir.path() + "/ho.ini";
+    ASSERT_TRUE(writeBytes(ini, "[activexinn]\r\nm_FID=F-2\r\nm_Username=u\r\nm_Port=1\r\nm_IP=127.0.0.1\r\nm_Authority=W\r\n"));
+    const QByteArray before = readBytes(pile);
+    Start({"xoq", pile + "##" + ini});
+    ASSERT_EQ(doc->m_nPileState, 1);
+    const float factor = doc->m_PileFile.m_Header.m_fAmpFactor;
+    ASSERT_TRUE(frame->ExecuteCommand(ID_AMP_INCREASE));  // F5
+    ASSERT_EQ(doc->m_bPileModified, 1);
+    ASSERT_NE(doc->m_PileFile.m_Header.m_fAmpFactor, factor);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_SAVE_FILE));  // Alt+S
+
+    EXPECT_FALSE(QFile::exists(dir.path() + "/1-2.qev"));
+    EXPECT_NE(readBytes(pile), before);
+    EXPECT_EQ(doc->GetTitle(), pile);
+    CQevFile stored;
+    CXoqDoc reader;
+    ASSERT_TRUE(reader.LoadObject(pile, stored, false));
+    EXPECT_EQ(stored.m_Header.m_fAmpFactor, doc->m_PileFile.m_Header.m_fAmpFactor);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].m_strFilePath, pile);
+    EXPECT_EQ(jobs[0].m_Params.m_Filename, "1-2.QEV");
+    SetUploadStarter({});
+}
+
 TEST_F(StartupWindow, WithoutAHandOverNothingIsRead)
 {
     Start({"xoq", dir.path() + "/1-1.QEV"});

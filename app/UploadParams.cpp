@@ -2,6 +2,8 @@
 
 #include "platform/ProfileFile.h"
 
+#include <QFile>
+
 namespace xoq {
 namespace {
 UploadStarter& starter()
@@ -11,8 +13,9 @@ UploadStarter& starter()
 }
 }
 
-void CUploadParams::LoadIni(const QString& path, CUploadParams& params)
+bool CUploadParams::LoadIni(const QString& path, CUploadParams& params)
 {
+    const bool readable = QFile(path).open(QIODevice::ReadOnly);
     const QString section = QStringLiteral("activexinn");
     auto read = [&](const char* key) { return ProfileFile::getString(path, section, QLatin1String(key), QString(), 260); };
     params.m_Filename = read("m_Filename");
@@ -22,6 +25,7 @@ void CUploadParams::LoadIni(const QString& path, CUploadParams& params)
     params.m_Port = read("m_Port");
     params.m_IP = read("m_IP");
     params.m_Authority = read("m_Authority");
+    return readable;
 }
 
 void SetUploadStarter(UploadStarter s)

@@ -21,9 +21,9 @@ public:
     QWidget* m_pNotifyWnd = nullptr;  // used only in a job
 
     // Reads section "activexinn" of the hand-over file into params: every text but the
-    // fourth, each at most 259 characters, empty when the file or the key is missing. The
-    // file is neither changed nor deleted.
-    static void LoadIni(const QString& path, CUploadParams& params);
+    // fourth, each at most 259 characters, empty when the file or the key is missing. True
+    // when the file could be read; the file itself is left as it is.
+    static bool LoadIni(const QString& path, CUploadParams& params);
 };
 
 // One upload job; the upload owns it once it was handed over.

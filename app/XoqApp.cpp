@@ -137,10 +137,10 @@ bool CXoqApp::InitInstance(const QStringList& args)
     // The command line: "file##hand-over file".
     QString file, handOver;
     SplitCommandLineFile(CommandLineFileArgument(args), &file, &handOver);
-    // The hand-over file belongs to the program that wrote it: it is read, never changed or
-    // deleted here.
-    if (!handOver.isEmpty())
-        CUploadParams::LoadIni(handOver, m_UploadParams);
+    // The hand-over file holds the user, the server and the authority: it is deleted once
+    // read, as the program that wrote it expects. One that cannot be read is left alone.
+    if (!handOver.isEmpty() && CUploadParams::LoadIni(handOver, m_UploadParams))
+        QFile::remove(handOver);
 
     // A new empty document, or the named file.
     if (file.isEmpty())

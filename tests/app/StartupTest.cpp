@@ -5,7 +5,6 @@
 #include "common/Registry.h"
 #include "platform/CtrlId.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -47,7 +46,7 @@ TEST(Startup, TheHandOverFileFillsTheUploadParameters)
                                 "m_UploadUrl=http://x/\r\nm_Port=9000\r\nm_IP=10.0.0.2\r\nm_Authority=W\r\n"));
     CUploadParams p;
     p.m_strUnused = "kept";
-    CUploadParams::LoadIni(ini, p);
+    EXPECT_TRUE(CUploadParams::LoadIni(ini, p));
     EXPECT_EQ(p.m_Filename, "F.qev");
     EXPECT_EQ(p.m_FID, "77");
     EXPECT_EQ(p.m_Username, "ann");
@@ -56,10 +55,10 @@ TEST(Startup, TheHandOverFileFillsTheUploadParameters)
     EXPECT_EQ(p.m_IP, "10.0.0.2");
     EXPECT_EQ(p.m_Authority, "W");
     EXPECT_EQ(p.m_strUnused, "kept");
-    EXPECT_TRUE(QFile::exists(ini));  // the reader leaves the file alone
+    EXPECT_TRUE(QFile::exists(ini));  // the reader leaves the file alone; start-up deletes it
 
     CUploadParams none;
-    CUploadParams::LoadIni(dir.path() + "/missing.ini", none);
+    EXPECT_FALSE(CUploadParams::LoadIni(dir.path() + "/missing.ini", none));
     EXPECT_TRUE(none.m_FID.isEmpty());
     EXPECT_TRUE(none.m_Authority.isEmpty());
 }
@@ -81,16 +80,12 @@ TEST_F(StartupWindow, APileFileWithAHandOverFile)
     const QString ini = dir.path() + "/hand over.ini";
     const QByteArray handOver = "[activexinn]\r\nm_FID=F-1\r\nm_Username=u\r\nm_Port=1\r\nm_IP=127.0.0.1\r\nm_Authority=R\r\n";
     ASSERT_TRUE(writeBytes(ini, handOver));
-    const QDateTime written = QFileInfo(ini).lastModified();
     Start({"xoq", pile + "##" + ini});
     EXPECT_EQ(app->m_strCommandLineFile, pile);
     EXPECT_EQ(app->m_UploadParams.m_FID, "F-1");
     EXPECT_EQ(app->m_UploadParams.m_Authority, "R");
-    // The hand-over file is only read: still there, byte for byte, untouched.
-    QFile kept(ini);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), handOver);
-    EXPECT_EQ(QFileInfo(ini).lastModified(), written);
+    // Read, then deleted: the user, the server and the authority do not stay on disk.
+    EXPECT_FALSE(QFileInfo::exists(ini));
     // The pile is shown without a project, titled with its whole path.
     EXPECT_EQ(doc->m_nPileState, 1);
     EXPECT_EQ(doc->m_nProjectState, 0);
@@ -106,6 +101,24 @@ TEST_F(StartupWindow, APileFileWithAHandOverFile)
 
 // Started on a pile file whose extension is upper case, Save File writes that file, not a
 // second one beside it, and the upload sends the file that was written.
+// A hand-over path that cannot be read (a link to nothing, or nothing at all) gives empty
+// parameters, and what stands there is left alone.
+TEST_F(StartupWindow, AHandOverThatCannotBeReadIsLeftAlone)
+{
+    const QString pile = dir.path() + "/1-3.QEV";
+    const QString link = dir.path() + "/ho.ini";
+    ASSERT_TRUE(QFile::link(dir.path() + "/not-written-yet.ini", link));
+    Start({"xoq", pile + "##" + link});
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(app->m_UploadParams.m_FID.isEmpty());
+    EXPECT_EQ(doc->m_nPileState, 1);
+
+    app.reset();
+    Start({"xoq", pile + "##" + dir.path() + "/missing.ini"});
+    EXPECT_TRUE(app->m_UploadParams.m_FID.isEmpty());
+    EXPECT_EQ(app->m_strCommandLineFile, pile);
+}
+
 TEST_F(StartupWindow, SaveFileAfterAHandOverWritesTheOpenedFileAndSendsIt)
 {
     std::vector<CUploadInfo> jobs;

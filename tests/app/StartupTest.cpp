@@ -63,6 +63,38 @@ TEST(Startup, TheHandOverFileFillsTheUploadParameters)
     EXPECT_TRUE(none.m_Authority.isEmpty());
 }
 
+// Each key is read into a 260-character buffer: 259 characters at most, the rest cut off.
+TEST(Startup, HandOverValuesAreCutAfter259Characters)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.path() + "/h.ini";
+    struct Key {
+        const char* name;
+        char fill;
+        QString CUploadParams::*field;
+    };
+    const Key keys[] = {
+        {"m_Filename", 'a', &CUploadParams::m_Filename}, {"m_FID", 'b', &CUploadParams::m_FID},
+        {"m_Username", 'c', &CUploadParams::m_Username}, {"m_UploadUrl", 'd', &CUploadParams::m_UploadUrl},
+        {"m_Port", 'e', &CUploadParams::m_Port},         {"m_IP", 'f', &CUploadParams::m_IP},
+        {"m_Authority", 'g', &CUploadParams::m_Authority},
+    };
+    struct Length {
+        int written;
+        int read;
+    };
+    for (const Length& n : {Length{1, 1}, Length{258, 258}, Length{259, 259}, Length{260, 259}, Length{1000, 259}}) {
+        QByteArray text = "[activexinn]\r\n";
+        for (const Key& k : keys)
+            text += QByteArray(k.name) + '=' + QByteArray(n.written, k.fill) + "\r\n";
+        ASSERT_TRUE(writeBytes(ini, text));
+        CUploadParams p;
+        ASSERT_TRUE(CUploadParams::LoadIni(ini, p));
+        for (const Key& k : keys)
+            EXPECT_EQ(p.*k.field, QString(n.read, QLatin1Char(k.fill))) << k.name << " of " << n.written;
+    }
+}
+
 struct StartupWindow : WindowFixture {
     void SetUp() override
     {

@@ -92,6 +92,8 @@ bool CXoqDoc::OnNewPile()
     // pile, which would otherwise be lost.
     if (!AskSavePileFile())
         return false;
+    // The history holds the old pile's waves; Undo must not bring them into the new one.
+    m_pUndo->Clear();
     m_PileFile.Reset();
     ClearOverlap();
     if (m_nSamplingSetups == 0)

@@ -661,6 +661,37 @@ TEST_F(SamplingWindow, TheKeysSampleAPileAndTheSystemIsKeptAwakeOnce)
     EXPECT_EQ(frame->m_PowerInhibitor.Requests(), 1);
 }
 
+// An edit of the pile open before New Pile cannot be undone into the new pile: Ctrl+Z after
+// sampling would put the old pile's waves in place of the sampled ones.
+TEST_F(SamplingWindow, NewPileEmptiesTheUndoHistory)
+{
+    ASSERT_GT(doc->m_PileFile.m_nWaves, 0);
+    ASSERT_TRUE(frame->ExecuteCommand(ID_AMP_INCREASE));  // F5 on pile 1-1
+    ASSERT_TRUE(doc->m_pUndo->CanUndo());
+    scripted.answers = {Prompt::Answer::No};  // its changes are not saved
+    xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    press(Qt::Key_N);
+    ASSERT_EQ(doc->m_nPileState, 2);
+    EXPECT_FALSE(doc->m_pUndo->CanUndo());
+    EXPECT_FALSE(frame->Router().IsEnabled(ID_UNDO));
+
+    CQevPileInfo& h = doc->m_PileFile.m_Header;
+    h.m_nChannelMode = 0;
+    h.m_nSamples = 1024;
+    h.m_nDelayPoints = -100;
+    doc->m_Settings.m_nAcceptMode = 1;
+    press(Qt::Key_A);
+    ASSERT_TRUE(board->WaitUntilReading(10000));
+    board->QueueBlow(pulse(0.0f, 1000.0f), {});
+    ASSERT_TRUE(waitUntil([&] { return doc->m_PileFile.m_nWaves == 1; }));
+    press(Qt::Key_X);
+    const std::vector<float> sampled = doc->m_PileFile.m_arrRaw[0].m_arrSamples;
+    press(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(doc->m_PileFile.m_nWaves, 1);
+    EXPECT_EQ(doc->m_PileFile.m_arrRaw[0].m_arrSamples, sampled);
+    EXPECT_EQ(doc->m_nPileState, 2);
+}
+
 TEST_F(SamplingWindow, AnAcquiredPileIsSavedIntoTheProject)
 {
     const int16_t entries = doc->m_Project.m_nEntries;

@@ -338,6 +338,8 @@ private:
     void BindAnalyzer();
     // The edit is done: all views updated, the pile marked modified.
     void EditDone();
+    // The cursor readout worked out again and shown, for a pile read from a file.
+    void RefreshCursorReadout();
     void Spectrum(int kind, int engineType);
     void ShowSpectrumKind(int kind, int engineType);
     // Single-step command: the header changed by change, then every channel processed again.

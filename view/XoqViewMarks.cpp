@@ -84,6 +84,16 @@ void CXoqView::EditDone()
     m_pDoc->UpdateAllViews(nullptr);
 }
 
+// A head or toe mark moves the time origin or the velocity under the cursor: the readout a
+// click showed is stale until it is worked out again.
+void CXoqView::RefreshCursorReadout()
+{
+    if (m_pDoc->m_nPileState != 1 || !CursorPlaced())
+        return;
+    ComputeReadout();
+    UpdateCursorReadout(0);
+}
+
 void CXoqView::MakeMarkedWave()
 {
     CQevPileInfo& h = m_pPile->m_Header;
@@ -229,6 +239,7 @@ void CXoqView::OnPileHead()
         m_Analyzer.ReprocessAll();
     }
     EditDone();
+    RefreshCursorReadout();
 }
 
 void CXoqView::OnPileToe()
@@ -274,6 +285,7 @@ void CXoqView::OnPileToe()
     }
     MarkProjectEntry();
     EditDone();
+    RefreshCursorReadout();
 }
 
 void CXoqView::OnDefects()

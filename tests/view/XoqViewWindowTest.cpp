@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -113,4 +114,46 @@ TEST_F(XoqViewWindow, OptionsSwitchingNonPitModeOnChangesTheCommandSetAtOnce)
     EXPECT_EQ(doc->m_Settings.m_bAllChannels, 0) << "the binding no longer forces all channels";
     EXPECT_EQ(doc->m_pUndo->Count(), undo);
     EXPECT_EQ(doc->m_bPileModified, 0);
+}
+
+// Pile Toe and Pile Head change what the readout at the cursor describes (the velocity, the
+// time from the head): the status bar shows the new values at once, as a click there would.
+TEST_F(XoqViewWindow, TheMarksAtTheCursorRefreshTheReadout)
+{
+    CQevPileInfo& h = doc->m_PileFile.m_Header;
+    doc->m_Settings.m_bAskToeType = 0;
+    doc->m_Settings.m_bVelocityToTens = 0;
+    doc->m_Settings.m_bAutoIdentify = 0;
+    doc->m_nLastEdited = 0;  // the length stays; the toe gives the velocity
+    h.m_fLength = 12.0f;
+    h.m_nFlawCount = 0;
+    h.m_Flaws.clear();
+    const QPoint at(view->m_rcWave.left + (view->m_rcWave.right - view->m_rcWave.left) * 2 / 3, bandY(0));
+    auto status = [&] { return frame->statusBar()->currentMessage(); };
+    auto number = [](const QString& text, const QString& key) {
+        const qsizetype from = text.indexOf(key) + key.size();
+        return text.mid(from, text.indexOf(u'm', from) - from).toDouble();
+    };
+    auto clickThere = [&] {
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+        return status();
+    };
+
+    const QString before = clickThere();
+    ASSERT_GT(number(before, ",DT="), 0.0);
+    ASSERT_GT(std::abs(number(before, ",L=") - 12.0), 0.1) << qPrintable(before);
+    QKeyEvent toe(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier);
+    QApplication::sendEvent(view, &toe);
+    ASSERT_EQ(doc->m_bPileModified, 1);
+    const QString afterToe = status();
+    // The toe is at the cursor and the length is 12 m: so is the cursor's depth.
+    EXPECT_NEAR(number(afterToe, ",L="), 12.0, 0.01) << qPrintable(afterToe);
+    EXPECT_EQ(afterToe, clickThere());
+
+    QKeyEvent head(QEvent::KeyPress, Qt::Key_T, Qt::ControlModifier);
+    doc->m_PileFile.m_arrProcessed[0].m_fToeTime = 1000.0f;  // out of the way of the head
+    QApplication::sendEvent(view, &head);
+    const QString afterHead = status();
+    EXPECT_TRUE(afterHead.contains(",DT=0.000ms,L=0.00m,")) << qPrintable(afterHead);
+    EXPECT_EQ(afterHead, clickThere());
 }

@@ -308,6 +308,9 @@ void CPileView::OnRemovePiles()
         m_nCurIndex -= removedBeforeOpen;
         m_pDoc->m_nCurProjectIndex = m_nCurIndex;
     }
+    // The selection follows the open pile (the first one when the open one went): a row
+    // left selected elsewhere would be what Space or Shift+Del acts on next.
+    m_nSelectRow = openRemoved ? 0 : m_nCurIndex;
     m_pDoc->CollectProjectPileInfo();
     m_pDoc->m_bProjectModified = 1;
     m_pDoc->UpdateAllViews(nullptr);

@@ -325,6 +325,50 @@ TEST_F(PileViewFixture, RemovingTheOpenFileOpensTheFirstEntry)
     EXPECT_EQ(QFileInfo(doc->GetTitle()).fileName(), QStringLiteral("1-1.QEV"));
 }
 
+// After a removal the selected row is the open pile's, wherever it now stands: Space or
+// Shift+Del next would otherwise act on another pile.
+TEST_F(PileViewFixture, TheSelectionFollowsTheOpenPileAfterARemoval)
+{
+    struct Case {
+        int open;
+        std::vector<int> removed;
+        int radio;
+        QString selected;
+    };
+    const Case cases[] = {
+        {2, {2}, 1314, "1-1.QEV"},     // the open pile deleted for ever: the first one opens
+        {2, {2}, 1313, "1-1.QEV"},     // only removed from the list
+        {2, {0}, 1313, "1-3.QEV"},     // a row above the open pile went
+        {1, {2, 3}, 1314, "1-2.QEV"},  // rows below it went
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.open);
+        SCOPED_TRACE(c.removed.front());
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
+            QFile::remove(path(f));
+        makeProject({"1-1.QEV", "1-2.QEV", "1-3.QEV", "1-4.QEV"}, {}, true);
+        select({c.open});
+        QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(c.open, 1));
+        settle();
+        ASSERT_EQ(doc->m_nCurProjectIndex, c.open);
+        view->GetListCtrl().clearSelection();
+        for (int r : c.removed)
+            view->SetItemSelected(r, true);
+        scripted.answers = {Prompt::Answer::Yes};
+        answerRemoveDialog(c.radio, 1);
+        view->OnRemovePiles();
+        settle();
+        const QString open = QFileInfo(doc->GetTitle()).fileName();
+        ASSERT_EQ(open, c.selected);
+        QStringList selected;
+        for (int r = 0; r < view->GetItemCount(); ++r)
+            if (view->IsItemSelected(r))
+                selected << view->GetItemText(r, 1);
+        EXPECT_EQ(selected, QStringList{c.selected});
+        EXPECT_EQ(entries().at(doc->m_nCurProjectIndex), c.selected);
+    }
+}
+
 // The open pile is modified when it is removed. Deleted for ever, its edits go with the
 // file: no save question, which answered Yes would write the deleted file back. Only
 // removed from the list, the file stays and so does the question.

@@ -5,6 +5,7 @@
 #include "WindowFixture.h"
 #include "output/PrintSequence.h"
 #include "records/IniData.h"
+#include "view/XoqView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,6 +49,19 @@ QStringList itemTexts(QMenu* menu)
         if (!a->isSeparator())
             t << a->text();
     return t;
+}
+
+// Pixels of the area drawn in the trace colours (blue, the current channel red).
+int tracePixels(const QImage& img, const QRect& area)
+{
+    int n = 0;
+    const QRect r = area.intersected(img.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = img.pixel(x, y) & 0xFFFFFF;
+            n += c == 0x0000FF || c == 0xFF0000;
+        }
+    return n;
 }
 
 void press(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -421,24 +435,47 @@ TEST_F(WindowFixture, ClosingAsksAboutTheProjectAndStaysOpenWhenTheSaveFails)
     EXPECT_EQ(scripted.shown.size(), 1u);
 }
 
+// New Pile and Start Sampling both go through the document's guard (the sampling tests
+// press their keys); however often it runs, the system is asked once.
 TEST_F(WindowFixture, KeepingAwakeIsAskedOnceByItsCallers)
 {
+    ASSERT_EQ(frame->m_bKeepAwake, 0);
+    ASSERT_EQ(frame->m_PowerInhibitor.Requests(), 0);
     for (int i = 0; i < 3; ++i)
-        if (frame->m_bKeepAwake == 0) {
-            frame->m_bKeepAwake = 1;
-            frame->KeepSystemAwake();
-        }
+        CXoqDoc::KeepSystemAwakeOnce();
+    EXPECT_EQ(frame->m_bKeepAwake, 1);
     EXPECT_EQ(frame->m_PowerInhibitor.Requests(), 1);
 }
 
+// The window's picture holds the waveform pane as that pane draws itself, nothing over it,
+// with a trace in the band of every channel of the opened pile.
 TEST_F(WindowFixture, AScreenshotOfTheWindow)
 {
     ASSERT_TRUE(doc->OpenProjectFile(0));
     settle();
-    const QPixmap shot = frame->grab();
-    EXPECT_FALSE(shot.isNull());
-    EXPECT_GT(shot.width(), 300);
-    shot.save(QStringLiteral("/tmp/app-check.png"));
+    CQevFile stored;
+    CXoqDoc reader;
+    ASSERT_TRUE(reader.LoadObject(dir.path() + "/1-1.QEV", stored, false));
+    ASSERT_GT(stored.m_nWaves, 0);
+    auto* wave = dynamic_cast<CXoqView*>(frame->WaveView());
+    ASSERT_TRUE(wave);
+    const QImage shot = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage pane = wave->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), frame->size());
+    const QRect place(wave->mapTo(frame, QPoint(0, 0)), wave->size());
+    ASSERT_TRUE(shot.rect().contains(place));
+    const QImage shown = shot.copy(place);
+    ASSERT_EQ(shown.size(), pane.size());
+    int differing = 0;
+    for (int y = 0; y < pane.height(); ++y)
+        for (int x = 0; x < pane.width(); ++x)
+            differing += shown.pixel(x, y) != pane.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+    for (int i = 0; i < stored.m_nWaves; ++i) {
+        const QRect band(wave->m_rcWave.left, wave->m_rcWave.top + i * wave->m_nRowHeight,
+                         wave->m_rcWave.right - wave->m_rcWave.left, wave->m_nRowHeight);
+        EXPECT_GT(tracePixels(pane, band), band.width() / 2) << "channel " << i;
+    }
 }
 
 namespace {

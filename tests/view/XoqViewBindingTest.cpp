@@ -275,7 +275,6 @@ TEST_F(XoqViewBinding, TheScreenShowsACurveInEveryBand)
     loadWaves(3);
     view->PlaceCursor(300, bandY(1), 0);
     const QImage img = grab();
-    img.save(QStringLiteral("/tmp/view-check.png"));
     for (int i = 0; i < 3; ++i) {
         const QRect band(10, 10 + i * 120, 800, 120);
         EXPECT_GT(xoqtest::countColour(img, band, qRgb(0, 0, 255)), 200) << "band " << i;

@@ -31,6 +31,15 @@ struct DocFixture : ::testing::Test {
         return p;
     }
     QString pile(const QString& name, const PileBytes& p = {}) const { return write(name, pileFile(p)); }
+    // Complete upload parameters, as start-up reads them from a hand-over file.
+    void handOver(const char* authority)
+    {
+        app.m_UploadParams.m_Username = "user";
+        app.m_UploadParams.m_FID = "F-17";
+        app.m_UploadParams.m_Port = "9000";
+        app.m_UploadParams.m_IP = "127.0.0.1";
+        app.m_UploadParams.m_Authority = authority;
+    }
     static QString msg(int n) { return xoq::CXoqDoc::Msg(n); }
     QStringList shown() const { return scripted.texts(); }
     bool asked(const QString& text) const

@@ -1,5 +1,6 @@
 #include "CommandIds.h"
 #include "DocFixture.h"
+#include "UploadRecorder.h"
 #include "Profile.h"
 #include "common/TextFormat.h"
 
@@ -320,15 +321,9 @@ TEST_F(DocFixture, UploadParametersDecideTheTarget)
 
 TEST_F(DocFixture, TheUploadGetsTheSavedFileWithWriteAuthorityOnly)
 {
-    std::vector<CUploadInfo> jobs;
-    SetUploadStarter([&jobs](CUploadInfo* job, QWidget*) {
-        jobs.push_back(*job);
-        delete job;
-    });
-    app.m_UploadParams.m_Username = "user";
-    app.m_UploadParams.m_FID = "F-17";
-    app.m_UploadParams.m_Port = "9000";
-    app.m_UploadParams.m_IP = "127.0.0.1";
+    UploadRecorder uploads;
+    std::vector<CUploadInfo>& jobs = uploads.jobs;
+    handOver("");
     app.m_strCommandLineFile = path("P1.QEV");
     struct Case {
         const char* authority;
@@ -351,7 +346,6 @@ TEST_F(DocFixture, TheUploadGetsTheSavedFileWithWriteAuthorityOnly)
     EXPECT_EQ(jobs[0].m_Params.m_Filename, "P1.QEV");
     EXPECT_EQ(jobs[0].m_Params.m_FID, "F-17");
     EXPECT_EQ(jobs[0].m_Params.m_IP, "127.0.0.1");
-    SetUploadStarter({});
 }
 
 TEST_F(DocFixture, SaveFileWithAHandOverWritesTheCommandLineFileAndUploadsIt)
@@ -393,16 +387,9 @@ TEST_F(DocFixture, SaveFileWithAHandOverWritesTheCommandLineFileAndUploadsIt)
 // line and sends that one; a file of another kind is never written over.
 TEST_F(DocFixture, TheHandOverSaveTargetFollowsTheKindOfTheCommandLineFile)
 {
-    std::vector<CUploadInfo> jobs;
-    SetUploadStarter([&jobs](CUploadInfo* job, QWidget*) {
-        jobs.push_back(*job);
-        delete job;
-    });
-    app.m_UploadParams.m_Username = "user";
-    app.m_UploadParams.m_FID = "F";
-    app.m_UploadParams.m_Port = "1";
-    app.m_UploadParams.m_IP = "127.0.0.1";
-    app.m_UploadParams.m_Authority = "W";
+    UploadRecorder uploads;
+    std::vector<CUploadInfo>& jobs = uploads.jobs;
+    handOver("W");
     struct Case {
         const char* commandLine;
         const char* target;
@@ -441,7 +428,6 @@ TEST_F(DocFixture, TheHandOverSaveTargetFollowsTheKindOfTheCommandLineFile)
         EXPECT_EQ(jobs[0].m_strFilePath, path(c.target));
         EXPECT_EQ(jobs[0].m_Params.m_Filename, c.target);
     }
-    SetUploadStarter({});
 }
 
 TEST_F(DocFixture, TheEnglishCommandTurnsNonPitModeOffAndWritesTheSettings)

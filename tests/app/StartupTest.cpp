@@ -1,5 +1,6 @@
 #include "AboutDlg.h"
 #include "CommandIds.h"
+#include "UploadRecorder.h"
 #include "WindowFixture.h"
 #include "common/LangTable.h"
 #include "common/Registry.h"
@@ -153,11 +154,8 @@ TEST_F(StartupWindow, AHandOverThatCannotBeReadIsLeftAlone)
 
 TEST_F(StartupWindow, SaveFileAfterAHandOverWritesTheOpenedFileAndSendsIt)
 {
-    std::vector<CUploadInfo> jobs;
-    SetUploadStarter([&jobs](CUploadInfo* job, QWidget*) {
-        jobs.push_back(*job);
-        delete job;
-    });
+    UploadRecorder uploads;
+    std::vector<CUploadInfo>& jobs = uploads.jobs;
     const QString pile = dir.path() + "/1-2.QEV";
     const QString ini = dir.path() + "/ho.ini";
     ASSERT_TRUE(writeBytes(ini, "[activexinn]\r\nm_FID=F-2\r\nm_Username=u\r\nm_Port=1\r\nm_IP=127.0.0.1\r\nm_Authority=W\r\n"));
@@ -180,7 +178,6 @@ TEST_F(StartupWindow, SaveFileAfterAHandOverWritesTheOpenedFileAndSendsIt)
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].m_strFilePath, pile);
     EXPECT_EQ(jobs[0].m_Params.m_Filename, "1-2.QEV");
-    SetUploadStarter({});
 }
 
 TEST_F(StartupWindow, WithoutAHandOverNothingIsRead)

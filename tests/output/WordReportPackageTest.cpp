@@ -6,12 +6,14 @@
 #include "PrintTestSupport.h"
 #include "TestEnv.h"
 #include "WordReportTestSupport.h"
+#include "ZipParts.h"
 #include "output/WordReportChinese.h"
 #include "output/WordReportEnglish.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <functional>
 
 using namespace xoq;
 using namespace xoqtest;
@@ -134,19 +136,39 @@ TEST_F(WordReportPackage, DamagedTemplateEndsWithOneMessageAndNoFile)
     QDir().mkpath(tools);
     const QStringList names = {QStringLiteral("PitTestReport.dotx"), QStringLiteral("青岚公路低应变检测报告.dotx")};
     const QStringList before = projectFiles();
-    for (const QByteArray& damage : {QByteArray("not a package at all"), QByteArray()}) {
+    auto replaceWith = [](const QByteArray& bytes) {
+        return [bytes](const QString& file) {
+            QFile f(file);
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+        };
+    };
+    // Done to a copy of the built-in template in the Tools folder, where a user may put another.
+    struct Damage {
+        const char* what;
+        std::function<bool(const QString& file)> apply;
+        const char* inMessage;
+    } damages[] = {
+        {"no package", replaceWith("not a package at all"), "cannot be opened"},
+        {"an empty file", replaceWith(QByteArray()), "cannot be opened"},
+        {"parts of zeros that unpack past the caps",
+         [](const QString& file) { return addRepeatedParts(file, 5, std::string(size_t(20) << 20, '\0')); }, "cannot be opened"},
+    };
+    for (const Damage& d : damages) {
         for (const QString& n : names) {
-            QFile f(tools + n);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(damage);
+            QFile builtIn(QStringLiteral(":/templates/") + n);
+            ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(replaceWith(builtIn.readAll())(tools + n));
+            ASSERT_TRUE(d.apply(tools + n)) << d.what;
         }
         scripted.clear();
-        EXPECT_TRUE(english().isEmpty());
-        EXPECT_EQ(scripted.texts().size(), 1) << scripted.texts().join(u'|').toStdString();
+        EXPECT_TRUE(english().isEmpty()) << d.what;
+        ASSERT_EQ(scripted.texts().size(), 1) << d.what << ": " << scripted.texts().join(u'|').toStdString();
+        EXPECT_TRUE(scripted.texts()[0].contains(QString::fromUtf8(d.inMessage))) << scripted.texts()[0].toStdString();
         scripted.clear();
-        EXPECT_TRUE(chinese().isEmpty());
-        EXPECT_EQ(scripted.texts().size(), 1) << scripted.texts().join(u'|').toStdString();
-        EXPECT_EQ(projectFiles(), before);
+        EXPECT_TRUE(chinese().isEmpty()) << d.what;
+        ASSERT_EQ(scripted.texts().size(), 1) << d.what << ": " << scripted.texts().join(u'|').toStdString();
+        EXPECT_TRUE(scripted.texts()[0].contains(QString::fromUtf8(d.inMessage))) << scripted.texts()[0].toStdString();
+        EXPECT_EQ(projectFiles(), before) << d.what;
     }
     // Without them the built-in templates come back.
     for (const QString& n : names)

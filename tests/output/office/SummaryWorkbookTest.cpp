@@ -1,6 +1,7 @@
 #include "OfficeSuiteCheck.h"
 #include "RecordingExcelApp.h"
 #include "XlsxReader.h"
+#include "ZipParts.h"
 #include "app/CommandIds.h"
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
@@ -319,6 +320,15 @@ TEST_F(SummaryCommand, UnusableTemplatesShowTheirMessageAndLeaveNoWorkbook)
              xoqtest::writeZip(home + "/Tools/Qev.xltx", xoqtest::templateParts({QString::fromUtf8("工程信息")}));
          },
          "汇总表"},
+        {"with parts that unpack past the caps",
+         [](const QString& home) {
+             QDir().mkpath(home + "/Tools");
+             QFile::remove(home + "/Tools/Qev.xltx");
+             QFile::copy(":/templates/Qev.xltx", home + "/Tools/Qev.xltx");
+             QFile::setPermissions(home + "/Tools/Qev.xltx", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+             xoqtest::addRepeatedParts(home + "/Tools/Qev.xltx", 5, std::string(size_t(20) << 20, '\0'));
+         },
+         "cannot be used"},
     };
     for (const Case& c : cases) {
         Home home;

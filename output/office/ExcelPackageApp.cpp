@@ -118,11 +118,14 @@ public:
 
         // The new workbook is a workbook, whatever the template was.
         pugi::xml_document* types = m_pkg.Xml(QStringLiteral("[Content_Types].xml"), &error);
+        if (!types)
+            throw COfficeError(damaged(templatePath, error));
+        if (!types->child("Types"))
+            throw COfficeError(damaged(templatePath, QStringLiteral("[Content_Types].xml lists no content types")));
         pugi::xml_node override;
-        if (types)
-            for (pugi::xml_node o : types->child("Types").children("Override"))
-                if (QString::fromUtf8(o.attribute("PartName").value()) == u'/' + m_workbookPart)
-                    override = o;
+        for (pugi::xml_node o : types->child("Types").children("Override"))
+            if (QString::fromUtf8(o.attribute("PartName").value()) == u'/' + m_workbookPart)
+                override = o;
         const char* type = override.attribute("ContentType").value();
         if (!override || (std::strcmp(type, kWorkbookType) != 0 && std::strcmp(type, kTemplateType) != 0))
             throw COfficeError(damaged(templatePath, QStringLiteral("the main part is no workbook")));

@@ -152,6 +152,8 @@ TEST_F(WordReportPackage, DamagedTemplateEndsWithOneMessageAndNoFile)
         {"an empty file", replaceWith(QByteArray()), "cannot be opened"},
         {"parts of zeros that unpack past the caps",
          [](const QString& file) { return addRepeatedParts(file, 5, std::string(size_t(20) << 20, '\0')); }, "cannot be opened"},
+        {"no relationships of the main part",
+         [](const QString& file) { return removePart(file, "word/_rels/document.xml.rels"); }, "rIdH1"},
     };
     for (const Damage& d : damages) {
         for (const QString& n : names) {

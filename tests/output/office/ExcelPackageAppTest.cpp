@@ -235,6 +235,23 @@ TEST_F(ExcelPackage, UnusableTemplatesAreRefused)
     }
     EXPECT_THROW(excel->AddWorkbook(path("missing.xltx")), COfficeError);
 
+    // Content types that cannot be read are named as such, with the reason.
+    const struct {
+        QByteArray types;
+        const char* inMessage;
+    } unreadable[] = {{"<Types><Override PartName=\"/xl/workbook.xml\"", "not well-formed"},
+                      {"<Relationships/>", "lists no content types"}};
+    for (const auto& u : unreadable) {
+        ASSERT_TRUE(xoqtest::writeZip(path("types.xltx"), parts("", "[Content_Types].xml", u.types)));
+        try {
+            excel->AddWorkbook(path("types.xltx"));
+            ADD_FAILURE() << u.inMessage << ": taken";
+        } catch (const COfficeError& e) {
+            EXPECT_TRUE(e.Description().contains("[Content_Types].xml")) << e.Description().toStdString();
+            EXPECT_TRUE(e.Description().contains(u.inMessage)) << e.Description().toStdString();
+        }
+    }
+
     // A sheet part that cannot be read is refused when the sheet is asked for.
     ASSERT_TRUE(xoqtest::writeZip(path("badsheet.xltx"), parts("", "xl/worksheets/sheet1.xml", "<worksheet><sheetData>")));
     excel->AddWorkbook(path("badsheet.xltx"));

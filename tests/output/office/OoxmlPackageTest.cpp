@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstdint>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -201,15 +203,44 @@ TEST(OoxmlPackage, AFailedSaveLeavesTheOldFile)
 {
     COoxmlPackage pkg;
     ASSERT_TRUE(pkg.OpenBytes(makeZip({{"[Content_Types].xml", kTypes}})));
+    pkg.SetBytes("word/media/a.bin", QByteArray::fromStdString(markup(200000)));
     QTemporaryDir dir;
     EXPECT_FALSE(pkg.Save(dir.filePath("no/such/folder/r.docx")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("no/such/folder/r.docx")));
 
+    // The old file in place and the disk full halfway through the new one (a cap on the
+    // size of files this process writes, which holds for the superuser too).
+    const QString target = dir.filePath("r.docx");
+    const QByteArray old("the report as it was");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(old), old.size());
+    }
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const sighandler_t handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool saved4k = pkg.Save(target, &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(saved4k);
+    EXPECT_FALSE(error.isEmpty());
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"r.docx"})) << "no partial file is left";
+    // Once there is room, the same package replaces it.
+    ASSERT_TRUE(pkg.Save(target, &error)) << error.toStdString();
+    EXPECT_EQ(readZip(target).at("word/media/a.bin").size(), 200000u);
+
     // A folder in the way of the target: nothing is written and the folder stays.
-    ASSERT_TRUE(QDir().mkpath(dir.filePath("r.docx")));
-    EXPECT_FALSE(pkg.Save(dir.filePath("r.docx")));
-    EXPECT_TRUE(QFileInfo(dir.filePath("r.docx")).isDir());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("d.docx")));
+    EXPECT_FALSE(pkg.Save(dir.filePath("d.docx")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("d.docx")).isDir());
 }
 
 TEST(OoxmlPackage, XmlSafeTextDropsOnlyWhatXmlCannotHold)

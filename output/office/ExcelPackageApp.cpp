@@ -273,11 +273,7 @@ public:
         m_savedPath = path;
     }
 
-    void SetVisible(bool visible) override
-    {
-        if (visible)
-            OpenWithDesktop(m_savedPath);
-    }
+    bool SetVisible(bool visible) override { return !visible || OpenWithDesktop(m_savedPath); }
 
     void SetSaved(bool saved) override { m_bSaved = saved; }
 

@@ -349,11 +349,13 @@ QString XmlSafeText(const QString& text)
 
 std::string XmlSafeUtf8(const QString& text) { return XmlSafeText(text).toStdString(); }
 
-void OpenWithDesktop(const QString& path)
+bool OpenWithDesktop(const QString& path)
 {
-    if (path.isEmpty() || qEnvironmentVariableIsSet("XOQ_NO_DESKTOP_OPEN"))
-        return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    if (path.isEmpty())
+        return false;
+    if (qEnvironmentVariableIsSet("XOQ_NO_DESKTOP_OPEN"))
+        return true;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
 bool EnsureDefaultContentType(COoxmlPackage& pkg, const char* extension, const char* contentType)

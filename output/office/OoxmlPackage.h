@@ -95,8 +95,9 @@ inline constexpr const char* kStylesRel =
 QString RelsPartOf(const QString& part);
 
 // Hands a saved document to the desktop's default program; nothing while the environment
-// holds XOQ_NO_DESKTOP_OPEN (tests and CI set it).
-void OpenWithDesktop(const QString& path);
+// holds XOQ_NO_DESKTOP_OPEN (tests and CI set it). False when the desktop did not take it
+// (no program for it, no desktop at all) or there is no document.
+bool OpenWithDesktop(const QString& path);
 
 // Adds a Default extension entry ("png" -> "image/png") to "[Content_Types].xml" unless
 // there is one. False when the content types cannot be read.

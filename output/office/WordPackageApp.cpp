@@ -1151,10 +1151,9 @@ void CWordPackageApp::SaveAs(const QString& path)
     m_lastSaved = path;
 }
 
-void CWordPackageApp::SetVisible(bool visible)
+bool CWordPackageApp::SetVisible(bool visible)
 {
-    if (visible)
-        OpenWithDesktop(m_lastSaved);
+    return !visible || OpenWithDesktop(m_lastSaved);
 }
 
 }

@@ -7,12 +7,15 @@
 #include "TestEnv.h"
 #include "WordReportTestSupport.h"
 #include "ZipParts.h"
+#include "output/PageBitmaps.h"
 #include "output/WordReportChinese.h"
 #include "output/WordReportEnglish.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
 #include <functional>
 
 using namespace xoq;
@@ -177,6 +180,40 @@ TEST_F(WordReportPackage, DamagedTemplateEndsWithOneMessageAndNoFile)
         QFile::remove(tools + n);
     scripted.clear();
     EXPECT_FALSE(english().isEmpty()) << scripted.texts().join(u'|').toStdString();
+}
+
+TEST_F(WordReportPackage, ADocumentTheDesktopCannotShowIsNamedInAMessage)
+{
+    // The offscreen platform takes no document, as a desktop without a program for it.
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+        GTEST_SKIP() << "needs the offscreen platform, where nothing is opened";
+    qunsetenv("XOQ_NO_DESKTOP_OPEN");
+    QStringList pictures;
+    for (int i = 1; i <= 2; ++i) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        pictures << path(QStringLiteral("B-P%1.bmp").arg(i));
+        ASSERT_TRUE(image.save(pictures.back(), "BMP"));
+    }
+    const struct {
+        const char* what;
+        std::function<QString()> write;
+    } documents[] = {
+        {"English report", [this] { return english(); }},
+        {"Chinese report", [this] { return chinese(); }},
+        {"bitmaps",
+         [&] {
+             EXPECT_EQ(InsertBitmapsIntoWord(pictures, 2, testHome()), 1);
+             return path(QStringLiteral("Bitmaps.docx"));
+         }},
+    };
+    for (const auto& d : documents) {
+        scripted.clear();
+        const QString written = d.write();
+        ASSERT_TRUE(QFileInfo(written).isFile()) << d.what;
+        ASSERT_EQ(scripted.texts().size(), 1) << d.what;
+        EXPECT_TRUE(scripted.texts()[0].contains(QDir::toNativeSeparators(written))) << scripted.texts()[0].toStdString();
+    }
 }
 
 TEST_F(WordReportPackage, PlaceThatCannotBeWrittenEndsWithOneMessageAndNoFile)

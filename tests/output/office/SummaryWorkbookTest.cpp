@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -261,6 +262,20 @@ TEST_F(SummaryCommand, SampleProjectFillsBothSheetsAndOpensInTheOfficeSuite)
     for (const char* text : {"Sample Project", "钻孔灌注桩", "基桩低应变检测结果汇总表", "桩身完整", "Ⅳ类桩", "10.141",
                              "1 ( 25.00% )", "J. Smith"})
         EXPECT_TRUE(pdf.text.contains(QString::fromUtf8(text))) << text;
+}
+
+TEST_F(SummaryCommand, AWorkbookTheDesktopCannotShowIsNamedInAMessage)
+{
+    // The offscreen platform takes no document, as a desktop without a program for it.
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+        GTEST_SKIP() << "needs the offscreen platform, where nothing is opened";
+    unsetenv("XOQ_NO_DESKTOP_OPEN");
+    setProject({&kA, &kB, &kC});
+    run();
+    const QString written = path(QString::fromUtf8("Bridge-汇总表.xlsx"));
+    ASSERT_TRUE(QFileInfo(written).isFile());
+    ASSERT_EQ(scripted.texts().size(), 1) << scripted.texts().join('|').toStdString();
+    EXPECT_TRUE(scripted.texts()[0].contains(QDir::toNativeSeparators(written))) << scripted.texts()[0].toStdString();
 }
 
 TEST_F(SummaryCommand, TwoValidPilesAreRefusedAfterTheHeadersWereRead)

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -556,7 +557,13 @@ private:
         const std::vector<CellLook> looks = cellLooks();
         if (looks.empty())
             return;
-        const int digit = ColumnCharacterPixels(looks[0].font);
+        std::vector<std::optional<CCellTextMeasure>> measures(looks.size());
+        auto measure = [&](size_t style) -> const CCellTextMeasure& {
+            if (!measures[style])
+                measures[style].emplace(looks[style].font);
+            return *measures[style];
+        };
+        const int digit = measure(0).ColumnCharacterPixels();
         pugi::xml_node format = s.root.child("sheetFormatPr");
         const double defaultWidth = format.attribute("defaultColWidth").as_double(0);
         const double defaultColumn =
@@ -600,7 +607,7 @@ private:
                 double width = 0;
                 for (int k = area.left; k <= area.right; ++k)
                     width += columnPixels(k);
-                need = std::max(need, WrappedTextPoints(text, looks[size_t(style)].font, width));
+                need = std::max(need, measure(size_t(style)).WrappedTextPoints(text, width));
             }
             // Rows go by whole pixels, three quarters of a point.
             need = std::ceil(need / 0.75) * 0.75;

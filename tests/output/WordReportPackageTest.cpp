@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <functional>
+#include <map>
 
 using namespace xoq;
 using namespace xoqtest;
@@ -131,6 +132,123 @@ TEST_F(WordReportPackage, ChineseReportReadBackAndOpened)
     ASSERT_TRUE(m.hasMatch());
     EXPECT_EQ(m.captured(1).toInt(), pdf.pages);
     EXPECT_TRUE(pdf.text.contains(QStringLiteral("工程名称：Bridge <A&B>")));
+}
+
+namespace {
+
+// The package writer, with a copy of each picture file taken as it is added (the reports
+// delete theirs right after), under the file's name.
+class PictureKeepingWordApp : public ForwardingWordApp {
+public:
+    PictureKeepingWordApp(std::unique_ptr<office::IWordApp> real, std::map<QString, QImage>& kept)
+        : ForwardingWordApp(*real), m_real(std::move(real)), m_kept(kept)
+    {
+    }
+    void AddPicture(const QString& file) override
+    {
+        m_kept[QFileInfo(file).fileName()] = QImage(file).convertToFormat(QImage::Format_RGB32);
+        ForwardingWordApp::AddPicture(file);
+    }
+
+private:
+    std::unique_ptr<office::IWordApp> m_real;
+    std::map<QString, QImage>& m_kept;
+};
+
+// The pictures of the package's main story in the order it shows them, through the
+// relationships of their references.
+std::vector<QImage> picturesInOrder(const QString& docx)
+{
+    const ZipParts parts = readZip(docx);
+    std::vector<QImage> out;
+    if (!parts.count("word/document.xml") || !parts.count("word/_rels/document.xml.rels"))
+        return out;
+    const QString body = QString::fromStdString(parts.at("word/document.xml"));
+    const QString rels = QString::fromStdString(parts.at("word/_rels/document.xml.rels"));
+    std::map<QString, QString> targets;
+    static const QRegularExpression relationship(QStringLiteral("<Relationship [^>]*>"));
+    static const QRegularExpression id(QStringLiteral("Id=\"([^\"]+)\"")), target(QStringLiteral("Target=\"([^\"]+)\""));
+    for (auto it = relationship.globalMatch(rels); it.hasNext();) {
+        const QString r = it.next().captured(0);
+        targets[id.match(r).captured(1)] = target.match(r).captured(1);
+    }
+    static const QRegularExpression embed(QStringLiteral("r:embed=\"([^\"]+)\""));
+    for (auto it = embed.globalMatch(body); it.hasNext();) {
+        const std::string part = "word/" + targets[it.next().captured(1)].toStdString();
+        const std::string bytes = parts.count(part) ? parts.at(part) : std::string();
+        out.push_back(QImage::fromData(QByteArray::fromStdString(bytes)).convertToFormat(QImage::Format_RGB32));
+    }
+    return out;
+}
+
+}
+
+TEST_F(WordReportPackage, PicturesStandInTheOrderOfTheWavesAndPagesTheyShow)
+{
+    std::map<QString, QImage> kept;
+    WordFactoryGuard restore(nullptr);  // the real word processor again at the end
+    office::SetWordAppFactory([&kept] { return std::make_unique<PictureKeepingWordApp>(office::CreatePackageWordApp(), kept); });
+    // Two waves a pile: the English report has a picture a wave, named after its pile and
+    // wave, in the order of the piles and their waves.
+    std::vector<CQevFile> ps = piles(3, 2);
+    setProject(ps, {1, 1, 1});
+    QStringList waveNames;
+    for (int p = 1; p <= 3; ++p)
+        for (int w = 1; w <= 2; ++w)
+            waveNames << QStringLiteral("P%1-%2.bmp").arg(p).arg(w);
+    // The document of bitmaps takes any pictures: three of different sizes, in list order.
+    QStringList bitmaps;
+    for (int i = 1; i <= 3; ++i) {
+        QImage image(30 + i, 20, QImage::Format_RGB32);
+        image.fill(QColor(40 * i, 0, 0));
+        bitmaps << path(QStringLiteral("W-%1.bmp").arg(i));
+        ASSERT_TRUE(image.save(bitmaps.back(), "BMP"));
+    }
+    const struct {
+        const char* what;
+        std::function<QString()> write;
+        std::function<QStringList()> expected;
+    } documents[] = {
+        {"English report", [this] { return english(); }, [&] { return waveNames; }},
+        // The Chinese report has a page a picture: "-P1.bmp" and on, in page order.
+        {"Chinese report", [this] { return chinese(); },
+         [&] {
+             QStringList pages;
+             for (int k = 1; k <= job.m_nTotalPages; ++k)
+                 for (const auto& [name, image] : kept)
+                     if (name.endsWith(QStringLiteral("-P%1.bmp").arg(k)))
+                         pages << name;
+             return pages;
+         }},
+        {"bitmaps",
+         [&] {
+             EXPECT_EQ(InsertBitmapsIntoWord(bitmaps, 3, testHome()), 1);
+             return path(QStringLiteral("Bitmaps.docx"));
+         },
+         [] { return QStringList({"W-1.bmp", "W-2.bmp", "W-3.bmp"}); }},
+    };
+    for (const auto& d : documents) {
+        kept.clear();
+        const QString docx = d.write();
+        ASSERT_FALSE(docx.isEmpty()) << d.what << ": " << scripted.texts().join(u'|').toStdString();
+        const QStringList expected = d.expected();
+        ASSERT_GE(expected.size(), 2) << d.what;
+        ASSERT_EQ(kept.size(), size_t(expected.size())) << d.what;
+        for (const auto& [a, imageA] : kept)
+            for (const auto& [b, imageB] : kept)
+                ASSERT_TRUE(a == b || imageA != imageB) << d.what << ": " << a.toStdString() << " looks like " << b.toStdString();
+        const std::vector<QImage> shown = picturesInOrder(docx);
+        ASSERT_EQ(shown.size(), size_t(expected.size())) << d.what;
+        QStringList order;
+        for (const QImage& image : shown) {
+            QString name = QStringLiteral("?");
+            for (const auto& [n, k] : kept)
+                if (k == image)
+                    name = n;
+            order << name;
+        }
+        EXPECT_EQ(order.join(u' ').toStdString(), expected.join(u' ').toStdString()) << d.what;
+    }
 }
 
 TEST_F(WordReportPackage, DamagedTemplateEndsWithOneMessageAndNoFile)

@@ -1,6 +1,7 @@
 #include "PageBitmaps.h"
 
 #include "PrintJob.h"
+#include "PrintMessages.h"
 #include "PrintSequence.h"
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
@@ -249,8 +250,10 @@ int InsertBitmapsIntoWord(const QStringList& names, int count, const QString& pr
         // Each picture goes in before the ones added earlier: the last first keeps the order.
         for (int i = count - 1; i >= 0; --i)
             word->AddPicture(names[i]);
-        word->SaveAs(BitmapDocumentPath(folder));
-        word->SetVisible(true);
+        const QString path = BitmapDocumentPath(folder);
+        word->SaveAs(path);
+        if (!word->SetVisible(true))
+            prompt().message(DocumentNotShownText(path), Prompt::Icon::Information);
     } catch (const office::COfficeError& e) {
         prompt().message(e.Description(), Prompt::Icon::Warning);
     }

@@ -3,6 +3,8 @@
 #include "app/XoqApp.h"
 #include "common/LangTable.h"
 
+#include <QDir>
+
 namespace xoq {
 
 namespace {
@@ -31,6 +33,14 @@ QString PrintMessageText(PrintMessage id)
                   : QStringLiteral("The printer could not start the job; nothing was printed!");
     }
     return {};
+}
+
+QString DocumentNotShownText(const QString& path)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    return chineseInterface() ? QStringLiteral("文档已保存到 %1，但没有能打开它的程序。").arg(file)
+                              : QStringLiteral("The document has been written to %1, but no program could be started "
+                                               "to show it.").arg(file);
 }
 
 QString PrintLangText(int n) { return LoadLangString(n, ActiveLanguageIni()); }

@@ -1,6 +1,6 @@
 #pragma once
-// Messages of the print job that the language tables have no text for, in the language of
-// the user interface.
+// Messages of the print job and of the documents it writes that the language tables have no
+// text for, in the language of the user interface.
 #include <QString>
 
 namespace xoq {
@@ -12,6 +12,9 @@ enum class PrintMessage {
 };
 
 QString PrintMessageText(PrintMessage id);
+// A report, workbook or document of bitmaps was written to path, but the desktop could not
+// show it.
+QString DocumentNotShownText(const QString& path);
 // Message n of the active language table.
 QString PrintLangText(int n);
 

@@ -1,5 +1,6 @@
 #include "SummaryWorkbook.h"
 
+#include "PrintMessages.h"
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
 #include "common/TextFormat.h"
@@ -163,8 +164,10 @@ void MakeSummaryWorkbook(CXoqDoc& doc)
         if (path.isEmpty())
             throw office::COfficeError(QStringLiteral("The project has no folder to hold the workbook."));
         excel->SaveAs(path);
-        excel->SetVisible(true);
+        const bool shown = excel->SetVisible(true);
         excel->SetSaved(false);
+        if (!shown)
+            prompt().message(DocumentNotShownText(path), Prompt::Icon::Information);
     } catch (const office::COfficeError& e) {
         prompt().message(e.Description(), Prompt::Icon::Warning);
     }

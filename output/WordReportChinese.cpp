@@ -2,6 +2,7 @@
 
 #include "PageBitmaps.h"
 #include "PrintJob.h"
+#include "PrintMessages.h"
 #include "PrintSequence.h"
 #include "WordReportSupport.h"
 #include "app/XoqDoc.h"
@@ -247,7 +248,8 @@ void CWordReportChinese::OutputToWord()
         const QString path = WordReportPath(m_Doc, QStringLiteral("检测报告"));
         word->SaveAs(path);
         m_strSavedPath = path;
-        word->SetVisible(true);
+        if (!word->SetVisible(true))
+            prompt().message(DocumentNotShownText(path), Prompt::Icon::Information);
     } catch (const COfficeError& e) {
         RemoveReportFiles(names);
         wait.Restore();

@@ -2,6 +2,7 @@
 
 #include "PageBitmaps.h"
 #include "PrintJob.h"
+#include "PrintMessages.h"
 #include "PrintSequence.h"
 #include "WordReportSupport.h"
 #include "app/XoqDoc.h"
@@ -70,7 +71,8 @@ void CWordReportEnglish::ExportWordFiles()
         const QString path = WordReportPath(doc(), QStringLiteral("Report"));
         word->SaveAs(path);
         m_strSavedPath = path;
-        word->SetVisible(true);
+        if (!word->SetVisible(true))
+            prompt().message(DocumentNotShownText(path), Prompt::Icon::Information);
     } catch (const COfficeError& e) {
         RemoveReportFiles(m_arrBitmapNames);
         m_arrBitmapNames.clear();

@@ -51,8 +51,9 @@ def empty_cell(ref, style):
     return f'<c r="{ref}" s="{style}"/>'
 
 
-def sheet_xml(rows, merges, cols, extra_head="", page_setup=""):
-    """rows: {row number: [(column letters, text or None, style)]}."""
+def sheet_xml(rows, merges, cols, extra_head="", page_setup="", heights=None):
+    """rows: {row number: [(column letters, text or None, style)]}; heights: {row number:
+    points} for rows taller than the others."""
     out = [f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
            f'<worksheet xmlns="{MAIN_NS}" xmlns:r="{REL_NS}">']
     out.append(extra_head)
@@ -63,7 +64,8 @@ def sheet_xml(rows, merges, cols, extra_head="", page_setup=""):
     out.append("</cols><sheetData>")
     for r in sorted(rows):
         cells = sorted(rows[r], key=lambda c: col_number(c[0]))
-        height = ' ht="24" customHeight="1"' if r == 1 else ' ht="20" customHeight="1"'
+        points = (heights or {}).get(r, 24 if r == 1 else 20)
+        height = f' ht="{points}" customHeight="1"'
         out.append(f'<row r="{r}"{height}>')
         for col, text, style in cells:
             ref = f"{col}{r}"
@@ -146,7 +148,8 @@ def summary_sheet():
             '<pane ySplit="2" topLeftCell="A3" activePane="bottomLeft" state="frozen"/>'
             '<selection pane="bottomLeft" activeCell="A3" sqref="A3"/></sheetView></sheetViews>')
     setup = '<pageSetup paperSize="9" orientation="landscape" fitToWidth="1" fitToHeight="0"/>'
-    return sheet_xml(rows, merges, cols, extra_head=head, page_setup=setup)
+    # The column titles wrap onto two lines in the narrower columns ("截面尺寸(mm)").
+    return sheet_xml(rows, merges, cols, extra_head=head, page_setup=setup, heights={2: 33})
 
 
 def styles():

@@ -43,8 +43,9 @@ public:
     // Writes the workbook as an .xlsx package, atomically.
     virtual void SaveAs(const QString& path) = 0;
     // Application.Visible = visible. Nothing stays open here: showing the result hands the
-    // workbook last saved with SaveAs to the desktop's default program.
-    virtual void SetVisible(bool visible) = 0;
+    // workbook last saved with SaveAs to the desktop's default program. False when it could
+    // not be shown (the caller then says where the workbook is).
+    virtual bool SetVisible(bool visible) = 0;
     // Workbook.Saved = saved.
     virtual void SetSaved(bool saved) = 0;
 };

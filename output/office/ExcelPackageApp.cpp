@@ -1,5 +1,6 @@
 #include "ExcelPackageApp.h"
 
+#include "CellTextHeight.h"
 #include "OoxmlPackage.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace xoq::office {
@@ -118,11 +121,14 @@ public:
 
         // The new workbook is a workbook, whatever the template was.
         pugi::xml_document* types = m_pkg.Xml(QStringLiteral("[Content_Types].xml"), &error);
+        if (!types)
+            throw COfficeError(damaged(templatePath, error));
+        if (!types->child("Types"))
+            throw COfficeError(damaged(templatePath, QStringLiteral("[Content_Types].xml lists no content types")));
         pugi::xml_node override;
-        if (types)
-            for (pugi::xml_node o : types->child("Types").children("Override"))
-                if (QString::fromUtf8(o.attribute("PartName").value()) == u'/' + m_workbookPart)
-                    override = o;
+        for (pugi::xml_node o : types->child("Types").children("Override"))
+            if (QString::fromUtf8(o.attribute("PartName").value()) == u'/' + m_workbookPart)
+                override = o;
         const char* type = override.attribute("ContentType").value();
         if (!override || (std::strcmp(type, kWorkbookType) != 0 && std::strcmp(type, kTemplateType) != 0))
             throw COfficeError(damaged(templatePath, QStringLiteral("the main part is no workbook")));
@@ -167,7 +173,7 @@ public:
                 throw COfficeError(damaged(m_strTemplate, QStringLiteral("the worksheet \"%1\" cannot be read %2")
                                                               .arg(name, error)
                                                               .trimmed()));
-            Sheet sheet{sheetName, part, root, sheetDataOf(root)};
+            Sheet sheet{sheetName, part, root, sheetDataOf(root), {}};
             numberRowsAndCells(sheet.data);
             m_sheets.push_back(sheet);
             return int(m_sheets.size() - 1);
@@ -262,19 +268,17 @@ public:
     void SaveAs(const QString& path) override
     {
         requireWorkbook();
-        for (Sheet& s : m_sheets)
+        for (Sheet& s : m_sheets) {
+            fitRowHeights(s);
             updateDimension(s);
+        }
         QString error;
         if (!m_pkg.Save(path, &error))
             throw COfficeError(QStringLiteral("The workbook cannot be written to %1: %2").arg(path, error));
         m_savedPath = path;
     }
 
-    void SetVisible(bool visible) override
-    {
-        if (visible)
-            OpenWithDesktop(m_savedPath);
-    }
+    bool SetVisible(bool visible) override { return !visible || OpenWithDesktop(m_savedPath); }
 
     void SetSaved(bool saved) override { m_bSaved = saved; }
 
@@ -282,6 +286,11 @@ private:
     struct Sheet {
         QString name, part;
         pugi::xml_node root, data;
+        std::set<int> written;  // rows with cells written or formatted here
+    };
+    struct CellLook {
+        CellFont font;
+        bool wrap = false;
     };
     struct Area {
         int top = 0, left = 0, bottom = 0, right = 0;
@@ -408,10 +417,14 @@ private:
         pugi::xml_node c = r.last_child();
         while (c && !(std::strcmp(c.name(), "c") == 0 && cellColumn(c) <= column))
             c = c.previous_sibling();
-        if (c && cellColumn(c) == column)
+        if (c && cellColumn(c) == column) {
+            if (create)
+                s.written.insert(row);
             return c;
+        }
         if (!create)
             return {};
+        s.written.insert(row);
         c = c ? r.insert_child_after("c", c) : r.prepend_child("c");
         c.append_attribute("r") = CellReference(row, column).toUtf8().constData();
         if (const int style = defaultStyle(s, r, column))
@@ -491,6 +504,122 @@ private:
         const int index = int(list.size());
         m_alignedStyles[key] = index;
         return index;
+    }
+
+    // The font and wrapping of each cell format; empty without styles.
+    std::vector<CellLook> cellLooks()
+    {
+        std::vector<CellLook> looks;
+        pugi::xml_document* styles = m_stylesPart.isEmpty() ? nullptr : m_pkg.Xml(m_stylesPart);
+        if (!styles)
+            return looks;
+        pugi::xml_node root = styles->document_element();
+        std::vector<CellFont> fonts;
+        for (pugi::xml_node f : root.child("fonts").children("font")) {
+            CellFont font;
+            font.family = QString::fromUtf8(f.child("name").attribute("val").as_string("Calibri"));
+            font.points = std::clamp(f.child("sz").attribute("val").as_double(11), 1.0, 409.0);
+            font.bold = f.child("b") && f.child("b").attribute("val").as_bool(true);
+            fonts.push_back(font);
+        }
+        for (pugi::xml_node xf : root.child("cellXfs").children("xf")) {
+            CellLook look;
+            const unsigned id = xf.attribute("fontId").as_uint(0);
+            if (id < fonts.size())
+                look.font = fonts[id];
+            else if (!fonts.empty())
+                look.font = fonts[0];
+            look.wrap = xf.child("alignment").attribute("wrapText").as_bool(false);
+            looks.push_back(look);
+        }
+        return looks;
+    }
+
+    static QString cellText(pugi::xml_node c)
+    {
+        const char* type = c.attribute("t").value();
+        if (std::strcmp(type, "inlineStr") == 0) {
+            QString text;
+            for (pugi::xpath_node t : c.child("is").select_nodes(".//t"))
+                text += QString::fromUtf8(t.node().text().get());
+            return text;
+        }
+        // Numbers do not wrap; shared strings are not written here.
+        return std::strcmp(type, "str") == 0 ? QString::fromUtf8(c.child("v").text().get()) : QString();
+    }
+
+    // Every row written here stands as tall as its wrapped texts need, merged cells included;
+    // a row is never made lower than it was.
+    void fitRowHeights(Sheet& s)
+    {
+        if (s.written.empty())
+            return;
+        const std::vector<CellLook> looks = cellLooks();
+        if (looks.empty())
+            return;
+        std::vector<std::optional<CCellTextMeasure>> measures(looks.size());
+        auto measure = [&](size_t style) -> const CCellTextMeasure& {
+            if (!measures[style])
+                measures[style].emplace(looks[style].font);
+            return *measures[style];
+        };
+        const int digit = measure(0).ColumnCharacterPixels();
+        pugi::xml_node format = s.root.child("sheetFormatPr");
+        const double defaultWidth = format.attribute("defaultColWidth").as_double(0);
+        const double defaultColumn =
+            defaultWidth > 0 ? defaultWidth * digit : format.attribute("baseColWidth").as_double(8) * digit + 5;
+        auto columnPixels = [&](int column) {
+            for (pugi::xml_node col : s.root.child("cols").children("col"))
+                if (column >= col.attribute("min").as_int() && column <= col.attribute("max").as_int())
+                    return col.attribute("hidden").as_bool(false) ? 0.0
+                        : col.attribute("width") ? col.attribute("width").as_double() * digit
+                                                 : defaultColumn;
+            return defaultColumn;
+        };
+        std::vector<Area> merged;
+        for (pugi::xml_node m : s.root.child("mergeCells").children("mergeCell")) {
+            const QStringList ends = QString::fromUtf8(m.attribute("ref").value()).split(u':');
+            Area a;
+            if (ends.size() == 2 && parseArea(ends[0], ends[1], &a))
+                merged.push_back(a);
+        }
+        const double defaultHeight = format.attribute("defaultRowHeight").as_double(15);
+        for (pugi::xml_node row : s.data.children("row")) {
+            const int r = rowNumber(row);
+            if (!s.written.count(r))
+                continue;
+            double need = 0;
+            for (pugi::xml_node c : row.children("c")) {
+                const int style = c.attribute("s").as_int(0);
+                if (style < 0 || size_t(style) >= looks.size() || !looks[size_t(style)].wrap)
+                    continue;
+                const QString text = cellText(c);
+                if (text.isEmpty())
+                    continue;
+                const int column = cellColumn(c);
+                Area area{r, column, r, column};
+                for (const Area& a : merged)
+                    if (a.meets(area))
+                        area = a;
+                // A text merged over several rows has their heights together: left alone.
+                if (area.top != r || area.left != column || area.bottom != r)
+                    continue;
+                double width = 0;
+                for (int k = area.left; k <= area.right; ++k)
+                    width += columnPixels(k);
+                need = std::max(need, measure(size_t(style)).WrappedTextPoints(text, width));
+            }
+            // Rows go by whole pixels, three quarters of a point.
+            need = std::ceil(need / 0.75) * 0.75;
+            if (need <= row.attribute("ht").as_double(defaultHeight))
+                continue;
+            if (!row.attribute("ht"))
+                row.append_attribute("ht");
+            row.attribute("ht") = need;
+            if (!row.attribute("customHeight"))
+                row.append_attribute("customHeight");
+            row.attribute("customHeight") = "1";
+        }
     }
 
     static void updateDimension(Sheet& s)

@@ -19,27 +19,42 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
-// Closes an archive opened for reading without writing anything.
-struct ZipReader {
+QString megabytes(qint64 bytes) { return QString::number(bytes / (1024 * 1024)); }
+
+}
+
+// The archive read, kept open over its bytes: the parts not yet asked for are inflated from
+// it, or copied from it as they are when the package is written.
+struct COoxmlPackage::Archive {
+    QByteArray zip;
     zip_t* za = nullptr;
-    ~ZipReader()
+    ~Archive()
     {
         if (za)
             zip_discard(za);
     }
 };
 
-}
-
 COoxmlPackage::COoxmlPackage() = default;
 COoxmlPackage::~COoxmlPackage() = default;
 
+void COoxmlPackage::Clear()
+{
+    m_entries.clear();
+    m_archive.reset();
+}
+
 bool COoxmlPackage::Open(const QString& path, QString* error)
 {
+    Clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        m_entries.clear();
         setError(error, QStringLiteral("cannot read %1").arg(path));
+        return false;
+    }
+    // An archive larger than everything it may unpack to holds something else.
+    if (f.size() > kMaxUnpackedSize) {
+        setError(error, QStringLiteral("the file is larger than %1 MB").arg(megabytes(kMaxUnpackedSize)));
         return false;
     }
     return OpenBytes(f.readAll(), error);
@@ -47,29 +62,33 @@ bool COoxmlPackage::Open(const QString& path, QString* error)
 
 bool COoxmlPackage::OpenBytes(const QByteArray& zip, QString* error)
 {
-    m_entries.clear();
+    Clear();
+    auto archive = std::make_unique<Archive>();
+    archive->zip = zip;
     zip_error_t zerr;
     zip_error_init(&zerr);
-    zip_source_t* src = zip_source_buffer_create(zip.constData(), zip_uint64_t(zip.size()), 0, &zerr);
+    zip_source_t* src =
+        zip_source_buffer_create(archive->zip.constData(), zip_uint64_t(archive->zip.size()), 0, &zerr);
     if (!src) {
         zip_error_fini(&zerr);
         setError(error, QStringLiteral("out of memory"));
         return false;
     }
-    ZipReader reader;
-    reader.za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
-    if (!reader.za) {
+    archive->za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+    if (!archive->za) {
         zip_source_free(src);
         setError(error, QStringLiteral("not a zip archive: %1").arg(QString::fromUtf8(zip_error_strerror(&zerr))));
         zip_error_fini(&zerr);
         return false;
     }
     zip_error_fini(&zerr);
-    const zip_int64_t n = zip_get_num_entries(reader.za, 0);
+    const zip_int64_t n = zip_get_num_entries(archive->za, 0);
     std::vector<Entry> entries;
+    zip_uint64_t unpacked = 0;
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
-        if (zip_stat_index(reader.za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        constexpr zip_uint64_t sizes = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE;
+        if (zip_stat_index(archive->za, zip_uint64_t(i), 0, &st) != 0 || (st.valid & sizes) != sizes) {
             setError(error, QStringLiteral("damaged archive entry %1").arg(i));
             return false;
         }
@@ -78,24 +97,23 @@ bool COoxmlPackage::OpenBytes(const QByteArray& zip, QString* error)
             continue;  // folder entries carry nothing
         while (name.startsWith(u'/'))
             name.remove(0, 1);
-        // A size that cannot be real is refused before anything is allocated for it.
-        if (st.size > zip_uint64_t(256) * 1024 * 1024) {
-            setError(error, QStringLiteral("archive entry too large: %1").arg(name));
+        // The sizes the archive gives are checked before anything is inflated; inflating
+        // reads no more than they say.
+        unpacked += st.size;
+        if (st.size > zip_uint64_t(kMaxUnpackedSize) || unpacked > zip_uint64_t(kMaxUnpackedSize)) {
+            setError(error, QStringLiteral("its parts unpack to more than %1 MB").arg(megabytes(kMaxUnpackedSize)));
             return false;
         }
-        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-        zip_file_t* zf = zip_fopen_index(reader.za, zip_uint64_t(i), 0);
-        if (!zf) {
-            setError(error, QStringLiteral("cannot read archive entry %1").arg(name));
+        if (st.size > zip_uint64_t(kPackingRatioGrace) && st.size / zip_uint64_t(kMaxPackingRatio) > st.comp_size) {
+            setError(error, QStringLiteral("the part %1 unpacks to more than %2 times its packed size")
+                                .arg(name)
+                                .arg(kMaxPackingRatio));
             return false;
         }
-        const zip_int64_t got = zip_fread(zf, bytes.data(), st.size);
-        const bool fine = zip_fclose(zf) == 0 && got == zip_int64_t(st.size);
-        if (!fine) {
-            setError(error, QStringLiteral("damaged archive entry %1").arg(name));
-            return false;
-        }
-        entries.push_back(Entry{name, std::move(bytes), nullptr});
+        Entry e;
+        e.name = name;
+        e.index = i;
+        entries.push_back(std::move(e));
     }
     m_entries = std::move(entries);
     if (!Has(QStringLiteral("[Content_Types].xml"))) {
@@ -103,6 +121,36 @@ bool COoxmlPackage::OpenBytes(const QByteArray& zip, QString* error)
         setError(error, QStringLiteral("no content types: not an Office Open XML package"));
         return false;
     }
+    m_archive = std::move(archive);
+    return true;
+}
+
+bool COoxmlPackage::Load(const Entry& e, QString* error) const
+{
+    if (e.loaded || e.changed || e.index < 0)
+        return true;
+    zip_stat_t st;
+    if (!m_archive || zip_stat_index(m_archive->za, zip_uint64_t(e.index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        setError(error, QStringLiteral("damaged archive entry %1").arg(e.name));
+        return false;
+    }
+    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+    zip_file_t* zf = zip_fopen_index(m_archive->za, zip_uint64_t(e.index), 0);
+    if (!zf) {
+        setError(error, QStringLiteral("cannot read archive entry %1").arg(e.name));
+        return false;
+    }
+    const zip_int64_t got = zip_fread(zf, bytes.data(), st.size);
+    // Reading on to the end checks the data against its checksum; nothing may follow.
+    char more = 0;
+    const zip_int64_t beyond = got == zip_int64_t(st.size) ? zip_fread(zf, &more, 1) : -1;
+    const bool fine = zip_fclose(zf) == 0 && got == zip_int64_t(st.size) && beyond == 0;
+    if (!fine) {
+        setError(error, QStringLiteral("damaged archive entry %1").arg(e.name));
+        return false;
+    }
+    e.bytes = std::move(bytes);
+    e.loaded = true;
     return true;
 }
 
@@ -138,22 +186,27 @@ QByteArray COoxmlPackage::Serialise(const pugi::xml_document& doc)
     return bytes;
 }
 
-QByteArray COoxmlPackage::Bytes(const QString& name) const
+QByteArray COoxmlPackage::Bytes(const QString& name, QString* error) const
 {
     const Entry* e = Find(name);
     if (!e)
         return {};
-    return e->xml ? Serialise(*e->xml) : e->bytes;
+    if (e->xml)
+        return Serialise(*e->xml);
+    return Load(*e, error) ? e->bytes : QByteArray();
 }
 
 void COoxmlPackage::SetBytes(const QString& name, const QByteArray& bytes)
 {
-    if (Entry* e = Find(name)) {
-        e->bytes = bytes;
-        e->xml.reset();
-        return;
+    Entry* e = Find(name);
+    if (!e) {
+        m_entries.emplace_back();
+        e = &m_entries.back();
+        e->name = name;
     }
-    m_entries.push_back(Entry{name, bytes, nullptr});
+    e->bytes = bytes;
+    e->changed = true;
+    e->xml.reset();
 }
 
 void COoxmlPackage::Remove(const QString& name)
@@ -169,6 +222,8 @@ pugi::xml_document* COoxmlPackage::Xml(const QString& name, QString* error)
         return nullptr;
     }
     if (!e->xml) {
+        if (!Load(*e, error))
+            return nullptr;
         auto doc = std::make_unique<pugi::xml_document>();
         const pugi::xml_parse_result r =
             doc->load_buffer(e->bytes.constData(), size_t(e->bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata);
@@ -177,6 +232,7 @@ pugi::xml_document* COoxmlPackage::Xml(const QString& name, QString* error)
             return nullptr;
         }
         e->xml = std::move(doc);
+        e->changed = true;  // the caller may edit it
     }
     return e->xml.get();
 }
@@ -211,9 +267,15 @@ QByteArray COoxmlPackage::ToBytes(QString* error) const
     data.reserve(m_entries.size());
     bool fine = true;
     for (const Entry& e : m_entries) {
-        data.push_back(e.xml ? Serialise(*e.xml) : e.bytes);
-        const QByteArray& b = data.back();
-        zip_source_t* part = zip_source_buffer(za, b.constData(), zip_uint64_t(b.size()), 0);
+        zip_source_t* part = nullptr;
+        if (!e.changed && e.index >= 0 && m_archive) {
+            // Start 0 and length -1: the compressed data as it is, not inflated.
+            part = zip_source_zip(za, m_archive->za, zip_uint64_t(e.index), 0, 0, -1);
+        } else {
+            data.push_back(e.xml ? Serialise(*e.xml) : e.bytes);
+            const QByteArray& b = data.back();
+            part = zip_source_buffer(za, b.constData(), zip_uint64_t(b.size()), 0);
+        }
         if (!part || zip_file_add(za, e.name.toUtf8().constData(), part, ZIP_FL_ENC_UTF_8) < 0) {
             if (part)
                 zip_source_free(part);
@@ -287,11 +349,13 @@ QString XmlSafeText(const QString& text)
 
 std::string XmlSafeUtf8(const QString& text) { return XmlSafeText(text).toStdString(); }
 
-void OpenWithDesktop(const QString& path)
+bool OpenWithDesktop(const QString& path)
 {
-    if (path.isEmpty() || qEnvironmentVariableIsSet("XOQ_NO_DESKTOP_OPEN"))
-        return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    if (path.isEmpty())
+        return false;
+    if (qEnvironmentVariableIsSet("XOQ_NO_DESKTOP_OPEN"))
+        return true;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
 bool EnsureDefaultContentType(COoxmlPackage& pkg, const char* extension, const char* contentType)

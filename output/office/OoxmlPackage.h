@@ -1,7 +1,8 @@
 #pragma once
-// An Office Open XML package (.docx, .xlsx and their templates) held in memory: its parts
-// are read from the zip archive at once, edited as bytes or as parsed XML, and written back
-// as a whole new archive that replaces the target only when it was written completely.
+// An Office Open XML package (.docx, .xlsx and their templates) held in memory: a part is
+// inflated from the zip archive when it is first asked for, edited as bytes or as parsed XML,
+// and the package is written back as a whole new archive that replaces the target only when
+// it was written completely. Parts nobody asked for go into it still compressed, as they came.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -19,22 +20,32 @@ public:
     COoxmlPackage(const COoxmlPackage&) = delete;
     COoxmlPackage& operator=(const COoxmlPackage&) = delete;
 
-    // Reads every part of the archive. False, with a message, when the file cannot be read,
-    // is no zip archive or has no "[Content_Types].xml"; the package is then empty.
+    // A template is a file the user may replace, so what an archive may unpack to is capped:
+    // ours are a few tens of kB and a real one with pictures a few MB, a zip bomb passes
+    // neither cap. All parts together, and unpacked to packed size for every part past the
+    // grace (small parts of repeated markup may pack tighter).
+    static constexpr qint64 kMaxUnpackedSize = qint64(64) * 1024 * 1024;
+    static constexpr qint64 kMaxPackingRatio = 100;
+    static constexpr qint64 kPackingRatioGrace = qint64(1024) * 1024;
+
+    // Reads the archive's directory. False, with a message, when the file cannot be read, is
+    // no zip archive, has no "[Content_Types].xml" or goes past a cap above; the package is
+    // then empty.
     bool Open(const QString& path, QString* error = nullptr);
     bool OpenBytes(const QByteArray& zip, QString* error = nullptr);
 
     // Part names are the archive's entry names without a leading '/': "word/document.xml".
     QStringList Names() const;
     bool Has(const QString& name) const;
-    // The part's bytes as they are now (parsed parts are serialised first); empty when missing.
-    QByteArray Bytes(const QString& name) const;
+    // The part's bytes as they are now (parsed parts are serialised first); empty when missing
+    // or when its data is damaged (the reason goes to error).
+    QByteArray Bytes(const QString& name, QString* error = nullptr) const;
     // Replaces or adds a part; a parsed copy of it is dropped.
     void SetBytes(const QString& name, const QByteArray& bytes);
     void Remove(const QString& name);
 
-    // The part parsed as XML, kept and written back on Save; nullptr when the part is missing
-    // or not well-formed (the reason goes to error).
+    // The part parsed as XML, kept and written back on Save; nullptr when the part is missing,
+    // damaged or not well-formed (the reason goes to error).
     pugi::xml_document* Xml(const QString& name, QString* error = nullptr);
     // A new, empty XML part (replacing any part of that name).
     pugi::xml_document& NewXml(const QString& name);
@@ -47,15 +58,22 @@ public:
     static QByteArray Serialise(const pugi::xml_document& doc);
 
 private:
+    struct Archive;
     struct Entry {
         QString name;
-        QByteArray bytes;
+        qint64 index = -1;             // in the archive read; -1 for a part set here
+        bool changed = false;          // bytes or xml replace the archive's data
+        mutable bool loaded = false;   // bytes hold the archive's data, inflated
+        mutable QByteArray bytes;
         std::unique_ptr<pugi::xml_document> xml;
     };
     Entry* Find(const QString& name);
     const Entry* Find(const QString& name) const;
+    bool Load(const Entry& e, QString* error) const;
+    void Clear();
 
-    std::vector<Entry> m_entries;  // in archive order; new parts at the end
+    std::unique_ptr<Archive> m_archive;  // the archive read, for the parts not inflated
+    std::vector<Entry> m_entries;        // in archive order; new parts at the end
 };
 
 // The text as XML can hold it: characters that XML 1.0 forbids (control characters other
@@ -77,8 +95,9 @@ inline constexpr const char* kStylesRel =
 QString RelsPartOf(const QString& part);
 
 // Hands a saved document to the desktop's default program; nothing while the environment
-// holds XOQ_NO_DESKTOP_OPEN (tests and CI set it).
-void OpenWithDesktop(const QString& path);
+// holds XOQ_NO_DESKTOP_OPEN (tests and CI set it). False when the desktop did not take it
+// (no program for it, no desktop at all) or there is no document.
+bool OpenWithDesktop(const QString& path);
 
 // Adds a Default extension entry ("png" -> "image/png") to "[Content_Types].xml" unless
 // there is one. False when the content types cannot be read.

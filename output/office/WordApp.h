@@ -68,8 +68,9 @@ public:
     // Writes the active document as a .docx package, atomically.
     virtual void SaveAs(const QString& path) = 0;
     // Application.Visible = visible. Nothing stays open here: showing the result hands the
-    // document last saved with SaveAs to the desktop's default program.
-    virtual void SetVisible(bool visible) = 0;
+    // document last saved with SaveAs to the desktop's default program. False when it could
+    // not be shown (the caller then says where the document is).
+    virtual bool SetVisible(bool visible) = 0;
 };
 
 }

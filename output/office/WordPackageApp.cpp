@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <cstring>
+#include <functional>
+#include <set>
 #include <vector>
 
 namespace xoq::office {
@@ -155,6 +157,41 @@ std::vector<Rel> readRels(COoxmlPackage& pkg, const QString& relsPart)
                         QString::fromUtf8(r.attribute("Target").value())});
     }
     return rels;
+}
+
+// The relationship a part refers to by an id it lacks: empty when every reference leads
+// somewhere. References are the attributes in the relationships namespace, whatever prefix
+// the part binds it to; external targets (hyperlinks) count too. A relationships part that
+// cannot be read throws.
+QString danglingReference(COoxmlPackage& pkg, const QString& part, pugi::xml_node root,
+                          const std::function<COfficeError(const QString&)>& damaged)
+{
+    const QString relsPart = RelsPartOf(part);
+    std::set<std::string> ids;
+    if (pkg.Has(relsPart)) {
+        QString error;
+        pugi::xml_document* rels = pkg.Xml(relsPart, &error);
+        if (!rels)
+            throw damaged(error);
+        if (!rels->child("Relationships"))
+            throw damaged(QStringLiteral("part %1 holds no relationships").arg(relsPart));
+        for (pugi::xml_node r : rels->child("Relationships").children("Relationship"))
+            ids.insert(r.attribute("Id").value());
+    }
+    // Pictures and objects included: they refer to their data.
+    auto next = [&](pugi::xml_node n) { return n.first_child() ? n.first_child() : nextSkippingChildren(n, root); };
+    std::set<std::string> prefixes;
+    for (pugi::xml_node n = root; n; n = next(n))
+        for (pugi::xml_attribute a : n.attributes())
+            if (std::strncmp(a.name(), "xmlns:", 6) == 0 && std::strcmp(a.value(), kNsR) == 0)
+                prefixes.insert(a.name() + 6);
+    for (pugi::xml_node n = root; n; n = next(n))
+        for (pugi::xml_attribute a : n.attributes()) {
+            const char* colon = std::strchr(a.name(), ':');
+            if (colon && prefixes.count(std::string(a.name(), colon)) && !ids.count(a.value()))
+                return QString::fromUtf8(a.value());
+        }
+    return {};
 }
 
 pugi::xml_node contentTypeOverride(pugi::xml_document& types, const QString& part)
@@ -532,6 +569,14 @@ void CWordPackageApp::AddDocument(const QString& templatePath)
             if (!fonts.attribute("w:eastAsia") && !fonts.attribute("w:eastAsiaTheme"))
                 fonts.append_attribute("w:eastAsia") = kEastAsiaFont;
         }
+    }
+
+    // A reference to nothing would make the document one the word processor calls damaged.
+    for (const auto& [part, doc] : docs) {
+        const QString id = danglingReference(*pkg, part, doc->document_element(), damaged);
+        if (!id.isEmpty())
+            throw damaged(QStringLiteral("part %1 refers to the relationship %2, which %3 lacks")
+                              .arg(part, id, RelsPartOf(part)));
     }
 
     unsigned highestShape = 0;
@@ -1106,10 +1151,9 @@ void CWordPackageApp::SaveAs(const QString& path)
     m_lastSaved = path;
 }
 
-void CWordPackageApp::SetVisible(bool visible)
+bool CWordPackageApp::SetVisible(bool visible)
 {
-    if (visible)
-        OpenWithDesktop(m_lastSaved);
+    return !visible || OpenWithDesktop(m_lastSaved);
 }
 
 }

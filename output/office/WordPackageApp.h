@@ -30,7 +30,7 @@ public:
     QString SelectionText() override;
     void AddPicture(const QString& file) override;
     void SaveAs(const QString& path) override;
-    void SetVisible(bool visible) override;
+    bool SetVisible(bool visible) override;
 
     // The page total given to NUMPAGES fields: the pages the body fills by its explicit
     // breaks (page breaks, paragraphs that start a page, section breaks other than

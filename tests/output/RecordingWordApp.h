@@ -51,7 +51,11 @@ public:
     QString SelectionText() override { return inHeader ? headerText : QString(); }
     void AddPicture(const QString& file) override { calls << QStringLiteral("Picture ") + file; }
     void SaveAs(const QString& path) override { calls << QStringLiteral("Save ") + path; }
-    void SetVisible(bool visible) override { calls << QStringLiteral("Visible %1").arg(visible ? 1 : 0); }
+    bool SetVisible(bool visible) override
+    {
+        calls << QStringLiteral("Visible %1").arg(visible ? 1 : 0);
+        return true;
+    }
 
 private:
     void checkCell(int table, int row, int column)

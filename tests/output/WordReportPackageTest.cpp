@@ -6,12 +6,18 @@
 #include "PrintTestSupport.h"
 #include "TestEnv.h"
 #include "WordReportTestSupport.h"
+#include "ZipParts.h"
+#include "output/PageBitmaps.h"
 #include "output/WordReportChinese.h"
 #include "output/WordReportEnglish.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <functional>
+#include <map>
 
 using namespace xoq;
 using namespace xoqtest;
@@ -128,31 +134,204 @@ TEST_F(WordReportPackage, ChineseReportReadBackAndOpened)
     EXPECT_TRUE(pdf.text.contains(QStringLiteral("工程名称：Bridge <A&B>")));
 }
 
+namespace {
+
+// The package writer, with a copy of each picture file taken as it is added (the reports
+// delete theirs right after), under the file's name.
+class PictureKeepingWordApp : public ForwardingWordApp {
+public:
+    PictureKeepingWordApp(std::unique_ptr<office::IWordApp> real, std::map<QString, QImage>& kept)
+        : ForwardingWordApp(*real), m_real(std::move(real)), m_kept(kept)
+    {
+    }
+    void AddPicture(const QString& file) override
+    {
+        m_kept[QFileInfo(file).fileName()] = QImage(file).convertToFormat(QImage::Format_RGB32);
+        ForwardingWordApp::AddPicture(file);
+    }
+
+private:
+    std::unique_ptr<office::IWordApp> m_real;
+    std::map<QString, QImage>& m_kept;
+};
+
+// The pictures of the package's main story in the order it shows them, through the
+// relationships of their references.
+std::vector<QImage> picturesInOrder(const QString& docx)
+{
+    const ZipParts parts = readZip(docx);
+    std::vector<QImage> out;
+    if (!parts.count("word/document.xml") || !parts.count("word/_rels/document.xml.rels"))
+        return out;
+    const QString body = QString::fromStdString(parts.at("word/document.xml"));
+    const QString rels = QString::fromStdString(parts.at("word/_rels/document.xml.rels"));
+    std::map<QString, QString> targets;
+    static const QRegularExpression relationship(QStringLiteral("<Relationship [^>]*>"));
+    static const QRegularExpression id(QStringLiteral("Id=\"([^\"]+)\"")), target(QStringLiteral("Target=\"([^\"]+)\""));
+    for (auto it = relationship.globalMatch(rels); it.hasNext();) {
+        const QString r = it.next().captured(0);
+        targets[id.match(r).captured(1)] = target.match(r).captured(1);
+    }
+    static const QRegularExpression embed(QStringLiteral("r:embed=\"([^\"]+)\""));
+    for (auto it = embed.globalMatch(body); it.hasNext();) {
+        const std::string part = "word/" + targets[it.next().captured(1)].toStdString();
+        const std::string bytes = parts.count(part) ? parts.at(part) : std::string();
+        out.push_back(QImage::fromData(QByteArray::fromStdString(bytes)).convertToFormat(QImage::Format_RGB32));
+    }
+    return out;
+}
+
+}
+
+TEST_F(WordReportPackage, PicturesStandInTheOrderOfTheWavesAndPagesTheyShow)
+{
+    std::map<QString, QImage> kept;
+    WordFactoryGuard restore(nullptr);  // the real word processor again at the end
+    office::SetWordAppFactory([&kept] { return std::make_unique<PictureKeepingWordApp>(office::CreatePackageWordApp(), kept); });
+    // Two waves a pile: the English report has a picture a wave, named after its pile and
+    // wave, in the order of the piles and their waves.
+    std::vector<CQevFile> ps = piles(3, 2);
+    setProject(ps, {1, 1, 1});
+    QStringList waveNames;
+    for (int p = 1; p <= 3; ++p)
+        for (int w = 1; w <= 2; ++w)
+            waveNames << QStringLiteral("P%1-%2.bmp").arg(p).arg(w);
+    // The document of bitmaps takes any pictures: three of different sizes, in list order.
+    QStringList bitmaps;
+    for (int i = 1; i <= 3; ++i) {
+        QImage image(30 + i, 20, QImage::Format_RGB32);
+        image.fill(QColor(40 * i, 0, 0));
+        bitmaps << path(QStringLiteral("W-%1.bmp").arg(i));
+        ASSERT_TRUE(image.save(bitmaps.back(), "BMP"));
+    }
+    const struct {
+        const char* what;
+        std::function<QString()> write;
+        std::function<QStringList()> expected;
+    } documents[] = {
+        {"English report", [this] { return english(); }, [&] { return waveNames; }},
+        // The Chinese report has a page a picture: "-P1.bmp" and on, in page order.
+        {"Chinese report", [this] { return chinese(); },
+         [&] {
+             QStringList pages;
+             for (int k = 1; k <= job.m_nTotalPages; ++k)
+                 for (const auto& [name, image] : kept)
+                     if (name.endsWith(QStringLiteral("-P%1.bmp").arg(k)))
+                         pages << name;
+             return pages;
+         }},
+        {"bitmaps",
+         [&] {
+             EXPECT_EQ(InsertBitmapsIntoWord(bitmaps, 3, testHome()), 1);
+             return path(QStringLiteral("Bitmaps.docx"));
+         },
+         [] { return QStringList({"W-1.bmp", "W-2.bmp", "W-3.bmp"}); }},
+    };
+    for (const auto& d : documents) {
+        kept.clear();
+        const QString docx = d.write();
+        ASSERT_FALSE(docx.isEmpty()) << d.what << ": " << scripted.texts().join(u'|').toStdString();
+        const QStringList expected = d.expected();
+        ASSERT_GE(expected.size(), 2) << d.what;
+        ASSERT_EQ(kept.size(), size_t(expected.size())) << d.what;
+        for (const auto& [a, imageA] : kept)
+            for (const auto& [b, imageB] : kept)
+                ASSERT_TRUE(a == b || imageA != imageB) << d.what << ": " << a.toStdString() << " looks like " << b.toStdString();
+        const std::vector<QImage> shown = picturesInOrder(docx);
+        ASSERT_EQ(shown.size(), size_t(expected.size())) << d.what;
+        QStringList order;
+        for (const QImage& image : shown) {
+            QString name = QStringLiteral("?");
+            for (const auto& [n, k] : kept)
+                if (k == image)
+                    name = n;
+            order << name;
+        }
+        EXPECT_EQ(order.join(u' ').toStdString(), expected.join(u' ').toStdString()) << d.what;
+    }
+}
+
 TEST_F(WordReportPackage, DamagedTemplateEndsWithOneMessageAndNoFile)
 {
     const QString tools = testHome() + QStringLiteral("/Tools/");
     QDir().mkpath(tools);
     const QStringList names = {QStringLiteral("PitTestReport.dotx"), QStringLiteral("青岚公路低应变检测报告.dotx")};
     const QStringList before = projectFiles();
-    for (const QByteArray& damage : {QByteArray("not a package at all"), QByteArray()}) {
+    auto replaceWith = [](const QByteArray& bytes) {
+        return [bytes](const QString& file) {
+            QFile f(file);
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+        };
+    };
+    // Done to a copy of the built-in template in the Tools folder, where a user may put another.
+    struct Damage {
+        const char* what;
+        std::function<bool(const QString& file)> apply;
+        const char* inMessage;
+    } damages[] = {
+        {"no package", replaceWith("not a package at all"), "cannot be opened"},
+        {"an empty file", replaceWith(QByteArray()), "cannot be opened"},
+        {"parts of zeros that unpack past the caps",
+         [](const QString& file) { return addRepeatedParts(file, 5, std::string(size_t(20) << 20, '\0')); }, "cannot be opened"},
+        {"no relationships of the main part",
+         [](const QString& file) { return removePart(file, "word/_rels/document.xml.rels"); }, "rIdH1"},
+    };
+    for (const Damage& d : damages) {
         for (const QString& n : names) {
-            QFile f(tools + n);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(damage);
+            QFile builtIn(QStringLiteral(":/templates/") + n);
+            ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(replaceWith(builtIn.readAll())(tools + n));
+            ASSERT_TRUE(d.apply(tools + n)) << d.what;
         }
         scripted.clear();
-        EXPECT_TRUE(english().isEmpty());
-        EXPECT_EQ(scripted.texts().size(), 1) << scripted.texts().join(u'|').toStdString();
+        EXPECT_TRUE(english().isEmpty()) << d.what;
+        ASSERT_EQ(scripted.texts().size(), 1) << d.what << ": " << scripted.texts().join(u'|').toStdString();
+        EXPECT_TRUE(scripted.texts()[0].contains(QString::fromUtf8(d.inMessage))) << scripted.texts()[0].toStdString();
         scripted.clear();
-        EXPECT_TRUE(chinese().isEmpty());
-        EXPECT_EQ(scripted.texts().size(), 1) << scripted.texts().join(u'|').toStdString();
-        EXPECT_EQ(projectFiles(), before);
+        EXPECT_TRUE(chinese().isEmpty()) << d.what;
+        ASSERT_EQ(scripted.texts().size(), 1) << d.what << ": " << scripted.texts().join(u'|').toStdString();
+        EXPECT_TRUE(scripted.texts()[0].contains(QString::fromUtf8(d.inMessage))) << scripted.texts()[0].toStdString();
+        EXPECT_EQ(projectFiles(), before) << d.what;
     }
     // Without them the built-in templates come back.
     for (const QString& n : names)
         QFile::remove(tools + n);
     scripted.clear();
     EXPECT_FALSE(english().isEmpty()) << scripted.texts().join(u'|').toStdString();
+}
+
+TEST_F(WordReportPackage, ADocumentTheDesktopCannotShowIsNamedInAMessage)
+{
+    // The offscreen platform takes no document, as a desktop without a program for it.
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+        GTEST_SKIP() << "needs the offscreen platform, where nothing is opened";
+    qunsetenv("XOQ_NO_DESKTOP_OPEN");
+    QStringList pictures;
+    for (int i = 1; i <= 2; ++i) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        pictures << path(QStringLiteral("B-P%1.bmp").arg(i));
+        ASSERT_TRUE(image.save(pictures.back(), "BMP"));
+    }
+    const struct {
+        const char* what;
+        std::function<QString()> write;
+    } documents[] = {
+        {"English report", [this] { return english(); }},
+        {"Chinese report", [this] { return chinese(); }},
+        {"bitmaps",
+         [&] {
+             EXPECT_EQ(InsertBitmapsIntoWord(pictures, 2, testHome()), 1);
+             return path(QStringLiteral("Bitmaps.docx"));
+         }},
+    };
+    for (const auto& d : documents) {
+        scripted.clear();
+        const QString written = d.write();
+        ASSERT_TRUE(QFileInfo(written).isFile()) << d.what;
+        ASSERT_EQ(scripted.texts().size(), 1) << d.what;
+        EXPECT_TRUE(scripted.texts()[0].contains(QDir::toNativeSeparators(written))) << scripted.texts()[0].toStdString();
+    }
 }
 
 TEST_F(WordReportPackage, PlaceThatCannotBeWrittenEndsWithOneMessageAndNoFile)

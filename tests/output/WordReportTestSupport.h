@@ -58,7 +58,7 @@ public:
     QString SelectionText() override { return m.SelectionText(); }
     void AddPicture(const QString& f) override { m.AddPicture(f); }
     void SaveAs(const QString& p) override { m.SaveAs(p); }
-    void SetVisible(bool v) override { m.SetVisible(v); }
+    bool SetVisible(bool v) override { return m.SetVisible(v); }
 
 private:
     xoq::office::IWordApp& m;

@@ -235,6 +235,23 @@ TEST_F(ExcelPackage, UnusableTemplatesAreRefused)
     }
     EXPECT_THROW(excel->AddWorkbook(path("missing.xltx")), COfficeError);
 
+    // Content types that cannot be read are named as such, with the reason.
+    const struct {
+        QByteArray types;
+        const char* inMessage;
+    } unreadable[] = {{"<Types><Override PartName=\"/xl/workbook.xml\"", "not well-formed"},
+                      {"<Relationships/>", "lists no content types"}};
+    for (const auto& u : unreadable) {
+        ASSERT_TRUE(xoqtest::writeZip(path("types.xltx"), parts("", "[Content_Types].xml", u.types)));
+        try {
+            excel->AddWorkbook(path("types.xltx"));
+            ADD_FAILURE() << u.inMessage << ": taken";
+        } catch (const COfficeError& e) {
+            EXPECT_TRUE(e.Description().contains("[Content_Types].xml")) << e.Description().toStdString();
+            EXPECT_TRUE(e.Description().contains(u.inMessage)) << e.Description().toStdString();
+        }
+    }
+
     // A sheet part that cannot be read is refused when the sheet is asked for.
     ASSERT_TRUE(xoqtest::writeZip(path("badsheet.xltx"), parts("", "xl/worksheets/sheet1.xml", "<worksheet><sheetData>")));
     excel->AddWorkbook(path("badsheet.xltx"));
@@ -271,6 +288,43 @@ TEST_F(ExcelPackage, BuiltInTemplateHasBothSheetsAndTheirTitles)
     for (const char* ref : {"C1", "K1", "C2", "K7", "B8", "I8", "B9", "F9", "J9"})
         EXPECT_EQ(info.at(ref).value, "") << ref;
     EXPECT_EQ(book.orderProblem(QString::fromUtf8("汇总表")), "");
+}
+
+TEST_F(ExcelPackage, WrittenRowsStandAsTallAsTheirWrappedTexts)
+{
+    // The built-in template: on "汇总表" the columns I to M are 9 characters wide each and
+    // wrap, in an 11-point face. A character of column width is at most 8 pixels (6 points),
+    // so the merged cells hold at most 270 points a line, column I alone 54; a Chinese
+    // character is one em, 11 points, wide and every line at least that tall.
+    const QString rows = QString::fromUtf8("汇总表"), info = QString::fromUtf8("工程信息");
+    excel->AddWorkbook(":/templates/Qev.xltx");
+    const int s = excel->Worksheet(rows);
+    const QString sixty(60, QChar(0x6869));  // 660 points of text
+    auto merged = [&](int row, const QString& text) {
+        const QString first = CellReference(row, 9), last = CellReference(row, 13);
+        excel->SetRangeMergeCells(s, first, last, true);
+        excel->SetRangeHorizontalAlignment(s, first, last, IExcelApp::kAlignCenter);
+        excel->SetCellText(s, row, 9, text);
+    };
+    merged(3, sixty);
+    merged(4, QString::fromUtf8("桩身完整"));
+    excel->SetCellText(s, 5, 9, sixty);
+    excel->SetCellText(s, 2, 9, QString::fromUtf8("缺陷"));  // a template row taller than this needs
+    excel->SetCellText(excel->Worksheet(info), 1, 3, sixty);  // the project's name does not wrap
+    const XlsxBook book = saveAndRead();
+
+    const auto [three, own3] = book.rowHeight(rows, 3);
+    EXPECT_GE(three, 3 * 11.0);
+    EXPECT_LE(three, 5 * 2 * 11.0);
+    EXPECT_TRUE(own3) << "the spreadsheet program keeps a height only when it is the row's own";
+    EXPECT_LE(book.rowHeight(rows, 4).first, 2 * 11.0);
+    const double five = book.rowHeight(rows, 5).first;
+    EXPECT_GE(five, 13 * 11.0);
+    EXPECT_GT(five, three);
+    // The column titles: "桩底反射时间(ms)" is wider than its column of 11 characters.
+    EXPECT_GE(book.rowHeight(rows, 2).first, 2 * 11.0);
+    EXPECT_EQ(book.rowHeight(rows, 2).first, 33.0);
+    EXPECT_EQ(book.rowHeight(info, 1).first, 24.0);
 }
 
 TEST_F(ExcelPackage, OfficeSuiteOpensAWorkbookMadeFromASmallTemplate)

@@ -76,6 +76,26 @@ OfficePdf convertWithOfficeSuite(const QString& document, int timeoutMs)
              &text, &r.error))
         return r;
     r.text = QString::fromUtf8(text);
+    QByteArray boxes;
+    if (!run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                           QStringLiteral("-")},
+             30000, &boxes, &r.error))
+        return r;
+    static const QRegularExpression word(QStringLiteral(
+        "<page |<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
+    int page = -1;
+    for (auto it = word.globalMatch(QString::fromUtf8(boxes)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0) == QStringLiteral("<page ")) {
+            ++page;
+            continue;
+        }
+        const QPointF from(m.captured(1).toDouble(), m.captured(2).toDouble()), to(m.captured(3).toDouble(), m.captured(4).toDouble());
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        text.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        r.words.push_back({page, text, QRectF(from, to)});
+    }
     return r;
 }
 

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdint>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -90,19 +93,154 @@ TEST(OoxmlPackage, MalformedXmlPartIsReportedNotGuessed)
     EXPECT_EQ(pkg.Xml("word/missing.xml"), nullptr);
 }
 
+// Text like a sheet's markup, about five to one when packed.
+std::string markup(size_t size)
+{
+    std::string s;
+    uint32_t x = 1;
+    for (int i = 0; s.size() < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        s += "<c r=\"A" + std::to_string(i) + "\"><v>" + std::to_string((x >> 8) % 1000) + "</v></c>";
+    }
+    s.resize(size);
+    return s;
+}
+
+TEST(OoxmlPackage, ArchivesThatWouldUnpackPastTheCapsAreRefused)
+{
+    constexpr size_t MB = 1024 * 1024;
+    struct Case {
+        const char* what;
+        int parts;
+        std::string data;
+        const char* refusal;  // in the message; nullptr: opened
+    } cases[] = {
+        {"a part of zeros", 1, std::string(2 * MB, '\0'), "times its packed size"},
+        {"a small part of zeros", 1, std::string(MB / 2, '\0'), nullptr},
+        {"a large part of markup", 1, markup(4 * MB), nullptr},
+        {"parts of markup past the total", 70, markup(MB), "more than 64 MB"},
+        {"parts of zeros past the total", 5, std::string(20 * MB, '\0'), ""},  // either cap may speak first
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString file = dir.filePath("t.zip");
+        ASSERT_TRUE(xoqtest::writeZip(file, {{"[Content_Types].xml", kTypes}}));
+        ASSERT_TRUE(xoqtest::addRepeatedParts(file, c.parts, c.data));
+        COoxmlPackage pkg;
+        QString error;
+        const bool opened = pkg.Open(file, &error);
+        if (!c.refusal) {
+            EXPECT_TRUE(opened) << c.what << ": " << error.toStdString();
+            EXPECT_EQ(pkg.Bytes("extra/part1.bin").size(), qsizetype(c.data.size())) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(opened) << c.what;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(pkg.Names().isEmpty()) << c.what;
+    }
+}
+
+TEST(OoxmlPackage, PartsNobodyReadsGoBackAsTheyWerePacked)
+{
+    // Packed at level 1: a part inflated and packed again would come out otherwise.
+    const std::string media = markup(300000), notes = markup(5000), page = "<w:document xmlns:w=\"urn:w\"/>";
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.zip"), out = dir.filePath("out.docx");
+    ASSERT_TRUE(xoqtest::writeZip(in, {{"[Content_Types].xml", kTypes}, {"word/document.xml", page},
+                                       {"word/media/big.bin", media}, {"word/notes.xml", notes}},
+                                  nullptr, 1));
+    COoxmlPackage pkg;
+    QString error;
+    ASSERT_TRUE(pkg.Open(in, &error)) << error.toStdString();
+    ASSERT_NE(pkg.Xml("word/document.xml"), nullptr);
+    pkg.Xml("word/document.xml")->document_element().append_child("w:body");
+    EXPECT_EQ(pkg.Bytes("word/notes.xml").toStdString(), notes);  // read, not changed
+    ASSERT_TRUE(pkg.Save(out, &error)) << error.toStdString();
+
+    for (const char* part : {"word/media/big.bin", "word/notes.xml"}) {
+        const std::string packed = xoqtest::packedPart(in, part);
+        ASSERT_FALSE(packed.empty()) << part;
+        EXPECT_TRUE(packed == xoqtest::packedPart(out, part)) << part;
+    }
+    const Parts back = readZip(out);
+    EXPECT_EQ(back.at("word/media/big.bin"), media);
+    EXPECT_EQ(back.at("word/notes.xml"), notes);
+    EXPECT_NE(back.at("word/document.xml").find("<w:body"), std::string::npos);
+}
+
+TEST(OoxmlPackage, ADamagedPartIsReportedWhenItIsRead)
+{
+    // Stored, so that one byte of its text can be changed in the archive behind its checksum.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("t.zip");
+    int err = 0;
+    zip_t* za = zip_open(file.toStdString().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    const std::string page = "<w:document xmlns:w=\"urn:w\"><w:body>UNIQUE-TEXT</w:body></w:document>";
+    const Parts parts{{"[Content_Types].xml", kTypes}, {"word/document.xml", page}};
+    for (const auto& [name, data] : parts) {
+        const zip_int64_t i = zip_file_add(za, name.c_str(), zip_source_buffer(za, data.data(), data.size(), 0), 0);
+        zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_STORE, 0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    const qsizetype at = bytes.indexOf("UNIQUE-TEXT");
+    ASSERT_GT(at, 0);
+    bytes[at] = 'X';
+
+    COoxmlPackage pkg;
+    QString error;
+    ASSERT_TRUE(pkg.OpenBytes(bytes, &error)) << error.toStdString();
+    EXPECT_EQ(pkg.Xml("word/document.xml", &error), nullptr);
+    EXPECT_TRUE(error.contains("damaged")) << error.toStdString();
+    EXPECT_TRUE(pkg.Bytes("word/document.xml").isEmpty());
+    EXPECT_NE(pkg.Xml("[Content_Types].xml"), nullptr);
+}
+
 TEST(OoxmlPackage, AFailedSaveLeavesTheOldFile)
 {
     COoxmlPackage pkg;
     ASSERT_TRUE(pkg.OpenBytes(makeZip({{"[Content_Types].xml", kTypes}})));
+    pkg.SetBytes("word/media/a.bin", QByteArray::fromStdString(markup(200000)));
     QTemporaryDir dir;
     EXPECT_FALSE(pkg.Save(dir.filePath("no/such/folder/r.docx")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("no/such/folder/r.docx")));
 
+    // The old file in place and the disk full halfway through the new one (a cap on the
+    // size of files this process writes, which holds for the superuser too).
+    const QString target = dir.filePath("r.docx");
+    const QByteArray old("the report as it was");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(old), old.size());
+    }
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const sighandler_t handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool saved4k = pkg.Save(target, &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(saved4k);
+    EXPECT_FALSE(error.isEmpty());
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"r.docx"})) << "no partial file is left";
+    // Once there is room, the same package replaces it.
+    ASSERT_TRUE(pkg.Save(target, &error)) << error.toStdString();
+    EXPECT_EQ(readZip(target).at("word/media/a.bin").size(), 200000u);
+
     // A folder in the way of the target: nothing is written and the folder stays.
-    ASSERT_TRUE(QDir().mkpath(dir.filePath("r.docx")));
-    EXPECT_FALSE(pkg.Save(dir.filePath("r.docx")));
-    EXPECT_TRUE(QFileInfo(dir.filePath("r.docx")).isDir());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("d.docx")));
+    EXPECT_FALSE(pkg.Save(dir.filePath("d.docx")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("d.docx")).isDir());
 }
 
 TEST(OoxmlPackage, XmlSafeTextDropsOnlyWhatXmlCannotHold)

@@ -42,7 +42,11 @@ public:
         calls << QString("Align %1 %2:%3 %4").arg(sheet).arg(first, last).arg(alignment);
     }
     void SaveAs(const QString& path) override { calls << "SaveAs " + path; }
-    void SetVisible(bool visible) override { calls << QString("Visible %1").arg(visible ? 1 : 0); }
+    bool SetVisible(bool visible) override
+    {
+        calls << QString("Visible %1").arg(visible ? 1 : 0);
+        return true;
+    }
     void SetSaved(bool saved) override { calls << QString("Saved %1").arg(saved ? 1 : 0); }
 
     // The value written into (row, column) of the sheet, without the call's kind; the last

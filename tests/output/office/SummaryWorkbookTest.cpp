@@ -1,6 +1,7 @@
 #include "OfficeSuiteCheck.h"
 #include "RecordingExcelApp.h"
 #include "XlsxReader.h"
+#include "ZipParts.h"
 #include "app/CommandIds.h"
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -46,6 +48,7 @@ struct PileSpec {
     int velocity, diameter, diameter2, grade, cls;
     float flawAt = -1;  // ms; below 0 no defect mark
     int preset = 0;
+    int flaws = 1;  // defect marks from flawAt on, 1 ms apart, of changing kinds
 };
 
 CQevFile makePile(const PileSpec& s)
@@ -64,12 +67,14 @@ CQevFile makePile(const PileSpec& s)
     h.m_nIntegrityClass = int16_t(s.cls);
     h.m_fInterval = 20.0f;
     if (s.flawAt >= 0) {
-        CFlaw flaw;
-        flaw.m_nType = 0;
-        flaw.m_fPosition = s.flawAt;
-        flaw.m_nSeverity = 1;
-        h.m_Flaws.push_back(flaw);
-        h.m_nFlawCount = 1;
+        for (int k = 0; k < s.flaws; ++k) {
+            CFlaw flaw;
+            flaw.m_nType = int16_t(k % 7);
+            flaw.m_fPosition = s.flawAt + float(k);
+            flaw.m_nSeverity = int16_t((k + 1) % 3);
+            h.m_Flaws.push_back(flaw);
+        }
+        h.m_nFlawCount = int16_t(s.flaws);
     }
     return f;
 }
@@ -262,6 +267,51 @@ TEST_F(SummaryCommand, SampleProjectFillsBothSheetsAndOpensInTheOfficeSuite)
         EXPECT_TRUE(pdf.text.contains(QString::fromUtf8(text))) << text;
 }
 
+TEST_F(SummaryCommand, AWorkbookTheDesktopCannotShowIsNamedInAMessage)
+{
+    // The offscreen platform takes no document, as a desktop without a program for it.
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+        GTEST_SKIP() << "needs the offscreen platform, where nothing is opened";
+    unsetenv("XOQ_NO_DESKTOP_OPEN");
+    setProject({&kA, &kB, &kC});
+    run();
+    const QString written = path(QString::fromUtf8("Bridge-汇总表.xlsx"));
+    ASSERT_TRUE(QFileInfo(written).isFile());
+    ASSERT_EQ(scripted.texts().size(), 1) << scripted.texts().join('|').toStdString();
+    EXPECT_TRUE(scripted.texts()[0].contains(QDir::toNativeSeparators(written))) << scripted.texts()[0].toStdString();
+}
+
+TEST_F(SummaryCommand, LongDefectTextsGetRowsTheyFitInWhenOpened)
+{
+    // Five defect marks make a sentence of three lines in the merged cells; the defect
+    // positions stay on one line.
+    const PileSpec piles[] = {{"L-1", 10.0f, 4000, 800, 0, 30, 2, 1.0f, 0, 5}, {"L-2", 12.0f, 3800, 800, 0, 30, 3, 1.5f, 0, 5},
+                              {"L-3", 9.0f, 3600, 600, 0, 30, 2, 0.5f, 0, 5}, {"L-4", 11.0f, 3900, 700, 0, 30, 1, 2.0f, 0, 5},
+                              {"L-5", 8.0f, 3700, 600, 0, 30, 0}};
+    setProject({&piles[0], &piles[1], &piles[2], &piles[3], &piles[4]});
+    run();
+    ASSERT_TRUE(scripted.texts().isEmpty()) << scripted.texts().join('|').toStdString();
+    const QString file = path(QString::fromUtf8("Bridge-汇总表.xlsx"));
+    XlsxBook book;
+    ASSERT_TRUE(book.open(file));
+    ASSERT_GT(book.cells(kRows).at("I3").value.size(), 30);
+
+    const xoqtest::OfficePdf pdf = xoqtest::convertWithOfficeSuite(file);
+    ASSERT_TRUE(pdf.converted) << pdf.error.toStdString();
+    ASSERT_FALSE(pdf.words.empty());
+    // Lines of one cell touch at most; text that runs out of its row lies over its neighbour's.
+    int overlapping = 0;
+    for (size_t i = 0; i < pdf.words.size(); ++i)
+        for (size_t j = i + 1; j < pdf.words.size(); ++j) {
+            const xoqtest::OfficeWord &a = pdf.words[i], &b = pdf.words[j];
+            const QRectF both = a.box.intersected(b.box);
+            if (a.page == b.page && !both.isEmpty() && both.height() > 0.4 * std::min(a.box.height(), b.box.height()))
+                if (++overlapping <= 3)
+                    ADD_FAILURE() << "over each other: " << a.text.toStdString() << " | " << b.text.toStdString();
+        }
+    EXPECT_EQ(overlapping, 0);
+}
+
 TEST_F(SummaryCommand, TwoValidPilesAreRefusedAfterTheHeadersWereRead)
 {
     setProject({&kA, &kB, &kC}, {1, 1, 0});
@@ -319,6 +369,15 @@ TEST_F(SummaryCommand, UnusableTemplatesShowTheirMessageAndLeaveNoWorkbook)
              xoqtest::writeZip(home + "/Tools/Qev.xltx", xoqtest::templateParts({QString::fromUtf8("工程信息")}));
          },
          "汇总表"},
+        {"with parts that unpack past the caps",
+         [](const QString& home) {
+             QDir().mkpath(home + "/Tools");
+             QFile::remove(home + "/Tools/Qev.xltx");
+             QFile::copy(":/templates/Qev.xltx", home + "/Tools/Qev.xltx");
+             QFile::setPermissions(home + "/Tools/Qev.xltx", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+             xoqtest::addRepeatedParts(home + "/Tools/Qev.xltx", 5, std::string(size_t(20) << 20, '\0'));
+         },
+         "cannot be used"},
     };
     for (const Case& c : cases) {
         Home home;

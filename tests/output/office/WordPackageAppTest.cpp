@@ -417,6 +417,58 @@ TEST_F(WordPackageApp, WhatDoesNotExistThrowsWithADescription)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("no"))) << "a failed save leaves nothing behind";
 }
 
+TEST_F(WordPackageApp, TemplatesWhoseReferencesLeadNowhereAreRefused)
+{
+    const std::string rels = "word/_rels/document.xml.rels";
+    auto without = [](Parts p, const std::string& part) {
+        p.erase(part);
+        return p;
+    };
+    auto with = [](Parts p, const std::string& part, const std::string& bytes) {
+        p[part] = bytes;
+        return p;
+    };
+    const std::string picture = "<w:p><w:r><w:drawing><wp:inline xmlns:wp=\"urn:wp\"><a:graphic xmlns:a=\"urn:a\">"
+                                "<a:blip xmlns:rel=\"" + kR + "\" rel:embed=\"rId9\"/></a:graphic></wp:inline>"
+                                "</w:drawing></w:r></w:p>";
+    TemplateOptions noHeader;
+    noHeader.header = false;
+    TemplateOptions pictureInHeader;
+    pictureInHeader.headerXml = picture;
+    TemplateOptions hyperlink;
+    hyperlink.leadingBody = "<w:p><w:hyperlink r:id=\"rId5\"><w:r><w:t>site</w:t></w:r></w:hyperlink></w:p>";
+    Parts external = templateParts(hyperlink);
+    external[rels].insert(external[rels].find("</Relationships>"),
+                          "<Relationship Id=\"rId5\" Type=\"" + kR + "/hyperlink\" Target=\"http://example.org/\" "
+                          "TargetMode=\"External\"/>");
+    Parts noHeaderId = templateParts();
+    noHeaderId[rels].replace(noHeaderId[rels].find("Id=\"rId1\""), 9, "Id=\"rId7\"");
+
+    struct Case {
+        const char* what;
+        Parts parts;
+        const char* refusal;  // in the message; nullptr: taken
+    } cases[] = {
+        {"no relationships for the header", without(templateParts(), rels), "rId1"},
+        {"relationships not well-formed", with(templateParts(), rels, "<Relationships><Relationship"), "not well-formed"},
+        {"relationships of another kind", with(templateParts(), rels, "<Types/>"), "no relationships"},
+        {"the header's relationship under another id", noHeaderId, "rId1"},
+        {"a picture in the header without its relationship", templateParts(pictureInHeader), "rId9"},
+        {"no references and no relationships", without(templateParts(noHeader), rels), nullptr},
+        {"a hyperlink to an external target", external, nullptr},
+    };
+    for (const Case& c : cases) {
+        CWordPackageApp word;
+        try {
+            word.AddDocument(writeTemplate(c.parts));
+            EXPECT_EQ(c.refusal, nullptr) << c.what << ": taken";
+        } catch (const COfficeError& e) {
+            ASSERT_NE(c.refusal, nullptr) << c.what << ": " << e.Description().toStdString();
+            EXPECT_TRUE(e.Description().contains(QString::fromUtf8(c.refusal))) << c.what << ": " << e.Description().toStdString();
+        }
+    }
+}
+
 TEST_F(WordPackageApp, AFailedTemplateLeavesTheOpenDocumentAsItWas)
 {
     CWordPackageApp word;

@@ -157,6 +157,18 @@ public:
         return out;
     }
 
+    // The height in points a row of the sheet is given (0 when it has none) and whether it is
+    // a height of its own (customHeight).
+    std::pair<double, bool> rowHeight(const QString& sheet, int row) const
+    {
+        pugi::xml_document d;
+        if (load(d, sheetPart(sheet)))
+            for (pugi::xml_node r : d.child("worksheet").child("sheetData").children("row"))
+                if (r.attribute("r").as_int() == row)
+                    return {r.attribute("ht").as_double(0), r.attribute("customHeight").as_bool(false)};
+        return {0, false};
+    }
+
     // The names of the worksheet's elements in document order.
     QStringList elementOrder(const QString& sheet) const
     {

@@ -16,7 +16,7 @@ namespace xoq {
 bool ChineseTemplates() { return uiLanguageId() == 2052; }
 
 CProcessingDialog::CProcessingDialog(int idd, const QString& iniPath, bool withLanguage, QWidget* parent)
-    : QDialog(parent)
+    : CInitDialog(parent)
     , m_nIDD(idd)
     , m_strIniPath(iniPath)
     , m_bWithLanguage(withLanguage)
@@ -26,26 +26,10 @@ CProcessingDialog::CProcessingDialog(int idd, const QString& iniPath, bool withL
 
 CProcessingDialog::~CProcessingDialog() = default;
 
-int CProcessingDialog::exec()
+void CProcessingDialog::OnPrepareDialog()
 {
-    InitDialog();
-    return QDialog::exec();
-}
-
-void CProcessingDialog::showEvent(QShowEvent* event)
-{
-    InitDialog();
-    QDialog::showEvent(event);
-}
-
-void CProcessingDialog::InitDialog()
-{
-    if (m_bInitialised)
-        return;
-    m_bInitialised = true;
     if (m_bWithLanguage)
         SetDialogLanguage(this, m_nIDD, m_strIniPath);
-    OnInitDialog();
 }
 
 QLabel* CProcessingDialog::MakeLabel(const QString& text, int id)

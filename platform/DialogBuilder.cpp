@@ -1,0 +1,36 @@
+#include "DialogBuilder.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace xoq {
+
+QRadioButton* DialogBuilder::addRadio(QButtonGroup* group, int value, int id, DialogRect r, const QString& text,
+                                      bool multiLine)
+{
+    QRadioButton* radio = multiLine ? add<CWrapRadioButton>(id, r, text) : add<QRadioButton>(id, r, text);
+    group->addButton(radio, value);
+    return radio;
+}
+
+QCheckBox* DialogBuilder::addCheck(int id, DialogRect r, const QString& text, bool multiLine)
+{
+    return multiLine ? add<CWrapCheckBox>(id, r, text) : add<QCheckBox>(id, r, text);
+}
+
+void DialogBuilder::addOkCancel(DialogRect ok, DialogRect cancel)
+{
+    auto* dialog = qobject_cast<QDialog*>(m_pParent);
+    Q_ASSERT(dialog);
+    auto* okButton = add<QPushButton>(1, ok, QStringLiteral("OK"));
+    okButton->setDefault(true);
+    auto* cancelButton = add<QPushButton>(2, cancel, QStringLiteral("Cancel"));
+    cancelButton->setAutoDefault(false);
+    QObject::connect(okButton, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+}

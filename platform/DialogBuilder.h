@@ -1,0 +1,69 @@
+#pragma once
+// The controls of a dialog built from its template (xoq_platform_ui): each one a child of the
+// dialog, or of a part of it, with its id, at its rectangle in dialog units, with its text.
+#include "CtrlId.h"
+#include "DialogUnits.h"
+
+#include <QString>
+#include <limits>
+
+class QButtonGroup;
+class QCheckBox;
+class QRadioButton;
+
+namespace xoq {
+
+// A rectangle of a template, in dialog units.
+struct DialogRect {
+    int x, y, w, h;
+};
+
+class DialogBuilder {
+public:
+    // For a control the language table must not reach: it carries no id at all.
+    static constexpr int kNoId = std::numeric_limits<int>::min();
+
+    // Controls become children of parent, measured in the units of its font.
+    explicit DialogBuilder(QWidget* parent) : m_pParent(parent), m_Units(parent->font()) {}
+
+    const DialogUnits& units() const { return m_Units; }
+
+    // A control of kind T at r; a label or button shows text, a group box has it as its title.
+    template <typename T>
+    T* add(int id, DialogRect r, const QString& text = QString())
+    {
+        T* control = add<T>(id, text);
+        m_Units.place(control, r.x, r.y, r.w, r.h);
+        return control;
+    }
+    // The same for a control that a layout places.
+    template <typename T>
+    T* add(int id, const QString& text = QString())
+    {
+        auto* control = new T(m_pParent);
+        if (id != kNoId)
+            setCtrlId(control, id);
+        if constexpr (requires { control->setTitle(text); })
+            control->setTitle(text);
+        else if constexpr (requires { control->setText(text); })
+            control->setText(text);
+        else
+            Q_ASSERT(text.isNull());
+        return control;
+    }
+
+    // Radio buttons and check boxes, of the multi-line style where the template makes them so.
+    // A radio button joins group with value.
+    QRadioButton* addRadio(QButtonGroup* group, int value, int id, DialogRect r, const QString& text,
+                           bool multiLine = false);
+    QCheckBox* addCheck(int id, DialogRect r, const QString& text, bool multiLine = false);
+    // OK (id 1, the default button) and Cancel (id 2) of the dialog being built, wired to its
+    // accept and reject.
+    void addOkCancel(DialogRect ok, DialogRect cancel);
+
+private:
+    QWidget* m_pParent;
+    DialogUnits m_Units;
+};
+
+}

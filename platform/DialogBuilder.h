@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <limits>
+#include <type_traits>
 
 class QButtonGroup;
 class QCheckBox;
@@ -40,15 +41,9 @@ public:
     template <typename T>
     T* add(int id, const QString& text = QString())
     {
-        auto* control = new T(m_pParent);
+        T* control = make<T>(text);
         if (id != kNoId)
             setCtrlId(control, id);
-        if constexpr (requires { control->setTitle(text); })
-            control->setTitle(text);
-        else if constexpr (requires { control->setText(text); })
-            control->setText(text);
-        else
-            Q_ASSERT(text.isNull());
         return control;
     }
 
@@ -62,6 +57,19 @@ public:
     void addOkCancel(DialogRect ok, DialogRect cancel);
 
 private:
+    // The text goes to the kind's constructor where it takes one: Qt does not set a button up
+    // quite the same when its text comes later.
+    template <typename T>
+    T* make(const QString& text) const
+    {
+        if constexpr (std::is_constructible_v<T, const QString&, QWidget*>) {
+            if (!text.isNull())
+                return new T(text, m_pParent);
+        }
+        Q_ASSERT(text.isNull());
+        return new T(m_pParent);
+    }
+
     QWidget* m_pParent;
     DialogUnits m_Units;
 };

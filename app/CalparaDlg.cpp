@@ -194,10 +194,7 @@ CCalparaDlg::~CCalparaDlg() = default;
 
 void CCalparaDlg::buildControls()
 {
-    setWindowTitle(QStringLiteral("Option"));
-    setFont(dialogFont());
-    DialogBuilder b(this);
-    setFixedSize(b.units().size(335, 265));
+    DialogBuilder b(this, "Option", 335, 265);
     buildChoices(b);
     buildFields(b);
     buildButtons(b);

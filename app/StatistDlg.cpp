@@ -105,10 +105,7 @@ CStatistDlg::~CStatistDlg() = default;
 
 void CStatistDlg::buildControls()
 {
-    setWindowTitle(QStringLiteral("Statistical Information"));
-    setFont(dialogFont());
-    DialogBuilder b(this);
-    setFixedSize(b.units().size(481, 153));
+    DialogBuilder b(this, "Statistical Information", 481, 153);
 
     b.add<QGroupBox>(1388, {5, 25, 100, 96}, "Quantity Statistics");
     b.add<QGroupBox>(1392, {108, 25, 91, 96}, "Integrity Statistics");

@@ -8,6 +8,23 @@
 
 namespace xoq {
 
+namespace {
+
+QWidget* framed(QDialog* dialog, const QString& caption, int w, int h)
+{
+    dialog->setWindowTitle(caption);
+    dialog->setFont(dialogFont());
+    dialog->setFixedSize(DialogUnits(dialog->font()).size(w, h));
+    return dialog;
+}
+
+}
+
+DialogBuilder::DialogBuilder(QDialog* dialog, const QString& caption, int w, int h)
+    : DialogBuilder(framed(dialog, caption, w, h))
+{
+}
+
 QRadioButton* DialogBuilder::addRadio(QButtonGroup* group, int value, int id, DialogRect r, const QString& text,
                                       bool multiLine)
 {

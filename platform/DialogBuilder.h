@@ -10,6 +10,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QDialog;
 class QRadioButton;
 
 namespace xoq {
@@ -26,6 +27,8 @@ public:
 
     // Controls become children of parent, measured in the units of its font.
     explicit DialogBuilder(QWidget* parent) : m_pParent(parent), m_Units(parent->font()) {}
+    // For a whole dialog: first it gets its caption, the templates' font and its fixed size.
+    DialogBuilder(QDialog* dialog, const QString& caption, int w, int h);
 
     const DialogUnits& units() const { return m_Units; }
 

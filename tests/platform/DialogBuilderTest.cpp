@@ -91,6 +91,21 @@ TEST_F(DialogBuilding, RadiosJoinTheirGroupWithTheirValueAndTakeTheMultiLineStyl
     EXPECT_EQ(ctrlId(wrapCheck), 1295);
 }
 
+TEST(DialogBuilder, AWholeDialogGetsItsCaptionTheTemplatesFontAndItsFixedSizeBeforeItsControls)
+{
+    QDialog d;
+    d.setFont(QFont(QStringLiteral("Arial"), 14));
+    DialogBuilder b(&d, QString::fromUtf8("缺陷设置"), 327, 101);
+    auto* label = b.add<QLabel>(1355, {22, 21, 170, 20}, "Only remove");
+    EXPECT_EQ(d.windowTitle(), QString::fromUtf8("缺陷设置"));
+    EXPECT_EQ(d.font(), dialogFont());
+    const DialogUnits du(dialogFont());
+    EXPECT_EQ(d.minimumSize(), QSize((327 * du.baseX() + 2) / 4, (101 * du.baseY() + 4) / 8));
+    EXPECT_EQ(d.maximumSize(), d.minimumSize());
+    // The controls are measured in the dialog's new font.
+    EXPECT_EQ(label->geometry(), du.rect(22, 21, 170, 20));
+}
+
 TEST_F(DialogBuilding, OkIsTheDefaultButtonAndAcceptsCancelRejects)
 {
     for (const auto& [id, result] : {std::pair{1, QDialog::Accepted}, std::pair{2, QDialog::Rejected}}) {

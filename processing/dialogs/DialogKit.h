@@ -7,6 +7,7 @@
 
 class QButtonGroup;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,8 +44,10 @@ protected:
     QPushButton* MakeButton(int id, const QString& text);
     QRadioButton* MakeRadio(QButtonGroup* group, int value, int id, const QString& text);
     QGroupBox* MakeGroup(const QString& title, int id = -1);
-    // OK (1) and Cancel (2), wired to accept and reject.
-    void MakeOkCancel(QPushButton*& ok, QPushButton*& cancel, const QString& okText, const QString& cancelText);
+    // OK (1) and Cancel (2), wired to accept and reject, at the right of a row of their own;
+    // the texts are the templates' unless given.
+    QHBoxLayout* MakeOkCancelRow();
+    QHBoxLayout* MakeOkCancelRow(const QString& okText, const QString& cancelText);
 
     // Radio groups as the exchange sees them: -1 when no button is checked.
     static void SetRadio(QButtonGroup* group, int value);

@@ -233,32 +233,6 @@ void CRotationDlg::accept()
         QDialog::accept();
 }
 
-// ---- CPileBottomDlg
-
-CPileBottomDlg::CPileBottomDlg(const QString& iniPath, QWidget* parent)
-    : CProcessingDialog(IDD, iniPath, true, parent)
-{
-    setWindowTitle(TemplateText("桩底设置", "Pile Toe Setting"));
-    auto* layout = new QVBoxLayout(this);
-    QGroupBox* box = MakeGroup(TemplateText("桩底类型", "Pile Toe Type"));
-    auto* boxLayout = new QVBoxLayout(box);
-    m_pType = new QButtonGroup(this);
-    boxLayout->addWidget(MakeRadio(m_pType, 0, 1057, TemplateText("平底", "Flat")));
-    boxLayout->addWidget(MakeRadio(m_pType, 1, 1058, TemplateText("扩底", "Expansion")));
-    boxLayout->addWidget(MakeRadio(m_pType, 2, 1059, TemplateText("尖底", "Bottom Tip")));
-    boxLayout->addWidget(MakeRadio(m_pType, 3, 1060, TemplateText("沉渣", "Sediment")));
-    layout->addWidget(box);
-    layout->addLayout(MakeOkCancelRow());
-}
-
-void CPileBottomDlg::OnInitDialog() { SetRadio(m_pType, m_nToeType); }
-
-void CPileBottomDlg::accept()
-{
-    m_nToeType = GetRadio(m_pType);
-    QDialog::accept();
-}
-
 // ---- CWaveDlg
 
 CWaveDlg::CWaveDlg(const QString& iniPath, QWidget* parent)

@@ -121,15 +121,8 @@ const CalparaRange* FirstBrokenCalparaRange(const CalparaValues& values)
 
 namespace {
 
-struct CheckDef {
-    int id;
-    const char* text;
-    DialogRect r;
-    bool multiLine = false;
-};
-
 // Option check boxes in template order, with the English texts of the table.
-const CheckDef kChecks[] = {
+const TemplateButton kChecks[] = {
     {1086, "Normalized Display", {13, 125, 93, 13}},
     {1281, "X Grid", {13, 141, 71, 11}},
     {1282, "Y Grid", {90, 141, 71, 11}},
@@ -230,8 +223,8 @@ void CCalparaDlg::buildChoices(DialogBuilder& b)
     b.addRadio(m_pFill, 1, 1032, {157, 82, 92, 10}, "Positive Filling");
     b.addRadio(m_pFill, 2, 1033, {157, 95, 92, 10}, "Negative Filling");
 
-    for (const CheckDef& c : kChecks)
-        b.addCheck(c.id, c.r, QString::fromUtf8(c.text), c.multiLine);
+    for (const TemplateButton& c : kChecks)
+        b.addCheck(c);
     auto* hidden = findControlAs<QCheckBox>(this, 1494);
     hidden->setEnabled(false);
     hidden->hide();
@@ -308,7 +301,7 @@ bool CCalparaDlg::ReadControls(CalparaValues& out)
     getRadio(m_pDirection, v.m_nDirection);
     getRadio(m_pXAxis, v.m_nXAxis);
     getRadio(m_pDefect, v.m_nDefectLocation);
-    for (const CheckDef& c : kChecks)
+    for (const TemplateButton& c : kChecks)
         *checkField(v, c.id) = findControlAs<QCheckBox>(this, c.id)->isChecked() ? 1 : 0;
     for (int id : {1253, 1301, 1302})
         if (!ddx::getInt(findControlAs<QLineEdit>(this, id), *v.Field(id)))
@@ -327,7 +320,7 @@ void CCalparaDlg::PutControls()
     setRadio(m_pDirection, m_Values.m_nDirection);
     setRadio(m_pXAxis, m_Values.m_nXAxis);
     setRadio(m_pDefect, m_Values.m_nDefectLocation);
-    for (const CheckDef& c : kChecks)
+    for (const TemplateButton& c : kChecks)
         findControlAs<QCheckBox>(this, c.id)->setChecked(*checkField(m_Values, c.id) != 0);
     for (int id : {1253, 1301, 1302})
         PutEdit(id);

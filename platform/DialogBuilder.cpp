@@ -38,6 +38,16 @@ QCheckBox* DialogBuilder::addCheck(int id, DialogRect r, const QString& text, bo
     return multiLine ? add<CWrapCheckBox>(id, r, text) : add<QCheckBox>(id, r, text);
 }
 
+QRadioButton* DialogBuilder::addRadio(QButtonGroup* group, int value, const TemplateButton& button)
+{
+    return addRadio(group, value, button.id, button.r, QString::fromUtf8(button.text), button.multiLine);
+}
+
+QCheckBox* DialogBuilder::addCheck(const TemplateButton& button)
+{
+    return addCheck(button.id, button.r, QString::fromUtf8(button.text), button.multiLine);
+}
+
 void DialogBuilder::addOkCancel(DialogRect ok, DialogRect cancel)
 {
     auto* dialog = qobject_cast<QDialog*>(m_pParent);

@@ -20,6 +20,15 @@ struct DialogRect {
     int x, y, w, h;
 };
 
+// A check box or radio button as a dialog's table of them gives it: its id, its text (UTF-8),
+// its rectangle and whether the template makes it multi-line.
+struct TemplateButton {
+    int id;
+    const char* text;
+    DialogRect r;
+    bool multiLine = false;
+};
+
 class DialogBuilder {
 public:
     // For a control the language table must not reach: it carries no id at all.
@@ -55,6 +64,8 @@ public:
     QRadioButton* addRadio(QButtonGroup* group, int value, int id, DialogRect r, const QString& text,
                            bool multiLine = false);
     QCheckBox* addCheck(int id, DialogRect r, const QString& text, bool multiLine = false);
+    QRadioButton* addRadio(QButtonGroup* group, int value, const TemplateButton& button);
+    QCheckBox* addCheck(const TemplateButton& button);
     // OK (id 1, the default button) and Cancel (id 2) of the dialog being built, wired to its
     // accept and reject.
     void addOkCancel(DialogRect ok, DialogRect cancel);

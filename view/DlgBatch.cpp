@@ -11,15 +11,8 @@ namespace xoq {
 
 namespace {
 
-struct BoxDef {
-    int id;
-    const char* text;
-    DialogRect r;
-    bool multiLine = false;
-};
-
 // In flag order.
-const BoxDef kBoxes[CDlgBatch::kGroups] = {
+const TemplateButton kBoxes[CDlgBatch::kGroups] = {
     {1304, "Sub-project Name", {7, 7, 90, 10}},
     {1305, "Test Date", {7, 20, 90, 10}},
     {1306, "Date of Pile Formation", {7, 33, 90, 22}, true},
@@ -49,8 +42,8 @@ CDlgBatch::CDlgBatch(const QString& iniPath, QWidget* parent) : CInitDialog(pare
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DialogBuilder b(this, "Batch Process", 284, 102);
-    for (const BoxDef& d : kBoxes)
-        b.addCheck(d.id, d.r, QString::fromUtf8(d.text), d.multiLine);
+    for (const TemplateButton& box : kBoxes)
+        b.addCheck(box);
     b.addOkCancel({204, 7, 62, 24}, {204, 71, 62, 24});
     m_nFlags[kAnalysisParameters] = 1;
 }

@@ -40,22 +40,15 @@ void CMarkDialog::accept()
 
 namespace {
 
-struct RadioDef {
-    int id;
-    const char* text;
-    DialogRect r;
-    bool multiLine = false;
-};
-
 // In the order of their indexes.
-const RadioDef kTypes[] = {
+const TemplateButton kTypes[] = {
     {1109, "Diameter Reduction", {10, 15, 61, 19}, true}, {1108, "Diameter Expansion", {75, 15, 61, 19}, true},
     {1110, "Broken Pile", {140, 19, 61, 9}},               {1111, "Segregation", {205, 19, 61, 9}},
     {1113, "Mud", {10, 39, 61, 9}},                        {1112, "Cracks", {75, 39, 61, 9}},
     {1292, "Defect", {140, 39, 61, 9}},
 };
 
-const RadioDef kSeverities[] = {
+const TemplateButton kSeverities[] = {
     {1054, "Slight", {12, 71, 61, 9}},
     {1055, "General", {106, 71, 61, 9}},
     {1056, "Serious", {202, 70, 61, 9}},
@@ -63,10 +56,10 @@ const RadioDef kSeverities[] = {
 
 // The buttons of a group, valued by their index.
 template <size_t N>
-void addRadios(DialogBuilder& b, QButtonGroup* group, const RadioDef (&defs)[N])
+void addRadios(DialogBuilder& b, QButtonGroup* group, const TemplateButton (&buttons)[N])
 {
     for (size_t i = 0; i < N; ++i)
-        b.addRadio(group, int(i), defs[i].id, defs[i].r, QString::fromUtf8(defs[i].text), defs[i].multiLine);
+        b.addRadio(group, int(i), buttons[i]);
 }
 
 }

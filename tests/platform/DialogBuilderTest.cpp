@@ -89,6 +89,19 @@ TEST_F(DialogBuilding, RadiosJoinTheirGroupWithTheirValueAndTakeTheMultiLineStyl
     EXPECT_EQ(wide->geometry(), pixels({10, 15, 61, 19}));
     EXPECT_EQ(check->geometry(), pixels({13, 125, 93, 13}));
     EXPECT_EQ(ctrlId(wrapCheck), 1295);
+
+    // The same from a row of a dialog's table.
+    const TemplateButton rows[] = {{1306, "Date of Pile Formation", {7, 33, 90, 22}, true},
+                                   {1054, "Slight", {12, 71, 61, 9}}};
+    QCheckBox* fromRow = b.addCheck(rows[0]);
+    QRadioButton* radioFromRow = b.addRadio(&group, 2, rows[1]);
+    EXPECT_TRUE(qobject_cast<CWrapCheckBox*>(fromRow));
+    EXPECT_EQ(ctrlId(fromRow), 1306);
+    EXPECT_EQ(fromRow->text(), "Date of Pile Formation");
+    EXPECT_EQ(fromRow->geometry(), pixels({7, 33, 90, 22}));
+    EXPECT_FALSE(qobject_cast<CWrapRadioButton*>(radioFromRow));
+    EXPECT_EQ(group.id(radioFromRow), 2);
+    EXPECT_EQ(radioFromRow->text(), "Slight");
 }
 
 TEST(DialogBuilder, AWholeDialogGetsItsCaptionTheTemplatesFontAndItsFixedSizeBeforeItsControls)

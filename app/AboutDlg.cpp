@@ -2,7 +2,7 @@
 
 #include "XoqApp.h"
 #include "common/LangTable.h"
-#include "platform/CtrlId.h"
+#include "platform/DialogBuilder.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,28 +12,19 @@
 
 namespace xoq {
 
-namespace {
-QLabel* label(QWidget* parent, int id, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    setCtrlId(l, id);
-    return l;
-}
-}
-
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("About xoq"));
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    DialogBuilder b(this);
     auto* texts = new QVBoxLayout;
-    texts->addWidget(label(this, 1319, QStringLiteral("Low-Strain Pile Integrity Analysis")));
-    texts->addWidget(label(this, 1320, QStringLiteral("xoq Version 1.0")));
-    texts->addWidget(label(this, 1321, QString()));
-    texts->addWidget(label(this, 1483, QString()));
-    texts->addWidget(label(this, 1322, QString()));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    setCtrlId(ok, 1);
+    texts->addWidget(b.add<QLabel>(1319, "Low-Strain Pile Integrity Analysis"));
+    texts->addWidget(b.add<QLabel>(1320, "xoq Version 1.0"));
+    // Their texts come from the language table.
+    for (int id : {1321, 1483, 1322})
+        texts->addWidget(b.add<QLabel>(id));
+    auto* ok = b.add<QPushButton>(1, "OK");
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* top = new QHBoxLayout;

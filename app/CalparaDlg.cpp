@@ -2,7 +2,7 @@
 
 #include "CtrlId.h"
 #include "Ddx.h"
-#include "DialogUnits.h"
+#include "DialogBuilder.h"
 #include "IniData.h"
 #include "LangTable.h"
 #include "Prompt.h"
@@ -121,26 +121,19 @@ const CalparaRange* FirstBrokenCalparaRange(const CalparaValues& values)
 
 namespace {
 
-struct CheckDef {
-    int id;
-    const char* text;
-    int x, y, w, h;
-    bool multiLine = false;
-};
-
 // Option check boxes in template order, with the English texts of the table.
-const CheckDef kChecks[] = {
-    {1086, "Normalized Display", 13, 125, 93, 13},
-    {1281, "X Grid", 13, 141, 71, 11},
-    {1282, "Y Grid", 90, 141, 71, 11},
-    {1085, "Automatic Identification", 13, 173, 108, 8},
-    {1295, "Single Click to open the pile file", 124, 170, 129, 14, true},
-    {1087, "Non-PIT Mode", 13, 187, 93, 8},
-    {1298, "Lock pile length or wave velocity", 124, 186, 129, 12, true},
-    {1315, "Display \"Provided Pile Length\"", 13, 223, 191, 11},
-    {1317, "Y-axis Scale", 165, 142, 71, 10},
-    {1481, "Set Type of Piletoe", 13, 239, 63, 10},
-    {1494, "波速精确到十位", 124, 238, 70, 10},
+const TemplateButton kChecks[] = {
+    {1086, "Normalized Display", {13, 125, 93, 13}},
+    {1281, "X Grid", {13, 141, 71, 11}},
+    {1282, "Y Grid", {90, 141, 71, 11}},
+    {1085, "Automatic Identification", {13, 173, 108, 8}},
+    {1295, "Single Click to open the pile file", {124, 170, 129, 14}, true},
+    {1087, "Non-PIT Mode", {13, 187, 93, 8}},
+    {1298, "Lock pile length or wave velocity", {124, 186, 129, 12}, true},
+    {1315, "Display \"Provided Pile Length\"", {13, 223, 191, 11}},
+    {1317, "Y-axis Scale", {165, 142, 71, 10}},
+    {1481, "Set Type of Piletoe", {13, 239, 63, 10}},
+    {1494, "波速精确到十位", {124, 238, 70, 10}},
 };
 
 int* checkField(CalparaValues& v, int id)
@@ -194,105 +187,91 @@ CCalparaDlg::~CCalparaDlg() = default;
 
 void CCalparaDlg::buildControls()
 {
-    setWindowTitle(QStringLiteral("Option"));
-    setFont(dialogFont());
-    const DialogUnits du(font());
-    setFixedSize(du.size(335, 265));
+    DialogBuilder b(this, "Option", 335, 265);
+    buildChoices(b);
+    buildFields(b);
+    buildButtons(b);
+    SetTemplateTabOrder(this, {1027, 1028, 1299, 1300, 1029, 1030, 1034, 1035, 1031, 1032, 1033, 1086, 1253, 1281,
+                               1282, 1085, 1295, 1087, 1298, 1301, 1302, 1, 2, 1303, 1315, 1317, 1480, 1481, 1494});
+}
 
-    auto box = [&](int id, const char* text, int x, int y, int w, int h) {
-        auto* g = new QGroupBox(QString::fromUtf8(text), this);
-        setCtrlId(g, id);
-        du.place(g, x, y, w, h);
-        g->lower();
-    };
-    box(1325, "Horizontal Axis", 7, 7, 129, 28);
-    box(1327, "Waveform Direction", 7, 40, 129, 28);
-    box(1328, "Filling Pattern", 149, 55, 105, 55);
-    box(1323, "Scope of Application", 7, 74, 129, 35);
-    box(1331, "Other", 7, 163, 248, 95);
-    box(1329, "Display", 7, 113, 248, 42);
-    box(1326, "Defect Location", 149, 7, 105, 41);
+void CCalparaDlg::buildChoices(DialogBuilder& b)
+{
+    // Behind the buttons they frame.
+    b.add<QGroupBox>(1325, {7, 7, 129, 28}, "Horizontal Axis")->lower();
+    b.add<QGroupBox>(1327, {7, 40, 129, 28}, "Waveform Direction")->lower();
+    b.add<QGroupBox>(1328, {149, 55, 105, 55}, "Filling Pattern")->lower();
+    b.add<QGroupBox>(1323, {7, 74, 129, 35}, "Scope of Application")->lower();
+    b.add<QGroupBox>(1331, {7, 163, 248, 95}, "Other")->lower();
+    b.add<QGroupBox>(1329, {7, 113, 248, 42}, "Display")->lower();
+    b.add<QGroupBox>(1326, {149, 7, 105, 41}, "Defect Location")->lower();
 
-    auto radio = [&](QButtonGroup* group, int index, int id, const char* text, int x, int y, int w, int h,
-                     bool multiLine = false) {
-        const QString t = QString::fromUtf8(text);
-        QRadioButton* r = multiLine ? new CWrapRadioButton(t, this) : new QRadioButton(t, this);
-        setCtrlId(r, id);
-        du.place(r, x, y, w, h);
-        group->addButton(r, index);
-    };
     m_pXAxis = new QButtonGroup(this);
-    radio(m_pXAxis, 0, 1027, "Time", 15, 20, 53, 10);
-    radio(m_pXAxis, 1, 1028, "Length", 74, 20, 47, 10);
+    b.addRadio(m_pXAxis, 0, 1027, {15, 20, 53, 10}, "Time");
+    b.addRadio(m_pXAxis, 1, 1028, {74, 20, 47, 10}, "Length");
     m_pDefect = new QButtonGroup(this);
-    radio(m_pDefect, 0, 1299, "Time", 157, 18, 46, 10);
-    radio(m_pDefect, 1, 1300, "Length", 207, 16, 44, 13);
+    b.addRadio(m_pDefect, 0, 1299, {157, 18, 46, 10}, "Time");
+    b.addRadio(m_pDefect, 1, 1300, {207, 16, 44, 13}, "Length");
     m_pDirection = new QButtonGroup(this);
-    radio(m_pDirection, 0, 1029, "Forward", 15, 53, 53, 10);
-    radio(m_pDirection, 1, 1030, "Reverse", 74, 53, 47, 9);
+    b.addRadio(m_pDirection, 0, 1029, {15, 53, 53, 10}, "Forward");
+    b.addRadio(m_pDirection, 1, 1030, {74, 53, 47, 9}, "Reverse");
     m_pScope = new QButtonGroup(this);
-    radio(m_pScope, 0, 1034, "Current Channel", 15, 87, 53, 17, true);
-    radio(m_pScope, 1, 1035, "All Channels", 74, 87, 47, 17, true);
+    b.addRadio(m_pScope, 0, 1034, {15, 87, 53, 17}, "Current Channel", true);
+    b.addRadio(m_pScope, 1, 1035, {74, 87, 47, 17}, "All Channels", true);
     m_pFill = new QButtonGroup(this);
-    radio(m_pFill, 0, 1031, "Non-Filling", 157, 68, 92, 10);
-    radio(m_pFill, 1, 1032, "Positive Filling", 157, 82, 92, 10);
-    radio(m_pFill, 2, 1033, "Negative Filling", 157, 95, 92, 10);
+    b.addRadio(m_pFill, 0, 1031, {157, 68, 92, 10}, "Non-Filling");
+    b.addRadio(m_pFill, 1, 1032, {157, 82, 92, 10}, "Positive Filling");
+    b.addRadio(m_pFill, 2, 1033, {157, 95, 92, 10}, "Negative Filling");
 
-    for (const CheckDef& c : kChecks) {
-        const QString t = QString::fromUtf8(c.text);
-        QCheckBox* cb = c.multiLine ? new CWrapCheckBox(t, this) : new QCheckBox(t, this);
-        setCtrlId(cb, c.id);
-        du.place(cb, c.x, c.y, c.w, c.h);
-    }
+    for (const TemplateButton& c : kChecks)
+        b.addCheck(c);
     auto* hidden = findControlAs<QCheckBox>(this, 1494);
     hidden->setEnabled(false);
     hidden->hide();
     connect(findControlAs<QCheckBox>(this, 1087), &QCheckBox::clicked, this, &CCalparaDlg::OnNonPitClicked);
+}
 
-    auto edit = [&](int id, int x, int y, int w, int h) {
-        auto* e = new QLineEdit(this);
-        setCtrlId(e, id);
-        du.place(e, x, y, w, h);
+void CCalparaDlg::buildFields(DialogBuilder& b)
+{
+    QLineEdit* traceHeight = b.add<QLineEdit>(1253, {190, 125, 32, 12});
+    QLineEdit* bitmapHeight = b.add<QLineEdit>(1301, {68, 204, 32, 12});
+    QLineEdit* bitmapWidth = b.add<QLineEdit>(1302, {176, 204, 32, 12});
+    for (QLineEdit* e : {traceHeight, bitmapHeight, bitmapWidth})
         e->installEventFilter(this);
-        return e;
-    };
-    QLineEdit* traceHeight = edit(1253, 190, 125, 32, 12);
-    QLineEdit* bitmapHeight = edit(1301, 68, 204, 32, 12);
-    QLineEdit* bitmapWidth = edit(1302, 176, 204, 32, 12);
 
-    m_pDecimals = new QComboBox(this);
-    setCtrlId(m_pDecimals, 1480);
+    m_pDecimals = b.add<QComboBox>(1480, {205, 32, 33, 12});
     m_pDecimals->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-    du.place(m_pDecimals, 205, 32, 33, 12);
 
-    auto label = [&](int id, const char* text, int x, int y, int w, int h, Qt::Alignment align, QWidget* buddy) {
-        auto* l = new QLabel(QString::fromUtf8(text), this);
-        setCtrlId(l, id);
-        l->setAlignment(align | Qt::AlignVCenter);
-        l->setBuddy(buddy);
-        du.place(l, x, y, w, h);
+    const struct {
+        int id;
+        DialogRect r;
+        const char* text;
+        Qt::Alignment align;
+        QWidget* buddy;
+    } labels[] = {
+        {1330, {110, 126, 78, 11}, "Waveform Height", Qt::AlignRight, traceHeight},
+        {1332, {13, 206, 55, 8}, "Height of Bitmap", Qt::AlignLeft, bitmapHeight},
+        {1333, {124, 206, 49, 8}, "Width of Bitmap", Qt::AlignLeft, bitmapWidth},
+        {1479, {159, 33, 41, 10}, "Dec. Digits", Qt::AlignLeft, m_pDecimals},
     };
-    label(1330, "Waveform Height", 110, 126, 78, 11, Qt::AlignRight, traceHeight);
-    label(1332, "Height of Bitmap", 13, 206, 55, 8, Qt::AlignLeft, bitmapHeight);
-    label(1333, "Width of Bitmap", 124, 206, 49, 8, Qt::AlignLeft, bitmapWidth);
-    label(1479, "Dec. Digits", 159, 33, 41, 10, Qt::AlignLeft, m_pDecimals);
+    for (const auto& l : labels) {
+        auto* label = b.add<QLabel>(l.id, l.r, l.text);
+        label->setAlignment(l.align | Qt::AlignVCenter);
+        label->setBuddy(l.buddy);
+    }
+}
 
-    auto button = [&](int id, const char* text, int x, int y, int w, int h) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
-        setCtrlId(b, id);
-        b->setAutoDefault(false);
-        du.place(b, x, y, w, h);
-        return b;
-    };
-    QPushButton* ok = button(1, "OK", 263, 198, 64, 25);
+void CCalparaDlg::buildButtons(DialogBuilder& b)
+{
+    QPushButton* ok = b.add<QPushButton>(1, {263, 198, 64, 25}, "OK");
+    QPushButton* cancel = b.add<QPushButton>(2, {263, 129, 64, 25}, "Cancel");
+    QPushButton* restore = b.add<QPushButton>(1303, {263, 10, 64, 24}, "Default");
+    for (QPushButton* button : {ok, cancel, restore})
+        button->setAutoDefault(false);
     ok->setDefault(true);
-    QPushButton* cancel = button(2, "Cancel", 263, 129, 64, 25);
-    QPushButton* restore = button(1303, "Default", 263, 10, 64, 24);
     connect(ok, &QPushButton::clicked, this, &CCalparaDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CCalparaDlg::reject);
     connect(restore, &QPushButton::clicked, this, &CCalparaDlg::OnDefault);
-    SetTemplateTabOrder(this, {1027, 1028, 1299, 1300, 1029, 1030, 1034, 1035, 1031, 1032, 1033, 1086, 1253, 1281,
-                               1282, 1085, 1295, 1087, 1298, 1301, 1302, 1, 2, 1303, 1315, 1317, 1480, 1481, 1494});
 }
 
 void CCalparaDlg::OnInitDialog()
@@ -322,7 +301,7 @@ bool CCalparaDlg::ReadControls(CalparaValues& out)
     getRadio(m_pDirection, v.m_nDirection);
     getRadio(m_pXAxis, v.m_nXAxis);
     getRadio(m_pDefect, v.m_nDefectLocation);
-    for (const CheckDef& c : kChecks)
+    for (const TemplateButton& c : kChecks)
         *checkField(v, c.id) = findControlAs<QCheckBox>(this, c.id)->isChecked() ? 1 : 0;
     for (int id : {1253, 1301, 1302})
         if (!ddx::getInt(findControlAs<QLineEdit>(this, id), *v.Field(id)))
@@ -341,7 +320,7 @@ void CCalparaDlg::PutControls()
     setRadio(m_pDirection, m_Values.m_nDirection);
     setRadio(m_pXAxis, m_Values.m_nXAxis);
     setRadio(m_pDefect, m_Values.m_nDefectLocation);
-    for (const CheckDef& c : kChecks)
+    for (const TemplateButton& c : kChecks)
         findControlAs<QCheckBox>(this, c.id)->setChecked(*checkField(m_Values, c.id) != 0);
     for (int id : {1253, 1301, 1302})
         PutEdit(id);

@@ -11,6 +11,7 @@ class QLineEdit;
 
 namespace xoq {
 class CIniData;
+class DialogBuilder;
 }
 
 // The dialog's exchange values, one per option control.
@@ -84,6 +85,11 @@ protected:
 
 private:
     void buildControls();
+    // The group boxes with their radio buttons, and the check boxes.
+    void buildChoices(xoq::DialogBuilder& b);
+    // The edits and the list with their labels.
+    void buildFields(xoq::DialogBuilder& b);
+    void buildButtons(xoq::DialogBuilder& b);
     // Reads every control; false (after the integer message) when an edit does not hold
     // an integer. Nothing is changed then.
     bool ReadControls(CalparaValues& out);

@@ -2,7 +2,7 @@
 
 #include "CtrlId.h"
 #include "Ddx.h"
-#include "DialogUnits.h"
+#include "DialogBuilder.h"
 #include "FileIo.h"
 #include "Helpers.h"
 #include "IniData.h"
@@ -44,68 +44,69 @@ QString fieldText(const char* field, int width)
 }
 
 struct Place {
-    int id, x, y, w, h;
+    int id;
+    DialogRect r;
 };
 
 // Edits and pickers in template (tab) order.
 const Place kEditPlaces[] = {
-    {1041, 66, 20, 99, 12},  {1029, 66, 37, 99, 12},  {1042, 66, 54, 99, 12},  {1030, 66, 71, 99, 12},
-    {1031, 66, 88, 99, 12},  {1068, 66, 106, 99, 12}, {1034, 234, 20, 99, 12}, {1035, 234, 37, 99, 12},
-    {1036, 234, 54, 99, 12}, {1051, 234, 72, 99, 12}, {1050, 234, 89, 99, 12}, {1039, 234, 107, 99, 12},
-    {1037, 407, 20, 79, 12}, {1052, 407, 38, 79, 12}, {1053, 407, 55, 80, 12}, {1054, 407, 71, 79, 12},
-    {1055, 407, 88, 79, 12}, {1040, 66, 133, 99, 12}, {1069, 66, 152, 99, 12}, {1038, 66, 170, 99, 12},
-    {1044, 66, 189, 99, 12}, {1033, 66, 207, 99, 12}, {1046, 66, 225, 99, 12}, {1047, 66, 243, 99, 12},
-    {1048, 66, 262, 99, 12}, {1049, 234, 133, 99, 12}, {1058, 234, 152, 99, 12}, {1070, 234, 170, 99, 12},
-    {1045, 432, 141, 67, 12}, {1056, 432, 157, 51, 12}, {1012, 432, 173, 51, 12}, {1043, 432, 189, 67, 12},
-    {1104, 443, 205, 57, 12}, {1061, 432, 222, 51, 12}, {1014, 432, 238, 67, 12}, {1114, 432, 254, 66, 12},
-    {1171, 234, 189, 99, 12},
+    {1041, {66, 20, 99, 12}},  {1029, {66, 37, 99, 12}},  {1042, {66, 54, 99, 12}},  {1030, {66, 71, 99, 12}},
+    {1031, {66, 88, 99, 12}},  {1068, {66, 106, 99, 12}}, {1034, {234, 20, 99, 12}}, {1035, {234, 37, 99, 12}},
+    {1036, {234, 54, 99, 12}}, {1051, {234, 72, 99, 12}}, {1050, {234, 89, 99, 12}}, {1039, {234, 107, 99, 12}},
+    {1037, {407, 20, 79, 12}}, {1052, {407, 38, 79, 12}}, {1053, {407, 55, 80, 12}}, {1054, {407, 71, 79, 12}},
+    {1055, {407, 88, 79, 12}}, {1040, {66, 133, 99, 12}}, {1069, {66, 152, 99, 12}}, {1038, {66, 170, 99, 12}},
+    {1044, {66, 189, 99, 12}}, {1033, {66, 207, 99, 12}}, {1046, {66, 225, 99, 12}}, {1047, {66, 243, 99, 12}},
+    {1048, {66, 262, 99, 12}}, {1049, {234, 133, 99, 12}}, {1058, {234, 152, 99, 12}}, {1070, {234, 170, 99, 12}},
+    {1045, {432, 141, 67, 12}}, {1056, {432, 157, 51, 12}}, {1012, {432, 173, 51, 12}}, {1043, {432, 189, 67, 12}},
+    {1104, {443, 205, 57, 12}}, {1061, {432, 222, 51, 12}}, {1014, {432, 238, 67, 12}}, {1114, {432, 254, 66, 12}},
+    {1171, {234, 189, 99, 12}},
 };
 
 struct LabelDef {
     int id;
     const char* text;
-    int x, y, w, h;
+    DialogRect r;
     int edit;  // the control it names
 };
 
 const LabelDef kLabels[] = {
-    {1338, "Project Name", 8, 22, 55, 8, 1041},
-    {1339, "Project Address", 8, 39, 55, 8, 1029},
-    {1340, "Structure Type", 8, 56, 55, 8, 1042},
-    {1341, "Building Layers", 8, 73, 55, 8, 1030},
-    {1342, "Building Area", 8, 90, 55, 8, 1031},
-    {1343, "Starting Date", 8, 108, 55, 8, 1068},
-    {1359, "Design Unit", 8, 210, 55, 8, 1033},
-    {1355, "Commissioned Unit", 8, 133, 55, 8, 1040},
-    {1356, "Commission Date", 8, 152, 55, 8, 1069},
-    {1357, "Supervision Unit", 8, 170, 55, 8, 1038},
-    {1358, "Monitoring Unit", 8, 191, 55, 8, 1044},
-    {1360, "Construction Unit", 8, 226, 55, 8, 1046},
-    {1361, "Building Unit", 8, 244, 55, 8, 1047},
-    {1362, "Contractor", 8, 263, 55, 8, 1048},
-    {1321, "Detection Unit", 177, 22, 55, 8, 1034},
-    {1345, "Unit Address", 177, 37, 55, 8, 1035},
-    {1346, "Qualification No.", 177, 54, 55, 8, 1036},
-    {1347, "Contacts", 177, 72, 55, 8, 1051},
-    {1348, "Telephone", 177, 89, 55, 8, 1050},
-    {1349, "Zip Code", 177, 107, 55, 8, 1039},
-    {1363, "Prospecting Unit", 177, 133, 55, 8, 1049},
-    {1364, "Report No.", 177, 152, 55, 8, 1058},
-    {1365, "Reporting Date", 177, 170, 55, 8, 1070},
-    {1366, "Test Basis", 177, 189, 55, 8, 1171},
-    {1350, "Instrument Model", 345, 23, 60, 8, 1037},
-    {1351, "Instrument No.", 345, 40, 60, 8, 1052},
-    {1352, "Verification No.", 345, 58, 60, 8, 1053},
-    {1353, "Tester", 345, 74, 60, 8, 1054},
-    {1354, "Qualification No.", 345, 90, 60, 8, 1055},
-    {1367, "Total Piles", 347, 143, 80, 8, 1045},
-    {1368, "Designed Pile Length", 347, 159, 80, 8, 1056},
-    {1369, "Pile Diameter", 347, 175, 80, 8, 1012},
-    {1370, "Pile End Bearing Stratum", 347, 191, 80, 8, 1043},
-    {1371, "Designed Strength Grade", 347, 206, 80, 8, 1104},
-    {1372, "Designed Bearing Value for a Single Pile", 347, 222, 80, 16, 1061},
-    {1373, "Pile Type", 347, 241, 80, 8, 1014},
-    {1374, "Other Pile Types", 347, 256, 80, 8, 1114},
+    {1338, "Project Name", {8, 22, 55, 8}, 1041},
+    {1339, "Project Address", {8, 39, 55, 8}, 1029},
+    {1340, "Structure Type", {8, 56, 55, 8}, 1042},
+    {1341, "Building Layers", {8, 73, 55, 8}, 1030},
+    {1342, "Building Area", {8, 90, 55, 8}, 1031},
+    {1343, "Starting Date", {8, 108, 55, 8}, 1068},
+    {1359, "Design Unit", {8, 210, 55, 8}, 1033},
+    {1355, "Commissioned Unit", {8, 133, 55, 8}, 1040},
+    {1356, "Commission Date", {8, 152, 55, 8}, 1069},
+    {1357, "Supervision Unit", {8, 170, 55, 8}, 1038},
+    {1358, "Monitoring Unit", {8, 191, 55, 8}, 1044},
+    {1360, "Construction Unit", {8, 226, 55, 8}, 1046},
+    {1361, "Building Unit", {8, 244, 55, 8}, 1047},
+    {1362, "Contractor", {8, 263, 55, 8}, 1048},
+    {1321, "Detection Unit", {177, 22, 55, 8}, 1034},
+    {1345, "Unit Address", {177, 37, 55, 8}, 1035},
+    {1346, "Qualification No.", {177, 54, 55, 8}, 1036},
+    {1347, "Contacts", {177, 72, 55, 8}, 1051},
+    {1348, "Telephone", {177, 89, 55, 8}, 1050},
+    {1349, "Zip Code", {177, 107, 55, 8}, 1039},
+    {1363, "Prospecting Unit", {177, 133, 55, 8}, 1049},
+    {1364, "Report No.", {177, 152, 55, 8}, 1058},
+    {1365, "Reporting Date", {177, 170, 55, 8}, 1070},
+    {1366, "Test Basis", {177, 189, 55, 8}, 1171},
+    {1350, "Instrument Model", {345, 23, 60, 8}, 1037},
+    {1351, "Instrument No.", {345, 40, 60, 8}, 1052},
+    {1352, "Verification No.", {345, 58, 60, 8}, 1053},
+    {1353, "Tester", {345, 74, 60, 8}, 1054},
+    {1354, "Qualification No.", {345, 90, 60, 8}, 1055},
+    {1367, "Total Piles", {347, 143, 80, 8}, 1045},
+    {1368, "Designed Pile Length", {347, 159, 80, 8}, 1056},
+    {1369, "Pile Diameter", {347, 175, 80, 8}, 1012},
+    {1370, "Pile End Bearing Stratum", {347, 191, 80, 8}, 1043},
+    {1371, "Designed Strength Grade", {347, 206, 80, 8}, 1104},
+    {1372, "Designed Bearing Value for a Single Pile", {347, 222, 80, 16}, 1061},
+    {1373, "Pile Type", {347, 241, 80, 8}, 1014},
+    {1374, "Other Pile Types", {347, 256, 80, 8}, 1114},
 };
 
 int* intField(ComInfoValues& v, int ctrl)
@@ -167,6 +168,19 @@ const std::vector<ComInfoTextField>& ComInfoTextFields()
         {1114, 1374, "Other Pile Types", 20, XOQ_FIELD(m_szOtherPileType)},
     };
     return fields;
+}
+
+namespace {
+
+// The length limit of a text field's edit; 0 for other edits.
+int textLimit(int edit)
+{
+    for (const ComInfoTextField& f : ComInfoTextFields())
+        if (f.edit == edit)
+            return f.limit;
+    return 0;
+}
+
 }
 
 ComInfoValues::ComInfoValues() : texts(ComInfoTextFields().size())
@@ -266,104 +280,78 @@ CDIALOGCOMINFO::~CDIALOGCOMINFO() = default;
 
 void CDIALOGCOMINFO::buildControls()
 {
-    setWindowTitle(QStringLiteral("Project Information"));
-    setFont(dialogFont());
-    const DialogUnits du(font());
-    setFixedSize(du.size(507, 285));
+    DialogBuilder b(this, "Project Information", 507, 285);
 
-    auto box = [&](int id, const char* text, int x, int y, int w, int h) {
-        auto* g = new QGroupBox(QString::fromUtf8(text), this);
-        setCtrlId(g, id);
-        du.place(g, x, y, w, h);
-    };
-    box(1334, "Basic Information", 5, 5, 165, 121);
-    box(1335, "Detection Unit Info", 173, 5, 164, 121);
-    box(1336, "Pile Tester Information", 341, 5, 162, 121);
-    box(1337, "Pile Info", 341, 131, 162, 142);
+    b.add<QGroupBox>(1334, {5, 5, 165, 121}, "Basic Information");
+    b.add<QGroupBox>(1335, {173, 5, 164, 121}, "Detection Unit Info");
+    b.add<QGroupBox>(1336, {341, 5, 162, 121}, "Pile Tester Information");
+    b.add<QGroupBox>(1337, {341, 131, 162, 142}, "Pile Info");
+    for (const Place& p : kEditPlaces)
+        buildField(b, p.id, p.r);
+    buildButtons(b);
+    buildLabels(b);
 
-    const auto& fields = ComInfoTextFields();
-    auto textLimit = [&](int id) {
-        for (const auto& f : fields)
-            if (f.edit == id)
-                return f.limit;
-        return 0;
-    };
-    for (const Place& p : kEditPlaces) {
-        QWidget* w = nullptr;
-        if (p.id == 1068 || p.id == 1069 || p.id == 1070) {
-            auto* d = new QDateEdit(this);
-            d->setCalendarPopup(true);
-            (p.id == 1068 ? m_pStartDate : p.id == 1069 ? m_pCommissionDate : m_pReportDate) = d;
-            w = d;
-        } else if (p.id == 1104) {
-            m_pGrade = new QComboBox(this);
-            m_pGrade->setEditable(true);
-            m_pGrade->setInsertPolicy(QComboBox::NoInsert);
-            for (int g = 5; g <= 100; g += 5)
-                m_pGrade->addItem(QString::number(g));
-            m_pGrade->lineEdit()->setMaxLength(10);
-            w = m_pGrade;
-        } else if (p.id == 1014) {
-            m_pPileType = new QComboBox(this);
-            w = m_pPileType;
-        } else {
-            auto* e = new QLineEdit(this);
-            if (const int limit = textLimit(p.id))
-                e->setMaxLength(limit);
-            w = e;
-        }
-        setCtrlId(w, p.id);
-        du.place(w, p.x, p.y, p.w, p.h);
-    }
-
-    auto button = [&](int id, const char* text, int x, int y) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
-        setCtrlId(b, id);
-        b->setAutoDefault(false);
-        du.place(b, x, y, 56, 22);
-        return b;
-    };
-    QPushButton* restore = button(1083, "Default", 195, 230);
-    QPushButton* read = button(1084, "Read", 276, 230);
-    QPushButton* ok = button(1, "OK", 195, 258);
-    ok->setDefault(true);
-    QPushButton* cancel = button(2, "Cancel", 276, 258);
-
-    for (const LabelDef& l : kLabels) {
-        auto* label = new QLabel(QString::fromUtf8(l.text), this);
-        setCtrlId(label, l.id);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setWordWrap(l.h > 8);
-        label->setBuddy(findControl(this, l.edit));
-        du.place(label, l.x, l.y, l.w, l.h);
-    }
-    auto unit = [&](const char* text, int x, int y, int w) {
-        auto* label = new QLabel(QString::fromUtf8(text), this);
-        setCtrlId(label, -1);
-        du.place(label, x, y, w, 8);
-    };
-    unit("(m)", 483, 157, 16);
-    unit("(mm)", 483, 173, 18);
-    unit("(kN)", 483, 223, 18);
-    unit(" C", 432, 206, 10);
-
-    auto* hidden = new QCheckBox(QStringLiteral("K460 Pile Dynamic Tester"), this);
-    setCtrlId(hidden, 1290);
-    du.place(hidden, 199, 204, 134, 12);
-    hidden->hide();
+    b.add<QCheckBox>(1290, {199, 204, 134, 12}, "K460 Pile Dynamic Tester")->hide();
     SetTemplateTabOrder(this, {1041, 1029, 1042, 1030, 1031, 1068, 1034, 1035, 1036, 1051, 1050, 1039, 1037, 1052,
                                1053, 1054, 1055, 1040, 1069, 1038, 1044, 1033, 1046, 1047, 1048, 1049, 1058, 1070,
                                1045, 1056, 1012, 1043, 1104, 1061, 1014, 1083, 1084, 1, 2, 1114, 1171, 1290});
 
-    connect(ok, &QPushButton::clicked, this, &CDIALOGCOMINFO::accept);
-    connect(cancel, &QPushButton::clicked, this, &CDIALOGCOMINFO::reject);
-    connect(restore, &QPushButton::clicked, this, &CDIALOGCOMINFO::OnDefault);
-    connect(read, &QPushButton::clicked, this, &CDIALOGCOMINFO::OnRead);
     connect(m_pPileType, qOverload<int>(&QComboBox::activated), this, &CDIALOGCOMINFO::OnPileTypeChanged);
     connect(m_pGrade, qOverload<int>(&QComboBox::activated), this, &CDIALOGCOMINFO::OnGradeChosen);
     connect(m_pGrade->lineEdit(), &QLineEdit::textEdited, this, &CDIALOGCOMINFO::OnGradeEdited);
     for (int id : kCheckedNumbers)
         connect(findControlAs<QLineEdit>(this, id), &QLineEdit::textEdited, this, [this, id] { OnNumberEdited(id); });
+}
+
+void CDIALOGCOMINFO::buildField(DialogBuilder& b, int id, DialogRect r)
+{
+    if (id == 1068 || id == 1069 || id == 1070) {
+        auto* d = b.add<QDateEdit>(id, r);
+        d->setCalendarPopup(true);
+        (id == 1068 ? m_pStartDate : id == 1069 ? m_pCommissionDate : m_pReportDate) = d;
+    } else if (id == 1104) {
+        m_pGrade = b.add<QComboBox>(id, r);
+        m_pGrade->setEditable(true);
+        m_pGrade->setInsertPolicy(QComboBox::NoInsert);
+        for (int g = 5; g <= 100; g += 5)
+            m_pGrade->addItem(QString::number(g));
+        m_pGrade->lineEdit()->setMaxLength(10);
+    } else if (id == 1014) {
+        m_pPileType = b.add<QComboBox>(id, r);
+    } else if (const int limit = textLimit(id)) {
+        b.add<QLineEdit>(id, r)->setMaxLength(limit);
+    } else {
+        b.add<QLineEdit>(id, r);
+    }
+}
+
+void CDIALOGCOMINFO::buildButtons(DialogBuilder& b)
+{
+    QPushButton* restore = b.add<QPushButton>(1083, {195, 230, 56, 22}, "Default");
+    QPushButton* read = b.add<QPushButton>(1084, {276, 230, 56, 22}, "Read");
+    QPushButton* ok = b.add<QPushButton>(1, {195, 258, 56, 22}, "OK");
+    QPushButton* cancel = b.add<QPushButton>(2, {276, 258, 56, 22}, "Cancel");
+    for (QPushButton* button : {restore, read, ok, cancel})
+        button->setAutoDefault(false);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &CDIALOGCOMINFO::accept);
+    connect(cancel, &QPushButton::clicked, this, &CDIALOGCOMINFO::reject);
+    connect(restore, &QPushButton::clicked, this, &CDIALOGCOMINFO::OnDefault);
+    connect(read, &QPushButton::clicked, this, &CDIALOGCOMINFO::OnRead);
+}
+
+void CDIALOGCOMINFO::buildLabels(DialogBuilder& b)
+{
+    for (const LabelDef& l : kLabels) {
+        auto* label = b.add<QLabel>(l.id, l.r, QString::fromUtf8(l.text));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setWordWrap(l.r.h > 8);
+        label->setBuddy(findControl(this, l.edit));
+    }
+    b.add<QLabel>(-1, {483, 157, 16, 8}, "(m)");
+    b.add<QLabel>(-1, {483, 173, 18, 8}, "(mm)");
+    b.add<QLabel>(-1, {483, 223, 18, 8}, "(kN)");
+    b.add<QLabel>(-1, {432, 206, 10, 8}, " C");
 }
 
 void CDIALOGCOMINFO::OnInitDialog()

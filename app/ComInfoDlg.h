@@ -14,6 +14,8 @@ class QLineEdit;
 
 namespace xoq {
 class CQevComInfo;
+class DialogBuilder;
+struct DialogRect;
 }
 
 // One text field of the record: its edit, its label and the number of characters the edit
@@ -80,6 +82,11 @@ protected:
 
 private:
     void buildControls();
+    // The edit or picker of the field with this id.
+    void buildField(xoq::DialogBuilder& b, int id, xoq::DialogRect r);
+    void buildButtons(xoq::DialogBuilder& b);
+    // The labels of the fields and their units.
+    void buildLabels(xoq::DialogBuilder& b);
     void FillFrom(const xoq::CQevComInfo& record);
     bool ReadControls(ComInfoValues& out);
     void PutControls();

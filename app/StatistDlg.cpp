@@ -2,7 +2,7 @@
 
 #include "CtrlId.h"
 #include "Ddx.h"
-#include "DialogUnits.h"
+#include "DialogBuilder.h"
 #include "LangTable.h"
 #include "QevComInfo.h"
 #include "TextConvert.h"
@@ -28,43 +28,44 @@ QString fieldText(const char* field, int width)
 }
 
 struct Place {
-    int id, x, y, w, h;
+    int id;
+    DialogRect r;
 };
 
 const Place kEdits[] = {
-    {1087, 75, 11, 95, 12},  {1088, 71, 39, 31, 12},  {1089, 71, 63, 31, 12},  {1090, 71, 85, 31, 12},
-    {1091, 165, 38, 31, 12}, {1092, 165, 56, 31, 12}, {1093, 165, 74, 31, 12}, {1094, 165, 92, 31, 12},
-    {1095, 297, 15, 40, 12}, {1096, 297, 31, 60, 12}, {1097, 297, 49, 40, 12}, {1098, 297, 66, 60, 12},
-    {1099, 297, 84, 40, 12}, {1100, 297, 102, 40, 12}, {1101, 421, 25, 40, 12}, {1104, 421, 43, 40, 12},
-    {1102, 421, 62, 40, 12}, {1103, 421, 81, 40, 12},
+    {1087, {75, 11, 95, 12}},  {1088, {71, 39, 31, 12}},  {1089, {71, 63, 31, 12}},  {1090, {71, 85, 31, 12}},
+    {1091, {165, 38, 31, 12}}, {1092, {165, 56, 31, 12}}, {1093, {165, 74, 31, 12}}, {1094, {165, 92, 31, 12}},
+    {1095, {297, 15, 40, 12}}, {1096, {297, 31, 60, 12}}, {1097, {297, 49, 40, 12}}, {1098, {297, 66, 60, 12}},
+    {1099, {297, 84, 40, 12}}, {1100, {297, 102, 40, 12}}, {1101, {421, 25, 40, 12}}, {1104, {421, 43, 40, 12}},
+    {1102, {421, 62, 40, 12}}, {1103, {421, 81, 40, 12}},
 };
 
 struct LabelDef {
     int id;
     const char* text;
-    int x, y, w;
+    DialogRect r;
     int edit;  // the control it names
 };
 
 const LabelDef kLabels[] = {
-    {1338, "Project Name", 10, 13, 60, 1087},
-    {1389, "Total Piles", 9, 39, 57, 1088},
-    {1390, "Detected Piles", 9, 63, 57, 1089},
-    {1391, "Counted Piles", 9, 85, 57, 1090},
-    {1355, "Type A Pile", 110, 38, 49, 1091},
-    {1356, "Type B Pile", 110, 56, 49, 1092},
-    {1357, "Type C Pile", 110, 76, 49, 1093},
-    {1358, "Type D Pile", 110, 94, 49, 1094},
-    {1394, "Minimum Wave Velocity", 207, 18, 85, 1095},
-    {1395, "Pile No. with Minimum Wave Velocity", 207, 34, 85, 1096},
-    {1396, "Maximum Wave Velocity", 207, 52, 85, 1097},
-    {1397, "Pile No. with Maximum Wave Velocity", 207, 69, 85, 1098},
-    {1398, "Average Velocity", 207, 89, 85, 1099},
-    {1399, "Wave Velocity Standard Deviation", 207, 105, 85, 1100},
-    {1401, "Type A Pile", 367, 28, 49, 1101},
-    {1402, "Type B Pile", 367, 45, 49, 1104},
-    {1403, "Type C Pile", 367, 65, 49, 1102},
-    {1404, "Type D Pile", 367, 83, 49, 1103},
+    {1338, "Project Name", {10, 13, 60, 8}, 1087},
+    {1389, "Total Piles", {9, 39, 57, 8}, 1088},
+    {1390, "Detected Piles", {9, 63, 57, 8}, 1089},
+    {1391, "Counted Piles", {9, 85, 57, 8}, 1090},
+    {1355, "Type A Pile", {110, 38, 49, 8}, 1091},
+    {1356, "Type B Pile", {110, 56, 49, 8}, 1092},
+    {1357, "Type C Pile", {110, 76, 49, 8}, 1093},
+    {1358, "Type D Pile", {110, 94, 49, 8}, 1094},
+    {1394, "Minimum Wave Velocity", {207, 18, 85, 8}, 1095},
+    {1395, "Pile No. with Minimum Wave Velocity", {207, 34, 85, 8}, 1096},
+    {1396, "Maximum Wave Velocity", {207, 52, 85, 8}, 1097},
+    {1397, "Pile No. with Maximum Wave Velocity", {207, 69, 85, 8}, 1098},
+    {1398, "Average Velocity", {207, 89, 85, 8}, 1099},
+    {1399, "Wave Velocity Standard Deviation", {207, 105, 85, 8}, 1100},
+    {1401, "Type A Pile", {367, 28, 49, 8}, 1101},
+    {1402, "Type B Pile", {367, 45, 49, 8}, 1104},
+    {1403, "Type C Pile", {367, 65, 49, 8}, 1102},
+    {1404, "Type D Pile", {367, 83, 49, 8}, 1103},
 };
 
 }
@@ -104,44 +105,27 @@ CStatistDlg::~CStatistDlg() = default;
 
 void CStatistDlg::buildControls()
 {
-    setWindowTitle(QStringLiteral("Statistical Information"));
-    setFont(dialogFont());
-    const DialogUnits du(font());
-    setFixedSize(du.size(481, 153));
+    DialogBuilder b(this, "Statistical Information", 481, 153);
 
-    auto box = [&](int id, const char* text, int x, int y, int w, int h) {
-        auto* g = new QGroupBox(QString::fromUtf8(text), this);
-        setCtrlId(g, id);
-        du.place(g, x, y, w, h);
-    };
-    box(1388, "Quantity Statistics", 5, 25, 100, 96);
-    box(1392, "Integrity Statistics", 108, 25, 91, 96);
-    box(1393, "Wave Velocity", 204, 5, 268, 116);
-    box(1400, "Average Velocity(m/s)", 363, 15, 101, 102);
+    b.add<QGroupBox>(1388, {5, 25, 100, 96}, "Quantity Statistics");
+    b.add<QGroupBox>(1392, {108, 25, 91, 96}, "Integrity Statistics");
+    b.add<QGroupBox>(1393, {204, 5, 268, 116}, "Wave Velocity");
+    b.add<QGroupBox>(1400, {363, 15, 101, 102}, "Average Velocity(m/s)");
 
-    for (int y : {18, 52, 87, 105}) {
-        auto* unit = new QLabel(QStringLiteral("(m/s)"), this);
-        setCtrlId(unit, -1);
-        du.place(unit, 337, y, 22, 8);
-    }
+    for (int y : {18, 52, 87, 105})
+        b.add<QLabel>(-1, {337, y, 22, 8}, "(m/s)");
     for (const Place& p : kEdits) {
-        auto* e = new QLineEdit(this);
-        setCtrlId(e, p.id);
+        auto* e = b.add<QLineEdit>(p.id, p.r);
         e->setEnabled(false);
         if (p.id == 1096 || p.id == 1098)
             e->setMaxLength(100);
-        du.place(e, p.x, p.y, p.w, p.h);
     }
     for (const LabelDef& l : kLabels) {
-        auto* label = new QLabel(QString::fromUtf8(l.text), this);
-        setCtrlId(label, l.id);
+        auto* label = b.add<QLabel>(l.id, l.r, QString::fromUtf8(l.text));
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setBuddy(findControl(this, l.edit));
-        du.place(label, l.x, l.y, l.w, 8);
     }
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    setCtrlId(close, 1113);
-    du.place(close, 167, 122, 145, 24);
+    auto* close = b.add<QPushButton>(1113, {167, 122, 145, 24}, "Close");
     connect(close, &QPushButton::clicked, this, &CStatistDlg::reject);
 }
 

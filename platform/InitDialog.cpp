@@ -13,6 +13,7 @@ void CInitDialog::InitDialog()
     if (m_bInitialised)
         return;
     m_bInitialised = true;
+    OnPrepareDialog();
     OnInitDialog();
 }
 

@@ -10,10 +10,13 @@ public:
     using QDialog::QDialog;
 
     int exec() override;
-    // Runs OnInitDialog unless it has run already.
+    // Runs OnPrepareDialog and then OnInitDialog unless they have run already.
     void InitDialog();
 
 protected:
+    // For a base that readies all its dialogs (their texts, say) before each one's own
+    // opening handler sees them.
+    virtual void OnPrepareDialog() {}
     virtual void OnInitDialog() {}
     void showEvent(QShowEvent* event) override;
 

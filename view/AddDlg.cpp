@@ -1,37 +1,21 @@
 #include "AddDlg.h"
 
-#include "platform/DialogUnits.h"
 #include "common/LangTable.h"
 #include "common/TextFormat.h"
-#include "platform/CtrlId.h"
+#include "platform/DialogBuilder.h"
 #include "platform/Prompt.h"
 
 #include <QListWidget>
-#include <QPushButton>
 
 namespace xoq {
 
 CAddDlg::CAddDlg(const QString& iniPath, QWidget* parent) : CInitDialog(parent), m_strIniPath(iniPath)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowTitle(QStringLiteral("Overlapping"));
-    setFont(dialogFont());
-    const DialogUnits du(font());
-    setFixedSize(du.size(186, 126));
-    m_pList = new QListWidget(this);
-    setCtrlId(m_pList, 1128);
+    DialogBuilder b(this, "Overlapping", 186, 126);
+    m_pList = b.add<QListWidget>(1128, {7, 7, 110, 112});
     m_pList->setSelectionMode(QAbstractItemView::MultiSelection);
-    du.place(m_pList, 7, 7, 110, 112);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    setCtrlId(ok, 1);
-    ok->setDefault(true);
-    du.place(ok, 129, 7, 50, 14);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    setCtrlId(cancel, 2);
-    cancel->setAutoDefault(false);
-    du.place(cancel, 129, 24, 50, 14);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    b.addOkCancel({129, 7, 50, 14}, {129, 24, 50, 14});
 }
 
 CAddDlg::~CAddDlg() = default;

@@ -1,39 +1,30 @@
 #include "DlgBatch.h"
 
-#include "platform/DialogUnits.h"
 #include "common/LangTable.h"
-#include "platform/CtrlId.h"
+#include "platform/DialogBuilder.h"
 #include "platform/Prompt.h"
 #include "records/IniData.h"
 
 #include <QCheckBox>
-#include <QPushButton>
 
 namespace xoq {
 
 namespace {
 
-struct BoxDef {
-    int id;
-    const char* text;
-    int x, y, w, h;
-    bool multiLine = false;
-};
-
 // In flag order.
-const BoxDef kBoxes[CDlgBatch::kGroups] = {
-    {1304, "Sub-project Name", 7, 7, 90, 10},
-    {1305, "Test Date", 7, 20, 90, 10},
-    {1306, "Date of Pile Formation", 7, 33, 90, 22, true},
-    {1307, "Pile Type", 7, 58, 90, 10},
-    {1308, "Pile Diameter", 7, 71, 90, 10},
-    {1309, "Pile Length", 111, 7, 85, 10},
-    {1310, "Wave Velocity", 111, 20, 85, 10},
-    {1312, "Integrity Classification", 111, 33, 85, 22, true},
-    {1311, "Analysis Parameters", 111, 71, 85, 10},
-    {1318, "Sensor's Para.", 111, 58, 85, 10},
-    {1488, "Strength Grade", 7, 84, 90, 11},
-    {1493, "Original Vel.", 111, 84, 85, 11},
+const TemplateButton kBoxes[CDlgBatch::kGroups] = {
+    {1304, "Sub-project Name", {7, 7, 90, 10}},
+    {1305, "Test Date", {7, 20, 90, 10}},
+    {1306, "Date of Pile Formation", {7, 33, 90, 22}, true},
+    {1307, "Pile Type", {7, 58, 90, 10}},
+    {1308, "Pile Diameter", {7, 71, 90, 10}},
+    {1309, "Pile Length", {111, 7, 85, 10}},
+    {1310, "Wave Velocity", {111, 20, 85, 10}},
+    {1312, "Integrity Classification", {111, 33, 85, 22}, true},
+    {1311, "Analysis Parameters", {111, 71, 85, 10}},
+    {1318, "Sensor's Para.", {111, 58, 85, 10}},
+    {1488, "Strength Grade", {7, 84, 90, 11}},
+    {1493, "Original Vel.", {111, 84, 85, 11}},
 };
 
 constexpr int kAnalysisParameters = 8;
@@ -50,26 +41,10 @@ const std::array<int, CDlgBatch::kGroups> CDlgBatch::kBoxIds = [] {
 CDlgBatch::CDlgBatch(const QString& iniPath, QWidget* parent) : CInitDialog(parent), m_strIniPath(iniPath)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowTitle(QStringLiteral("Batch Process"));
-    setFont(dialogFont());
-    const DialogUnits du(font());
-    setFixedSize(du.size(284, 102));
-    for (const BoxDef& b : kBoxes) {
-        const QString text = QString::fromUtf8(b.text);
-        QCheckBox* box = b.multiLine ? new CWrapCheckBox(text, this) : new QCheckBox(text, this);
-        setCtrlId(box, b.id);
-        du.place(box, b.x, b.y, b.w, b.h);
-    }
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    setCtrlId(ok, 1);
-    ok->setDefault(true);
-    du.place(ok, 204, 7, 62, 24);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    setCtrlId(cancel, 2);
-    cancel->setAutoDefault(false);
-    du.place(cancel, 204, 71, 62, 24);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    DialogBuilder b(this, "Batch Process", 284, 102);
+    for (const TemplateButton& box : kBoxes)
+        b.addCheck(box);
+    b.addOkCancel({204, 7, 62, 24}, {204, 71, 62, 24});
     m_nFlags[kAnalysisParameters] = 1;
 }
 

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +23,10 @@ class QPushButton;
 class QScrollArea;
 
 namespace xoq {
+
+namespace infoview {
+class FormGroup;
+}
 
 class CPileData;
 class CQevPileInfo;
@@ -195,7 +200,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The form, one group box at a time and each group a few columns of fields at a time.
+    using BuildColumns = void (CInfoView::*)(infoview::FormGroup& g);
     void BuildForm();
+    QGroupBox* BuildGroup(int id, const char* title, std::initializer_list<BuildColumns> columns);
+    void BuildPileNames(infoview::FormGroup& g);
+    void BuildPileSection(infoview::FormGroup& g);
+    void BuildPileMeasures(infoview::FormGroup& g);
+    void BuildAmplificationAndFilter(infoview::FormGroup& g);
+    void BuildProcessSteps(infoview::FormGroup& g);
+    void BuildSpectrumAndButtons(infoview::FormGroup& g);
+    void BuildGpsLine();
+    void LayOutForm(QGroupBox* pile, QGroupBox* processing);
+    void ConnectForm();
     void FillCombos();
     void FillProcessing();
     void BindEngine();

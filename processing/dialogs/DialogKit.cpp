@@ -1,11 +1,12 @@
 #include "DialogKit.h"
 
-#include "CtrlId.h"
+#include "DialogBuilder.h"
 #include "LangTable.h"
 #include "Prompt.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +17,7 @@ namespace xoq {
 bool ChineseTemplates() { return uiLanguageId() == 2052; }
 
 CProcessingDialog::CProcessingDialog(int idd, const QString& iniPath, bool withLanguage, QWidget* parent)
-    : QDialog(parent)
+    : CInitDialog(parent)
     , m_nIDD(idd)
     , m_strIniPath(iniPath)
     , m_bWithLanguage(withLanguage)
@@ -26,73 +27,55 @@ CProcessingDialog::CProcessingDialog(int idd, const QString& iniPath, bool withL
 
 CProcessingDialog::~CProcessingDialog() = default;
 
-int CProcessingDialog::exec()
+void CProcessingDialog::OnPrepareDialog()
 {
-    InitDialog();
-    return QDialog::exec();
-}
-
-void CProcessingDialog::showEvent(QShowEvent* event)
-{
-    InitDialog();
-    QDialog::showEvent(event);
-}
-
-void CProcessingDialog::InitDialog()
-{
-    if (m_bInitialised)
-        return;
-    m_bInitialised = true;
     if (m_bWithLanguage)
         SetDialogLanguage(this, m_nIDD, m_strIniPath);
-    OnInitDialog();
 }
 
 QLabel* CProcessingDialog::MakeLabel(const QString& text, int id)
 {
-    auto* label = new QLabel(text, this);
-    setCtrlId(label, id);
-    return label;
+    return DialogBuilder(this).add<QLabel>(id, text);
 }
 
-QLineEdit* CProcessingDialog::MakeEdit(int id)
-{
-    auto* edit = new QLineEdit(this);
-    setCtrlId(edit, id);
-    return edit;
-}
+QLineEdit* CProcessingDialog::MakeEdit(int id) { return DialogBuilder(this).add<QLineEdit>(id); }
 
 QPushButton* CProcessingDialog::MakeButton(int id, const QString& text)
 {
-    auto* button = new QPushButton(text, this);
-    setCtrlId(button, id);
+    auto* button = DialogBuilder(this).add<QPushButton>(id, text);
     button->setAutoDefault(false);
     return button;
 }
 
 QRadioButton* CProcessingDialog::MakeRadio(QButtonGroup* group, int value, int id, const QString& text)
 {
-    auto* radio = new QRadioButton(text, this);
-    setCtrlId(radio, id);
+    auto* radio = DialogBuilder(this).add<QRadioButton>(id, text);
     group->addButton(radio, value);
     return radio;
 }
 
 QGroupBox* CProcessingDialog::MakeGroup(const QString& title, int id)
 {
-    auto* box = new QGroupBox(title, this);
-    setCtrlId(box, id);
-    return box;
+    return DialogBuilder(this).add<QGroupBox>(id, title);
 }
 
-void CProcessingDialog::MakeOkCancel(QPushButton*& ok, QPushButton*& cancel, const QString& okText,
-                                     const QString& cancelText)
+QHBoxLayout* CProcessingDialog::MakeOkCancelRow()
 {
-    ok = MakeButton(1, okText);
+    return MakeOkCancelRow(TemplateText("确定", "OK"), TemplateText("取消", "Cancel"));
+}
+
+QHBoxLayout* CProcessingDialog::MakeOkCancelRow(const QString& okText, const QString& cancelText)
+{
+    QPushButton* ok = MakeButton(1, okText);
     ok->setDefault(true);
-    cancel = MakeButton(2, cancelText);
+    QPushButton* cancel = MakeButton(2, cancelText);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }
 
 void CProcessingDialog::SetRadio(QButtonGroup* group, int value)

@@ -1,16 +1,17 @@
 #pragma once
-// What the processing dialogs share: one-time initialisation on the first show or exec, the
-// language of their templates, and small control makers that give every control its id.
-#include <QDialog>
+// What the processing dialogs share: the language of their templates, their texts from the
+// language table at the opening, and small control makers that give every control its id.
+#include "InitDialog.h"
+
 #include <QString>
 
 class QButtonGroup;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QShowEvent;
 
 namespace xoq {
 
@@ -22,7 +23,7 @@ inline QString TemplateText(const char* chinese, const char* english)
     return QString::fromUtf8(ChineseTemplates() ? chinese : english);
 }
 
-class CProcessingDialog : public QDialog {
+class CProcessingDialog : public CInitDialog {
     Q_OBJECT
 public:
     // idd: the template number; withLanguage: whether the dialog takes its texts from the
@@ -30,15 +31,12 @@ public:
     CProcessingDialog(int idd, const QString& iniPath, bool withLanguage, QWidget* parent);
     ~CProcessingDialog() override;
 
-    int exec() override;
-    // Runs the opening handler once (exec and the first show both call it).
-    void InitDialog();
     int DialogId() const { return m_nIDD; }
     const QString& LanguageFile() const { return m_strIniPath; }
 
 protected:
-    virtual void OnInitDialog() {}
-    void showEvent(QShowEvent* event) override;
+    // The texts of the language table, before the dialog's own opening handler.
+    void OnPrepareDialog() override;
 
     // Control makers; each control is a child of this dialog with its id.
     QLabel* MakeLabel(const QString& text, int id = -1);
@@ -46,8 +44,10 @@ protected:
     QPushButton* MakeButton(int id, const QString& text);
     QRadioButton* MakeRadio(QButtonGroup* group, int value, int id, const QString& text);
     QGroupBox* MakeGroup(const QString& title, int id = -1);
-    // OK (1) and Cancel (2), wired to accept and reject.
-    void MakeOkCancel(QPushButton*& ok, QPushButton*& cancel, const QString& okText, const QString& cancelText);
+    // OK (1) and Cancel (2), wired to accept and reject, at the right of a row of their own;
+    // the texts are the templates' unless given.
+    QHBoxLayout* MakeOkCancelRow();
+    QHBoxLayout* MakeOkCancelRow(const QString& okText, const QString& cancelText);
 
     // Radio groups as the exchange sees them: -1 when no button is checked.
     static void SetRadio(QButtonGroup* group, int value);
@@ -60,7 +60,6 @@ private:
     int m_nIDD;
     QString m_strIniPath;
     bool m_bWithLanguage;
-    bool m_bInitialised = false;
 };
 
 }

@@ -115,13 +115,7 @@ CHongDlg::CHongDlg(QWidget* parent)
     param("小波因子:", "Wavelet Factor:", m_pWaveletFactor, false);
     lists->addLayout(params);
 
-    QPushButton* ok;
-    QPushButton* cancel;
-    MakeOkCancel(ok, cancel, TemplateText("确  定", "OK"), TemplateText("取  消", "Cancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = MakeOkCancelRow(TemplateText("确  定", "OK"), TemplateText("取  消", "Cancel"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(lists);

@@ -8,26 +8,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace xoq {
-namespace {
-
-QString okText() { return TemplateText("确定", "OK"); }
-QString cancelText() { return TemplateText("取消", "Cancel"); }
-
-QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
-}
-
-}
 
 // ---- CSmoothDlg
 
@@ -39,10 +23,7 @@ CSmoothDlg::CSmoothDlg(const QString& iniPath, QWidget* parent)
     layout->addWidget(MakeLabel(TemplateText("请 输 入 平 滑 点 数", "Please enter the number of smoothing points")));
     m_pPoints = MakeEdit(1032);
     layout->addWidget(m_pPoints);
-    QPushButton* ok;
-    QPushButton* cancel;
-    MakeOkCancel(ok, cancel, okText(), cancelText());
-    layout->addLayout(buttonRow(ok, cancel));
+    layout->addLayout(MakeOkCancelRow());
     connect(m_pPoints, &QLineEdit::textChanged, this, &CSmoothDlg::OnChangePoints);
 }
 
@@ -97,10 +78,7 @@ CFilterDlg::CFilterDlg(const QString& iniPath, QWidget* parent)
     grid->addWidget(MakeLabel(QStringLiteral("(Hz)")), 3, 1);
     layout->addLayout(grid);
 
-    QPushButton* ok;
-    QPushButton* cancel;
-    MakeOkCancel(ok, cancel, okText(), cancelText());
-    layout->addLayout(buttonRow(ok, cancel));
+    layout->addLayout(MakeOkCancelRow());
     connect(m_pKind, &QButtonGroup::idClicked, this, &CFilterDlg::OnKindClicked);
 }
 
@@ -171,10 +149,7 @@ CMagnifyDlg::CMagnifyDlg(const QString& iniPath, QWidget* parent)
     grid->addWidget(MakeLabel(QStringLiteral("(m)")), 1, 2);
     layout->addWidget(paramBox);
 
-    QPushButton* ok;
-    QPushButton* cancel;
-    MakeOkCancel(ok, cancel, okText(), cancelText());
-    layout->addLayout(buttonRow(ok, cancel));
+    layout->addLayout(MakeOkCancelRow());
     connect(m_pKind, &QButtonGroup::idClicked, this, &CMagnifyDlg::OnKindClicked);
     connect(m_pFactor, &QLineEdit::textChanged, this, &CMagnifyDlg::OnEditChanged);
     connect(m_pStart, &QLineEdit::textChanged, this, &CMagnifyDlg::OnEditChanged);
@@ -247,10 +222,7 @@ CRotationDlg::CRotationDlg(const QString& iniPath, QWidget* parent)
     layout->addWidget(MakeLabel(TemplateText("请 输 入 旋 转 百 分 比", "Please enter the rotation percentage")));
     m_pPercent = MakeEdit(1047);
     layout->addWidget(m_pPercent);
-    QPushButton* ok;
-    QPushButton* cancel;
-    MakeOkCancel(ok, cancel, okText(), cancelText());
-    layout->addLayout(buttonRow(ok, cancel));
+    layout->addLayout(MakeOkCancelRow());
 }
 
 void CRotationDlg::OnInitDialog() { ddx::setInt(m_pPercent, m_nPercent); }
@@ -259,35 +231,6 @@ void CRotationDlg::accept()
 {
     if (ddx::getInt(m_pPercent, m_nPercent))
         QDialog::accept();
-}
-
-// ---- CPileBottomDlg
-
-CPileBottomDlg::CPileBottomDlg(const QString& iniPath, QWidget* parent)
-    : CProcessingDialog(IDD, iniPath, true, parent)
-{
-    setWindowTitle(TemplateText("桩底设置", "Pile Toe Setting"));
-    auto* layout = new QVBoxLayout(this);
-    QGroupBox* box = MakeGroup(TemplateText("桩底类型", "Pile Toe Type"));
-    auto* boxLayout = new QVBoxLayout(box);
-    m_pType = new QButtonGroup(this);
-    boxLayout->addWidget(MakeRadio(m_pType, 0, 1057, TemplateText("平底", "Flat")));
-    boxLayout->addWidget(MakeRadio(m_pType, 1, 1058, TemplateText("扩底", "Expansion")));
-    boxLayout->addWidget(MakeRadio(m_pType, 2, 1059, TemplateText("尖底", "Bottom Tip")));
-    boxLayout->addWidget(MakeRadio(m_pType, 3, 1060, TemplateText("沉渣", "Sediment")));
-    layout->addWidget(box);
-    QPushButton* ok;
-    QPushButton* cancel;
-    MakeOkCancel(ok, cancel, okText(), cancelText());
-    layout->addLayout(buttonRow(ok, cancel));
-}
-
-void CPileBottomDlg::OnInitDialog() { SetRadio(m_pType, m_nToeType); }
-
-void CPileBottomDlg::accept()
-{
-    m_nToeType = GetRadio(m_pType);
-    QDialog::accept();
 }
 
 // ---- CWaveDlg
@@ -300,10 +243,7 @@ CWaveDlg::CWaveDlg(const QString& iniPath, QWidget* parent)
     layout->addWidget(MakeLabel(TemplateText("请 输 入 小 波 因 子", "Please enter the wavelet factor")));
     m_pFactor = MakeEdit(1185);
     layout->addWidget(m_pFactor);
-    QPushButton* ok;
-    QPushButton* cancel;
-    MakeOkCancel(ok, cancel, okText(), cancelText());
-    layout->addLayout(buttonRow(ok, cancel));
+    layout->addLayout(MakeOkCancelRow());
 }
 
 void CWaveDlg::OnInitDialog() { ddx::setFloat(m_pFactor, m_fWaveletFactor); }

@@ -1,7 +1,7 @@
 #pragma once
-// The parameter dialogs of single processing steps and of the pile-toe type. The caller puts
-// the pile header's values into the public members, runs the dialog and, on OK, reads them
-// back; the dialogs never touch the header or the engine themselves.
+// The parameter dialogs of single processing steps. The caller puts the pile header's values
+// into the public members, runs the dialog and, on OK, reads them back; the dialogs never
+// touch the header or the engine themselves.
 #include "DialogKit.h"
 
 #include <cstdint>
@@ -110,26 +110,6 @@ protected:
 
 private:
     QLineEdit* m_pPercent = nullptr;
-};
-
-// Pile-toe type (template 146, "Pile Toe Setting"): 0 flat, 1 expansion, 2 bottom tip,
-// 3 sediment; -1 when no button is checked.
-class CPileBottomDlg : public CProcessingDialog {
-    Q_OBJECT
-public:
-    static constexpr int IDD = 146;
-    explicit CPileBottomDlg(const QString& iniPath, QWidget* parent = nullptr);
-
-    int32_t m_nToeType = -1;  // radios 1057 to 1060
-
-public slots:
-    void accept() override;
-
-protected:
-    void OnInitDialog() override;
-
-private:
-    QButtonGroup* m_pType = nullptr;
 };
 
 // Wavelet factor (template 163).

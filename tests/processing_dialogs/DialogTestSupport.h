@@ -1,6 +1,6 @@
 #pragma once
-// Driving the processing dialogs in tests: the real language tables written into the test
-// home, the template language, and the controls found by their ids.
+// Driving the processing dialogs and their siblings in tests: the real language tables written
+// into the test home, the template language, and the controls found by their ids.
 #include "CtrlId.h"
 #include "LangTable.h"
 #include "TestEnv.h"
@@ -9,10 +9,13 @@
 #include <QHeaderView>
 #include <QApplication>
 #include <QByteArray>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <initializer_list>
 #include <gtest/gtest.h>
 
 namespace xoqtest {
@@ -75,6 +78,20 @@ inline QAbstractButton* button(QWidget* dlg, int id)
     EXPECT_NE(b, nullptr) << "button " << id;
     return b;
 }
+
+inline QRadioButton* radio(QWidget* dlg, int id) { return xoq::findControlAs<QRadioButton>(dlg, id); }
+
+// The first of ids whose radio button is checked, or -1.
+inline int checkedRadio(QWidget* dlg, std::initializer_list<int> ids)
+{
+    for (int id : ids)
+        if (radio(dlg, id)->isChecked())
+            return id;
+    return -1;
+}
+
+// Closed by OK.
+inline bool accepted(const QDialog& dlg) { return !dlg.isVisible() && dlg.result() == QDialog::Accepted; }
 
 inline void type(QWidget* dlg, int id, const QString& text)
 {

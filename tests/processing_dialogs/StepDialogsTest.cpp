@@ -4,7 +4,6 @@
 #include "HongDlg.h"
 #include "Prompt.h"
 
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,18 +29,7 @@ protected:
     QString eng = englishTable();
 };
 
-bool accepted(const QDialog& dlg) { return !dlg.isVisible() && dlg.result() == QDialog::Accepted; }
 bool stillOpen(const QDialog& dlg) { return dlg.isVisible() && dlg.result() != QDialog::Accepted; }
-
-QRadioButton* radio(QWidget* dlg, int id) { return findControlAs<QRadioButton>(dlg, id); }
-
-int checkedRadio(QWidget* dlg, std::initializer_list<int> ids)
-{
-    for (int id : ids)
-        if (radio(dlg, id)->isChecked())
-            return id;
-    return -1;
-}
 
 // ---- every dialog: its controls and ids, its template texts in both languages
 
@@ -62,8 +50,6 @@ std::vector<Layout> layouts()
         {[] { return std::make_unique<CMagnifyDlg>(QString()); }, {1017, 1041}, {1037, 1038, 1044}, "放大参数设置",
          "Amplification Parameter Setting"},
         {[] { return std::make_unique<CRotationDlg>(QString()); }, {1047}, {}, "旋转参数", "Rotation Parameters"},
-        {[] { return std::make_unique<CPileBottomDlg>(QString()); }, {}, {1057, 1058, 1059, 1060}, "桩底设置",
-         "Pile Toe Setting"},
         {[] { return std::make_unique<CWaveDlg>(QString()); }, {1185}, {}, "小波参数", "Wavelet Parameters"},
         {[] { return std::make_unique<CHongDlg>(); }, {1017, 1046, 1045, 1153, 1152, 1151, 1181}, {}, "宏定义",
          "Macro Definition"},
@@ -87,32 +73,6 @@ TEST_F(StepDialogTest, ControlsCarryTheirIdsAndTheTemplateTextsFollowTheInterfac
             EXPECT_NE(findControlAs<QPushButton>(dlg.get(), 2), nullptr);
             dlg->reject();
         }
-    }
-}
-
-TEST_F(StepDialogTest, PileToeDialogTakesItsTextsFromTheLanguageTable)
-{
-    struct Case {
-        QString table;
-        const char* title;
-        const char* group;
-        const char* radios[4];
-        const char* ok;
-    };
-    const Case cases[] = {
-        {englishTable(), "Pile Toe Setting", "Pile Toe Type", {"Flat", "Expansion", "Bottom Tip", "Sediment"}, "OK"},
-        {chineseTable(), "桩底设置", "桩底类型", {"平底", "扩底", "尖底", "沉渣"}, "确定"},
-    };
-    for (const Case& c : cases) {
-        UiLanguage ui("1033");
-        CPileBottomDlg dlg(c.table);
-        dlg.show();
-        EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8(c.title));
-        EXPECT_EQ(findControlAs<QGroupBox>(&dlg, 65535)->title(), QString::fromUtf8(c.group));
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(radio(&dlg, 1057 + i)->text(), QString::fromUtf8(c.radios[i]));
-        EXPECT_EQ(button(&dlg, 1)->text(), QString::fromUtf8(c.ok));
-        dlg.reject();
     }
 }
 
@@ -343,7 +303,7 @@ TEST_F(StepDialogTest, AmplificationKindClicksSwitchTheEdits)
     dlg.reject();
 }
 
-// ---- rotation, wavelet, pile toe
+// ---- rotation, wavelet
 
 TEST_F(StepDialogTest, RotationAndWaveletReturnWhatWasTyped)
 {
@@ -382,40 +342,6 @@ TEST_F(StepDialogTest, CancelLeavesTheMembersAsTheCallerSetThem)
     press(&wave, 2);
     EXPECT_EQ(wave.result(), QDialog::Rejected);
     EXPECT_FLOAT_EQ(wave.m_fWaveletFactor, 1.5f);
-
-    CPileBottomDlg toe(eng);
-    toe.m_nToeType = 1;
-    toe.show();
-    radio(&toe, 1060)->click();
-    press(&toe, 2);
-    EXPECT_EQ(toe.m_nToeType, 1);
-}
-
-TEST_F(StepDialogTest, PileToeReturnsTheCheckedButtonOrMinusOne)
-{
-    struct Case {
-        int opened;
-        int checkedShown;
-        int click;  // 0: none
-        int result;
-    };
-    const Case cases[] = {
-        {-1, -1, 0, -1},
-        {2, 1059, 0, 2},
-        {-1, -1, 1060, 3},
-        {0, 1057, 1058, 1},
-    };
-    for (const Case& c : cases) {
-        CPileBottomDlg dlg(eng);
-        dlg.m_nToeType = c.opened;
-        dlg.show();
-        EXPECT_EQ(checkedRadio(&dlg, {1057, 1058, 1059, 1060}), c.checkedShown);
-        if (c.click)
-            radio(&dlg, c.click)->click();
-        press(&dlg, 1);
-        EXPECT_TRUE(accepted(dlg));
-        EXPECT_EQ(dlg.m_nToeType, c.result);
-    }
 }
 
 // The commands run the dialogs modally; a test answers them from inside the loop.

@@ -1,0 +1,144 @@
+// The template builder: each control it makes is a child with its id, at its rectangle in the
+// parent's dialog units, with its text; the multi-line style where asked; OK and Cancel wired.
+#include "DialogBuilder.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+using namespace xoq;
+
+namespace {
+
+struct DialogBuilding : ::testing::Test {
+    QDialog dlg;
+    void SetUp() override { dlg.setFont(QFont(QStringLiteral("Arial"), 12)); }
+    // Pixels from dialog units, worked out here rather than by DialogUnits::rect.
+    QRect pixels(DialogRect r) const
+    {
+        const DialogUnits du(dlg.font());
+        auto x = [&](int u) { return (u * du.baseX() + 2) / 4; };
+        auto y = [&](int u) { return (u * du.baseY() + 4) / 8; };
+        return QRect(x(r.x), y(r.y), x(r.w), y(r.h));
+    }
+};
+
+TEST_F(DialogBuilding, AControlIsAChildWithItsIdAtItsRectangleShowingItsText)
+{
+    DialogBuilder b(&dlg);
+    ASSERT_GT(DialogUnits(dlg.font()).baseX(), 4);  // a font large enough that units and pixels differ
+    auto* box = b.add<QGroupBox>(1378, {5, 5, 268, 49}, "Defects Type");
+    auto* label = b.add<QLabel>(-1, {337, 18, 22, 8}, "(m/s)");
+    auto* edit = b.add<QLineEdit>(1087, {75, 11, 95, 12});
+    auto* button = b.add<QPushButton>(1113, {167, 122, 145, 24}, QString::fromUtf8("关闭"));
+    struct Row {
+        QWidget* control;
+        int id;
+        DialogRect r;
+    };
+    for (const Row& row : {Row{box, 1378, {5, 5, 268, 49}}, Row{label, 65535, {337, 18, 22, 8}},
+                           Row{edit, 1087, {75, 11, 95, 12}}, Row{button, 1113, {167, 122, 145, 24}}}) {
+        EXPECT_EQ(row.control->parentWidget(), &dlg) << row.id;
+        EXPECT_EQ(ctrlId(row.control), row.id);
+        EXPECT_EQ(row.control->geometry(), pixels(row.r)) << row.id;
+    }
+    EXPECT_EQ(box->title(), "Defects Type");
+    EXPECT_EQ(label->text(), "(m/s)");
+    EXPECT_TRUE(edit->text().isEmpty());
+    EXPECT_EQ(button->text(), QString::fromUtf8("关闭"));
+    // In the order they were made, which is the order of the focus.
+    EXPECT_EQ(dlg.findChildren<QWidget*>(), (QList<QWidget*>{box, label, edit, button}));
+}
+
+TEST_F(DialogBuilding, AControlForALayoutIsAChildOfItsGroupAndOneWithoutAnIdCarriesNone)
+{
+    QGroupBox group(&dlg);
+    DialogBuilder b(&group);
+    auto* unit = b.add<QLabel>(DialogBuilder::kNoId, "(mm)");
+    auto* edit = b.add<QLineEdit>(1012);
+    EXPECT_EQ(unit->parentWidget(), &group);
+    EXPECT_FALSE(unit->property(kCtrlIdProperty).isValid());
+    EXPECT_EQ(ctrlId(unit), -1);
+    EXPECT_EQ(unit->text(), "(mm)");
+    EXPECT_EQ(ctrlId(edit), 1012);
+    EXPECT_EQ(findControl(&dlg, 1012), edit);
+}
+
+TEST_F(DialogBuilding, RadiosJoinTheirGroupWithTheirValueAndTakeTheMultiLineStyleWhereAsked)
+{
+    DialogBuilder b(&dlg);
+    QButtonGroup group;
+    QRadioButton* wide = b.addRadio(&group, 3, 1109, {10, 15, 61, 19}, "Diameter Reduction", true);
+    QRadioButton* plain = b.addRadio(&group, 0, 1110, {140, 19, 61, 9}, "Broken Pile");
+    QCheckBox* wrapCheck = b.addCheck(1295, {124, 170, 129, 14}, "Single Click to open the pile file", true);
+    QCheckBox* check = b.addCheck(1086, {13, 125, 93, 13}, "Normalized Display");
+    EXPECT_TRUE(qobject_cast<CWrapRadioButton*>(wide));
+    EXPECT_FALSE(qobject_cast<CWrapRadioButton*>(plain));
+    EXPECT_TRUE(qobject_cast<CWrapCheckBox*>(wrapCheck));
+    EXPECT_FALSE(qobject_cast<CWrapCheckBox*>(check));
+    EXPECT_EQ(group.id(wide), 3);
+    EXPECT_EQ(group.id(plain), 0);
+    EXPECT_EQ(ctrlId(wide), 1109);
+    EXPECT_EQ(wide->text(), "Diameter Reduction");
+    EXPECT_EQ(wide->geometry(), pixels({10, 15, 61, 19}));
+    EXPECT_EQ(check->geometry(), pixels({13, 125, 93, 13}));
+    EXPECT_EQ(ctrlId(wrapCheck), 1295);
+
+    // The same from a row of a dialog's table.
+    const TemplateButton rows[] = {{1306, "Date of Pile Formation", {7, 33, 90, 22}, true},
+                                   {1054, "Slight", {12, 71, 61, 9}}};
+    QCheckBox* fromRow = b.addCheck(rows[0]);
+    QRadioButton* radioFromRow = b.addRadio(&group, 2, rows[1]);
+    EXPECT_TRUE(qobject_cast<CWrapCheckBox*>(fromRow));
+    EXPECT_EQ(ctrlId(fromRow), 1306);
+    EXPECT_EQ(fromRow->text(), "Date of Pile Formation");
+    EXPECT_EQ(fromRow->geometry(), pixels({7, 33, 90, 22}));
+    EXPECT_FALSE(qobject_cast<CWrapRadioButton*>(radioFromRow));
+    EXPECT_EQ(group.id(radioFromRow), 2);
+    EXPECT_EQ(radioFromRow->text(), "Slight");
+}
+
+TEST(DialogBuilder, AWholeDialogGetsItsCaptionTheTemplatesFontAndItsFixedSizeBeforeItsControls)
+{
+    QDialog d;
+    d.setFont(QFont(QStringLiteral("Arial"), 14));
+    DialogBuilder b(&d, QString::fromUtf8("缺陷设置"), 327, 101);
+    auto* label = b.add<QLabel>(1355, {22, 21, 170, 20}, "Only remove");
+    EXPECT_EQ(d.windowTitle(), QString::fromUtf8("缺陷设置"));
+    EXPECT_EQ(d.font(), dialogFont());
+    const DialogUnits du(dialogFont());
+    EXPECT_EQ(d.minimumSize(), QSize((327 * du.baseX() + 2) / 4, (101 * du.baseY() + 4) / 8));
+    EXPECT_EQ(d.maximumSize(), d.minimumSize());
+    // The controls are measured in the dialog's new font.
+    EXPECT_EQ(label->geometry(), du.rect(22, 21, 170, 20));
+}
+
+TEST_F(DialogBuilding, OkIsTheDefaultButtonAndAcceptsCancelRejects)
+{
+    for (const auto& [id, result] : {std::pair{1, QDialog::Accepted}, std::pair{2, QDialog::Rejected}}) {
+        QDialog d;
+        DialogBuilder b(&d);
+        b.addOkCancel({275, 19, 45, 20}, {275, 66, 45, 20});
+        auto* ok = findControlAs<QPushButton>(&d, 1);
+        auto* cancel = findControlAs<QPushButton>(&d, 2);
+        ASSERT_TRUE(ok && cancel);
+        EXPECT_EQ(ok->text(), "OK");
+        EXPECT_EQ(cancel->text(), "Cancel");
+        EXPECT_TRUE(ok->isDefault());
+        EXPECT_FALSE(cancel->isDefault());
+        EXPECT_FALSE(cancel->autoDefault());
+        d.setResult(-1);
+        d.show();
+        findControlAs<QPushButton>(&d, id)->click();
+        EXPECT_EQ(d.result(), result) << id;
+        EXPECT_FALSE(d.isVisible());
+    }
+}
+
+}

@@ -196,15 +196,16 @@ TEST_F(PileBlock, ProcessingLine)
     };
     const Case cases[] = {
         {"", [](CQevPileInfo&) {}},
-        {"WL:1.50LP:800Hz", [](CQevPileInfo& h) { h.m_fWaveletFactor = 1.5f; h.m_nFilterType = 0; h.m_fHighCut = 800; }},
+        {"WL:1.50   LP:800Hz", [](CQevPileInfo& h) { h.m_fWaveletFactor = 1.5f; h.m_nFilterType = 0; h.m_fHighCut = 800; }},
         {"HP:20Hz", [](CQevPileInfo& h) { h.m_nFilterType = 1; h.m_fLowCut = 20; }},
         {"BP:20Hz－900Hz", [](CQevPileInfo& h) { h.m_nFilterType = 2; h.m_fLowCut = 20; h.m_fHighCut = 900; }},
         {"", [](CQevPileInfo& h) { h.m_nFilterType = 2; h.m_fLowCut = 300; h.m_fHighCut = 300; }},
         {"Exp:2.5（From：1.25m）", [](CQevPileInfo& h) { h.m_nAmpType = 0; h.m_fAmpFactor = 2.5f; h.m_fAmpStart = 1.25f; }},
         {"Lin:3.0（From：0.00m）", [](CQevPileInfo& h) { h.m_nAmpType = 1; h.m_fAmpFactor = 3.0f; }},
         {"", [](CQevPileInfo& h) { h.m_nAmpType = 1; h.m_fAmpFactor = 1.0f; }},
-        {"FS   ", [](CQevPileInfo& h) { h.m_nAmpType = 2; h.m_fAmpFactor = 0.5f; }},
-        {"SM:5RO:-10%", [](CQevPileInfo& h) { h.m_nSmoothPoints = 5; h.m_nRotation = -10; }},
+        {"FS", [](CQevPileInfo& h) { h.m_nAmpType = 2; h.m_fAmpFactor = 0.5f; }},
+        {"SM:5   RO:-10%", [](CQevPileInfo& h) { h.m_nSmoothPoints = 5; h.m_nRotation = -10; }},
+        {"HP:20Hz   FS   SM:3", [](CQevPileInfo& h) { h.m_nFilterType = 1; h.m_fLowCut = 20; h.m_nAmpType = 2; h.m_nSmoothPoints = 3; }},
     };
     for (const Case& c : cases) {
         CQevPileInfo h = pile.m_Header;
@@ -220,10 +221,12 @@ TEST_F(PileBlock, ProcessingLine)
     }
 }
 
+// The pieces of the sampling line stand three blanks apart, in print, preview and bitmaps
+// alike (they all draw the item's text).
 TEST_F(PileBlock, SamplingLine)
 {
     start();
-    CQevPileInfo h = pile.m_Header;
+    CQevPileInfo& h = doc.m_PileFile.m_Header;
     h.m_fInterval = 10;
     h.m_nAnalogFilter = 2;
     h.m_nSensorType = 1;
@@ -231,11 +234,32 @@ TEST_F(PileBlock, SamplingLine)
     h.m_nTriggerLevel = 1;
     h.m_nChannelMode = 2;
     EXPECT_EQ(job.m_Block.FormatSamplingLine(h),
-              QStringLiteral("Interval:10usFilter:3kHzSensor:SpeedGain:10Level:MediumDual Channel 1"));
+              QStringLiteral("Interval:10us   Filter:3kHz   Sensor:Speed   Gain:10   Level:Medium   Dual Channel 1"));
+    EXPECT_EQ(item(18), job.m_Block.FormatSamplingLine(h));
     h.m_nAnalogFilter = 0;
     h.m_nSensorType = 9;  // outside the list: no name borrowed from a neighbour
     h.m_nChannelMode = 0;
-    EXPECT_EQ(job.m_Block.FormatSamplingLine(h), QStringLiteral("Interval:10usSensor:Gain:10Level:MediumChannel 1"));
+    EXPECT_EQ(job.m_Block.FormatSamplingLine(h),
+              QStringLiteral("Interval:10us   Sensor:   Gain:10   Level:Medium   Channel 1"));
+    h.m_nChannelMode = 7;  // no channel text: nothing trails the level
+    EXPECT_EQ(job.m_Block.FormatSamplingLine(h), QStringLiteral("Interval:10us   Sensor:   Gain:10   Level:Medium"));
+}
+
+// Chinese texts that bring blanks of their own get the same spacing as the others.
+TEST_F(PileBlock, ProcessingLineInChinese)
+{
+    app.m_strLanguageIni = QString::fromLatin1(kChineseTable);
+    start();
+    CQevPileInfo h = pile.m_Header;
+    h.m_fWaveletFactor = 0;
+    h.m_nFilterType = -1;
+    h.m_nAmpType = 2;
+    h.m_nSmoothPoints = 5;
+    h.m_nRotation = 3;
+    const QString line = job.m_Block.FormatProcessingLine(h);
+    EXPECT_EQ(line.split(QStringLiteral("   ")).size(), 3) << line.toStdString();
+    EXPECT_FALSE(line.endsWith(u' ')) << line.toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral("    "))) << line.toStdString();
 }
 
 TEST_F(PileBlock, InformationItemTexts)

@@ -240,12 +240,14 @@ void CPileBlock::DrawInfoCell(CDrawDC& dc, int left, int top, int right, int, CQ
     CellTexts(pile, nth, group, label, value);
     const int cw = m_job.m_nCharWidth;
     const int r = m_job.m_nPrintRowHeight;
-    const int labelWidth = std::max(cw * int(label.size() + 2), 10 * cw);
+    // A long label gives way to its value: it never takes more than two thirds of the cell,
+    // so the value keeps a box of its own (the label then draws smaller or on two lines).
+    const int labelWidth = std::min(std::max(cw * int(label.size() + 2), 10 * cw), std::max(0, right - left) * 2 / 3);
     const int align = BoxAlignOf(m_job.m_Para.m_nTableAlign);
     dc.Rectangle(left, top, left + labelWidth, top + r);
-    DrawBoxText(dc, CDrawRect(left, top, left + labelWidth, top + r), FormatC(" %s ", {label}), align, true);
+    DrawFittedBoxText(dc, CDrawRect(left, top, left + labelWidth, top + r), FormatC(" %s ", {label}), align);
     dc.Rectangle(left + labelWidth - 1, top, right, top + r);
-    DrawBoxText(dc, CDrawRect(left + labelWidth - 1, top, right, top + r), FormatC(" %s ", {value}), align, true);
+    DrawFittedBoxText(dc, CDrawRect(left + labelWidth - 1, top, right, top + r), FormatC(" %s ", {value}), align);
 }
 
 void CPileBlock::DrawPileInfoLines(CDrawDC& dc, int left, int top, int right, int, CQevFile* pile)

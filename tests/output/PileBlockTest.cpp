@@ -360,3 +360,39 @@ TEST_F(PileBlock, LabelRowParts)
     EXPECT_LE(QFontMetrics(signal->font).height(), 25);
     EXPECT_NE(signal->font.stretch(), 100);
 }
+
+// Every chosen item, long titles among them, in the rows of a printed block (35-unit rows)
+// and of a waveform bitmap (25-pixel rows): each label and value whole inside its box.
+TEST_F(PileBlock, CellTextsStayWholeInTheirBoxes)
+{
+    std::vector<uint32_t> all;
+    for (uint32_t id = 0; id < 25; ++id)
+        all.push_back(id);
+    setItems(all);
+    CQevPileInfo::SetField(para().m_szTitle[0], QStringLiteral("Weather at the site"));
+    CQevPileInfo::SetField(para().m_szContent[0], QStringLiteral("Overcast, light rain in the afternoon"));
+    CQevPileInfo::SetField(doc.m_Project.m_Info.m_szVerificationNo, QStringLiteral("JJG 930-2019/0042"));
+    CQevPileInfo& h = doc.m_PileFile.m_Header;
+    h.m_nFlawCount = 2;
+    h.m_Flaws = {CFlaw{0, 1.0f, 0}, CFlaw{2, 2.5f, 2}};
+    h.m_fWaveletFactor = 1.5f;
+    h.m_nFilterType = 2;
+    h.m_fLowCut = 20;
+    h.m_fHighCut = 900;
+    h.m_nSmoothPoints = 5;
+    start();
+    for (int rowHeight : {35, 25}) {
+        SCOPED_TRACE(rowHeight);
+        job.m_nPrintRowHeight = rowHeight;
+        const int rows = job.m_Block.CountInfoLines();
+        const auto rec = record([&](CDrawDC& dc) {
+            job.m_Block.DrawPileInfoLines(dc, 10, 10, 1034, 10 + rows * rowHeight, &doc.m_PileFile);
+        });
+        const QString outside = textsOutsideTheirBoxes(*rec).join(u'\n');
+        EXPECT_TRUE(outside.isEmpty()) << outside.toStdString();
+        const QString read = allTextRead(*rec);
+        for (const char* text : {"Verification Certificate", "Designed Pile Diameter", "Weather at the site",
+                                 "Overcast, light rain in the afternoon"})
+            EXPECT_TRUE(read.contains(QString::fromLatin1(text))) << text;
+    }
+}

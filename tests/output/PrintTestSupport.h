@@ -192,6 +192,24 @@ inline QStringList textsOutsideTheirBoxes(const RecordingDevice& rec)
     return out;
 }
 
+// The pairs of texts whose boxes run into each other by more than a pixel's width,
+// described for a failure message.
+inline QStringList overlappingTexts(const RecordingDevice& rec)
+{
+    std::vector<std::pair<QString, QRectF>> boxes;
+    for (const RecText& t : rec.rec().texts)
+        if (!t.text.trimmed().isEmpty())
+            boxes.emplace_back(t.text, textBox(t));
+    QStringList out;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const QRectF both = boxes[i].second.intersected(boxes[j].second);
+            if (both.width() > 1 && both.height() > 1)
+                out << QStringLiteral("'%1' and '%2'").arg(boxes[i].first, boxes[j].first);
+        }
+    return out;
+}
+
 // Every text drawn, blanks evened out, joined by single blanks: a text broken onto two
 // lines reads whole in it.
 inline QString allTextRead(const RecordingDevice& rec)

@@ -13,6 +13,7 @@
 #include "platform/CtrlId.h"
 #include "platform/Prompt.h"
 #include "records/IniData.h"
+#include "render/DrawDC.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -649,6 +652,31 @@ TEST_F(PrintSetSheetTest, AChosenFaceIsStoredCutToTwentyCharacters)
     ok();
     EXPECT_EQ(text(para.m_szFont), chosen.left(19));
     EXPECT_EQ(text(para.m_szTableFont), QStringLiteral("A Face Name Of Thir"));
+}
+
+// "Arial" is not installed here (it draws in a substitute): going from page to page in the
+// shown sheet leaves both boxes showing it, OK stores it, and the bands and cells draw in a
+// face that is installed.
+TEST_F(PrintSetSheetTest, AStoredFaceThatIsNotInstalledOutlivesTheTabs)
+{
+    open(1, kEnglish);
+    sheet->show();
+    QTabWidget* tabs = sheet->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    for (int page : {1, 2, 0, 2, 1, 0}) {
+        tabs->setCurrentIndex(page);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(ctl<CFontCombo>(sheet->GetPage(1), 1250)->currentText(), QStringLiteral("Arial"));
+    EXPECT_EQ(ctl<CFontCombo>(sheet->GetPage(2), 1252)->currentText(), QStringLiteral("Arial"));
+    ok();
+    EXPECT_TRUE(accepted);
+    EXPECT_STREQ(para.m_szFont, "Arial");
+    EXPECT_STREQ(para.m_szTableFont, "Arial");
+    CDrawFont font;
+    font.face = QStringLiteral("Arial");
+    font.height = -20;
+    EXPECT_TRUE(QFontDatabase::families().contains(QFontInfo(CDrawDC::ToQFont(font)).family()));
 }
 
 TEST_F(PrintSetSheetTest, TheEnglishInterfaceTakesArialEvenWhenCancelled)

@@ -2,6 +2,8 @@
 
 #include "PrintJob.h"
 #include "PrintText.h"
+#include "app/XoqDoc.h"
+#include "common/LangTable.h"
 #include "records/QevPileInfo.h"
 
 namespace xoq {
@@ -11,6 +13,37 @@ namespace {
 // The blanks that keep a band text clear of a page number on its side.
 QString pad(const QString& pageText) { return QString(pageText.size() + 2, QLatin1Char(' ')); }
 
+}
+
+QString DefaultHeaderText(const CXoqDoc& doc)
+{
+    if (doc.m_nProjectState == 0)
+        return QString();
+    const CQevComInfo& info = doc.m_Project.m_Info;
+    return CQevPileInfo::FieldText(info.m_szProjectName) + QStringLiteral("     ")
+        + CQevPileInfo::FieldText(info.m_szTestingUnit);
+}
+
+QString DefaultFooterText(const QString& languageIni) { return LoadLangString(209, languageIni); }
+
+// The setup sheet fills an empty text of a band that is on with its default every time it
+// opens, so an empty text never shows there: the page prints what the sheet would show.
+QString CPageBands::HeaderText() const
+{
+    const CPrnPara& p = m_job.m_Para;
+    if (!p.m_bHeader)
+        return QString();
+    const QString text = CQevPileInfo::FieldText(p.m_szHeader);
+    return text.isEmpty() && m_job.m_pDoc ? DefaultHeaderText(*m_job.m_pDoc) : text;
+}
+
+QString CPageBands::FooterText() const
+{
+    const CPrnPara& p = m_job.m_Para;
+    if (!p.m_bFooter)
+        return QString();
+    const QString text = CQevPileInfo::FieldText(p.m_szFooter);
+    return text.isEmpty() ? DefaultFooterText(m_job.LangIni()) : text;
 }
 
 CDrawFont CPageBands::BandFont(int height) const
@@ -40,7 +73,7 @@ void CPageBands::DrawHeaderBand(CDrawDC& dc, CDrawRect band, QString pageText)
     const CPrnPara& p = m_job.m_Para;
     const CDrawFont oldFont = dc.SelectFont(BandFont(m_job.m_nHeaderHeight));
     const int oldBk = dc.SetBkMode(BkTransparent);
-    QString text = p.m_bHeader ? CQevPileInfo::FieldText(p.m_szHeader) : QString();
+    QString text = HeaderText();
     const bool numberOnTop = p.m_bPageNumber && p.m_nPageNumberPos > 2;
     const int align = BoxAlignOf(p.m_nHeaderAlign);
     if (numberOnTop && align == BoxLeft && p.m_nPageNumberPos == 4)
@@ -65,7 +98,7 @@ void CPageBands::DrawFooterBand(CDrawDC& dc, CDrawRect band, QString pageText)
     const CDrawFont oldFont = dc.SelectFont(BandFont(m_job.m_nFooterHeight));
     const int oldBk = dc.SetBkMode(BkTransparent);
     const bool numberBelow = p.m_bPageNumber && p.m_nPageNumberPos <= 2;
-    QString text = p.m_bFooter ? CQevPileInfo::FieldText(p.m_szFooter) : QString();
+    QString text = FooterText();
     const int align = BoxAlignOf(p.m_nFooterAlign);
     if (numberBelow && align == BoxLeft && p.m_nPageNumberPos == 1)
         text = pad(pageText) + text;

@@ -130,6 +130,7 @@ TEST_F(PrintBands, HeaderOffStillCarriesTheTopPageNumberAndItsRule)
 {
     para().m_bHeader = 0;
     CQevPileInfo::SetField(para().m_szHeader, QStringLiteral("Hidden"));
+    para().m_bFooter = 0;
     para().m_nPageNumberPos = 5;
     para().m_nPageNumberFormat = 2;
     start();
@@ -199,4 +200,36 @@ TEST_F(PrintBands, ChineseBandTextsAreReadableInThePdf)
     EXPECT_TRUE(page.contains(QStringLiteral("基桩低应变检测报告"))) << pages[0].toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("检测：张三"))) << pages[0].toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("第1页共1页"))) << pages[0].toStdString();
+}
+
+// A band that is on with an empty text prints the text the print setup shows for it: with a
+// project its name and testing unit, always the signature fields of the footer. A text of
+// its own prints as it is; a band that is off prints none.
+TEST_F(PrintBands, EmptyBandTextsPrintTheirDefaults)
+{
+    // The painter lays the message's closing tab out as a blank.
+    const QString footer = QStringLiteral("Tester:       Approver:       Calculater:        Date: ");
+    auto bandTexts = [&] {
+        start();
+        RecordingDevice rec(2048, 3200);
+        {
+            QPainter painter(&rec);
+            CDrawDC dc(painter);
+            job.m_Bands.DrawHeaderBand(dc, CDrawRect(0, 0, 2048, job.m_nHeaderHeight), QString());
+            job.m_Bands.DrawFooterBand(dc, CDrawRect(0, 3000, 2048, 3000 + job.m_nFooterHeight), QString());
+        }
+        return rec.textList();
+    };
+    EXPECT_EQ(bandTexts(), std::vector<QString>{footer});  // no project: no default header
+    setProject(piles(2), {1, 1});
+    CQevPileInfo::SetField(doc.m_Project.m_Info.m_szTestingUnit, QStringLiteral("Test Lab"));
+    EXPECT_EQ(bandTexts(), (std::vector<QString>{QStringLiteral("Bridge     Test Lab"), footer}));
+    CQevPileInfo::SetField(para().m_szHeader, QStringLiteral("Own header"));
+    CQevPileInfo::SetField(para().m_szFooter, QStringLiteral("Own footer"));
+    EXPECT_EQ(bandTexts(), (std::vector<QString>{QStringLiteral("Own header"), QStringLiteral("Own footer")}));
+    CQevPileInfo::SetField(para().m_szHeader, QString());
+    CQevPileInfo::SetField(para().m_szFooter, QString());
+    para().m_bHeader = 0;
+    para().m_bFooter = 0;
+    EXPECT_TRUE(bandTexts().empty());
 }

@@ -1,6 +1,7 @@
 // The print setup sheet on a print-parameter record: what the pages show, what OK stores and
 // Cancel does not, the ranges, the paper sizes, the header items, the Default button, and the
 // Print Setup command writing the settings file.
+#include "PrintTestSupport.h"
 #include "TestEnv.h"
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
@@ -1128,6 +1129,46 @@ TEST_F(PrintSetupCommand, TheSheetGetsTheProjectAndTheItems)
         EXPECT_EQ(items[24].m_strText, QStringLiteral("Other 6"));
         s.reject();
     });
+}
+
+// Before the sheet was ever confirmed the record's band texts are empty: the pages print the
+// texts the sheet shows for them, with a project and without.
+TEST_F(PrintSetupCommand, ThePagesPrintTheBandTextsTheSheetShows)
+{
+    CDrawQevWave drawer;
+    CPrintJob job(drawer);
+    job.m_pDoc = &doc;
+    doc.m_nPileState = 1;
+    for (bool project : {false, true}) {
+        SCOPED_TRACE(project ? "with a project" : "without a project");
+        doc.m_nProjectState = project ? 1 : 0;
+        std::strcpy(doc.m_Project.m_Info.m_szProjectName, "Bridge 7");
+        std::strcpy(doc.m_Project.m_Info.m_szTestingUnit, "Test Lab");
+        QString header, footer;
+        EXPECT_FALSE(run([&](CPrintSetSheet& s) {
+            s.SetActivePage(1);
+            header = findControlAs<QLineEdit>(s.m_pHeaderPage, 1244)->text();
+            footer = findControlAs<QLineEdit>(s.m_pHeaderPage, 1249)->text();
+            s.reject();
+        }));
+        EXPECT_EQ(header.isEmpty(), !project);
+        EXPECT_FALSE(footer.isEmpty());
+        xoqtest::A4Device dev;
+        ASSERT_TRUE(job.CreatePrintFonts(dev, false));
+        xoqtest::RecordingDevice rec(2048, 3200);
+        {
+            QPainter painter(&rec);
+            CDrawDC dc(painter);
+            job.m_Bands.DrawHeaderBand(dc, CDrawRect(0, 0, 2048, job.m_nHeaderHeight), QString());
+            job.m_Bands.DrawFooterBand(dc, CDrawRect(0, 3000, 2048, 3000 + job.m_nFooterHeight), QString());
+        }
+        job.DeletePrintFont();
+        std::vector<QString> shown;
+        for (const QString& t : {header, footer})
+            if (!t.isEmpty())
+                shown.push_back(QString(t).replace(u'\t', u' '));  // a tab is laid out as a blank
+        EXPECT_EQ(rec.textList(), shown);
+    }
 }
 
 TEST_F(PrintSetupCommand, WithoutAProjectTheDefaultHeaderIsEmpty)

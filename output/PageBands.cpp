@@ -80,9 +80,8 @@ void CPageBands::DrawHeaderBand(CDrawDC& dc, CDrawRect band, QString pageText)
         text = pad(pageText) + text;
     else if (numberOnTop && align == BoxRight && p.m_nPageNumberPos == 5)
         text += pad(pageText);
-    DrawBoxText(dc, band, text, align, false);
-    if (p.m_bPageNumber && p.m_nPageNumberPos >= 3 && p.m_nPageNumberPos <= 5)
-        DrawBoxText(dc, band, pageText, BoxAlignOf(p.m_nPageNumberPos - 3), false);
+    drawTexts(dc, band, text, align, pageText,
+              numberOnTop && p.m_nPageNumberPos <= 5 ? BoxAlignOf(p.m_nPageNumberPos - 3) : -1);
     dc.SetBkMode(oldBk);
     dc.SelectFont(oldFont);
     dc.SelectPen(CDrawPen());
@@ -104,11 +103,29 @@ void CPageBands::DrawFooterBand(CDrawDC& dc, CDrawRect band, QString pageText)
         text = pad(pageText) + text;
     else if (numberBelow && align == BoxRight && p.m_nPageNumberPos == 2)
         text += pad(pageText);
-    DrawBoxText(dc, band, text, align, false);
-    if (p.m_bPageNumber && p.m_nPageNumberPos >= 0 && p.m_nPageNumberPos <= 2)
-        DrawBoxText(dc, band, pageText, BoxAlignOf(p.m_nPageNumberPos), false);
+    drawTexts(dc, band, text, align, pageText, numberBelow && p.m_nPageNumberPos >= 0 ? BoxAlignOf(p.m_nPageNumberPos) : -1);
     dc.SetBkMode(oldBk);
     dc.SelectFont(oldFont);
+}
+
+void CPageBands::drawTexts(CDrawDC& dc, const CDrawRect& band, const QString& text, int align, const QString& pageText,
+                           int numberAlign)
+{
+    if (align == BoxCentre && numberAlign == BoxCentre && !text.trimmed().isEmpty() && !pageText.isEmpty()) {
+        // Both in the middle they would lie on top of each other: they stand there side by
+        // side instead, centred together, the page number after the text.
+        const int textWidth = BoxTextWidth(dc, text);
+        const int gap = BoxTextWidth(dc, pad(QString()));
+        const int numberWidth = BoxTextWidth(dc, pageText);
+        const int left = band.left + (band.right - band.left - (textWidth + gap + numberWidth)) / 2;
+        const int numberLeft = left + textWidth + gap;
+        DrawBoxText(dc, CDrawRect(left, band.top, numberLeft - gap, band.bottom), text, BoxLeft, false);
+        DrawBoxText(dc, CDrawRect(numberLeft, band.top, numberLeft + numberWidth, band.bottom), pageText, BoxLeft, false);
+        return;
+    }
+    DrawBoxText(dc, band, text, align, false);
+    if (numberAlign >= 0)
+        DrawBoxText(dc, band, pageText, numberAlign, false);
 }
 
 }

@@ -37,6 +37,10 @@ public:
     QString FooterText() const;
 
 private:
+    // The band text and, with numberAlign 0 or above, the page text in the band.
+    void drawTexts(CDrawDC& dc, const CDrawRect& band, const QString& text, int align, const QString& pageText,
+                   int numberAlign);
+
     CPrintJob& m_job;
 };
 

@@ -191,6 +191,11 @@ void DrawFittedBoxText(CDrawDC& dc, const CDrawRect& box, const QString& text, i
              fitted.text);
 }
 
+int BoxTextWidth(CDrawDC& dc, const QString& text)
+{
+    return QFontMetrics(boxFont(dc.GetFont(), 0)).horizontalAdvance(text);
+}
+
 int AverageCharWidth(const CDrawFont& font)
 {
     return QFontMetrics(CDrawDC::ToQFont(font)).horizontalAdvance(kLetters) / 52;

@@ -31,6 +31,9 @@ struct FittedText {
 };
 FittedText FitTextInto(const QFont& font, const QSize& room, const QString& text);
 
+// The width of text as DrawBoxText draws it in the device context's font.
+int BoxTextWidth(CDrawDC& dc, const QString& text);
+
 // The average width of a character of the 52 Latin letters in font: their width / 52.
 int AverageCharWidth(const CDrawFont& font);
 // The height of a line of text (ascent and descent) in font.

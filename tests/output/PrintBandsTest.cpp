@@ -67,7 +67,8 @@ TEST_F(PrintBands, PageNumbersInTheSixFormats)
 
 // Every position with every alignment: the page number goes into the header band at the top
 // (3 to 5) and into the footer band at the bottom (0 to 2); a band text aligned to the side
-// of the page number gets as many blanks as the page text has characters, plus two.
+// of the page number gets as many blanks as the page text has characters, plus two. A
+// centred band text and a centred page number stand side by side, centred together.
 TEST_F(PrintBands, PageNumberPositionsAndBandAlignments)
 {
     CQevPileInfo::SetField(para().m_szHeader, QStringLiteral("Header"));
@@ -106,19 +107,26 @@ TEST_F(PrintBands, PageNumberPositionsAndBandAlignments)
             const Placed& number = top ? header[1] : footer[1];
             EXPECT_EQ(number.text, pageText);
             const int side = pos % 3;  // 0 centre, 1 left, 2 right
-            if (side == 1)
+            const Placed& shared = top ? header[0] : footer[0];
+            const bool together = side == 0 && align == 0;
+            if (together) {
+                EXPECT_GT(number.left, shared.right + 10);
+                EXPECT_NEAR((shared.left + number.right) / 2, 1024, 3);
+            } else if (side == 1) {
                 EXPECT_NEAR(number.left, 0, 1);
-            else if (side == 2)
+            } else if (side == 2) {
                 EXPECT_NEAR(number.right, 2048, 3);
-            else
+            } else {
                 EXPECT_NEAR((number.left + number.right) / 2, 1024, 3);
+            }
             for (const Placed* band : {&header[0], &footer[0]}) {
-                if (align == 1)
+                if (align == 1) {
                     EXPECT_NEAR(band->left, 0, 1);
-                else if (align == 2)
+                } else if (align == 2) {
                     EXPECT_NEAR(band->right, 2048, 3);
-                else
+                } else if (!together || band != &shared) {
                     EXPECT_NEAR((band->left + band->right) / 2, 1024, 3);
+                }
             }
         }
     }

@@ -587,15 +587,25 @@ TEST(BmpToWordDialog, TextsFromTheLanguageTable)
     }
 }
 
+// Each button closes the shown dialog, once, with its own answer: a dialog no button closed
+// would report no answer at all.
 TEST(BmpToWordDialog, YesAcceptsNoRejects)
 {
     for (int id : {1, 2}) {
+        SCOPED_TRACE(id);
         CBmpToWordDialog dlg(QString::fromLatin1(kEnglishTable));
         dlg.InitDialog();
+        std::vector<int> answers;
+        QObject::connect(&dlg, &QDialog::finished, [&answers](int r) { answers.push_back(r); });
+        dlg.show();
+        QPushButton* button = nullptr;
         for (QPushButton* b : dlg.findChildren<QPushButton*>())
             if (ctrlId(b) == id)
-                b->click();
-        EXPECT_EQ(dlg.result(), id == 1 ? QDialog::Accepted : QDialog::Rejected) << id;
+                button = b;
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_EQ(answers, std::vector<int>{id == 1 ? QDialog::Accepted : QDialog::Rejected});
+        EXPECT_FALSE(dlg.isVisible());
     }
 }
 

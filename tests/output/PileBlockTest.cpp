@@ -207,7 +207,7 @@ TEST_F(PileBlock, ProcessingLine)
         {"SM:5   RO:-10%", [](CQevPileInfo& h) { h.m_nSmoothPoints = 5; h.m_nRotation = -10; }},
         {"HP:20Hz   FS   SM:3", [](CQevPileInfo& h) { h.m_nFilterType = 1; h.m_fLowCut = 20; h.m_nAmpType = 2; h.m_nSmoothPoints = 3; }},
     };
-    for (const Case& c : cases) {
+    auto lineOf = [&](const std::function<void(CQevPileInfo&)>& set) {
         CQevPileInfo h = pile.m_Header;
         h.m_fWaveletFactor = 0;
         h.m_nFilterType = -1;
@@ -216,9 +216,23 @@ TEST_F(PileBlock, ProcessingLine)
         h.m_fAmpStart = 0;
         h.m_nSmoothPoints = 0;
         h.m_nRotation = 0;
-        c.set(h);
-        EXPECT_EQ(job.m_Block.FormatProcessingLine(h), QString::fromUtf8(c.text));
-    }
+        set(h);
+        return job.m_Block.FormatProcessingLine(h);
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lineOf(c.set), QString::fromUtf8(c.text));
+
+    // Chinese texts that bring blanks of their own get the same spacing as the others.
+    app.m_strLanguageIni = QString::fromLatin1(kChineseTable);
+    start();
+    const QString line = lineOf([](CQevPileInfo& h) {
+        h.m_nAmpType = 2;
+        h.m_nSmoothPoints = 5;
+        h.m_nRotation = 3;
+    });
+    EXPECT_EQ(line.split(QStringLiteral("   ")).size(), 3) << line.toStdString();
+    EXPECT_FALSE(line.endsWith(u' ')) << line.toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral("    "))) << line.toStdString();
 }
 
 // The pieces of the sampling line stand three blanks apart, in print, preview and bitmaps
@@ -243,23 +257,6 @@ TEST_F(PileBlock, SamplingLine)
               QStringLiteral("Interval:10us   Sensor:   Gain:10   Level:Medium   Channel 1"));
     h.m_nChannelMode = 7;  // no channel text: nothing trails the level
     EXPECT_EQ(job.m_Block.FormatSamplingLine(h), QStringLiteral("Interval:10us   Sensor:   Gain:10   Level:Medium"));
-}
-
-// Chinese texts that bring blanks of their own get the same spacing as the others.
-TEST_F(PileBlock, ProcessingLineInChinese)
-{
-    app.m_strLanguageIni = QString::fromLatin1(kChineseTable);
-    start();
-    CQevPileInfo h = pile.m_Header;
-    h.m_fWaveletFactor = 0;
-    h.m_nFilterType = -1;
-    h.m_nAmpType = 2;
-    h.m_nSmoothPoints = 5;
-    h.m_nRotation = 3;
-    const QString line = job.m_Block.FormatProcessingLine(h);
-    EXPECT_EQ(line.split(QStringLiteral("   ")).size(), 3) << line.toStdString();
-    EXPECT_FALSE(line.endsWith(u' ')) << line.toStdString();
-    EXPECT_FALSE(line.contains(QStringLiteral("    "))) << line.toStdString();
 }
 
 TEST_F(PileBlock, InformationItemTexts)

@@ -8,7 +8,14 @@
 namespace xoq {
 
 class CPrintJob;
+class CXoqDoc;
 struct CPrintInfo;
+
+// The texts that the print setup offers for an empty header and footer, and that pages print
+// for them: with a project open its name, five blanks and its testing unit, else nothing;
+// message 209 of the language, the signature fields.
+QString DefaultHeaderText(const CXoqDoc& doc);
+QString DefaultFooterText(const QString& languageIni);
 
 class CPageBands {
 public:
@@ -24,8 +31,16 @@ public:
     // The font of a band: the print font with the header-and-footer face and the band's
     // height as its cell height.
     CDrawFont BandFont(int height) const;
+    // The band texts of the print parameters; an empty one is the default the print setup
+    // shows for it, as long as its band is on.
+    QString HeaderText() const;
+    QString FooterText() const;
 
 private:
+    // The band text and, with numberAlign 0 or above, the page text in the band.
+    void drawTexts(CDrawDC& dc, const CDrawRect& band, const QString& text, int align, const QString& pageText,
+                   int numberAlign);
+
     CPrintJob& m_job;
 };
 

@@ -72,11 +72,16 @@ QString WaveBitmapName(const QString& outputDir, const QString& drawPath, int wa
     return outputDir + GetFileTitleOnly(GetFileName(drawPath)) + FormatC("-%d.bmp", {wave + 1});
 }
 
-CDrawRect WaveBitmapRect(const CIniData& settings, bool spectrum)
+CDrawRect WaveBitmapRect(const CIniData& settings, bool spectrum, int rowsHeight)
 {
     const int h = settings.m_nBitmapHeight < 1 ? 320 : settings.m_nBitmapHeight;
     const int w = settings.m_nBitmapWidth < 1 ? 1024 : settings.m_nBitmapWidth;
-    return CDrawRect(10, 10, w + 10, spectrum ? h * 3 / 2 + 10 : h + 10);
+    const int base = spectrum ? h * 3 / 2 : h;
+    // Below about 200 pixels the axis texts and the defect labels of a trace run into each
+    // other and into the rows above it; the spectrum takes 40 percent beneath.
+    const int least = std::max(base / 2, std::min(base, spectrum ? 340 : 200));
+    rowsHeight = std::max(rowsHeight, 0);
+    return CDrawRect(10, 10, w + 10, 10 + rowsHeight + std::max(base - rowsHeight, least));
 }
 
 CPageBitmaps::CPageBitmaps(CPrintJob& job) : m_job(job) {}
@@ -155,7 +160,8 @@ bool CPageBitmaps::GenerateBitmapFiles(const QString& outputDir, QStringList& na
         return false;
     if (m_job.m_nPrintWaves <= 0)
         m_job.Report(m_job.Msg(211));
-    else if (!BitmapSizeAllowed(WaveBitmapRect(*m_job.Settings(), m_job.m_Para.m_bSpectrum != 0)))
+    else if (!BitmapSizeAllowed(WaveBitmapRect(*m_job.Settings(), m_job.m_Para.m_bSpectrum != 0,
+                                               m_job.m_Block.CountInfoLines() * kWaveBitmapRowHeight)))
         m_job.Report(BitmapTooLargeText());
     else
         WriteWaveBitmaps(outputDir, names);
@@ -170,7 +176,7 @@ int CPageBitmaps::WriteWaveBitmaps(const QString& outputDir, QStringList& names)
     if (!doc)
         return 0;
     const int rowHeight = m_job.m_nPrintRowHeight;
-    m_job.m_nPrintRowHeight = 25;
+    m_job.m_nPrintRowHeight = kWaveBitmapRowHeight;
     m_job.m_nOutputMode = OutputBitmap;
     // Consecutive waves of one file are drawn from one reading of it.
     CQevFile temp;
@@ -216,7 +222,8 @@ bool CPageBitmaps::DrawPileBitmap(const QString& outputDir, CQevFile& pile, int 
     CIniData* settings = m_job.Settings();
     if (!settings)
         return false;
-    const CDrawRect r = WaveBitmapRect(*settings, m_job.m_Para.m_bSpectrum != 0);
+    const CDrawRect r = WaveBitmapRect(*settings, m_job.m_Para.m_bSpectrum != 0,
+                                       m_job.m_Block.CountInfoLines() * m_job.m_nPrintRowHeight);
     if (!BitmapSizeAllowed(r))
         return false;
     CBmpFile bmp;

@@ -26,8 +26,13 @@ QString PageBitmapName(const QString& base, int page);
 // outputDir (with its trailing separator) + the file title of drawPath + "-<wave + 1>.bmp".
 QString WaveBitmapName(const QString& outputDir, const QString& drawPath, int wave);
 // The drawing rectangle of a waveform bitmap: the settings' size (1024 x 320 when not set)
-// from (10, 10), half as tall again with the spectrum.
-CDrawRect WaveBitmapRect(const CIniData& settings, bool spectrum);
+// from (10, 10), half as tall again with the spectrum. rowsHeight is what the block's
+// information rows take of it: the picture grows by what they would leave the wave (and the
+// spectrum) short of the least band, which is half the settings' height or 200 pixels (340
+// with the spectrum), whichever is more, though never more than the settings' height.
+CDrawRect WaveBitmapRect(const CIniData& settings, bool spectrum, int rowsHeight = 0);
+// The row height of the information rows in waveform bitmaps, in pixels.
+constexpr int kWaveBitmapRowHeight = 25;
 
 // The settings take any bitmap size and a custom paper of up to 10 m: a picture larger than
 // 8192 pixels a side (gigabytes, minutes per file) is refused with this text before drawing.

@@ -152,26 +152,26 @@ void CPileBlock::FormatInfoItem(CQevFile* pile, int id, QString& out)
 QString CPileBlock::FormatProcessingLine(const CQevPileInfo& h) const
 {
     auto msg = [this](int n) { return m_job.Msg(n); };
-    QString s;
+    QStringList s;
     if (h.m_fWaveletFactor > 0)
-        s += FormatLang(msg(215), {h.m_fWaveletFactor});
+        s << FormatLang(msg(215), {h.m_fWaveletFactor});
     if (h.m_nFilterType == 0 && h.m_fHighCut > 0)
-        s += FormatLang(msg(216), {h.m_fHighCut});
+        s << FormatLang(msg(216), {h.m_fHighCut});
     else if (h.m_nFilterType == 1 && h.m_fLowCut > 0)
-        s += FormatLang(msg(217), {h.m_fLowCut});
+        s << FormatLang(msg(217), {h.m_fLowCut});
     else if (h.m_nFilterType == 2 && h.m_fLowCut > 0 && h.m_fHighCut > h.m_fLowCut)
-        s += FormatLang(msg(218), {h.m_fLowCut, h.m_fHighCut});
+        s << FormatLang(msg(218), {h.m_fLowCut, h.m_fHighCut});
     if (h.m_nAmpType == 0 && h.m_fAmpFactor > 1)
-        s += FormatLang(msg(219), {h.m_fAmpFactor, h.m_fAmpStart});
+        s << FormatLang(msg(219), {h.m_fAmpFactor, h.m_fAmpStart});
     else if (h.m_nAmpType == 1 && h.m_fAmpFactor > 1)
-        s += FormatLang(msg(220), {h.m_fAmpFactor, h.m_fAmpStart});
+        s << FormatLang(msg(220), {h.m_fAmpFactor, h.m_fAmpStart});
     else if (h.m_nAmpType == 2)
-        s += msg(221);
+        s << msg(221);
     if (h.m_nSmoothPoints > 0)
-        s += FormatLang(msg(222), {int(h.m_nSmoothPoints)});
+        s << FormatLang(msg(222), {int(h.m_nSmoothPoints)});
     if (h.m_nRotation != 0)
-        s += FormatLang(msg(223), {int(h.m_nRotation)});
-    return s;
+        s << FormatLang(msg(223), {int(h.m_nRotation)});
+    return JoinLinePieces(s);
 }
 
 QString CPileBlock::FormatSamplingLine(const CQevPileInfo& h) const
@@ -179,14 +179,26 @@ QString CPileBlock::FormatSamplingLine(const CQevPileInfo& h) const
     auto msg = [this](int n) { return m_job.Msg(n); };
     // Names of values outside their lists stay empty rather than borrowing a neighbour's.
     auto named = [&msg](int base, int value, int count) { return value >= 0 && value < count ? msg(base + value) : QString(); };
-    QString s = FormatLang(msg(224), {h.m_fInterval});
+    QStringList s;
+    s << FormatLang(msg(224), {h.m_fInterval});
     if (h.m_nAnalogFilter > 0)
-        s += FormatLang(msg(225), {named(144, h.m_nAnalogFilter, 4)});
-    s += FormatLang(msg(226), {named(19, h.m_nSensorType, 3)});
-    s += FormatLang(msg(227), {int(h.m_nGain)});
-    s += FormatLang(msg(228), {named(28, h.m_nTriggerLevel, 3)});
-    s += named(24, h.m_nChannelMode, 4);
-    return s;
+        s << FormatLang(msg(225), {named(144, h.m_nAnalogFilter, 4)});
+    s << FormatLang(msg(226), {named(19, h.m_nSensorType, 3)});
+    s << FormatLang(msg(227), {int(h.m_nGain)});
+    s << FormatLang(msg(228), {named(28, h.m_nTriggerLevel, 3)});
+    s << named(24, h.m_nChannelMode, 4);
+    return JoinLinePieces(s);
+}
+
+QString CPileBlock::JoinLinePieces(const QStringList& pieces)
+{
+    // The language texts bring no spacing of their own (a few bring trailing blanks): the
+    // pieces are set apart evenly, or they would read as one word.
+    QStringList kept;
+    for (const QString& piece : pieces)
+        if (const QString t = piece.trimmed(); !t.isEmpty())
+            kept << t;
+    return kept.join(QStringLiteral("   "));
 }
 
 void CPileBlock::CellTexts(CQevFile* pile, int nth, int group, QString& label, QString& value)
@@ -228,12 +240,14 @@ void CPileBlock::DrawInfoCell(CDrawDC& dc, int left, int top, int right, int, CQ
     CellTexts(pile, nth, group, label, value);
     const int cw = m_job.m_nCharWidth;
     const int r = m_job.m_nPrintRowHeight;
-    const int labelWidth = std::max(cw * int(label.size() + 2), 10 * cw);
+    // A long label gives way to its value: it never takes more than two thirds of the cell,
+    // so the value keeps a box of its own (the label then draws smaller or on two lines).
+    const int labelWidth = std::min(std::max(cw * int(label.size() + 2), 10 * cw), std::max(0, right - left) * 2 / 3);
     const int align = BoxAlignOf(m_job.m_Para.m_nTableAlign);
     dc.Rectangle(left, top, left + labelWidth, top + r);
-    DrawBoxText(dc, CDrawRect(left, top, left + labelWidth, top + r), FormatC(" %s ", {label}), align, true);
+    DrawFittedBoxText(dc, CDrawRect(left, top, left + labelWidth, top + r), FormatC(" %s ", {label}), align);
     dc.Rectangle(left + labelWidth - 1, top, right, top + r);
-    DrawBoxText(dc, CDrawRect(left + labelWidth - 1, top, right, top + r), FormatC(" %s ", {value}), align, true);
+    DrawFittedBoxText(dc, CDrawRect(left + labelWidth - 1, top, right, top + r), FormatC(" %s ", {value}), align);
 }
 
 void CPileBlock::DrawPileInfoLines(CDrawDC& dc, int left, int top, int right, int, CQevFile* pile)

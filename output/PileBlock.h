@@ -37,6 +37,9 @@ public:
     QString GetOtherItemText(int id, bool content) const;
     QString FormatProcessingLine(const CQevPileInfo& header) const;
     QString FormatSamplingLine(const CQevPileInfo& header) const;
+    // The pieces of a processing or sampling line, each without its surrounding blanks,
+    // three blanks apart; empty pieces left out.
+    static QString JoinLinePieces(const QStringList& pieces);
     void DrawPrintTrace(CDrawDC& dc, int left, int top, int right, int bottom, CQevFile* pile, int wave);
     void DrawPrintSpectrum(CDrawDC& dc, int left, int top, int right, int bottom, CQevFile* pile, int wave);
     void DrawTraceLabels(CDrawDC& dc, int left, int top, int right, int bottom, CQevFile* pile, int wave);

@@ -1,12 +1,11 @@
 #include "PrintSequence.h"
 
 #include "PrintMessages.h"
+#include "platform/FileIo.h"
 #include "platform/Prompt.h"
 #include "records/PrnPara.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -14,10 +13,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <algorithm>
-#include <cstdio>
 
 namespace xoq {
 
@@ -39,46 +36,35 @@ void showReport(const QStringList& texts)
         prompt().message(texts.join(QLatin1Char('\n')), Prompt::Icon::Warning);
 }
 
-// The PDF of a job goes to a temporary file beside its name first: a job that fails half
-// way leaves an earlier file of that name as it was.
+// The PDF of a job goes to a file beside its name first: a job that fails half way leaves
+// an earlier file of that name as it was.
 class PdfStaging {
 public:
-    explicit PdfStaging(QPrinter& printer) : m_printer(printer) {}
+    explicit PdfStaging(QPrinter& printer) : m_printer(printer), m_target(printer.outputFileName()), m_file(m_target) {}
     ~PdfStaging()
     {
-        if (!m_temp.isEmpty()) {
-            QFile::remove(m_temp);
+        if (m_bStaged)
             m_printer.setOutputFileName(m_target);
-        }
     }
     bool Begin()
     {
-        m_target = m_printer.outputFileName();
-        if (m_target.isEmpty())
+        if (!m_file.Create())
             return false;
-        QTemporaryFile temp(m_target + QStringLiteral(".XXXXXX"));
-        temp.setAutoRemove(false);
-        if (!temp.open())
-            return false;
-        m_temp = temp.fileName();
-        temp.close();
-        m_printer.setOutputFileName(m_temp);
+        m_bStaged = true;
+        m_printer.setOutputFileName(m_file.Path());
         return true;
     }
     bool Commit()
     {
         m_printer.setOutputFileName(m_target);
-        const bool written = QFileInfo(m_temp).size() > 0
-            && std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) == 0;
-        if (written)
-            m_temp.clear();
-        return written;
+        return m_file.Commit();
     }
 
 private:
     QPrinter& m_printer;
     QString m_target;
-    QString m_temp;
+    CStagedFile m_file;
+    bool m_bStaged = false;
 };
 
 }

@@ -1,5 +1,6 @@
 #include "PrintSetup.h"
 
+#include "PageBands.h"
 #include "PrintSetSheet.h"
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
@@ -18,13 +19,8 @@ bool RunPrintSetup(CXoqDoc& doc, QWidget* parent)
     sheet.m_pGeneralPage->m_nProjectState = int16_t(doc.m_nProjectState);
     sheet.m_pGeneralPage->m_nValidPiles = project ? int16_t(doc.m_Project.GetSelectedCount()) : int16_t(0);
 
-    if (project) {
-        const CQevComInfo& info = doc.m_Project.m_Info;
-        sheet.m_pHeaderPage->m_strDefaultHeader = CQevPileInfo::FieldText(info.m_szProjectName) +
-                                                  QStringLiteral("     ") +
-                                                  CQevPileInfo::FieldText(info.m_szTestingUnit);
-    }
-    sheet.m_pHeaderPage->m_strDefaultFooter = LoadLangString(209, ini);
+    sheet.m_pHeaderPage->m_strDefaultHeader = DefaultHeaderText(doc);
+    sheet.m_pHeaderPage->m_strDefaultFooter = DefaultFooterText(ini);
 
     std::vector<CListString>& items = sheet.m_pTableHeadPage->m_arrItems;
     items.clear();

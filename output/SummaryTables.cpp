@@ -85,7 +85,7 @@ void CSummaryTables::DrawSummaryPage(CDrawDC& dc, int left, int top, int right, 
 void CSummaryTables::box(CDrawDC& dc, int left, int top, int right, int bottom, const QString& text)
 {
     dc.Rectangle(left, top, right, bottom);
-    DrawBoxText(dc, CDrawRect(left, top, right, bottom), text, BoxAlignOf(m_job.m_Para.m_nTableAlign), true);
+    DrawFittedBoxText(dc, CDrawRect(left, top, right, bottom), text, BoxAlignOf(m_job.m_Para.m_nTableAlign));
 }
 
 QString CSummaryTables::classCell(int count) const

@@ -1,7 +1,10 @@
 #include "FileIo.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <cstdio>
 
 namespace xoq {
 
@@ -54,6 +57,49 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes)
         return false;
     }
     return file.commit();
+}
+
+CStagedFile::CStagedFile(const QString& target) : m_target(target) {}
+
+CStagedFile::~CStagedFile()
+{
+    if (!m_path.isEmpty())
+        QFile::remove(m_path);
+}
+
+bool CStagedFile::Create()
+{
+    if (m_target.isEmpty() || !m_path.isEmpty())
+        return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = m_target + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate() % 0x1000000, 6, 16,
+                                                                   QLatin1Char('0'));
+        // A new file of its own (never one that is there already), made with the mode the
+        // umask leaves, not the private one of a temporary file.
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (file.error() == QFileDevice::OpenError && QFileInfo::exists(path))
+                continue;
+            return false;
+        }
+        if (QFileInfo::exists(m_target))
+            file.setPermissions(QFile::permissions(m_target));
+        file.close();
+        m_path = path;
+        return true;
+    }
+    return false;
+}
+
+bool CStagedFile::Commit()
+{
+    if (m_path.isEmpty() || QFileInfo(m_path).size() <= 0)
+        return false;
+    // rename(2) replaces the target in one step; QFile::rename refuses an existing target.
+    if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) != 0)
+        return false;
+    m_path.clear();
+    return true;
 }
 
 }

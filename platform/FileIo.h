@@ -26,4 +26,28 @@ FileStatus storeWithArchive(const QString& path, const std::function<void(Archiv
 // Replaces the file with the given bytes, atomically.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// A file that another writer fills by its name (a printer writing a PDF), made beside its
+// target and put in the target's place only once complete. It takes the permissions of the
+// target when there is one, else those the user's umask gives a new file, as a save in an
+// editor leaves them.
+class CStagedFile {
+public:
+    explicit CStagedFile(const QString& target);
+    // Removes the staged file unless it was committed.
+    ~CStagedFile();
+    CStagedFile(const CStagedFile&) = delete;
+    CStagedFile& operator=(const CStagedFile&) = delete;
+
+    // Makes the empty staged file; false when none can be made beside the target.
+    bool Create();
+    const QString& Path() const { return m_path; }
+    // Renames the staged file over the target; false, the target as it was, when nothing was
+    // written into it or the rename fails.
+    bool Commit();
+
+private:
+    QString m_target;
+    QString m_path;
+};
+
 }

@@ -181,9 +181,21 @@ void CFontCombo::ShowTipFor(int row)
     m_Tip->ShowTip(frame.x() + frame.width() + 5, bottom, itemText(row));
 }
 
+void CFontCombo::showPopup()
+{
+    m_bDropped = true;
+    QComboBox::showPopup();
+}
+
 void CFontCombo::hidePopup()
 {
     QComboBox::hidePopup();
+    // A hidden control is asked to hide its list too, open or not: without an open list
+    // there is no close-up, which would put back an edit text saved at no focus (a stored
+    // face that is not installed would be lost).
+    if (!m_bDropped)
+        return;
+    m_bDropped = false;
     // The picked entry becomes current only after the list has closed.
     QTimer::singleShot(0, this, &CFontCombo::OnCloseUp);
 }

@@ -74,6 +74,9 @@ public:
     // Shows the tip for the entry row of the open list, beside it.
     void ShowTipFor(int row);
 
+    void showPopup() override;
+    // Closing the open list is the close-up; hiding the control (its page leaving the front)
+    // closes no list and changes nothing.
     void hidePopup() override;
 
     // In: the face that becomes the first recent face when the list is filled; out: the face
@@ -87,6 +90,7 @@ protected:
 private:
     void OnCloseUp();
 
+    bool m_bDropped = false;  // the list is open
     std::unique_ptr<CTipWnd> m_Tip;
     QString m_strSavedText;
     std::map<QString, std::unique_ptr<CFontObj>> m_FontMap;

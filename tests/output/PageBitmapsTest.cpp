@@ -192,6 +192,28 @@ TEST(BitmapNames, WaveBitmapRectangle)
     }
 }
 
+// Information rows may take the settings' height down to the least band of the wave: half
+// that height, at least 200 pixels (340 with the spectrum, of which the wave has 60 percent)
+// but not more than the height; beyond that the picture grows by what they take.
+TEST(BitmapNames, WaveBitmapGrowsForManyRows)
+{
+    struct Case {
+        int height;
+        bool spectrum;
+        int rows, bottom;
+    };
+    for (const Case& c : {Case{320, false, 0, 330}, Case{320, false, 75, 330}, Case{320, false, 120, 330},
+                          Case{320, false, 121, 331}, Case{320, false, 275, 485}, Case{320, true, 140, 490},
+                          Case{320, true, 141, 491}, Case{320, true, 275, 625}, Case{100, false, 50, 160}, Case{1000, false, 275, 1010},
+                          Case{1000, false, 600, 1110}, Case{0, false, 275, 485}}) {
+        CIniData s;
+        s.m_nBitmapHeight = int16_t(c.height);
+        s.m_nBitmapWidth = 1024;
+        EXPECT_EQ(WaveBitmapRect(s, c.spectrum, c.rows), CDrawRect(10, 10, 1034, c.bottom))
+            << c.height << (c.spectrum ? " with spectrum, " : ", ") << c.rows << " for the rows";
+    }
+}
+
 // --- Print to Bitmaps
 
 // A project named Bridge with two summary pages and three waveform pages: Bridge-P1 to P5 in
@@ -377,6 +399,66 @@ TEST_F(PageBitmaps, WaveBitmapsAtTheSettingsSize)
     }
 }
 
+// Every header item chosen: eleven rows of 25 pixels would leave the default 320-pixel
+// picture 45 pixels for the wave. The picture grows instead: the wave keeps a band of 200
+// pixels with its curve, axes and defect labels inside it, and no text runs into another.
+TEST_F(PageBitmaps, ManyInformationRowsLeaveTheWaveItsBand)
+{
+    CQevFile pile = namedPile("A12", 1);
+    pile.m_Header.m_nFlawCount = 2;
+    pile.m_Header.m_Flaws = {CFlaw{0, 2.0f, 0}, CFlaw{2, 3.0f, 2}};
+    setCurrentPile(pile, QStringLiteral("A12.QEV"));
+    std::vector<uint32_t> all;
+    for (uint32_t id = 0; id < 25; ++id)
+        all.push_back(id);
+    setItems(all);
+    para().m_bDefectsDiagram = 1;
+    doc.m_Settings.m_bYScale = 1;
+    drawer.m_bNormalized = 1;
+    const QString out = dir.path() + u'/';
+    QStringList names;
+    ASSERT_TRUE(bitmaps.GenerateBitmapFiles(out, names));
+    ASSERT_EQ(names.size(), 1);
+    const int rows = 11 * 25;
+    expectFourBitBitmap(names[0], 1044, 10 + rows + 200 + 10);
+
+    // The same block, recorded: the rows, then the wave box below them.
+    ASSERT_TRUE(job.CreatePrintFonts(ApplicationPrinter(), true));
+    job.m_nPrintRowHeight = 25;
+    job.m_nOutputMode = OutputBitmap;
+    job.m_strDrawPath = doc.GetTitle();
+    ASSERT_EQ(job.m_Block.CountInfoLines(), 11);
+    const CDrawRect r = WaveBitmapRect(doc.m_Settings, false, rows);
+    RecordingDevice rec(1100, 600);
+    {
+        QPainter painter(&rec);
+        CDrawDC dc(painter);
+        job.m_Block.DrawPileBlock(dc, r.left, r.top, r.right, r.bottom, &doc.m_PileFile, 0);
+    }
+    job.DeletePrintFont();
+    const QString overlaps = overlappingTexts(rec).join(u'\n');
+    EXPECT_TRUE(overlaps.isEmpty()) << overlaps.toStdString();
+    // Whatever is no cell text (axis values, units, defect labels, the label row) stands in
+    // the wave box under the rows.
+    const int boxTop = r.top + rows - 11 - 1;  // the last row's bottom border
+    const QRectF wave(r.left, boxTop, r.Width(), r.bottom - boxTop);
+    int waveTexts = 0;
+    for (const RecText& t : rec.rec().texts) {
+        const QRectF b = textBox(t);
+        if (b.bottom() <= r.top + rows)
+            continue;  // a cell of the rows
+        ++waveTexts;
+        EXPECT_TRUE(wave.adjusted(-0.5, -0.5, 0.5, 0.5).contains(b)) << t.text.toStdString();
+    }
+    EXPECT_GT(waveTexts, 10);
+    // The curve spans a good part of the band.
+    double curveHeight = 0;
+    for (const RecPath& p : rec.rec().paths)
+        if (p.brush.style() == Qt::NoBrush && p.path.elementCount() > 100)
+            curveHeight = std::max(curveHeight, p.path.boundingRect().height());
+    EXPECT_GT(curveHeight, 100);
+}
+
 // A pile file that cannot be read when its turn comes gets no bitmap, none drawn from the file
 // before it; the file is named in the report, the others are written.
 TEST_F(PageBitmaps, UnreadablePileGetsNoBitmap)
@@ -505,15 +587,25 @@ TEST(BmpToWordDialog, TextsFromTheLanguageTable)
     }
 }
 
+// Each button closes the shown dialog, once, with its own answer: a dialog no button closed
+// would report no answer at all.
 TEST(BmpToWordDialog, YesAcceptsNoRejects)
 {
     for (int id : {1, 2}) {
+        SCOPED_TRACE(id);
         CBmpToWordDialog dlg(QString::fromLatin1(kEnglishTable));
         dlg.InitDialog();
+        std::vector<int> answers;
+        QObject::connect(&dlg, &QDialog::finished, [&answers](int r) { answers.push_back(r); });
+        dlg.show();
+        QPushButton* button = nullptr;
         for (QPushButton* b : dlg.findChildren<QPushButton*>())
             if (ctrlId(b) == id)
-                b->click();
-        EXPECT_EQ(dlg.result(), id == 1 ? QDialog::Accepted : QDialog::Rejected) << id;
+                button = b;
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_EQ(answers, std::vector<int>{id == 1 ? QDialog::Accepted : QDialog::Rejected});
+        EXPECT_FALSE(dlg.isVisible());
     }
 }
 

@@ -196,17 +196,18 @@ TEST_F(PileBlock, ProcessingLine)
     };
     const Case cases[] = {
         {"", [](CQevPileInfo&) {}},
-        {"WL:1.50LP:800Hz", [](CQevPileInfo& h) { h.m_fWaveletFactor = 1.5f; h.m_nFilterType = 0; h.m_fHighCut = 800; }},
+        {"WL:1.50   LP:800Hz", [](CQevPileInfo& h) { h.m_fWaveletFactor = 1.5f; h.m_nFilterType = 0; h.m_fHighCut = 800; }},
         {"HP:20Hz", [](CQevPileInfo& h) { h.m_nFilterType = 1; h.m_fLowCut = 20; }},
         {"BP:20Hz－900Hz", [](CQevPileInfo& h) { h.m_nFilterType = 2; h.m_fLowCut = 20; h.m_fHighCut = 900; }},
         {"", [](CQevPileInfo& h) { h.m_nFilterType = 2; h.m_fLowCut = 300; h.m_fHighCut = 300; }},
         {"Exp:2.5（From：1.25m）", [](CQevPileInfo& h) { h.m_nAmpType = 0; h.m_fAmpFactor = 2.5f; h.m_fAmpStart = 1.25f; }},
         {"Lin:3.0（From：0.00m）", [](CQevPileInfo& h) { h.m_nAmpType = 1; h.m_fAmpFactor = 3.0f; }},
         {"", [](CQevPileInfo& h) { h.m_nAmpType = 1; h.m_fAmpFactor = 1.0f; }},
-        {"FS   ", [](CQevPileInfo& h) { h.m_nAmpType = 2; h.m_fAmpFactor = 0.5f; }},
-        {"SM:5RO:-10%", [](CQevPileInfo& h) { h.m_nSmoothPoints = 5; h.m_nRotation = -10; }},
+        {"FS", [](CQevPileInfo& h) { h.m_nAmpType = 2; h.m_fAmpFactor = 0.5f; }},
+        {"SM:5   RO:-10%", [](CQevPileInfo& h) { h.m_nSmoothPoints = 5; h.m_nRotation = -10; }},
+        {"HP:20Hz   FS   SM:3", [](CQevPileInfo& h) { h.m_nFilterType = 1; h.m_fLowCut = 20; h.m_nAmpType = 2; h.m_nSmoothPoints = 3; }},
     };
-    for (const Case& c : cases) {
+    auto lineOf = [&](const std::function<void(CQevPileInfo&)>& set) {
         CQevPileInfo h = pile.m_Header;
         h.m_fWaveletFactor = 0;
         h.m_nFilterType = -1;
@@ -215,15 +216,31 @@ TEST_F(PileBlock, ProcessingLine)
         h.m_fAmpStart = 0;
         h.m_nSmoothPoints = 0;
         h.m_nRotation = 0;
-        c.set(h);
-        EXPECT_EQ(job.m_Block.FormatProcessingLine(h), QString::fromUtf8(c.text));
-    }
+        set(h);
+        return job.m_Block.FormatProcessingLine(h);
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lineOf(c.set), QString::fromUtf8(c.text));
+
+    // Chinese texts that bring blanks of their own get the same spacing as the others.
+    app.m_strLanguageIni = QString::fromLatin1(kChineseTable);
+    start();
+    const QString line = lineOf([](CQevPileInfo& h) {
+        h.m_nAmpType = 2;
+        h.m_nSmoothPoints = 5;
+        h.m_nRotation = 3;
+    });
+    EXPECT_EQ(line.split(QStringLiteral("   ")).size(), 3) << line.toStdString();
+    EXPECT_FALSE(line.endsWith(u' ')) << line.toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral("    "))) << line.toStdString();
 }
 
+// The pieces of the sampling line stand three blanks apart, in print, preview and bitmaps
+// alike (they all draw the item's text).
 TEST_F(PileBlock, SamplingLine)
 {
     start();
-    CQevPileInfo h = pile.m_Header;
+    CQevPileInfo& h = doc.m_PileFile.m_Header;
     h.m_fInterval = 10;
     h.m_nAnalogFilter = 2;
     h.m_nSensorType = 1;
@@ -231,11 +248,15 @@ TEST_F(PileBlock, SamplingLine)
     h.m_nTriggerLevel = 1;
     h.m_nChannelMode = 2;
     EXPECT_EQ(job.m_Block.FormatSamplingLine(h),
-              QStringLiteral("Interval:10usFilter:3kHzSensor:SpeedGain:10Level:MediumDual Channel 1"));
+              QStringLiteral("Interval:10us   Filter:3kHz   Sensor:Speed   Gain:10   Level:Medium   Dual Channel 1"));
+    EXPECT_EQ(item(18), job.m_Block.FormatSamplingLine(h));
     h.m_nAnalogFilter = 0;
     h.m_nSensorType = 9;  // outside the list: no name borrowed from a neighbour
     h.m_nChannelMode = 0;
-    EXPECT_EQ(job.m_Block.FormatSamplingLine(h), QStringLiteral("Interval:10usSensor:Gain:10Level:MediumChannel 1"));
+    EXPECT_EQ(job.m_Block.FormatSamplingLine(h),
+              QStringLiteral("Interval:10us   Sensor:   Gain:10   Level:Medium   Channel 1"));
+    h.m_nChannelMode = 7;  // no channel text: nothing trails the level
+    EXPECT_EQ(job.m_Block.FormatSamplingLine(h), QStringLiteral("Interval:10us   Sensor:   Gain:10   Level:Medium"));
 }
 
 TEST_F(PileBlock, InformationItemTexts)
@@ -335,4 +356,40 @@ TEST_F(PileBlock, LabelRowParts)
     // The label font is 0.7 of a row and drawn 3/5 of its height wide on average.
     EXPECT_LE(QFontMetrics(signal->font).height(), 25);
     EXPECT_NE(signal->font.stretch(), 100);
+}
+
+// Every chosen item, long titles among them, in the rows of a printed block (35-unit rows)
+// and of a waveform bitmap (25-pixel rows): each label and value whole inside its box.
+TEST_F(PileBlock, CellTextsStayWholeInTheirBoxes)
+{
+    std::vector<uint32_t> all;
+    for (uint32_t id = 0; id < 25; ++id)
+        all.push_back(id);
+    setItems(all);
+    CQevPileInfo::SetField(para().m_szTitle[0], QStringLiteral("Weather at the site"));
+    CQevPileInfo::SetField(para().m_szContent[0], QStringLiteral("Overcast, light rain in the afternoon"));
+    CQevPileInfo::SetField(doc.m_Project.m_Info.m_szVerificationNo, QStringLiteral("JJG 930-2019/0042"));
+    CQevPileInfo& h = doc.m_PileFile.m_Header;
+    h.m_nFlawCount = 2;
+    h.m_Flaws = {CFlaw{0, 1.0f, 0}, CFlaw{2, 2.5f, 2}};
+    h.m_fWaveletFactor = 1.5f;
+    h.m_nFilterType = 2;
+    h.m_fLowCut = 20;
+    h.m_fHighCut = 900;
+    h.m_nSmoothPoints = 5;
+    start();
+    for (int rowHeight : {35, 25}) {
+        SCOPED_TRACE(rowHeight);
+        job.m_nPrintRowHeight = rowHeight;
+        const int rows = job.m_Block.CountInfoLines();
+        const auto rec = record([&](CDrawDC& dc) {
+            job.m_Block.DrawPileInfoLines(dc, 10, 10, 1034, 10 + rows * rowHeight, &doc.m_PileFile);
+        });
+        const QString outside = textsOutsideTheirBoxes(*rec).join(u'\n');
+        EXPECT_TRUE(outside.isEmpty()) << outside.toStdString();
+        const QString read = allTextRead(*rec);
+        for (const char* text : {"Verification Certificate", "Designed Pile Diameter", "Weather at the site",
+                                 "Overcast, light rain in the afternoon"})
+            EXPECT_TRUE(read.contains(QString::fromLatin1(text))) << text;
+    }
 }

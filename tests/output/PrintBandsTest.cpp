@@ -67,7 +67,8 @@ TEST_F(PrintBands, PageNumbersInTheSixFormats)
 
 // Every position with every alignment: the page number goes into the header band at the top
 // (3 to 5) and into the footer band at the bottom (0 to 2); a band text aligned to the side
-// of the page number gets as many blanks as the page text has characters, plus two.
+// of the page number gets as many blanks as the page text has characters, plus two. A
+// centred band text and a centred page number stand side by side, centred together.
 TEST_F(PrintBands, PageNumberPositionsAndBandAlignments)
 {
     CQevPileInfo::SetField(para().m_szHeader, QStringLiteral("Header"));
@@ -106,19 +107,26 @@ TEST_F(PrintBands, PageNumberPositionsAndBandAlignments)
             const Placed& number = top ? header[1] : footer[1];
             EXPECT_EQ(number.text, pageText);
             const int side = pos % 3;  // 0 centre, 1 left, 2 right
-            if (side == 1)
+            const Placed& shared = top ? header[0] : footer[0];
+            const bool together = side == 0 && align == 0;
+            if (together) {
+                EXPECT_GT(number.left, shared.right + 10);
+                EXPECT_NEAR((shared.left + number.right) / 2, 1024, 3);
+            } else if (side == 1) {
                 EXPECT_NEAR(number.left, 0, 1);
-            else if (side == 2)
+            } else if (side == 2) {
                 EXPECT_NEAR(number.right, 2048, 3);
-            else
+            } else {
                 EXPECT_NEAR((number.left + number.right) / 2, 1024, 3);
+            }
             for (const Placed* band : {&header[0], &footer[0]}) {
-                if (align == 1)
+                if (align == 1) {
                     EXPECT_NEAR(band->left, 0, 1);
-                else if (align == 2)
+                } else if (align == 2) {
                     EXPECT_NEAR(band->right, 2048, 3);
-                else
+                } else if (!together || band != &shared) {
                     EXPECT_NEAR((band->left + band->right) / 2, 1024, 3);
+                }
             }
         }
     }
@@ -130,6 +138,7 @@ TEST_F(PrintBands, HeaderOffStillCarriesTheTopPageNumberAndItsRule)
 {
     para().m_bHeader = 0;
     CQevPileInfo::SetField(para().m_szHeader, QStringLiteral("Hidden"));
+    para().m_bFooter = 0;
     para().m_nPageNumberPos = 5;
     para().m_nPageNumberFormat = 2;
     start();
@@ -199,4 +208,36 @@ TEST_F(PrintBands, ChineseBandTextsAreReadableInThePdf)
     EXPECT_TRUE(page.contains(QStringLiteral("基桩低应变检测报告"))) << pages[0].toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("检测：张三"))) << pages[0].toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("第1页共1页"))) << pages[0].toStdString();
+}
+
+// A band that is on with an empty text prints the text the print setup shows for it: with a
+// project its name and testing unit, always the signature fields of the footer. A text of
+// its own prints as it is; a band that is off prints none.
+TEST_F(PrintBands, EmptyBandTextsPrintTheirDefaults)
+{
+    // The painter lays the message's closing tab out as a blank.
+    const QString footer = QStringLiteral("Tester:       Approver:       Calculater:        Date: ");
+    auto bandTexts = [&] {
+        start();
+        RecordingDevice rec(2048, 3200);
+        {
+            QPainter painter(&rec);
+            CDrawDC dc(painter);
+            job.m_Bands.DrawHeaderBand(dc, CDrawRect(0, 0, 2048, job.m_nHeaderHeight), QString());
+            job.m_Bands.DrawFooterBand(dc, CDrawRect(0, 3000, 2048, 3000 + job.m_nFooterHeight), QString());
+        }
+        return rec.textList();
+    };
+    EXPECT_EQ(bandTexts(), std::vector<QString>{footer});  // no project: no default header
+    setProject(piles(2), {1, 1});
+    CQevPileInfo::SetField(doc.m_Project.m_Info.m_szTestingUnit, QStringLiteral("Test Lab"));
+    EXPECT_EQ(bandTexts(), (std::vector<QString>{QStringLiteral("Bridge     Test Lab"), footer}));
+    CQevPileInfo::SetField(para().m_szHeader, QStringLiteral("Own header"));
+    CQevPileInfo::SetField(para().m_szFooter, QStringLiteral("Own footer"));
+    EXPECT_EQ(bandTexts(), (std::vector<QString>{QStringLiteral("Own header"), QStringLiteral("Own footer")}));
+    CQevPileInfo::SetField(para().m_szHeader, QString());
+    CQevPileInfo::SetField(para().m_szFooter, QString());
+    para().m_bHeader = 0;
+    para().m_bFooter = 0;
+    EXPECT_TRUE(bandTexts().empty());
 }

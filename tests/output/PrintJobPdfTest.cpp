@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtEndian>
+#include <sys/stat.h>
 
 using namespace xoq;
 using namespace xoqtest;
@@ -242,6 +243,27 @@ TEST_F(PrintJobs, ARefusedJobLeavesTheEarlierFile)
     EXPECT_EQ(QFileInfo(dialogs.outputFile).size(), 7);
     EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("There's no summary table or waveform for printing!")});
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("kept.pdf.*")}, QDir::Files).size(), 0);
+}
+
+// A printed PDF takes the permissions the umask gives a new file, and over an earlier file
+// that file's permissions, as an editor's save does (not the 0600 of a temporary file).
+TEST_F(PrintJobs, APrintedPdfHasTheUsersPermissions)
+{
+    setCurrentPile(namedPile("P1"));
+    const mode_t oldMask = ::umask(027);
+    auto modeOf = [](const QString& file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? (st.st_mode & 07777) : mode_t(0);
+    };
+    dialogs.outputFile = path(QStringLiteral("new.pdf"));
+    RunPrintSequence(job, nullptr);
+    EXPECT_EQ(modeOf(dialogs.outputFile), mode_t(0640));
+    EXPECT_EQ(::chmod(QFile::encodeName(dialogs.outputFile).constData(), 0664), 0);
+    RunPrintSequence(job, nullptr);
+    EXPECT_EQ(modeOf(dialogs.outputFile), mode_t(0664));
+    ::umask(oldMask);
+    EXPECT_GT(QFileInfo(dialogs.outputFile).size(), 1000);
+    EXPECT_TRUE(scripted.texts().isEmpty());
 }
 
 // Preview: every paint request draws every page; a file that cannot be read is told once,

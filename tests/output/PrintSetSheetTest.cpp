@@ -1,6 +1,7 @@
 // The print setup sheet on a print-parameter record: what the pages show, what OK stores and
 // Cancel does not, the ranges, the paper sizes, the header items, the Default button, and the
 // Print Setup command writing the settings file.
+#include "PrintTestSupport.h"
 #include "TestEnv.h"
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
@@ -13,6 +14,7 @@
 #include "platform/CtrlId.h"
 #include "platform/Prompt.h"
 #include "records/IniData.h"
+#include "render/DrawDC.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,6 +23,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -651,6 +655,31 @@ TEST_F(PrintSetSheetTest, AChosenFaceIsStoredCutToTwentyCharacters)
     EXPECT_EQ(text(para.m_szTableFont), QStringLiteral("A Face Name Of Thir"));
 }
 
+// "Arial" is not installed here (it draws in a substitute): going from page to page in the
+// shown sheet leaves both boxes showing it, OK stores it, and the bands and cells draw in a
+// face that is installed.
+TEST_F(PrintSetSheetTest, AStoredFaceThatIsNotInstalledOutlivesTheTabs)
+{
+    open(1, kEnglish);
+    sheet->show();
+    QTabWidget* tabs = sheet->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    for (int page : {1, 2, 0, 2, 1, 0}) {
+        tabs->setCurrentIndex(page);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(ctl<CFontCombo>(sheet->GetPage(1), 1250)->currentText(), QStringLiteral("Arial"));
+    EXPECT_EQ(ctl<CFontCombo>(sheet->GetPage(2), 1252)->currentText(), QStringLiteral("Arial"));
+    ok();
+    EXPECT_TRUE(accepted);
+    EXPECT_STREQ(para.m_szFont, "Arial");
+    EXPECT_STREQ(para.m_szTableFont, "Arial");
+    CDrawFont font;
+    font.face = QStringLiteral("Arial");
+    font.height = -20;
+    EXPECT_TRUE(QFontDatabase::families().contains(QFontInfo(CDrawDC::ToQFont(font)).family()));
+}
+
 TEST_F(PrintSetSheetTest, TheEnglishInterfaceTakesArialEvenWhenCancelled)
 {
     open(1, kEnglish);
@@ -1100,6 +1129,46 @@ TEST_F(PrintSetupCommand, TheSheetGetsTheProjectAndTheItems)
         EXPECT_EQ(items[24].m_strText, QStringLiteral("Other 6"));
         s.reject();
     });
+}
+
+// Before the sheet was ever confirmed the record's band texts are empty: the pages print the
+// texts the sheet shows for them, with a project and without.
+TEST_F(PrintSetupCommand, ThePagesPrintTheBandTextsTheSheetShows)
+{
+    CDrawQevWave drawer;
+    CPrintJob job(drawer);
+    job.m_pDoc = &doc;
+    doc.m_nPileState = 1;
+    for (bool project : {false, true}) {
+        SCOPED_TRACE(project ? "with a project" : "without a project");
+        doc.m_nProjectState = project ? 1 : 0;
+        std::strcpy(doc.m_Project.m_Info.m_szProjectName, "Bridge 7");
+        std::strcpy(doc.m_Project.m_Info.m_szTestingUnit, "Test Lab");
+        QString header, footer;
+        EXPECT_FALSE(run([&](CPrintSetSheet& s) {
+            s.SetActivePage(1);
+            header = findControlAs<QLineEdit>(s.m_pHeaderPage, 1244)->text();
+            footer = findControlAs<QLineEdit>(s.m_pHeaderPage, 1249)->text();
+            s.reject();
+        }));
+        EXPECT_EQ(header.isEmpty(), !project);
+        EXPECT_FALSE(footer.isEmpty());
+        xoqtest::A4Device dev;
+        ASSERT_TRUE(job.CreatePrintFonts(dev, false));
+        xoqtest::RecordingDevice rec(2048, 3200);
+        {
+            QPainter painter(&rec);
+            CDrawDC dc(painter);
+            job.m_Bands.DrawHeaderBand(dc, CDrawRect(0, 0, 2048, job.m_nHeaderHeight), QString());
+            job.m_Bands.DrawFooterBand(dc, CDrawRect(0, 3000, 2048, 3000 + job.m_nFooterHeight), QString());
+        }
+        job.DeletePrintFont();
+        std::vector<QString> shown;
+        for (const QString& t : {header, footer})
+            if (!t.isEmpty())
+                shown.push_back(QString(t).replace(u'\t', u' '));  // a tab is laid out as a blank
+        EXPECT_EQ(rec.textList(), shown);
+    }
 }
 
 TEST_F(PrintSetupCommand, WithoutAProjectTheDefaultHeaderIsEmpty)

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -146,6 +147,77 @@ inline xoq::CQevFile namedPile(const QString& pileNo, int waves = 1, int samples
     xoq::CQevFile pile = makePile(waves, samples);
     xoq::CQevPileInfo::SetField(pile.m_Header.m_szPileNo, pileNo);
     return pile;
+}
+
+// Where a recorded text stands: its line box (advance by ascent + descent) in logical units,
+// turned with the text.
+inline QRectF textBox(const RecText& t)
+{
+    const QFontMetricsF m(t.font);
+    return t.transform.mapRect(QRectF(t.pos.x(), t.pos.y() - t.ascent, m.horizontalAdvance(t.text), m.height()));
+}
+
+// The outlines drawn (rectangles without a brush), with right and bottom just outside, as
+// the boxes were given.
+inline std::vector<QRectF> outlineBoxes(const RecordingDevice& rec)
+{
+    std::vector<QRectF> out;
+    for (const RecRect& r : rec.rec().rects)
+        if (r.brush.style() == Qt::NoBrush)
+            out.emplace_back(r.rect.left(), r.rect.top(), r.rect.width() + 1, r.rect.height() + 1);
+    return out;
+}
+
+// The texts that stick out of the smallest outlined box holding their centre (or stand in
+// none), described for a failure message. A text is allowed to touch the box's frame.
+inline QStringList textsOutsideTheirBoxes(const RecordingDevice& rec)
+{
+    const std::vector<QRectF> boxes = outlineBoxes(rec);
+    QStringList out;
+    for (const RecText& t : rec.rec().texts) {
+        if (t.text.trimmed().isEmpty())
+            continue;
+        const QRectF b = textBox(t);
+        const QRectF* home = nullptr;
+        for (const QRectF& box : boxes)
+            if (box.contains(b.center()) && (!home || box.width() * box.height() < home->width() * home->height()))
+                home = &box;
+        if (!home || !home->adjusted(-0.5, -0.5, 0.5, 0.5).contains(b))
+            out << QStringLiteral("'%1' at (%2, %3, %4 x %5) in (%6, %7, %8 x %9)")
+                       .arg(t.text)
+                       .arg(b.left()).arg(b.top()).arg(b.width()).arg(b.height())
+                       .arg(home ? home->left() : 0).arg(home ? home->top() : 0)
+                       .arg(home ? home->width() : 0).arg(home ? home->height() : 0);
+    }
+    return out;
+}
+
+// The pairs of texts whose boxes run into each other by more than a pixel's width,
+// described for a failure message.
+inline QStringList overlappingTexts(const RecordingDevice& rec)
+{
+    std::vector<std::pair<QString, QRectF>> boxes;
+    for (const RecText& t : rec.rec().texts)
+        if (!t.text.trimmed().isEmpty())
+            boxes.emplace_back(t.text, textBox(t));
+    QStringList out;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const QRectF both = boxes[i].second.intersected(boxes[j].second);
+            if (both.width() > 1 && both.height() > 1)
+                out << QStringLiteral("'%1' and '%2'").arg(boxes[i].first, boxes[j].first);
+        }
+    return out;
+}
+
+// Every text drawn, blanks evened out, joined by single blanks: a text broken onto two
+// lines reads whole in it.
+inline QString allTextRead(const RecordingDevice& rec)
+{
+    QStringList parts;
+    for (const RecText& t : rec.rec().texts)
+        parts << t.text.simplified();
+    return parts.join(u' ');
 }
 
 struct PrintFixture : ::testing::Test {

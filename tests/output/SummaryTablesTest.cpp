@@ -236,3 +236,50 @@ TEST_F(SummaryTables, PrinterPagesUseARowHighFont)
     EXPECT_NEAR(number->topLeft().x() + width / 2, 6 * 14 / 2.0, 1.5);  // centred in the first column
     EXPECT_LE(QFontMetrics(number->font).height(), 25);  // the print font's cell is some 38
 }
+
+// Labels and values longer than their boxes ("Wave Velocity Standard Deviation" in 16
+// character widths, the seventh column's heading) stay whole inside them, on the printer
+// and in the page bitmaps, in both languages: a smaller font or a second line.
+TEST_F(SummaryTables, EveryTextStaysWholeInItsBox)
+{
+    for (const char* table : {kEnglishTable, kChineseTable}) {
+        for (bool bitmap : {false, true}) {
+            SCOPED_TRACE(testing::Message() << table << (bitmap ? " bitmap" : " printer"));
+            app.m_strLanguageIni = QString::fromLatin1(table);
+            project(3);
+            if (bitmap)
+                ASSERT_TRUE(job.CreatePrintFonts(ApplicationPrinter(), true));
+            else
+                ASSERT_TRUE(job.CreatePrintFonts(dev, false));
+            CQevComInfo& info = doc.m_Project.m_Info;
+            CQevPileInfo::SetField(info.m_szMinVelocityPiles, QStringLiteral("P1, P2, P3, P14, P15, P16, P17"));
+            CQevPileInfo::SetField(info.m_szTestBasis, QStringLiteral("JGJ 106-2014 Technical code for testing"));
+            std::vector<CQevPileInfo>& headers = doc.m_Project.m_arrPileInfo;
+            ASSERT_EQ(headers.size(), 3u);
+            headers[1].m_nFlawCount = 2;
+            headers[1].m_Flaws = {CFlaw{0, 1.0f, 0}, CFlaw{2, 2.5f, 2}};
+            RecordingDevice rec(2400, 3400);
+            {
+                QPainter painter(&rec);
+                CDrawDC dc(painter);
+                if (bitmap) {
+                    job.m_Tables.DrawSummaryPage(dc, 0, 0, job.m_nPageWidth, job.m_nBodyBottom, 1);
+                } else {
+                    CPrintInfo pi;
+                    pi.m_nCurPage = 1;
+                    pi.m_rectDraw = CDrawRect(0, 0, job.m_nPageWidth, job.m_nBodyBottom);
+                    job.m_Tables.PrintSummaryPage(dc, &pi);
+                }
+            }
+            job.DeletePrintFont();
+            const QString outside = textsOutsideTheirBoxes(rec).join(u'\n');
+            EXPECT_TRUE(outside.isEmpty()) << outside.toStdString();
+            if (table == kEnglishTable) {
+                const QString read = allTextRead(rec);
+                for (const char* label : {"Wave Velocity Standard Deviation", "Pile No. with Minimum Wave Velocity",
+                                          "Integrity Evaluation", "P1, P2, P3, P14, P15, P16, P17"})
+                    EXPECT_TRUE(read.contains(QString::fromLatin1(label))) << label;
+            }
+        }
+    }
+}

@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utility>
 
 using namespace xoq;
 
@@ -108,4 +110,74 @@ TEST(FileIo, UnwritableFolderIsReportedAndNothingAppears)
     const QString path = xoqtest::testHome() + "/no/such/folder/x.bin";
     EXPECT_EQ(storeWithArchive(path, [](Archive& ar) { ar << int32_t(1); }).code, FileStatus::CannotOpen);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+namespace {
+
+// The process's umask for the length of a test.
+class UmaskGuard {
+public:
+    explicit UmaskGuard(mode_t mask) : m_old(::umask(mask)) {}
+    ~UmaskGuard() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+}
+
+// A file filled by another writer is made with the mode the umask gives a new file (0644
+// under 022, 0640 under 027), not a temporary file's 0600, and keeps it in the target's place.
+TEST(FileIo, AStagedFileTakesTheUmasksPermissions)
+{
+    for (const auto& [mask, mode] : {std::pair<mode_t, mode_t>{022, 0644}, std::pair<mode_t, mode_t>{027, 0640}}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mask);
+        UmaskGuard guard(mask);
+        const QString target = xoqtest::testHome() + QStringLiteral("/staged%1.pdf").arg(mask);
+        CStagedFile staged(target);
+        ASSERT_TRUE(staged.Create());
+        ASSERT_TRUE(staged.Path().startsWith(target + u'.'));
+        EXPECT_EQ(modeOf(staged.Path()), mode);
+        {
+            QFile f(staged.Path());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("%PDF-1.4");
+        }
+        const QString path = staged.Path();
+        ASSERT_TRUE(staged.Commit());
+        EXPECT_EQ(modeOf(target), mode);
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
+// Over an existing file the staged one takes that file's permissions, as an editor's save
+// does; one left empty is no file: the old one stays and the staged one goes.
+TEST(FileIo, AStagedFileKeepsTheTargetsPermissionsAndNeedsContents)
+{
+    UmaskGuard guard(022);
+    const QString target = xoqtest::testHome() + QStringLiteral("/kept.pdf");
+    ASSERT_TRUE(writeFileAtomically(target, "earlier"));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0604), 0);
+    QString path;
+    {
+        CStagedFile staged(target);
+        ASSERT_TRUE(staged.Create());
+        path = staged.Path();
+        EXPECT_EQ(modeOf(path), mode_t(0604));
+        EXPECT_FALSE(staged.Commit());  // nothing was written into it
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("earlier"));
+    EXPECT_EQ(modeOf(target), mode_t(0604));
+    // Beside a folder that does not exist there is no staged file.
+    CStagedFile nowhere(xoqtest::testHome() + QStringLiteral("/no/such/folder/x.pdf"));
+    EXPECT_FALSE(nowhere.Create());
 }

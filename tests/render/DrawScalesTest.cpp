@@ -42,37 +42,6 @@ std::vector<AxisTick> majors(const std::vector<AxisTick>& all)
 
 }
 
-TEST(DrawScales, ConstantsByOutputMode)
-{
-    struct Row {
-        int mode;
-        XAxisConstants x;
-        YAxisConstants y;
-        YAxisConstants report;
-    };
-    const Row rows[] = {
-        {0, {10, 4, 8, 70}, {5, 6, 70}, {5, 6, 70}},
-        {1, {25, 8, 15, 150}, {10, 12, 150}, {10, 12, 150}},
-        {2, {15, 8, 15, 120}, {10, 12, 100}, {10, 0, 100}},
-        {7, {15, 8, 15, 120}, {10, 12, 100}, {10, 0, 100}},
-    };
-    for (const Row& r : rows) {
-        const XAxisConstants x = XAxisConstantsFor(r.mode);
-        EXPECT_EQ(x.spacing, r.x.spacing) << r.mode;
-        EXPECT_EQ(x.minorTick, r.x.minorTick) << r.mode;
-        EXPECT_EQ(x.majorTick, r.x.majorTick) << r.mode;
-        EXPECT_EQ(x.textHeight, r.x.textHeight) << r.mode;
-        const YAxisConstants y = YAxisConstantsFor(r.mode);
-        EXPECT_EQ(y.spacing, r.y.spacing) << r.mode;
-        EXPECT_EQ(y.tickLength, r.y.tickLength) << r.mode;
-        EXPECT_EQ(y.textHeight, r.y.textHeight) << r.mode;
-        const YAxisConstants rep = ReportYAxisConstantsFor(r.mode);
-        EXPECT_EQ(rep.spacing, r.report.spacing) << r.mode;
-        EXPECT_EQ(rep.tickLength, r.report.tickLength) << r.mode;
-        EXPECT_EQ(rep.textHeight, r.report.textHeight) << r.mode;
-    }
-}
-
 TEST(DrawScales, SpectrumValuesPerUnitByZoom)
 {
     struct Row {

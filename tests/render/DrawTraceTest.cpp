@@ -7,7 +7,11 @@
 #include <QPainter>
 #include <QPoint>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <ostream>
 #include <set>
 #include <vector>
@@ -507,35 +511,118 @@ TEST_F(TraceTest, CurrentWaveBelowZeroBecomesTheFirst)
     EXPECT_EQ(dev.countText("1/2"), 1);
 }
 
-TEST_F(TraceTest, TheFieldsStartWithTheirDefaults)
+// A renderer given nothing but a pile and its rectangles draws the screen's look: bands of
+// 120 on white in a black frame, the curve blue and two pixels thick, the head and toe
+// markers red and solid (two wide), a defect line green and dotted with its time to two
+// decimals, Y values with their unit, and no grid.
+TEST_F(TraceTest, ADefaultRendererDrawsTheScreensLook)
 {
-    const CDrawQevWave d;
-    EXPECT_EQ(d.m_pPileFile, nullptr);
-    EXPECT_EQ(d.m_pPileInfo, nullptr);
-    EXPECT_EQ(d.m_rcWave, CDrawRect());
-    EXPECT_EQ(d.m_nPenWidth, 2);
-    EXPECT_EQ(d.m_nBandHeight, 120);
-    EXPECT_EQ(d.m_bShowSketch, 1);
-    EXPECT_EQ(d.m_bYLabels, 1);
-    EXPECT_EQ(d.m_nDecimals, 2);
-    EXPECT_EQ(d.m_nOutputMode, 0);
-    EXPECT_EQ(d.m_bNormalized | d.m_bReverse | d.m_nFillMode | d.m_nXAxisKind | d.m_bSpectrum | d.m_bShowFlaws
-                  | d.m_bBlowNumbers | d.m_bXGrid | d.m_bYGrid | d.m_nCurTrace | d.m_nBlowNumber | d.m_bCurrentBlow
-                  | d.m_bFlawAsLength,
-              0);
-    EXPECT_EQ(d.m_crBack, QColor(255, 255, 255));
-    EXPECT_EQ(d.m_crAxis, QColor(0, 0, 0));
-    EXPECT_EQ(d.m_crCurve, QColor(0, 0, 255));
-    EXPECT_EQ(d.m_crMarker, QColor(255, 0, 0));
-    EXPECT_EQ(d.m_crFlaw, QColor(0, 255, 0));
-    EXPECT_EQ(d.m_crPanel, QColor(169, 169, 169));
-    EXPECT_EQ(d.m_crGrid, QColor(128, 128, 128));
-    EXPECT_EQ(d.m_nAxisStyle, 0);
-    EXPECT_EQ(d.m_nCurveStyle, 0);
-    EXPECT_EQ(d.m_nMarkerStyle, 1);
-    EXPECT_EQ(d.m_nFlawStyle, 2);
-    EXPECT_EQ(d.m_nGridStyle, 2);
-    EXPECT_EQ(d.m_nAxisWidth | d.m_nPeakWidth | d.m_nFlawWidth | d.m_nGridWidth, 0);
+    CQevFile flawed = xoqtest::makePile(2, 1000);
+    flawed.m_Header.m_nFlawCount = 1;
+    flawed.m_Header.m_Flaws = {xoq::CFlaw{0, 3.0f, 0}};  // 3 ms after the head: x 410
+    std::fill(flawed.m_arrProcessed[0].m_arrSamples.begin() + 600, flawed.m_arrProcessed[0].m_arrSamples.end(), 0.0f);
+    CDrawQevWave d;
+    d.m_pPileFile = &flawed;
+    d.m_rcWave = CDrawRect(10, 10, 1010, 10);
+    d.m_rcPanel = CDrawRect(10, 260, 1010, 340);
+    const QImage img = render([&](CDrawDC& dc) { d.Draw(dc); });
+    RecordingDevice dev;
+    record(dev, [&](CDrawDC& dc) { d.Draw(dc); });
+
+    // Two bands, the second 120 below the first, each framed in black.
+    std::vector<QRectF> frames;
+    for (const auto& r : dev.rec().rects)
+        if (r.brush.style() == Qt::NoBrush && (r.pen.color().rgb() & 0xFFFFFF) == (kBlack & 0xFFFFFF))
+            frames.push_back(r.rect);
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames[0].top(), 10);
+    EXPECT_EQ(frames[1].top(), 130);
+    EXPECT_EQ(frames[1].height() + 1, 120);
+    // White inside, where the first wave lies flat on the centre line.
+    EXPECT_EQ(xoqtest::countColour(img, QRect(700, 20, 200, 40), qRgb(255, 255, 255)), 200 * 40);
+    // The flat part of the curve: two blue rows at the centre line.
+    for (int x : {700, 800, 900})
+        EXPECT_EQ(xoqtest::countColour(img, QRect(x, 11, 1, 118), kBlue), 2) << x;
+    // Head marker at 1 ms: a solid red column two wide down the whole band.
+    EXPECT_EQ(xoqtest::countColour(img, QRect(109, 11, 2, 118), kRed), 2 * 118);
+    // The defect line, dotted: about every other pixel of its column is green.
+    const int green = xoqtest::countColour(img, QRect(410, 11, 1, 118), kGreen);
+    EXPECT_GT(green, 118 * 2 / 5);
+    EXPECT_LT(green, 118 * 3 / 5);
+    EXPECT_EQ(dev.countText(QStringLiteral("3.00ms")), 1);
+    EXPECT_EQ(dev.countText(QStringLiteral("A(m/s^2)")), 2);
+    EXPECT_EQ(xoqtest::countColour(img, QRect(10, 10, 1000, 240), qRgb(128, 128, 128)), 0);
+}
+
+// The axes by output mode, measured on what is drawn (at 96 dpi a tenth of a point is 96 /
+// 720 pixels): X ticks 10, 25 and 15 apart on the screen, the printer and in bitmaps, short
+// ones 4, 8, 8 and long ones 8, 15, 15 long, values 9, 20 and 16 pixels high; Y ticks every
+// fifth spacing, 25, 50 and 50 apart, 6, 12 and 12 long, values 9, 20 and 13 high; the report
+// picture's Y ticks as far apart, 6, 12 and 0 long, values as high. Any other mode draws as a
+// bitmap.
+TEST_F(TraceTest, AxisTicksAndValueHeightsByOutputMode)
+{
+    struct Expect {
+        int mode;
+        int xSpacing, xMinor, xMajor, xPixels;
+        int ySpacing, yTick, yPixels;
+        int reportTick;
+    };
+    const CDrawRect band(100, 10, 1100, 250);
+    xoq::CPileData& wave = pile.m_arrProcessed[0];
+    drawer.m_pPileInfo = &pile.m_Header;
+    drawer.m_bYLabels = 1;
+    for (const Expect& e : {Expect{0, 10, 4, 8, 9, 25, 6, 9, 6}, Expect{1, 25, 8, 15, 20, 50, 12, 20, 12},
+                            Expect{2, 15, 8, 15, 16, 50, 12, 13, 0}, Expect{7, 15, 8, 15, 16, 50, 12, 13, 0}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << e.mode);
+        drawer.m_nOutputMode = e.mode;
+        RecordingDevice x, y, report;
+        record(x, [&](CDrawDC& dc) { drawer.DrawXAxis(dc, band, &wave, xoq::XAxisTime); });
+        record(y, [&](CDrawDC& dc) { drawer.DrawYAxis(dc, band, &wave, 0); });
+        record(report, [&](CDrawDC& dc) { drawer.DrawReportYAxis(dc, band, &wave, 0); });
+
+        // X: upright ticks rising from the band's bottom row, as high above its bottom edge as
+        // they are long.
+        std::map<int, int> ticks;  // x -> length
+        for (const auto& l : x.rec().lines)
+            if (l.line.x1() == l.line.x2() && std::max(l.line.y1(), l.line.y2()) == band.bottom - 1)
+                ticks[int(l.line.x1())] = band.bottom - int(std::min(l.line.y1(), l.line.y2()));
+        ASSERT_GT(ticks.size(), 10u);
+        std::set<int> gaps, lengths;
+        for (auto it = std::next(ticks.begin()); it != ticks.end(); ++it) {
+            gaps.insert(it->first - std::prev(it)->first);
+            lengths.insert(it->second);
+        }
+        EXPECT_EQ(gaps, std::set<int>{e.xSpacing});
+        EXPECT_EQ(lengths, (std::set<int>{e.xMinor, e.xMajor}));
+        ASSERT_GE(x.rec().texts.size(), 3u);  // values and the unit
+        for (const xoqtest::RecText& t : x.rec().texts)
+            EXPECT_EQ(t.font.pixelSize(), e.xPixels) << t.text.toStdString();
+
+        // Y: level ticks pointing into the band from its left edge, and out of it in the
+        // report; their spacing read off the values beside them (a tick of no length draws
+        // nothing).
+        for (const auto& [dev, sign, tick] : {std::tuple<const RecordingDevice*, int, int>{&y, 1, e.yTick},
+                                              std::tuple<const RecordingDevice*, int, int>{&report, -1, e.reportTick}}) {
+            std::set<int> yLengths;
+            for (const auto& l : dev->rec().lines)
+                if (l.line.y1() == l.line.y2() && l.line.x1() == band.left && (l.line.x2() - l.line.x1()) * sign > 0)
+                    yLengths.insert(int(std::abs(l.line.x2() - l.line.x1())));
+            EXPECT_EQ(yLengths, tick > 0 ? std::set<int>{tick} : std::set<int>{});
+            std::vector<int> tops;
+            for (const xoqtest::RecText& t : dev->rec().texts) {
+                EXPECT_EQ(t.font.pixelSize(), e.yPixels) << t.text.toStdString();
+                if (t.text.startsWith(u'-') || t.text[0].isDigit())
+                    tops.push_back(int(std::lround(t.topLeft().y())));
+            }
+            std::sort(tops.begin(), tops.end());
+            ASSERT_GE(tops.size(), 3u);
+            std::set<int> yGaps;
+            for (size_t i = 1; i < tops.size(); ++i)
+                yGaps.insert(tops[i] - tops[i - 1]);
+            EXPECT_EQ(*yGaps.begin(), e.ySpacing);  // neighbours on one side of the zero line
+        }
+    }
 }
 
 TEST_F(TraceTest, ReverseDrawsPositiveValuesDownward)

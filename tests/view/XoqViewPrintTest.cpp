@@ -5,6 +5,7 @@
 #include "output/PrintSequence.h"
 
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -93,7 +94,11 @@ TEST_F(XoqViewPrint, PrintWritesThePilesWaves)
     EXPECT_TRUE(shown().isEmpty());
 }
 
-// The view's drawing for the bitmap commands reaches the job's state and drawers.
+// The view's drawing for the bitmap commands reaches the job's state and drawers. An A4
+// image at 150 dpi (1240 x 1754 pixels) with the default margins, 20 + 15 mm and a 5 mm
+// gutter across, 20 + 15 mm down: 1240 - 236 = 1004 by 1754 - 206 = 1548 usable pixels, a
+// logical page 2048 x 3158 and, in bitmap mode, two thirds of it, 1365 x 2105. 10 mm are
+// 59 pixels; 25 mm are 147 pixels, 199 logical units down.
 TEST_F(XoqViewPrint, TheViewsPrintStateIsTheJobs)
 {
     loadWaves(2);
@@ -101,10 +106,15 @@ TEST_F(XoqViewPrint, TheViewsPrintStateIsTheJobs)
     page.setDotsPerMeterX(5906);
     page.setDotsPerMeterY(5906);
     ASSERT_TRUE(view->CreatePrintFonts(page, true));
+    EXPECT_EQ(view->m_PrintJob.m_nDeviceWidth, 1004);
+    EXPECT_EQ(view->m_PrintJob.m_nDeviceHeight, 1548);
     EXPECT_EQ(view->m_PrintJob.m_nPageWidth, 1365);
-    EXPECT_EQ(view->MMToLogical(0, true), 0);
-    EXPECT_GT(view->MMToDevice(10, false), 0);
+    EXPECT_EQ(view->m_PrintJob.m_nPageHeight, 2105);
+    EXPECT_EQ(view->MMToDevice(10, false), 59);
+    EXPECT_EQ(view->MMToLogical(25, true), 199);
     const QString bmp = dir.filePath(QStringLiteral("p.bmp"));
     view->DrawPrintPage(bmp, 1, 1);
-    EXPECT_TRUE(QFile::exists(bmp));
+    // The page bitmap: the page and a margin of 10 on each side of the page rectangle, which
+    // starts at (10, 10).
+    EXPECT_EQ(QImage(bmp).size(), QSize(1365 + 30, 2105 + 30));
 }

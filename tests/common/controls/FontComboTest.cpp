@@ -56,6 +56,14 @@ void focusOut(QWidget* w)
     QApplication::sendEvent(w, &e);
 }
 
+// The list of a shown control, opened as a click opens it.
+void openList(CFontCombo& c)
+{
+    c.resize(200, 24);
+    c.show();
+    c.showPopup();
+}
+
 const QString kSans = QStringLiteral("Liberation Sans");
 const QString kNarrow = QStringLiteral("Liberation Sans Narrow");
 
@@ -182,6 +190,7 @@ TEST_F(FontComboTest, ClosingTheListOnAnEntryMakesItTheFaceAndTheNewestRecent)
     CFontCombo combo;
     combo.m_strFaceName = kSans;
     combo.FillFontList();
+    openList(combo);
     const int row = entries(combo).lastIndexOf(kNarrow);
     combo.setCurrentIndex(row);
     combo.hidePopup();
@@ -200,10 +209,34 @@ TEST_F(FontComboTest, ClosingTheListWithATypedNameLeavesNoFace)
     combo.m_strFaceName = kSans;
     combo.FillFontList();
     combo.SetFaceText(QStringLiteral("楷体"));
+    openList(combo);
     combo.hidePopup();
     QApplication::processEvents();
     EXPECT_EQ(combo.m_strFaceName, QString());
     EXPECT_EQ(recentCount(combo), 1);
+}
+
+// A control whose page leaves the front is hidden, and Qt asks it to hide its list then,
+// open or not: that is no close-up. A stored face that is not installed stays shown and
+// remains the face, however often the page comes and goes.
+TEST_F(FontComboTest, HidingTheControlKeepsAFaceThatIsNotInstalled)
+{
+    const QString face = QStringLiteral("No Such Face 7");
+    ASSERT_FALSE(faces.contains(face));
+    QWidget page;
+    CFontCombo combo(&page);
+    combo.m_strFaceName = face;
+    combo.FillFontList();
+    combo.SetFaceText(face);
+    for (int i = 0; i < 2; ++i) {
+        page.show();
+        QApplication::processEvents();
+        page.hide();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(combo.currentText(), face);
+    EXPECT_EQ(combo.m_strFaceName, face);
+    EXPECT_EQ(recentCount(combo), 0);
 }
 
 TEST_F(FontComboTest, TheTipShowsTheFaceInItselfAndNotTwiceForTheSameFace)

@@ -27,6 +27,9 @@ CUsbSample::CUsbSample() : CUsbSample(ProgramBoard()) {}
 CUsbSample::CUsbSample(std::shared_ptr<CBoardDevice> board)
     : m_pBoard(std::move(board)), m_pRelay(std::make_unique<QObject>())
 {
+    m_pAbortTimer = new QTimer(m_pRelay.get());
+    m_pAbortTimer->setInterval(int(kAbortRetry.count()));
+    QObject::connect(m_pAbortTimer, &QTimer::timeout, m_pRelay.get(), [this] { RepeatAbort(); });
 }
 
 CUsbSample::~CUsbSample()
@@ -175,8 +178,10 @@ int CUsbSample::StartAcquisition()
 
     const unsigned generation = ++m_nGeneration;
     m_bThreadRunning = true;
+    m_bReadPending = true;
     if (!LaunchThread([this, generation] { UsbAcquisitionThread(this, generation); })) {
         m_bThreadRunning = false;
+        m_bReadPending = false;
         Write(reg::Run, 0);
         Write(reg::Mode, 0);
         return 0;
@@ -198,7 +203,23 @@ int CUsbSample::StopSampling()
 {
     m_bDone = 0;
     m_bStop = 1;
-    return m_pBoard->UsbAbortTransfer(m_hDevice);
+    const int aborted = m_pBoard->UsbAbortTransfer(m_hDevice);
+    // A board ignores an abort that comes before its read is under way: keep aborting
+    // until the read has seen one.
+    if (m_bReadPending.load()) {
+        m_nStopGeneration = m_nGeneration;
+        m_pAbortTimer->start();
+    }
+    return aborted;
+}
+
+void CUsbSample::RepeatAbort()
+{
+    if (!m_bReadPending.load() || m_nStopGeneration != m_nGeneration) {
+        m_pAbortTimer->stop();
+        return;
+    }
+    m_pBoard->UsbAbortTransfer(m_hDevice);
 }
 
 void CUsbSample::CloseDevice()
@@ -223,6 +244,7 @@ void CUsbSample::WaitForThread()
         std::this_thread::sleep_for(kAbortRetry);
     }
     m_thread.join();
+    m_pAbortTimer->stop();
 }
 
 void CUsbSample::Post(unsigned generation, int wParam)
@@ -253,6 +275,7 @@ void UsbAcquisitionThread(CUsbSample* link, unsigned generation)
         count = 0;  // stopped before the read began
     else
         ok = board.UsbReadBlock(h, link->m_pFrameBuffer, &count, 1, 0, 0);
+    link->m_bReadPending = false;
 
     std::this_thread::sleep_for(kSettleTime);
     // A read that failed leaves the run register as it is; a short block is no blow.

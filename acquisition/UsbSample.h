@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -68,6 +69,8 @@ public:
     int StartAcquisition();
     // Whether StartAcquisition would arm the board with the parameters as they stand.
     bool CanArm() const;
+    // Aborts the read; when the board's read is not under way yet, the abort is repeated
+    // until the read has ended, so a Stop is never lost.
     int StopSampling();
     // Ends a pending read and the thread first; writes the idle mode and closes the board.
     void CloseDevice();
@@ -119,12 +122,18 @@ private:
     // later start has made it stale.
     void Deliver(unsigned generation, int wParam);
     void Post(unsigned generation, int wParam);
+    // On the link's own thread, while a Stop waits for the read to end.
+    void RepeatAbort();
 
     std::shared_ptr<CBoardDevice> m_pBoard;
     std::thread m_thread;
     std::atomic<bool> m_bThreadRunning{false};
+    // From the start until the thread's block read has returned (or was never begun).
+    std::atomic<bool> m_bReadPending{false};
     unsigned m_nGeneration = 0;
+    unsigned m_nStopGeneration = 0;  // the start a repeating abort belongs to
     std::unique_ptr<QObject> m_pRelay;
+    QTimer* m_pAbortTimer = nullptr;  // owned by the relay
 };
 
 // The thread routine: one run per blow.

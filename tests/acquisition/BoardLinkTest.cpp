@@ -10,6 +10,9 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace xoq;
@@ -79,6 +82,55 @@ protected:
     std::unique_ptr<uint8_t[]> buffer;
     DoneCatcher catcher;
     std::unique_ptr<CUsbSample> link;
+};
+
+// The simulated board behind a gate: a block read waits at the gate before the board's own
+// read begins, as a driver that is slow to set its transfer up.
+class GatedBoard : public CBoardDevice {
+public:
+    explicit GatedBoard(std::shared_ptr<CSimBoard> board) : m_board(std::move(board)) {}
+
+    int UsbGetDeviceCount() override { return m_board->UsbGetDeviceCount(); }
+    int32_t UsbOpenDevice(int index) override { return m_board->UsbOpenDevice(index); }
+    void UsbCloseDevice(int32_t handle) override { m_board->UsbCloseDevice(handle); }
+    uint8_t UsbReadRegister(int32_t handle, uint16_t address) override
+    {
+        return m_board->UsbReadRegister(handle, address);
+    }
+    void UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value) override
+    {
+        m_board->UsbWriteRegister(handle, address, value);
+    }
+    int UsbReadBlock(int32_t handle, void* buffer, uint32_t* count, int f1, int f2, int f3) override
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_bArrived = true;
+            m_cv.notify_all();
+            m_cv.wait(lock, [this] { return m_bOpen; });
+        }
+        return m_board->UsbReadBlock(handle, buffer, count, f1, f2, f3);
+    }
+    int UsbAbortTransfer(int32_t handle) override { return m_board->UsbAbortTransfer(handle); }
+
+    bool WaitUntilAtTheGate()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_bArrived; });
+    }
+    void OpenTheGate()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bOpen = true;
+        m_cv.notify_all();
+    }
+
+private:
+    std::shared_ptr<CSimBoard> m_board;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_bArrived = false;
+    bool m_bOpen = false;
 };
 
 class NoThreadLink : public CUsbSample {
@@ -247,6 +299,28 @@ TEST_F(BoardLink, StopDuringTheReadPostsZeroAndLeavesTheBoardIdle)
     EXPECT_EQ(link->StartAcquisition(), 1);
     ASSERT_TRUE(catcher.waitFor(2));
     EXPECT_EQ(catcher.received, (std::vector<int>{0, 1}));
+}
+
+TEST_F(BoardLink, AStopBeforeTheBoardsReadIsUnderWayStillEndsIt)
+{
+    auto gated = std::make_shared<GatedBoard>(board);
+    link = std::make_unique<CUsbSample>(gated);
+    link->m_hNotifyWnd = &catcher.notifier;
+    ASSERT_EQ(link->OpenDevice(), 1);
+    set({1024, 0, 0, 1});
+    ASSERT_EQ(link->StartAcquisition(), 1);
+    // The thread is past its own check of the stop flag; the board's read has not begun,
+    // so the board itself drops this abort.
+    ASSERT_TRUE(gated->WaitUntilAtTheGate());
+    link->StopSampling();
+    gated->OpenTheGate();
+    ASSERT_TRUE(catcher.waitFor(1));
+    EXPECT_EQ(catcher.received, std::vector<int>{0});
+    // A blow that comes afterwards finds no read.
+    board->QueueBlow({}, {});
+    catcher.drain();
+    EXPECT_EQ(catcher.received, std::vector<int>{0});
+    EXPECT_EQ(link->m_bDone.load(), 0);
 }
 
 TEST_F(BoardLink, AnAbortedBlowReportedAfterANewStartIsDropped)

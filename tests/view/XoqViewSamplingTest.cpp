@@ -487,12 +487,13 @@ TEST_F(Sampling, ABlowForAPileThatWasClosedMeanwhileIsNotStored)
     EXPECT_EQ(board->ReadRequests().size(), 1u);
 }
 
-TEST_F(Sampling, ABlowCompleteBeforeStopIsStoredWhereItWasMeantToGo)
+TEST_F(Sampling, ABlowReportedAfterStopIsNeverStored)
 {
     acquiredPile(0, 1);
     start();
     ASSERT_TRUE(blowStored(pulse(0.0f, 1000.0f), {}, 1));
     ASSERT_TRUE(board->WaitUntilReading(10000));
+    const std::vector<float> before = pile().m_arrRaw[0].m_arrSamples;
     board->QueueBlow(pulse(0.0f, 2000.0f), {});
     // The block is in, its message not yet handled: then the engineer stops.
     QElapsedTimer t;
@@ -501,13 +502,15 @@ TEST_F(Sampling, ABlowCompleteBeforeStopIsStoredWhereItWasMeantToGo)
         QThread::msleep(1);
     ASSERT_TRUE(view->m_Sample.m_Link.m_bDone.load());
     ASSERT_TRUE(run(ID_STOP_SAMPLING));
-    ASSERT_TRUE(waitUntil([&] { return waves() == 2; }));
-    EXPECT_NEAR(peakOf(pile().m_arrRaw[0]), 1000.0f, 0.5);
-    EXPECT_NEAR(peakOf(pile().m_arrRaw[1]), 2000.0f, 0.5);
+    ASSERT_TRUE(waitUntil([&] { return view->m_strStatus == kStopped; }));
+    ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
+    ViewFixture::settle();
+    EXPECT_EQ(waves(), 1);
+    EXPECT_EQ(pile().m_arrRaw[0].m_arrSamples, before);
     EXPECT_EQ(view->m_bSampling, 0);
     EXPECT_FALSE(boxShown());
-    ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
-    EXPECT_EQ(board->ReadRequests().size(), 2u);
+    EXPECT_EQ(board->ReadRequests().size(), 2u) << "sampling does not start again";
+    EXPECT_TRUE(enabled(ID_START_SAMPLING));
 }
 
 TEST_F(Sampling, SamplingParameterChangesOnlySensorAndSensitivities)

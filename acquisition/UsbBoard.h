@@ -11,6 +11,7 @@
 
 struct libusb_context;
 struct libusb_device;
+struct timeval;
 
 namespace xoq {
 
@@ -30,6 +31,10 @@ public:
     int UsbAbortTransfer(int32_t handle) override;
 
     const BoardSettings& Settings() const { return m_settings; }
+
+protected:
+    // One round of libusb's event handling for a block read (tests make it fail).
+    virtual int HandleEvents(libusb_context* ctx, timeval* tv, int* completed);
 
 private:
     struct Device;

@@ -2,9 +2,8 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <system_error>
 #include <unistd.h>
@@ -288,35 +287,31 @@ void UsbAcquisitionThread(CUsbSample* link, unsigned generation)
     link->m_bThreadRunning = false;
 }
 
+int UnprivilegedAcquisitionNice(int current, uint64_t niceLimit)
+{
+    // RLIMIT_NICE lets a thread go down to 20 minus the limit.
+    const int allowed = 20 - int(std::min<uint64_t>(niceLimit, 40));
+    return std::min(current, std::max(allowed, kAcquisitionNice));
+}
+
 int RaiseAcquisitionPriority()
 {
-    const pthread_t self = pthread_self();
-    const int top = sched_get_priority_max(SCHED_FIFO);
-    sched_param p{};
-    p.sched_priority = top;
-    if (pthread_setschedparam(self, SCHED_FIFO, &p) == 0)
-        return SCHED_FIFO;
-    // An unprivileged user may be granted a lower real-time priority.
+    // A normal thread at a raised nice value, never a real-time one: a real-time thread that
+    // spun would starve the rest of the system (an emulated board included).
+    const id_t tid = id_t(gettid());
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, tid);
+    if (errno != 0)
+        return 0;
+    if (now <= kAcquisitionNice)
+        return now;
+    if (setpriority(PRIO_PROCESS, tid, kAcquisitionNice) == 0)
+        return kAcquisitionNice;
     rlimit rl{};
-    if (getrlimit(RLIMIT_RTPRIO, &rl) == 0 && rl.rlim_cur > 0) {
-        p.sched_priority = int(std::min<rlim_t>(rl.rlim_cur, rlim_t(top)));
-        if (pthread_setschedparam(self, SCHED_FIFO, &p) == 0)
-            return SCHED_FIFO;
-    }
-    // Else the lowest nice value this thread may take (RLIMIT_NICE allows 20 - limit).
-    int lowest = 0;
-    if (getrlimit(RLIMIT_NICE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
-        lowest = std::max(-20, 20 - int(std::min<rlim_t>(rl.rlim_cur, 40)));
-    else
-        lowest = -20;
-    const pid_t tid = gettid();
-    for (int nice = lowest; nice < 0; ++nice) {
-        if (setpriority(PRIO_PROCESS, id_t(tid), nice) == 0)
-            break;
-    }
-    int policy = SCHED_OTHER;
-    pthread_getschedparam(self, &policy, &p);
-    return policy;
+    if (getrlimit(RLIMIT_NICE, &rl) != 0)
+        return now;
+    const int target = UnprivilegedAcquisitionNice(now, uint64_t(rl.rlim_cur));
+    return target < now && setpriority(PRIO_PROCESS, tid, target) == 0 ? target : now;
 }
 
 }

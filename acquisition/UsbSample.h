@@ -139,9 +139,14 @@ private:
 // The thread routine: one run per blow.
 void UsbAcquisitionThread(CUsbSample* link, unsigned generation);
 
-// Raises the calling thread to the highest priority the system allows it (real-time first,
-// then the lowest nice value); quietly keeps what it has when it may not. The scheduling
-// policy in force afterwards.
+// The acquisition thread's priority: the strongest of the normal threads' levels, never a
+// real-time class.
+inline constexpr int kAcquisitionNice = -10;
+// Where a thread at nice `current` may go towards kAcquisitionNice without the privilege,
+// under an RLIMIT_NICE of `niceLimit`.
+int UnprivilegedAcquisitionNice(int current, uint64_t niceLimit);
+// Raises the calling thread to kAcquisitionNice, or as far towards it as RLIMIT_NICE allows;
+// quietly keeps what it has when it may not. The thread's nice value afterwards.
 int RaiseAcquisitionPriority();
 
 }

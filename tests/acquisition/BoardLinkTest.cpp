@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -438,33 +443,99 @@ TEST_F(BoardLink, DestroyedDuringTheReadAbortsAndPostsNothing)
     EXPECT_EQ(board->OpenHandles(), 1);
 }
 
-TEST(BoardLinkPriority, HighestTheSystemAllows)
+namespace {
+
+constexpr int kCapSysNice = 23;
+
+// The calling thread's capability sets (capabilities belong to the thread).
+bool threadCapabilities(__user_cap_header_struct* header, __user_cap_data_struct (&data)[2])
 {
+    *header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    return syscall(SYS_capget, header, data) == 0;
+}
+
+bool hasSysNice()
+{
+    __user_cap_header_struct header{};
+    __user_cap_data_struct data[2]{};
+    return threadCapabilities(&header, data) && (data[kCapSysNice / 32].effective & (1u << (kCapSysNice % 32)));
+}
+
+bool dropSysNice()
+{
+    __user_cap_header_struct header{};
+    __user_cap_data_struct data[2]{};
+    if (!threadCapabilities(&header, data))
+        return false;
+    data[kCapSysNice / 32].effective &= ~(1u << (kCapSysNice % 32));
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+struct Raised {
+    int reported = 99;
+    int nice = 99;
     int policy = -1;
-    int priority = -1;
-    int reported = -1;
+};
+
+// RaiseAcquisitionPriority on a fresh thread, with or without the privilege to raise.
+Raised raiseOnAThread(bool privileged)
+{
+    Raised r;
     std::thread t([&] {
-        reported = RaiseAcquisitionPriority();
+        if (!privileged && !dropSysNice())
+            return;
+        r.reported = RaiseAcquisitionPriority();
+        errno = 0;
+        r.nice = getpriority(PRIO_PROCESS, id_t(gettid()));
         sched_param p{};
-        pthread_getschedparam(pthread_self(), &policy, &p);
-        priority = p.sched_priority;
+        pthread_getschedparam(pthread_self(), &r.policy, &p);
     });
     t.join();
-    EXPECT_EQ(reported, policy);
-    // Probe what this process may take: a real-time thread at the top, or none at all.
-    int probePolicy = -1;
-    std::thread probe([&] {
-        sched_param p{};
-        p.sched_priority = sched_get_priority_max(SCHED_FIFO);
-        probePolicy = pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0 ? SCHED_FIFO : SCHED_OTHER;
-    });
-    probe.join();
-    if (probePolicy == SCHED_FIFO) {
-        EXPECT_EQ(policy, SCHED_FIFO);
-        EXPECT_EQ(priority, sched_get_priority_max(SCHED_FIFO));
-    } else {
-        rlimit rl{};
-        getrlimit(RLIMIT_RTPRIO, &rl);
-        EXPECT_EQ(policy, rl.rlim_cur > 0 ? SCHED_FIFO : SCHED_OTHER);
-    }
+    return r;
+}
+
+int niceOfAFreshThread()
+{
+    int nice = 0;
+    std::thread t([&] { nice = getpriority(PRIO_PROCESS, id_t(gettid())); });
+    t.join();
+    return nice;
+}
+
+}
+
+TEST(BoardLinkPriority, WithoutThePrivilegeTheNiceLimitBoundsTheRaise)
+{
+    // RLIMIT_NICE n allows down to 20 - n; the raise stops at -10 and never lowers a thread.
+    const struct {
+        int current;
+        uint64_t limit;
+        int nice;
+    } cases[] = {
+        {0, 0, 0},   {0, 20, 0},   {0, 24, -4},  {0, 30, -10}, {0, 40, -10}, {0, uint64_t(RLIM_INFINITY), -10},
+        {5, 10, 5},  {5, 17, 3},   {19, 0, 19},  {-12, 40, -12}, {-10, 35, -10},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnprivilegedAcquisitionNice(c.current, c.limit), c.nice) << c.current << " under " << c.limit;
+}
+
+TEST(BoardLinkPriority, TheThreadIsRaisedToMinusTenAndNeverRealTime)
+{
+    const int base = niceOfAFreshThread();
+    // Without the privilege and with no nice limit the thread stays where it is.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NICE, &saved), 0);
+    const rlimit none{0, saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NICE, &none), 0);
+    const Raised kept = raiseOnAThread(false);
+    ASSERT_EQ(setrlimit(RLIMIT_NICE, &saved), 0);
+    EXPECT_EQ(kept.policy, SCHED_OTHER);
+    EXPECT_EQ(kept.nice, base);
+    EXPECT_EQ(kept.reported, base);
+    if (!hasSysNice())
+        GTEST_SKIP() << "this process may not raise a thread";
+    const Raised r = raiseOnAThread(true);
+    EXPECT_EQ(r.policy, SCHED_OTHER) << "never a real-time class";
+    EXPECT_EQ(r.nice, std::min(base, -10));
+    EXPECT_EQ(r.reported, r.nice);
 }

@@ -14,10 +14,12 @@
 
 #include <QCoreApplication>
 
+#include <libusb.h>
 #include <linux/usbdevice_fs.h>
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -484,6 +486,52 @@ TEST_F(UsbBackend, AbortFromAnotherThreadEndsTheRead)
     EXPECT_EQ(board.discards(), 1);
     // The board is still usable.
     EXPECT_EQ(usb->UsbReadRegister(h, 0xE600), 0x00);
+    usb->UsbCloseDevice(h);
+}
+
+namespace {
+
+// The backend with libusb's event handling failing while `failing` is set.
+class FailingEvents : public CUsbBoard {
+public:
+    using CUsbBoard::CUsbBoard;
+    std::atomic<bool> failing{true};
+
+protected:
+    int HandleEvents(libusb_context* ctx, timeval* tv, int* completed) override
+    {
+        if (failing)
+            return LIBUSB_ERROR_OTHER;
+        return CUsbBoard::HandleEvents(ctx, tv, completed);
+    }
+};
+
+}
+
+TEST_F(UsbBackend, EventHandlingThatKeepsFailingGivesTheReadUp)
+{
+    auto failing = std::make_unique<FailingEvents>(BoardSettings{});
+    FailingEvents* events = failing.get();
+    usb = std::move(failing);
+    const int32_t h = usb->UsbOpenDevice(1);
+    ASSERT_GT(h, 0);
+    std::vector<uint8_t> buffer(10240, 0xEE);
+    auto f = readAsync(h, buffer.data(), 10240);
+    ASSERT_TRUE(board.waitForBulk(1));
+    const bool ended = endsWithin(f);
+    // A read that did not give up ends now, so that the test cannot hang.
+    events->failing = false;
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(f.get(), std::make_pair(0, 0u));
+    EXPECT_EQ(board.discards(), 1) << "the transfer was cancelled";
+
+    // The transfer given up ends in the next read's event handling; that read gets its block.
+    auto g = readAsync(h, buffer.data(), 10240);
+    ASSERT_TRUE(board.waitForBulk(2));
+    board.deliver(std::vector<uint8_t>(10240, 0x3C));
+    ASSERT_TRUE(endsWithin(g));
+    EXPECT_EQ(g.get(), std::make_pair(1, 10240u));
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0x3C; }));
     usb->UsbCloseDevice(h);
 }
 

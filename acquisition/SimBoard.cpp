@@ -55,11 +55,13 @@ uint8_t CSimBoard::UsbReadRegister(int32_t handle, uint16_t address)
     return it == m_registers.end() ? 0 : it->second;
 }
 
-void CSimBoard::UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value)
+int CSimBoard::UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_open.count(handle))
-        return;
+    if (!m_open.count(handle) || !m_bResponding)
+        return 0;
+    if (m_nFailWriteIn >= 0 && m_nFailWriteIn-- == 0)
+        return 0;
     m_writes.push_back({handle, address, value});
     if (address == reg::DelayCount) {
         // The delay control's latch bits say which byte of the count this is.
@@ -70,6 +72,7 @@ void CSimBoard::UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value
             m_delayCount = uint16_t((m_delayCount & 0x00FF) | (value << 8));
     }
     m_registers[address] = value;
+    return 1;
 }
 
 int CSimBoard::UsbReadBlock(int32_t handle, void* buffer, uint32_t* count, int, int, int)
@@ -197,6 +200,12 @@ void CSimBoard::SetResponding(bool responding)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_bResponding = responding;
+}
+
+void CSimBoard::FailWrite(int n)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nFailWriteIn = n;
 }
 
 void CSimBoard::SetGainHighByte(uint8_t value)

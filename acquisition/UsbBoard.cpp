@@ -207,13 +207,14 @@ uint8_t CUsbBoard::UsbReadRegister(int32_t handle, uint16_t address)
     return rc == 1 ? value : 0xFF;
 }
 
-void CUsbBoard::UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value)
+int CUsbBoard::UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value)
 {
     const auto h = find(handle);
     if (!h)
-        return;
-    libusb_control_transfer(h->device->usb, kVendorOut, m_settings.writeRequest, address, 0, &value, 1,
-                            m_settings.controlTimeoutMs);
+        return 0;
+    const int rc = libusb_control_transfer(h->device->usb, kVendorOut, m_settings.writeRequest, address, 0, &value,
+                                           1, m_settings.controlTimeoutMs);
+    return rc == 1 ? 1 : 0;
 }
 
 int CUsbBoard::HandleEvents(libusb_context* ctx, timeval* tv, int* completed)

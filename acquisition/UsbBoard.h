@@ -26,7 +26,7 @@ public:
     int32_t UsbOpenDevice(int index) override;
     void UsbCloseDevice(int32_t handle) override;
     uint8_t UsbReadRegister(int32_t handle, uint16_t address) override;
-    void UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value) override;
+    int UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value) override;
     int UsbReadBlock(int32_t handle, void* buffer, uint32_t* count, int flag1, int flag2, int flag3) override;
     int UsbAbortTransfer(int32_t handle) override;
 

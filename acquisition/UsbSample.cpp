@@ -36,9 +36,9 @@ CUsbSample::~CUsbSample()
     WaitForThread();
 }
 
-void CUsbSample::Write(uint16_t address, uint8_t value)
+bool CUsbSample::Write(uint16_t address, uint8_t value)
 {
-    m_pBoard->UsbWriteRegister(m_hDevice, address, value);
+    return m_pBoard->UsbWriteRegister(m_hDevice, address, value) != 0;
 }
 
 int CUsbSample::OpenDevice()
@@ -93,10 +93,12 @@ void CUsbSample::PrepareParameters()
     m_wGain = uint16_t(m_wGain * 5);
 }
 
-void CUsbSample::ResetFifos()
+bool CUsbSample::ResetFifos()
 {
     for (uint8_t v : {0x80, 0x02, 0x04, 0x06, 0x08, 0x00})
-        Write(reg::FifoReset, v);
+        if (!Write(reg::FifoReset, v))
+            return false;
+    return true;
 }
 
 void CUsbSample::PrepareDelay()
@@ -112,33 +114,30 @@ void CUsbSample::PrepareDelay()
     m_wDelayControl = c;
 }
 
-void CUsbSample::WriteDelay()
+bool CUsbSample::WriteDelay()
 {
     const uint8_t c = uint8_t(m_wDelayControl & 0x3F);
     const uint32_t d = uint32_t(m_dwDelayCount);
-    Write(reg::DelayControl, uint8_t(c | 0x80));
-    Write(reg::DelayCount, uint8_t(d & 0xFF));
-    Write(reg::DelayControl, uint8_t(c | 0x40));
-    Write(reg::DelayCount, uint8_t((d >> 8) & 0xFF));
-    Write(reg::DelayControl, uint8_t(c | 0xC0));
+    return Write(reg::DelayControl, uint8_t(c | 0x80)) && Write(reg::DelayCount, uint8_t(d & 0xFF)) &&
+           Write(reg::DelayControl, uint8_t(c | 0x40)) && Write(reg::DelayCount, uint8_t((d >> 8) & 0xFF)) &&
+           Write(reg::DelayControl, uint8_t(c | 0xC0));
 }
 
-void CUsbSample::WriteMode()
+bool CUsbSample::WriteMode()
 {
-    Write(reg::Mode, uint8_t(ModeValue()));
+    return Write(reg::Mode, uint8_t(ModeValue()));
 }
 
-void CUsbSample::WriteByteCount()
+bool CUsbSample::WriteByteCount()
 {
     const uint32_t w = m_dwByteCount / 2;
-    Write(reg::Length0, uint8_t(w & 0xFF));
-    Write(reg::Length1, uint8_t((w >> 8) & 0xFF));
-    Write(reg::Length2, uint8_t((w >> 16) & 0xFF));
+    return Write(reg::Length0, uint8_t(w & 0xFF)) && Write(reg::Length1, uint8_t((w >> 8) & 0xFF)) &&
+           Write(reg::Length2, uint8_t((w >> 16) & 0xFF));
 }
 
-void CUsbSample::StopMode()
+bool CUsbSample::StopMode()
 {
-    Write(reg::Mode, 0);
+    return Write(reg::Mode, 0);
 }
 
 bool CUsbSample::CanArm() const
@@ -159,19 +158,24 @@ int CUsbSample::StartAcquisition()
     if (!CanArm())
         return 0;
     PrepareParameters();
-    ResetFifos();
-    Write(reg::Clear7, 0);
-    Write(reg::Run, 0);
-    const uint16_t interval = uint16_t(m_dwInterval & 0xFFFF);
-    Write(reg::IntervalHigh, uint8_t(interval >> 8));
-    Write(reg::IntervalLow, uint8_t(interval & 0xFF));
-    Write(reg::FilterGain, uint8_t((m_wAnalogFilter * 16 + m_wGain) & 0xFF));
     PrepareDelay();
-    WriteDelay();
-    Write(reg::TriggerLevel, uint8_t(m_wLevelValue));
-    Write(reg::Clear2, 0);
-    WriteMode();
-    WriteByteCount();
+    const uint16_t interval = uint16_t(m_dwInterval & 0xFFFF);
+    // Every write must be taken: a board that does not answer costs one write's time-out,
+    // not one per register.
+    const bool programmed = ResetFifos() && Write(reg::Clear7, 0) && Write(reg::Run, 0) &&
+                            Write(reg::IntervalHigh, uint8_t(interval >> 8)) &&
+                            Write(reg::IntervalLow, uint8_t(interval & 0xFF)) &&
+                            Write(reg::FilterGain, uint8_t((m_wAnalogFilter * 16 + m_wGain) & 0xFF)) && WriteDelay() &&
+                            Write(reg::TriggerLevel, uint8_t(m_wLevelValue)) && Write(reg::Clear2, 0);
+    if (!programmed)
+        return 0;
+    if (!WriteMode())
+        return 0;
+    if (!WriteByteCount()) {
+        // Armed with a wrong length: back to idle if the board takes it.
+        StopMode();
+        return 0;
+    }
     m_bDone = 0;
     m_bStop = 0;
 
@@ -181,8 +185,8 @@ int CUsbSample::StartAcquisition()
     if (!LaunchThread([this, generation] { UsbAcquisitionThread(this, generation); })) {
         m_bThreadRunning = false;
         m_bReadPending = false;
-        Write(reg::Run, 0);
-        Write(reg::Mode, 0);
+        if (Write(reg::Run, 0))
+            StopMode();
         return 0;
     }
     return 1;
@@ -277,10 +281,10 @@ void UsbAcquisitionThread(CUsbSample* link, unsigned generation)
     link->m_bReadPending = false;
 
     std::this_thread::sleep_for(kSettleTime);
-    // A read that failed leaves the run register as it is; a short block is no blow.
-    if (ok)
-        board.UsbWriteRegister(h, reg::Run, 0);
-    board.UsbWriteRegister(h, reg::Mode, 0);
+    // A read that failed leaves the run register as it is; a short block is no blow. A
+    // board that misses a write is not asked again.
+    if (!ok || board.UsbWriteRegister(h, reg::Run, 0))
+        board.UsbWriteRegister(h, reg::Mode, 0);
     const int complete = ok && count == wanted ? 1 : 0;
     link->m_bDone = complete;
     link->Post(generation, complete);

@@ -65,7 +65,8 @@ public:
     // 1 when the board was programmed and the thread started. Refused (0, nothing written)
     // without a handle or a frame buffer, for a block larger than the frame buffer, for a
     // sample count other than 1024, 2048, 4096 or 8192 after clamping, and for a trigger
-    // mode without a mode value.
+    // mode without a mode value. 0 also when the board does not take a write: the
+    // programming ends there.
     int StartAcquisition();
     // Whether StartAcquisition would arm the board with the parameters as they stand.
     bool CanArm() const;
@@ -79,14 +80,15 @@ public:
     void WaitForThread();
     bool IsThreadRunning() const { return m_bThreadRunning.load(); }
 
-    // The programming steps, in the order StartAcquisition uses them.
+    // The programming steps, in the order StartAcquisition uses them. Those that write
+    // stop at the first write the board does not take and give false.
     void PrepareParameters();
-    void ResetFifos();
+    bool ResetFifos();
     void PrepareDelay();
-    void WriteDelay();
-    void WriteMode();
-    void WriteByteCount();
-    void StopMode();
+    bool WriteDelay();
+    bool WriteMode();
+    bool WriteByteCount();
+    bool StopMode();
     // 8, 24 or 40; -1 for a trigger mode without a value.
     int ModeValue() const;
 
@@ -117,7 +119,7 @@ protected:
 
 private:
     friend void UsbAcquisitionThread(CUsbSample* link, unsigned generation);
-    void Write(uint16_t address, uint8_t value);
+    bool Write(uint16_t address, uint8_t value);
     // On the link's own thread: passes a block's outcome on to the notify window, unless a
     // later start has made it stale.
     void Deliver(unsigned generation, int wParam);

@@ -102,9 +102,9 @@ public:
     {
         return m_board->UsbReadRegister(handle, address);
     }
-    void UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value) override
+    int UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value) override
     {
-        m_board->UsbWriteRegister(handle, address, value);
+        return m_board->UsbWriteRegister(handle, address, value);
     }
     int UsbReadBlock(int32_t handle, void* buffer, uint32_t* count, int f1, int f2, int f3) override
     {
@@ -373,6 +373,44 @@ TEST_F(BoardLink, RefusedStartsWriteNothing)
         EXPECT_TRUE(board->ReadRequests().empty());
         EXPECT_FALSE(link->IsThreadRunning());
     }
+}
+
+TEST_F(BoardLink, TheFirstWriteTheBoardMissesEndsTheStart)
+{
+    // The 22 writes of the worked example; the mode is the 19th.
+    const Writes sequence = {
+        {0xE604, 0x80}, {0xE604, 0x02}, {0xE604, 0x04}, {0xE604, 0x06}, {0xE604, 0x08}, {0xE604, 0x00},
+        {0xA007, 0x00}, {0xA000, 0x00}, {0xA00B, 0x01}, {0xA00A, 0x2C}, {0xA00C, 0x1A},
+        {0xA004, 0xA0}, {0xA005, 0x8F}, {0xA004, 0x60}, {0xA005, 0x05}, {0xA004, 0xE0},
+        {0xA001, 0x40}, {0xA002, 0x00}, {0xA00F, 0x08},
+        {0xA010, 0x00}, {0xA011, 0x14}, {0xA012, 0x00},
+    };
+    const size_t modeAt = 18;
+    for (size_t missed = 0; missed < sequence.size(); ++missed) {
+        SCOPED_TRACE(testing::Message() << "write " << missed << " missed");
+        board = std::make_shared<CSimBoard>();
+        make();
+        ASSERT_EQ(link->OpenDevice(), 1);
+        set({1024, -100, 0, 1, 4, 300, 2, 1});
+        board->FailWrite(int(missed));
+        EXPECT_EQ(link->StartAcquisition(), 0);
+        // Nothing after the missed write, except the idle mode once the board was armed.
+        Writes want(sequence.begin(), sequence.begin() + long(missed));
+        if (missed > modeAt)
+            want.emplace_back(0xA00F, 0x00);
+        EXPECT_EQ(writesOf(*board), want);
+        EXPECT_TRUE(board->ReadRequests().empty());
+        EXPECT_FALSE(link->IsThreadRunning());
+    }
+    // A board that answers nothing: not one write is taken, no read begins.
+    board = std::make_shared<CSimBoard>();
+    make();
+    ASSERT_EQ(link->OpenDevice(), 1);
+    set({1024, 0, 0, 1});
+    board->SetResponding(false);
+    EXPECT_EQ(link->StartAcquisition(), 0);
+    EXPECT_TRUE(board->Writes().empty());
+    EXPECT_TRUE(board->ReadRequests().empty());
 }
 
 TEST_F(BoardLink, NoThreadLeavesTheBoardIdle)

@@ -440,6 +440,22 @@ TEST_F(Sampling, WithoutABoardStartSaysSoAndStaysIdle)
     EXPECT_TRUE(board->ReadRequests().empty());
 }
 
+TEST_F(Sampling, ABoardThatTakesNoWriteFailsTheStartAndStaysIdle)
+{
+    acquiredPile(0);
+    board->SetResponding(false);
+    ASSERT_TRUE(run(ID_START_SAMPLING));
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("采集设备无法启动，请检查连接后重试！")});
+    EXPECT_EQ(view->m_bSampling, 0);
+    EXPECT_EQ(doc->m_bSampling, 0);
+    EXPECT_FALSE(boxShown());
+    EXPECT_TRUE(board->Writes().empty());
+    EXPECT_TRUE(board->ReadRequests().empty());
+    EXPECT_FALSE(view->m_Sample.m_Link.IsThreadRunning());
+    board->SetResponding(true);
+    EXPECT_TRUE(enabled(ID_START_SAMPLING));
+}
+
 TEST_F(Sampling, ALengthTheBoardIsNotArmedForIsRefused)
 {
     for (int samples : {3000, 500, 9000}) {

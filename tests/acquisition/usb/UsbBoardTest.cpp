@@ -402,7 +402,7 @@ TEST_F(UsbBackend, RegistersThroughVendorControlTransfers)
 {
     const int32_t h = usb->UsbOpenDevice(usb->UsbGetDeviceCount());
     ASSERT_GT(h, 0);
-    usb->UsbWriteRegister(h, 0xA00F, 0x28);
+    EXPECT_EQ(usb->UsbWriteRegister(h, 0xA00F, 0x28), 1);
     board.setRegister(0xA012, 0x5A);
     EXPECT_EQ(usb->UsbReadRegister(h, 0xA012), 0x5A);
     EXPECT_EQ(usb->UsbReadRegister(h, 0xE600), 0x00);
@@ -415,12 +415,14 @@ TEST_F(UsbBackend, RegistersThroughVendorControlTransfers)
     };
     EXPECT_EQ(board.controls(), want);
 
-    // A board that does not answer reads 0xFF; an unknown handle sends nothing.
+    // A board that does not answer reads 0xFF and takes no write; an unknown handle sends
+    // nothing.
     board.stallControls(true);
     EXPECT_EQ(usb->UsbReadRegister(h, 0xE600), 0xFF);
+    EXPECT_EQ(usb->UsbWriteRegister(h, 0xA000, 1), 0);
     EXPECT_EQ(usb->UsbReadRegister(h + 100, 0xE600), 0xFF);
-    usb->UsbWriteRegister(h + 100, 0xA000, 1);
-    EXPECT_EQ(board.controls().size(), want.size() + 1);
+    EXPECT_EQ(usb->UsbWriteRegister(h + 100, 0xA000, 1), 0);
+    EXPECT_EQ(board.controls().size(), want.size() + 2);
     usb->UsbCloseDevice(h);
 }
 
@@ -606,6 +608,26 @@ TEST_F(UsbBackend, TheLinkProgramsTheBoardAndReadsABlow)
         link.CloseDevice();
         EXPECT_EQ(board.writes().back(), std::make_pair(uint16_t(0xA00F), uint8_t(0)));
     }
+}
+
+TEST_F(UsbBackend, ABoardThatStopsAnsweringEndsTheStartAtTheFirstWrite)
+{
+    std::shared_ptr<CUsbBoard> shared(std::move(usb));
+    std::vector<uint8_t> frames(CUsbSample::kFrameBufferBytes);
+    CUsbSample link(shared);
+    ASSERT_EQ(link.OpenDevice(), 1);
+    link.m_pFrameBuffer = frames.data();
+    link.m_wSampleCount = 1024;
+    link.m_wTriggerMode = 1;
+    board.stallControls(true);
+    const size_t before = board.controls().size();
+    EXPECT_EQ(link.StartAcquisition(), 0);
+    // One control transfer, not one per register: each could wait for its time-out.
+    EXPECT_EQ(board.controls().size(), before + 1);
+    EXPECT_TRUE(board.bulkLengths().empty());
+    EXPECT_FALSE(link.IsThreadRunning());
+    board.stallControls(false);
+    link.CloseDevice();
 }
 
 int main(int argc, char** argv)

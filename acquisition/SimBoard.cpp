@@ -299,7 +299,9 @@ void CSimBoard::EncodeFrames(const Reply& reply, uint8_t* buffer, uint32_t frame
 CSimBoard::Reply CSimBoard::MakeUpBlow(uint32_t frames)
 {
     // A blow on a sound 10 m pile at 3600 m/s: a half-sine hammer pulse and its echo from
-    // the toe 2L/c later, on a small offset with a little noise. Called with the lock held.
+    // the toe 2L/c later, on a small offset with a little noise. The board's sensor is a
+    // velocity sensor, whose voltage runs negative with the blow (the conversion turns it
+    // upright). Called with the lock held.
     const unsigned blow = m_nMadeUp++;
     const double intervalUs =
         std::max(1, int(m_registers[reg::IntervalLow]) | (int(m_registers[reg::IntervalHigh]) << 8));
@@ -319,7 +321,7 @@ CSimBoard::Reply CSimBoard::MakeUpBlow(uint32_t frames)
         noise = noise * 1103515245u + 12345u;
         const double jitter = (double((noise >> 16) & 0x7FFF) / 32767.0 - 0.5) * 4.0;
         const double t = (double(i) - double(trigger)) * intervalUs;
-        const double v = amplitude * (halfSine(t) + 0.25 * halfSine(t - echoUs));
+        const double v = -amplitude * (halfSine(t) + 0.25 * halfSine(t - echoUs));
         r.ch1[i] = float(3.0 + v + jitter);
         r.ch2[i] = float(2.0 + 0.7 * v - jitter);
     }

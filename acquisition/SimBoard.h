@@ -3,7 +3,8 @@
 // for the tests: it keeps every register write in order and answers block reads from a
 // script of blows given in millivolts, short blocks, failures and aborted reads. A read with
 // nothing scripted waits, like a board waiting for a blow, until a reply is queued or the
-// read is aborted; with automatic blows on, it makes up a blow of its own after a pause.
+// read is aborted; with automatic blows on, it makes up a blow of its own after a pause, as
+// a velocity sensor gives it.
 #include "BoardDevice.h"
 
 #include <condition_variable>

@@ -63,9 +63,9 @@ public:
     int IsDeviceReady();
     int StartSampling();
     // 1 when the board was programmed and the thread started. Refused (0, nothing written)
-    // without a handle or a frame buffer, for a block larger than the frame buffer, for a
-    // sample count other than 1024, 2048, 4096 or 8192 after clamping, and for a trigger
-    // mode without a mode value. 0 also when the board does not take a write: the
+    // without a handle or a frame buffer, for a sample count other than 1024, 2048, 4096 or
+    // 8192 after clamping (with those the block always fits the frame buffer), and for a
+    // trigger mode without a mode value. 0 also when the board does not take a write: the
     // programming ends there.
     int StartAcquisition();
     // Whether StartAcquisition would arm the board with the parameters as they stand.

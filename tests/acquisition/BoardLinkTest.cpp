@@ -353,7 +353,6 @@ TEST_F(BoardLink, RefusedStartsWriteNothing)
         {"no board", {1024, 0, 0, 1}, false, true},
         {"no frame buffer", {1024, 0, 0, 1}, true, false},
         {"length not offered", {3000, 0, 0, 1}, true, true},
-        {"block past the buffer", {8000, -10, 0, 1}, true, true},
         {"no mode value", {1024, 0, 0, 4}, true, true},
         {"no mode value either", {1024, 0, 0, 0}, true, true},
     };

@@ -1,7 +1,8 @@
 // The libusb backend against a board emulated with umockdev: a USB device in a test bed whose
 // usbdevfs requests are answered here, in the test process. The emulated board keeps a
 // register file for the vendor control transfers, holds a bulk IN request until the test
-// hands it a block, gives discarded requests back as cancelled, and can be pulled out.
+// hands it a block, gives discarded requests back as cancelled, can have a kernel driver
+// or another program on its interface, and can be pulled out.
 // Runs under umockdev-wrapper, which preloads the library that redirects /sys and /dev.
 // umockdev's GLib headers name struct fields "signals": they come before any Qt header.
 #include <umockdev.h>
@@ -138,6 +139,19 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_discards;
     }
+    // The driver the interface is bound to: a kernel driver's name, "usbfs" while a program
+    // holds it, "" for none.
+    std::string driver()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_driver;
+    }
+    // Kernel drivers let go of the interface and bound to it again, in order.
+    std::vector<std::string> driverEvents()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_driverEvents;
+    }
     // Register writes in order, from the control transfers.
     boardtest::Writes writes()
     {
@@ -165,6 +179,19 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stall = on;
+    }
+    // A kernel driver bound to the interface, or (with "usbfs") another program holding it.
+    void bindDriver(const std::string& name)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_driver = name;
+        m_driverEvents.clear();
+    }
+    // Whether the kernel knows the disconnect-and-claim request (older ones do not).
+    void setDisconnectClaim(bool known)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_disconnectClaim = known;
     }
     // Ends the waiting bulk request with `bytes` of the block.
     void deliver(std::vector<uint8_t> block)
@@ -218,20 +245,60 @@ private:
                                                USBDEVFS_CAP_BULK_SCATTER_GATHER;
             break;
         case USBDEVFS_CLAIMINTERFACE:
-            m_claimed.push_back(*static_cast<unsigned*>(pointer));
+            if (!m_driver.empty()) {
+                result = -1;
+                error = EBUSY;
+            } else {
+                claim(*static_cast<unsigned*>(pointer));
+            }
             break;
-        case USBDEVFS_DISCONNECT_CLAIM:
-            // Claims the interface, the kernel driver (none here) let go first.
-            m_claimed.push_back(static_cast<usbdevfs_disconnect_claim*>(pointer)->interface);
+        case USBDEVFS_DISCONNECT_CLAIM: {
+            // Lets a kernel driver go and claims the interface in one step; a driver named
+            // in the request with EXCEPT_DRIVER is left alone, and the claim fails.
+            const auto* dc = static_cast<usbdevfs_disconnect_claim*>(pointer);
+            const bool spared = (dc->flags & USBDEVFS_DISCONNECT_CLAIM_EXCEPT_DRIVER) && m_driver == dc->driver;
+            if (!m_disconnectClaim) {
+                result = -1;
+                error = ENOTTY;
+            } else if (spared || m_driver == "usbfs") {
+                result = -1;
+                error = EBUSY;
+            } else {
+                if (!m_driver.empty())
+                    detach();
+                claim(dc->interface);
+            }
             break;
+        }
         case USBDEVFS_RELEASEINTERFACE:
             m_released.push_back(*static_cast<unsigned*>(pointer));
+            m_driver.clear();
             break;
-        case USBDEVFS_IOCTL:  // to a kernel driver, of which there is none
-        case USBDEVFS_GETDRIVER:
-            result = -1;
-            error = ENODATA;  // no kernel driver to detach
+        case USBDEVFS_GETDRIVER: {
+            auto* gd = static_cast<usbdevfs_getdriver*>(pointer);
+            if (m_driver.empty()) {
+                result = -1;
+                error = ENODATA;
+            } else {
+                snprintf(gd->driver, sizeof gd->driver, "%s", m_driver.c_str());
+            }
             break;
+        }
+        case USBDEVFS_IOCTL: {
+            // Requests to the kernel driver of the interface.
+            const auto* command = static_cast<usbdevfs_ioctl*>(pointer);
+            if (command->ioctl_code == int(USBDEVFS_DISCONNECT) && !m_driver.empty() && m_driver != "usbfs") {
+                detach();
+            } else if (command->ioctl_code == int(USBDEVFS_CONNECT) && m_driver.empty() && !m_detached.empty()) {
+                m_driver = m_detached;
+                m_driverEvents.push_back("attach " + m_detached);
+                m_detached.clear();
+            } else {
+                result = -1;
+                error = ENODATA;
+            }
+            break;
+        }
         case USBDEVFS_SUBMITURB:
             if (m_gone) {
                 result = -1;
@@ -279,6 +346,18 @@ private:
     }
 
     // Called with the lock held.
+    void claim(unsigned interface)
+    {
+        m_claimed.push_back(interface);
+        m_driver = "usbfs";
+    }
+    void detach()
+    {
+        m_driverEvents.push_back("detach " + m_driver);
+        m_detached = m_driver;
+        m_driver.clear();
+    }
+
     void submit(usbdevfs_urb* urb)
     {
         Urb u;
@@ -342,6 +421,10 @@ private:
     std::deque<Urb> m_bulk;
     std::deque<Urb> m_done;
     int m_discards = 0;
+    std::string m_driver;
+    std::string m_detached;
+    std::vector<std::string> m_driverEvents;
+    bool m_disconnectClaim = true;
     bool m_stall = false;
     bool m_gone = false;
 };
@@ -396,6 +479,40 @@ TEST_F(UsbBackend, FindsTheBoardByItsIds)
     CUsbBoard elsewhere(other);
     EXPECT_EQ(elsewhere.UsbGetDeviceCount(), 0);
     EXPECT_EQ(elsewhere.UsbOpenDevice(elsewhere.UsbGetDeviceCount()), -1);
+}
+
+TEST_F(UsbBackend, AKernelDriverOnTheInterfaceIsDetachedAndGivenBack)
+{
+    const struct {
+        const char* kernel;
+        bool disconnectClaim;
+    } kernels[] = {{"disconnect and claim in one request", true}, {"detach, then claim", false}};
+    for (const auto& k : kernels) {
+        SCOPED_TRACE(k.kernel);
+        board.setDisconnectClaim(k.disconnectClaim);
+        board.bindDriver("usbtest");
+        const int32_t h = usb->UsbOpenDevice(1);
+        ASSERT_GT(h, 0);
+        EXPECT_EQ(board.driver(), "usbfs");
+        EXPECT_EQ(board.driverEvents(), std::vector<std::string>{"detach usbtest"});
+        EXPECT_EQ(usb->UsbReadRegister(h, 0xE600), 0x00);
+        usb->UsbCloseDevice(h);
+        EXPECT_EQ(board.driver(), "usbtest");
+        EXPECT_EQ(board.driverEvents(), (std::vector<std::string>{"detach usbtest", "attach usbtest"}));
+    }
+}
+
+TEST_F(UsbBackend, ABoardThatAnotherProgramHoldsIsLeftToIt)
+{
+    for (bool disconnectClaim : {true, false}) {
+        SCOPED_TRACE(disconnectClaim ? "disconnect and claim" : "detach, then claim");
+        board.setDisconnectClaim(disconnectClaim);
+        board.bindDriver("usbfs");
+        EXPECT_EQ(usb->UsbOpenDevice(1), -1);
+        EXPECT_EQ(board.driver(), "usbfs");
+        EXPECT_TRUE(board.driverEvents().empty());
+        EXPECT_TRUE(board.claimed().empty());
+    }
 }
 
 TEST_F(UsbBackend, RegistersThroughVendorControlTransfers)

@@ -153,17 +153,7 @@ TEST_F(BoardLink, WorkedExampleWrittenInOrder)
     // 1024 samples, 100 pre-trigger points, channel 1, signal trigger, medium level (code
     // 4), 300 us, gain 2, filter 1.
     const Writes got = start({1024, -100, 0, 1, 4, 300, 2, 1});
-    const Writes want = {
-        {0xE604, 0x80}, {0xE604, 0x02}, {0xE604, 0x04}, {0xE604, 0x06}, {0xE604, 0x08}, {0xE604, 0x00},
-        {0xA007, 0x00}, {0xA000, 0x00},
-        {0xA00B, 0x01}, {0xA00A, 0x2C},              // 300 us
-        {0xA00C, 0x1A},                              // 1 x 16 + 2 x 5
-        {0xA004, 0xA0}, {0xA005, 0x8F}, {0xA004, 0x60}, {0xA005, 0x05}, {0xA004, 0xE0},  // D = 1423
-        {0xA001, 0x40},                              // 4 x 16
-        {0xA002, 0x00},
-        {0xA00F, 0x08},
-        {0xA010, 0x00}, {0xA011, 0x14}, {0xA012, 0x00},  // 5120 words
-    };
+    const Writes& want = boardtest::kWorkedExampleWrites;
     EXPECT_EQ(got, want);
     EXPECT_EQ(board->ReadRequests(), std::vector<uint32_t>{10240});
     EXPECT_EQ(link->m_wSampleCount, 1280);
@@ -376,15 +366,7 @@ TEST_F(BoardLink, RefusedStartsWriteNothing)
 
 TEST_F(BoardLink, TheFirstWriteTheBoardMissesEndsTheStart)
 {
-    // The 22 writes of the worked example; the mode is the 19th.
-    const Writes sequence = {
-        {0xE604, 0x80}, {0xE604, 0x02}, {0xE604, 0x04}, {0xE604, 0x06}, {0xE604, 0x08}, {0xE604, 0x00},
-        {0xA007, 0x00}, {0xA000, 0x00}, {0xA00B, 0x01}, {0xA00A, 0x2C}, {0xA00C, 0x1A},
-        {0xA004, 0xA0}, {0xA005, 0x8F}, {0xA004, 0x60}, {0xA005, 0x05}, {0xA004, 0xE0},
-        {0xA001, 0x40}, {0xA002, 0x00}, {0xA00F, 0x08},
-        {0xA010, 0x00}, {0xA011, 0x14}, {0xA012, 0x00},
-    };
-    const size_t modeAt = 18;
+    const Writes& sequence = boardtest::kWorkedExampleWrites;
     for (size_t missed = 0; missed < sequence.size(); ++missed) {
         SCOPED_TRACE(testing::Message() << "write " << missed << " missed");
         board = std::make_shared<CSimBoard>();
@@ -395,7 +377,7 @@ TEST_F(BoardLink, TheFirstWriteTheBoardMissesEndsTheStart)
         EXPECT_EQ(link->StartAcquisition(), 0);
         // Nothing after the missed write, except the idle mode once the board was armed.
         Writes want(sequence.begin(), sequence.begin() + long(missed));
-        if (missed > modeAt)
+        if (missed > boardtest::kWorkedExampleArmedAt)
             want.emplace_back(0xA00F, 0x00);
         EXPECT_EQ(writesOf(*board), want);
         EXPECT_TRUE(board->ReadRequests().empty());

@@ -695,13 +695,7 @@ TEST_F(UsbBackend, TheLinkProgramsTheBoardAndReadsABlow)
         link.m_wAnalogFilter = 1;
         ASSERT_EQ(link.StartAcquisition(), 1);
         ASSERT_TRUE(board.waitForBulk(1));
-        const boardtest::Writes want = {
-            {0xE604, 0x80}, {0xE604, 0x02}, {0xE604, 0x04}, {0xE604, 0x06}, {0xE604, 0x08}, {0xE604, 0x00},
-            {0xA007, 0x00}, {0xA000, 0x00}, {0xA00B, 0x01}, {0xA00A, 0x2C}, {0xA00C, 0x1A},
-            {0xA004, 0xA0}, {0xA005, 0x8F}, {0xA004, 0x60}, {0xA005, 0x05}, {0xA004, 0xE0},
-            {0xA001, 0x40}, {0xA002, 0x00}, {0xA00F, 0x08},
-            {0xA010, 0x00}, {0xA011, 0x14}, {0xA012, 0x00},
-        };
+        const boardtest::Writes& want = boardtest::kWorkedExampleWrites;
         EXPECT_EQ(board.writes(), want);
         EXPECT_EQ(board.bulkLengths(), std::vector<int>{10240});
         board.deliver(std::vector<uint8_t>(10240, 0x5A));

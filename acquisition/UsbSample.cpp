@@ -167,9 +167,7 @@ int CUsbSample::StartAcquisition()
                             Write(reg::IntervalLow, uint8_t(interval & 0xFF)) &&
                             Write(reg::FilterGain, uint8_t((m_wAnalogFilter * 16 + m_wGain) & 0xFF)) && WriteDelay() &&
                             Write(reg::TriggerLevel, uint8_t(m_wLevelValue)) && Write(reg::Clear2, 0);
-    if (!programmed)
-        return 0;
-    if (!WriteMode())
+    if (!programmed || !WriteMode())
         return 0;
     if (!WriteByteCount()) {
         // Armed with a wrong length: back to idle if the board takes it.

@@ -19,7 +19,9 @@ public:
     virtual void UsbCloseDevice(int32_t handle) = 0;
     // The register's byte; 0xFF when the board does not answer (or the handle is unknown).
     virtual uint8_t UsbReadRegister(int32_t handle, uint16_t address) = 0;
-    virtual void UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value) = 0;
+    // Nonzero when the board took the value; 0 when it did not answer (or the handle is
+    // unknown).
+    virtual int UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value) = 0;
     // Reads *count bytes in one transfer; *count becomes the bytes received. Blocks until
     // the transfer ends or UsbAbortTransfer cancels it. Nonzero when it ended normally (a
     // short block still ends normally). The three flags are the driver's; the link passes

@@ -55,11 +55,13 @@ uint8_t CSimBoard::UsbReadRegister(int32_t handle, uint16_t address)
     return it == m_registers.end() ? 0 : it->second;
 }
 
-void CSimBoard::UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value)
+int CSimBoard::UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_open.count(handle))
-        return;
+    if (!m_open.count(handle) || !m_bResponding)
+        return 0;
+    if (m_nFailWriteIn >= 0 && m_nFailWriteIn-- == 0)
+        return 0;
     m_writes.push_back({handle, address, value});
     if (address == reg::DelayCount) {
         // The delay control's latch bits say which byte of the count this is.
@@ -70,6 +72,7 @@ void CSimBoard::UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value
             m_delayCount = uint16_t((m_delayCount & 0x00FF) | (value << 8));
     }
     m_registers[address] = value;
+    return 1;
 }
 
 int CSimBoard::UsbReadBlock(int32_t handle, void* buffer, uint32_t* count, int, int, int)
@@ -199,6 +202,12 @@ void CSimBoard::SetResponding(bool responding)
     m_bResponding = responding;
 }
 
+void CSimBoard::FailWrite(int n)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nFailWriteIn = n;
+}
+
 void CSimBoard::SetGainHighByte(uint8_t value)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -290,7 +299,9 @@ void CSimBoard::EncodeFrames(const Reply& reply, uint8_t* buffer, uint32_t frame
 CSimBoard::Reply CSimBoard::MakeUpBlow(uint32_t frames)
 {
     // A blow on a sound 10 m pile at 3600 m/s: a half-sine hammer pulse and its echo from
-    // the toe 2L/c later, on a small offset with a little noise. Called with the lock held.
+    // the toe 2L/c later, on a small offset with a little noise. The board's sensor is a
+    // velocity sensor, whose voltage runs negative with the blow (the conversion turns it
+    // upright). Called with the lock held.
     const unsigned blow = m_nMadeUp++;
     const double intervalUs =
         std::max(1, int(m_registers[reg::IntervalLow]) | (int(m_registers[reg::IntervalHigh]) << 8));
@@ -310,7 +321,7 @@ CSimBoard::Reply CSimBoard::MakeUpBlow(uint32_t frames)
         noise = noise * 1103515245u + 12345u;
         const double jitter = (double((noise >> 16) & 0x7FFF) / 32767.0 - 0.5) * 4.0;
         const double t = (double(i) - double(trigger)) * intervalUs;
-        const double v = amplitude * (halfSine(t) + 0.25 * halfSine(t - echoUs));
+        const double v = -amplitude * (halfSine(t) + 0.25 * halfSine(t - echoUs));
         r.ch1[i] = float(3.0 + v + jitter);
         r.ch2[i] = float(2.0 + 0.7 * v - jitter);
     }

@@ -3,7 +3,8 @@
 // for the tests: it keeps every register write in order and answers block reads from a
 // script of blows given in millivolts, short blocks, failures and aborted reads. A read with
 // nothing scripted waits, like a board waiting for a blow, until a reply is queued or the
-// read is aborted; with automatic blows on, it makes up a blow of its own after a pause.
+// read is aborted; with automatic blows on, it makes up a blow of its own after a pause, as
+// a velocity sensor gives it.
 #include "BoardDevice.h"
 
 #include <condition_variable>
@@ -41,7 +42,7 @@ public:
     int32_t UsbOpenDevice(int index) override;
     void UsbCloseDevice(int32_t handle) override;
     uint8_t UsbReadRegister(int32_t handle, uint16_t address) override;
-    void UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value) override;
+    int UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value) override;
     int UsbReadBlock(int32_t handle, void* buffer, uint32_t* count, int flag1, int flag2, int flag3) override;
     int UsbAbortTransfer(int32_t handle) override;
 
@@ -57,7 +58,11 @@ public:
 
     // --- The board's state.
     void SetDeviceCount(int count);  // 1 at first; negative: counting fails
-    void SetResponding(bool responding);  // a board that does not answer reads 0xFF
+    // A board that does not answer reads 0xFF and takes no writes.
+    void SetResponding(bool responding);
+    // The n-th register write from now (0: the next one) is not taken, as by a board that
+    // missed it; the writes after it are.
+    void FailWrite(int n);
     // The high byte of the gain-code words, which the front end must ignore.
     void SetGainHighByte(uint8_t value);
     // The cable is pulled: open handles stop answering, a pending read fails, no board is
@@ -87,6 +92,7 @@ private:
     std::condition_variable m_cv;
     int m_nDevices = 1;
     bool m_bResponding = true;
+    int m_nFailWriteIn = -1;
     uint8_t m_gainHighByte = 0;
     bool m_bAuto = false;
     int m_nAutoDelayMs = 1500;

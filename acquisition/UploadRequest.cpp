@@ -17,6 +17,18 @@ int16_t i16At(const char* data, int pos)
     return int16_t(uint16_t(uint8_t(data[pos])) | uint16_t(uint8_t(data[pos + 1])) << 8);
 }
 
+// A header whose frame has not all arrived yet may still be one: it is kept for the next
+// read, but the scan goes on past it, since a stray header could claim any length.
+bool MayBecomeFrame(const char* data, int pos, int count)
+{
+    if (uint8_t(data[pos]) != kFrameStart)
+        return false;
+    if (count - pos < 6)
+        return true;
+    const int len = i16At(data, pos + 1);
+    return uint8_t(data[pos + 5]) == kFrameStart && len >= kMinFrameLength && len + kFrameOverhead > count - pos;
+}
+
 // The texts go out as UTF-8: the count is the number of bytes that follow, whatever the
 // characters, so the server never has to guess where a text ends.
 struct Texts {
@@ -94,26 +106,21 @@ std::vector<int> CReplyScanner::Feed(const char* data, int count)
     m_pending.append(data, count);
     const char* d = m_pending.constData();
     const int n = int(m_pending.size());
+    int waiting = -1;  // the first header after the last frame that still waits for its end
     int p = 0;
     while (p < n) {
-        if (uint8_t(d[p]) != kFrameStart) {
-            ++p;
-            continue;
-        }
-        // Not enough for the header yet, or a header whose frame has not all arrived.
-        if (n - p < 6)
-            break;
-        const int len = i16At(d, p + 1);
-        if (uint8_t(d[p + 5]) == kFrameStart && len >= kMinFrameLength && len + kFrameOverhead > n - p)
-            break;
         if (IsReplyFrame(d, p, n)) {
             values.push_back(ReplyFrameValue(d, p));
-            p += len + kFrameOverhead;
-        } else {
-            ++p;
+            p += i16At(d, p + 1) + kFrameOverhead;
+            // The scan has passed the headers before this frame for good.
+            waiting = -1;
+            continue;
         }
+        if (waiting < 0 && MayBecomeFrame(d, p, n))
+            waiting = p;
+        ++p;
     }
-    m_pending.remove(0, p);
+    m_pending.remove(0, waiting < 0 ? n : waiting);
     return values;
 }
 

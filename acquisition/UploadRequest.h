@@ -37,7 +37,8 @@ bool IsReplyFrame(const char* data, int pos, int count);
 int ReplyFrameValue(const char* data, int pos);
 
 // Finds the frames in the received bytes as they come, however the reads cut them: bytes
-// that start no frame are skipped one by one, a frame cut short waits for the rest.
+// that start no frame are skipped one by one, a frame cut short waits for the rest while the
+// scan goes on past its header, so a stray header claiming a long frame hides nothing after it.
 class CReplyScanner {
 public:
     // The progress values of the frames completed by these bytes, in order.

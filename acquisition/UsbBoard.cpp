@@ -4,7 +4,11 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 namespace xoq {
@@ -33,10 +37,29 @@ constexpr uint8_t kVendorOut = uint8_t(LIBUSB_ENDPOINT_OUT) | uint8_t(LIBUSB_REQ
 
 // How often the block read looks again at a transfer that does not end.
 constexpr int kEventPollMs = 200;
+// Event handling that fails this often in one read gives the transfer up, so that the read
+// returns instead of spinning; the pause keeps the tries apart.
+constexpr int kMaxEventFailures = 5;
+constexpr auto kEventRetryPause = std::chrono::milliseconds(20);
 
-void LIBUSB_CALL markDone(libusb_transfer* transfer)
+// One block read. The transfer reads into the read's own buffer: a transfer that was given
+// up may still end later, in another read's event handling, and must then touch nothing of
+// the caller's. Whoever of the callback and the reader comes last frees it.
+struct BlockRead {
+    enum : int { Running, Ended, Left };
+    int done = 0;  // libusb's completion flag, set by the callback
+    std::atomic<int> state{Running};
+    std::vector<unsigned char> data;
+};
+
+void LIBUSB_CALL blockEnded(libusb_transfer* transfer)
 {
-    *static_cast<int*>(transfer->user_data) = 1;
+    auto* read = static_cast<BlockRead*>(transfer->user_data);
+    read->done = 1;
+    if (read->state.exchange(BlockRead::Ended) == BlockRead::Left) {
+        delete read;
+        libusb_free_transfer(transfer);
+    }
 }
 
 // The boards of the list with our ids, in list order; the caller unrefs the list.
@@ -184,13 +207,19 @@ uint8_t CUsbBoard::UsbReadRegister(int32_t handle, uint16_t address)
     return rc == 1 ? value : 0xFF;
 }
 
-void CUsbBoard::UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value)
+int CUsbBoard::UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value)
 {
     const auto h = find(handle);
     if (!h)
-        return;
-    libusb_control_transfer(h->device->usb, kVendorOut, m_settings.writeRequest, address, 0, &value, 1,
-                            m_settings.controlTimeoutMs);
+        return 0;
+    const int rc = libusb_control_transfer(h->device->usb, kVendorOut, m_settings.writeRequest, address, 0, &value,
+                                           1, m_settings.controlTimeoutMs);
+    return rc == 1 ? 1 : 0;
+}
+
+int CUsbBoard::HandleEvents(libusb_context* ctx, timeval* tv, int* completed)
+{
+    return libusb_handle_events_timeout_completed(ctx, tv, completed);
 }
 
 int CUsbBoard::UsbReadBlock(int32_t handle, void* buffer, uint32_t* count, int, int, int)
@@ -208,32 +237,47 @@ int CUsbBoard::UsbReadBlock(int32_t handle, void* buffer, uint32_t* count, int, 
     libusb_transfer* t = libusb_alloc_transfer(0);
     if (!t)
         return 0;
-    int done = 0;
-    libusb_fill_bulk_transfer(t, h->device->usb, m_settings.blockEndpoint, static_cast<unsigned char*>(buffer),
-                              int(wanted), markDone, &done, 0);
+    auto* read = new BlockRead;
+    read->data.resize(wanted);
+    libusb_fill_bulk_transfer(t, h->device->usb, m_settings.blockEndpoint, read->data.data(), int(wanted),
+                              blockEnded, read, 0);
     {
         std::lock_guard<std::mutex> lock(h->mutex);
         if (libusb_submit_transfer(t) != 0) {
             libusb_free_transfer(t);
+            delete read;
             return 0;
         }
         h->pending = t;
     }
     timeval tv{0, kEventPollMs * 1000};
-    while (!done) {
-        const int rc = libusb_handle_events_timeout_completed(ctx, &tv, &done);
-        // When events cannot be handled the transfer is given up; it still has to end
-        // before its buffer may go.
-        if (rc < 0 && rc != LIBUSB_ERROR_INTERRUPTED && !done)
+    int failures = 0;
+    while (!read->done) {
+        const int rc = HandleEvents(ctx, &tv, &read->done);
+        if (rc >= 0 || rc == LIBUSB_ERROR_INTERRUPTED || read->done)
+            continue;
+        // Events that cannot be handled: the transfer is cancelled, and given up when its
+        // end cannot be handled either.
+        if (++failures == 1)
             libusb_cancel_transfer(t);
+        if (failures >= kMaxEventFailures)
+            break;
+        std::this_thread::sleep_for(kEventRetryPause);
     }
     {
         std::lock_guard<std::mutex> lock(h->mutex);
         h->pending = nullptr;
     }
+    if (!read->done && read->state.exchange(BlockRead::Left) != BlockRead::Ended) {
+        qWarning("The acquisition board's block read was given up: USB events cannot be handled.");
+        return 0;
+    }
     const bool ok = t->status == LIBUSB_TRANSFER_COMPLETED;
-    *count = uint32_t(std::max(0, t->actual_length));
+    const uint32_t got = uint32_t(std::clamp(t->actual_length, 0, int(wanted)));
+    std::memcpy(buffer, read->data.data(), got);
+    *count = got;
     libusb_free_transfer(t);
+    delete read;
     return ok ? 1 : 0;
 }
 

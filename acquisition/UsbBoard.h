@@ -11,6 +11,7 @@
 
 struct libusb_context;
 struct libusb_device;
+struct timeval;
 
 namespace xoq {
 
@@ -25,11 +26,15 @@ public:
     int32_t UsbOpenDevice(int index) override;
     void UsbCloseDevice(int32_t handle) override;
     uint8_t UsbReadRegister(int32_t handle, uint16_t address) override;
-    void UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value) override;
+    int UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value) override;
     int UsbReadBlock(int32_t handle, void* buffer, uint32_t* count, int flag1, int flag2, int flag3) override;
     int UsbAbortTransfer(int32_t handle) override;
 
     const BoardSettings& Settings() const { return m_settings; }
+
+protected:
+    // One round of libusb's event handling for a block read (tests make it fail).
+    virtual int HandleEvents(libusb_context* ctx, timeval* tv, int* completed);
 
 private:
     struct Device;

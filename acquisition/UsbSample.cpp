@@ -2,9 +2,8 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <system_error>
 #include <unistd.h>
@@ -27,6 +26,9 @@ CUsbSample::CUsbSample() : CUsbSample(ProgramBoard()) {}
 CUsbSample::CUsbSample(std::shared_ptr<CBoardDevice> board)
     : m_pBoard(std::move(board)), m_pRelay(std::make_unique<QObject>())
 {
+    m_pAbortTimer = new QTimer(m_pRelay.get());
+    m_pAbortTimer->setInterval(int(kAbortRetry.count()));
+    QObject::connect(m_pAbortTimer, &QTimer::timeout, m_pRelay.get(), [this] { RepeatAbort(); });
 }
 
 CUsbSample::~CUsbSample()
@@ -34,9 +36,9 @@ CUsbSample::~CUsbSample()
     WaitForThread();
 }
 
-void CUsbSample::Write(uint16_t address, uint8_t value)
+bool CUsbSample::Write(uint16_t address, uint8_t value)
 {
-    m_pBoard->UsbWriteRegister(m_hDevice, address, value);
+    return m_pBoard->UsbWriteRegister(m_hDevice, address, value) != 0;
 }
 
 int CUsbSample::OpenDevice()
@@ -91,10 +93,12 @@ void CUsbSample::PrepareParameters()
     m_wGain = uint16_t(m_wGain * 5);
 }
 
-void CUsbSample::ResetFifos()
+bool CUsbSample::ResetFifos()
 {
     for (uint8_t v : {0x80, 0x02, 0x04, 0x06, 0x08, 0x00})
-        Write(reg::FifoReset, v);
+        if (!Write(reg::FifoReset, v))
+            return false;
+    return true;
 }
 
 void CUsbSample::PrepareDelay()
@@ -110,33 +114,30 @@ void CUsbSample::PrepareDelay()
     m_wDelayControl = c;
 }
 
-void CUsbSample::WriteDelay()
+bool CUsbSample::WriteDelay()
 {
     const uint8_t c = uint8_t(m_wDelayControl & 0x3F);
     const uint32_t d = uint32_t(m_dwDelayCount);
-    Write(reg::DelayControl, uint8_t(c | 0x80));
-    Write(reg::DelayCount, uint8_t(d & 0xFF));
-    Write(reg::DelayControl, uint8_t(c | 0x40));
-    Write(reg::DelayCount, uint8_t((d >> 8) & 0xFF));
-    Write(reg::DelayControl, uint8_t(c | 0xC0));
+    return Write(reg::DelayControl, uint8_t(c | 0x80)) && Write(reg::DelayCount, uint8_t(d & 0xFF)) &&
+           Write(reg::DelayControl, uint8_t(c | 0x40)) && Write(reg::DelayCount, uint8_t((d >> 8) & 0xFF)) &&
+           Write(reg::DelayControl, uint8_t(c | 0xC0));
 }
 
-void CUsbSample::WriteMode()
+bool CUsbSample::WriteMode()
 {
-    Write(reg::Mode, uint8_t(ModeValue()));
+    return Write(reg::Mode, uint8_t(ModeValue()));
 }
 
-void CUsbSample::WriteByteCount()
+bool CUsbSample::WriteByteCount()
 {
     const uint32_t w = m_dwByteCount / 2;
-    Write(reg::Length0, uint8_t(w & 0xFF));
-    Write(reg::Length1, uint8_t((w >> 8) & 0xFF));
-    Write(reg::Length2, uint8_t((w >> 16) & 0xFF));
+    return Write(reg::Length0, uint8_t(w & 0xFF)) && Write(reg::Length1, uint8_t((w >> 8) & 0xFF)) &&
+           Write(reg::Length2, uint8_t((w >> 16) & 0xFF));
 }
 
-void CUsbSample::StopMode()
+bool CUsbSample::StopMode()
 {
-    Write(reg::Mode, 0);
+    return Write(reg::Mode, 0);
 }
 
 bool CUsbSample::CanArm() const
@@ -157,28 +158,33 @@ int CUsbSample::StartAcquisition()
     if (!CanArm())
         return 0;
     PrepareParameters();
-    ResetFifos();
-    Write(reg::Clear7, 0);
-    Write(reg::Run, 0);
-    const uint16_t interval = uint16_t(m_dwInterval & 0xFFFF);
-    Write(reg::IntervalHigh, uint8_t(interval >> 8));
-    Write(reg::IntervalLow, uint8_t(interval & 0xFF));
-    Write(reg::FilterGain, uint8_t((m_wAnalogFilter * 16 + m_wGain) & 0xFF));
     PrepareDelay();
-    WriteDelay();
-    Write(reg::TriggerLevel, uint8_t(m_wLevelValue));
-    Write(reg::Clear2, 0);
-    WriteMode();
-    WriteByteCount();
+    const uint16_t interval = uint16_t(m_dwInterval & 0xFFFF);
+    // Every write must be taken: a board that does not answer costs one write's time-out,
+    // not one per register.
+    const bool programmed = ResetFifos() && Write(reg::Clear7, 0) && Write(reg::Run, 0) &&
+                            Write(reg::IntervalHigh, uint8_t(interval >> 8)) &&
+                            Write(reg::IntervalLow, uint8_t(interval & 0xFF)) &&
+                            Write(reg::FilterGain, uint8_t((m_wAnalogFilter * 16 + m_wGain) & 0xFF)) && WriteDelay() &&
+                            Write(reg::TriggerLevel, uint8_t(m_wLevelValue)) && Write(reg::Clear2, 0);
+    if (!programmed || !WriteMode())
+        return 0;
+    if (!WriteByteCount()) {
+        // Armed with a wrong length: back to idle if the board takes it.
+        StopMode();
+        return 0;
+    }
     m_bDone = 0;
     m_bStop = 0;
 
     const unsigned generation = ++m_nGeneration;
     m_bThreadRunning = true;
+    m_bReadPending = true;
     if (!LaunchThread([this, generation] { UsbAcquisitionThread(this, generation); })) {
         m_bThreadRunning = false;
-        Write(reg::Run, 0);
-        Write(reg::Mode, 0);
+        m_bReadPending = false;
+        if (Write(reg::Run, 0))
+            StopMode();
         return 0;
     }
     return 1;
@@ -198,7 +204,23 @@ int CUsbSample::StopSampling()
 {
     m_bDone = 0;
     m_bStop = 1;
-    return m_pBoard->UsbAbortTransfer(m_hDevice);
+    const int aborted = m_pBoard->UsbAbortTransfer(m_hDevice);
+    // A board ignores an abort that comes before its read is under way: keep aborting
+    // until the read has seen one.
+    if (m_bReadPending.load()) {
+        m_nStopGeneration = m_nGeneration;
+        m_pAbortTimer->start();
+    }
+    return aborted;
+}
+
+void CUsbSample::RepeatAbort()
+{
+    if (!m_bReadPending.load() || m_nStopGeneration != m_nGeneration) {
+        m_pAbortTimer->stop();
+        return;
+    }
+    m_pBoard->UsbAbortTransfer(m_hDevice);
 }
 
 void CUsbSample::CloseDevice()
@@ -223,6 +245,7 @@ void CUsbSample::WaitForThread()
         std::this_thread::sleep_for(kAbortRetry);
     }
     m_thread.join();
+    m_pAbortTimer->stop();
 }
 
 void CUsbSample::Post(unsigned generation, int wParam)
@@ -253,47 +276,44 @@ void UsbAcquisitionThread(CUsbSample* link, unsigned generation)
         count = 0;  // stopped before the read began
     else
         ok = board.UsbReadBlock(h, link->m_pFrameBuffer, &count, 1, 0, 0);
+    link->m_bReadPending = false;
 
     std::this_thread::sleep_for(kSettleTime);
-    // A read that failed leaves the run register as it is; a short block is no blow.
-    if (ok)
-        board.UsbWriteRegister(h, reg::Run, 0);
-    board.UsbWriteRegister(h, reg::Mode, 0);
+    // A read that failed leaves the run register as it is; a short block is no blow. A
+    // board that misses a write is not asked again.
+    if (!ok || board.UsbWriteRegister(h, reg::Run, 0))
+        board.UsbWriteRegister(h, reg::Mode, 0);
     const int complete = ok && count == wanted ? 1 : 0;
     link->m_bDone = complete;
     link->Post(generation, complete);
     link->m_bThreadRunning = false;
 }
 
+int UnprivilegedAcquisitionNice(int current, uint64_t niceLimit)
+{
+    // RLIMIT_NICE lets a thread go down to 20 minus the limit.
+    const int allowed = 20 - int(std::min<uint64_t>(niceLimit, 40));
+    return std::min(current, std::max(allowed, kAcquisitionNice));
+}
+
 int RaiseAcquisitionPriority()
 {
-    const pthread_t self = pthread_self();
-    const int top = sched_get_priority_max(SCHED_FIFO);
-    sched_param p{};
-    p.sched_priority = top;
-    if (pthread_setschedparam(self, SCHED_FIFO, &p) == 0)
-        return SCHED_FIFO;
-    // An unprivileged user may be granted a lower real-time priority.
+    // A normal thread at a raised nice value, never a real-time one: a real-time thread that
+    // spun would starve the rest of the system (an emulated board included).
+    const id_t tid = id_t(gettid());
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, tid);
+    if (errno != 0)
+        return 0;
+    if (now <= kAcquisitionNice)
+        return now;
+    if (setpriority(PRIO_PROCESS, tid, kAcquisitionNice) == 0)
+        return kAcquisitionNice;
     rlimit rl{};
-    if (getrlimit(RLIMIT_RTPRIO, &rl) == 0 && rl.rlim_cur > 0) {
-        p.sched_priority = int(std::min<rlim_t>(rl.rlim_cur, rlim_t(top)));
-        if (pthread_setschedparam(self, SCHED_FIFO, &p) == 0)
-            return SCHED_FIFO;
-    }
-    // Else the lowest nice value this thread may take (RLIMIT_NICE allows 20 - limit).
-    int lowest = 0;
-    if (getrlimit(RLIMIT_NICE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
-        lowest = std::max(-20, 20 - int(std::min<rlim_t>(rl.rlim_cur, 40)));
-    else
-        lowest = -20;
-    const pid_t tid = gettid();
-    for (int nice = lowest; nice < 0; ++nice) {
-        if (setpriority(PRIO_PROCESS, id_t(tid), nice) == 0)
-            break;
-    }
-    int policy = SCHED_OTHER;
-    pthread_getschedparam(self, &policy, &p);
-    return policy;
+    if (getrlimit(RLIMIT_NICE, &rl) != 0)
+        return now;
+    const int target = UnprivilegedAcquisitionNice(now, uint64_t(rl.rlim_cur));
+    return target < now && setpriority(PRIO_PROCESS, tid, target) == 0 ? target : now;
 }
 
 }

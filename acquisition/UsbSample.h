@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -62,12 +63,15 @@ public:
     int IsDeviceReady();
     int StartSampling();
     // 1 when the board was programmed and the thread started. Refused (0, nothing written)
-    // without a handle or a frame buffer, for a block larger than the frame buffer, for a
-    // sample count other than 1024, 2048, 4096 or 8192 after clamping, and for a trigger
-    // mode without a mode value.
+    // without a handle or a frame buffer, for a sample count other than 1024, 2048, 4096 or
+    // 8192 after clamping (with those the block always fits the frame buffer), and for a
+    // trigger mode without a mode value. 0 also when the board does not take a write: the
+    // programming ends there.
     int StartAcquisition();
     // Whether StartAcquisition would arm the board with the parameters as they stand.
     bool CanArm() const;
+    // Aborts the read; when the board's read is not under way yet, the abort is repeated
+    // until the read has ended, so a Stop is never lost.
     int StopSampling();
     // Ends a pending read and the thread first; writes the idle mode and closes the board.
     void CloseDevice();
@@ -76,14 +80,15 @@ public:
     void WaitForThread();
     bool IsThreadRunning() const { return m_bThreadRunning.load(); }
 
-    // The programming steps, in the order StartAcquisition uses them.
+    // The programming steps, in the order StartAcquisition uses them. Those that write
+    // stop at the first write the board does not take and give false.
     void PrepareParameters();
-    void ResetFifos();
+    bool ResetFifos();
     void PrepareDelay();
-    void WriteDelay();
-    void WriteMode();
-    void WriteByteCount();
-    void StopMode();
+    bool WriteDelay();
+    bool WriteMode();
+    bool WriteByteCount();
+    bool StopMode();
     // 8, 24 or 40; -1 for a trigger mode without a value.
     int ModeValue() const;
 
@@ -114,25 +119,36 @@ protected:
 
 private:
     friend void UsbAcquisitionThread(CUsbSample* link, unsigned generation);
-    void Write(uint16_t address, uint8_t value);
+    bool Write(uint16_t address, uint8_t value);
     // On the link's own thread: passes a block's outcome on to the notify window, unless a
     // later start has made it stale.
     void Deliver(unsigned generation, int wParam);
     void Post(unsigned generation, int wParam);
+    // On the link's own thread, while a Stop waits for the read to end.
+    void RepeatAbort();
 
     std::shared_ptr<CBoardDevice> m_pBoard;
     std::thread m_thread;
     std::atomic<bool> m_bThreadRunning{false};
+    // From the start until the thread's block read has returned (or was never begun).
+    std::atomic<bool> m_bReadPending{false};
     unsigned m_nGeneration = 0;
+    unsigned m_nStopGeneration = 0;  // the start a repeating abort belongs to
     std::unique_ptr<QObject> m_pRelay;
+    QTimer* m_pAbortTimer = nullptr;  // owned by the relay
 };
 
 // The thread routine: one run per blow.
 void UsbAcquisitionThread(CUsbSample* link, unsigned generation);
 
-// Raises the calling thread to the highest priority the system allows it (real-time first,
-// then the lowest nice value); quietly keeps what it has when it may not. The scheduling
-// policy in force afterwards.
+// The acquisition thread's priority: the strongest of the normal threads' levels, never a
+// real-time class.
+inline constexpr int kAcquisitionNice = -10;
+// Where a thread at nice `current` may go towards kAcquisitionNice without the privilege,
+// under an RLIMIT_NICE of `niceLimit`.
+int UnprivilegedAcquisitionNice(int current, uint64_t niceLimit);
+// Raises the calling thread to kAcquisitionNice, or as far towards it as RLIMIT_NICE allows;
+// quietly keeps what it has when it may not. The thread's nice value afterwards.
 int RaiseAcquisitionPriority();
 
 }

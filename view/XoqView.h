@@ -384,9 +384,6 @@ private:
     QPoint m_ptCacheScroll;
     // The window the front end's done message arrives at.
     CSamplingNotifier m_SamplingNotifier;
-    // Where the blow of the read under way was to go when Stop came: a block that was
-    // complete before the stop is still stored there.
-    int m_nChannelAtStop = 0;
 };
 
 }

@@ -174,8 +174,6 @@ void CXoqView::OnStartSampling()
 void CXoqView::OnStopSampling()
 {
     m_Sample.Stop();
-    if (m_bSampling)
-        m_nChannelAtStop = m_nCurChannel;
     const int waves = m_pPile ? m_pPile->m_nWaves : 0;
     m_nCurChannel = std::max(waves - 1, 0);
     EndSampling();
@@ -267,17 +265,13 @@ int CXoqView::OnSamplingDone(int wParam, int)
         EndSampling();
         return 0;
     }
-    // A block that was complete before Stop is stored all the same, where it was meant to
-    // go, but sampling does not start again.
-    const bool stopped = m_bSampling == 0;
-    if (wParam == 0) {
+    // After Stop nothing is stored, not even a block that came in just before it.
+    if (wParam == 0 || m_bSampling == 0) {
         m_strStatus = kStoppedText;
         UpdateCursorReadout(1);
         OnStopSampling();
         return 0;
     }
-    if (stopped)
-        m_nCurChannel = m_nChannelAtStop;
 
     m_Sample.SplitFrames();
     const int mode = m_pPile->m_Header.m_nChannelMode;
@@ -300,10 +294,6 @@ int CXoqView::OnSamplingDone(int wParam, int)
             m_nCurChannel += (kept1 != 0 ? 1 : 0) + (kept2 != 0 ? 1 : 0);
         m_ptCursor = QPoint(-1, -1);
         SetSampling(0);
-    }
-    if (stopped) {
-        EndSampling();
-        return 1;
     }
     const bool dropped = (kept1 == 0 && mode != 1) || (kept2 == 0 && mode != 0);
     if (dropped || continuous)

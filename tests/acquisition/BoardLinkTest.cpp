@@ -7,9 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace xoq;
@@ -81,6 +89,55 @@ protected:
     std::unique_ptr<CUsbSample> link;
 };
 
+// The simulated board behind a gate: a block read waits at the gate before the board's own
+// read begins, as a driver that is slow to set its transfer up.
+class GatedBoard : public CBoardDevice {
+public:
+    explicit GatedBoard(std::shared_ptr<CSimBoard> board) : m_board(std::move(board)) {}
+
+    int UsbGetDeviceCount() override { return m_board->UsbGetDeviceCount(); }
+    int32_t UsbOpenDevice(int index) override { return m_board->UsbOpenDevice(index); }
+    void UsbCloseDevice(int32_t handle) override { m_board->UsbCloseDevice(handle); }
+    uint8_t UsbReadRegister(int32_t handle, uint16_t address) override
+    {
+        return m_board->UsbReadRegister(handle, address);
+    }
+    int UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value) override
+    {
+        return m_board->UsbWriteRegister(handle, address, value);
+    }
+    int UsbReadBlock(int32_t handle, void* buffer, uint32_t* count, int f1, int f2, int f3) override
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_bArrived = true;
+            m_cv.notify_all();
+            m_cv.wait(lock, [this] { return m_bOpen; });
+        }
+        return m_board->UsbReadBlock(handle, buffer, count, f1, f2, f3);
+    }
+    int UsbAbortTransfer(int32_t handle) override { return m_board->UsbAbortTransfer(handle); }
+
+    bool WaitUntilAtTheGate()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::seconds(10), [this] { return m_bArrived; });
+    }
+    void OpenTheGate()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bOpen = true;
+        m_cv.notify_all();
+    }
+
+private:
+    std::shared_ptr<CSimBoard> m_board;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_bArrived = false;
+    bool m_bOpen = false;
+};
+
 class NoThreadLink : public CUsbSample {
 public:
     using CUsbSample::CUsbSample;
@@ -96,17 +153,7 @@ TEST_F(BoardLink, WorkedExampleWrittenInOrder)
     // 1024 samples, 100 pre-trigger points, channel 1, signal trigger, medium level (code
     // 4), 300 us, gain 2, filter 1.
     const Writes got = start({1024, -100, 0, 1, 4, 300, 2, 1});
-    const Writes want = {
-        {0xE604, 0x80}, {0xE604, 0x02}, {0xE604, 0x04}, {0xE604, 0x06}, {0xE604, 0x08}, {0xE604, 0x00},
-        {0xA007, 0x00}, {0xA000, 0x00},
-        {0xA00B, 0x01}, {0xA00A, 0x2C},              // 300 us
-        {0xA00C, 0x1A},                              // 1 x 16 + 2 x 5
-        {0xA004, 0xA0}, {0xA005, 0x8F}, {0xA004, 0x60}, {0xA005, 0x05}, {0xA004, 0xE0},  // D = 1423
-        {0xA001, 0x40},                              // 4 x 16
-        {0xA002, 0x00},
-        {0xA00F, 0x08},
-        {0xA010, 0x00}, {0xA011, 0x14}, {0xA012, 0x00},  // 5120 words
-    };
+    const Writes& want = boardtest::kWorkedExampleWrites;
     EXPECT_EQ(got, want);
     EXPECT_EQ(board->ReadRequests(), std::vector<uint32_t>{10240});
     EXPECT_EQ(link->m_wSampleCount, 1280);
@@ -249,6 +296,28 @@ TEST_F(BoardLink, StopDuringTheReadPostsZeroAndLeavesTheBoardIdle)
     EXPECT_EQ(catcher.received, (std::vector<int>{0, 1}));
 }
 
+TEST_F(BoardLink, AStopBeforeTheBoardsReadIsUnderWayStillEndsIt)
+{
+    auto gated = std::make_shared<GatedBoard>(board);
+    link = std::make_unique<CUsbSample>(gated);
+    link->m_hNotifyWnd = &catcher.notifier;
+    ASSERT_EQ(link->OpenDevice(), 1);
+    set({1024, 0, 0, 1});
+    ASSERT_EQ(link->StartAcquisition(), 1);
+    // The thread is past its own check of the stop flag; the board's read has not begun,
+    // so the board itself drops this abort.
+    ASSERT_TRUE(gated->WaitUntilAtTheGate());
+    link->StopSampling();
+    gated->OpenTheGate();
+    ASSERT_TRUE(catcher.waitFor(1));
+    EXPECT_EQ(catcher.received, std::vector<int>{0});
+    // A blow that comes afterwards finds no read.
+    board->QueueBlow({}, {});
+    catcher.drain();
+    EXPECT_EQ(catcher.received, std::vector<int>{0});
+    EXPECT_EQ(link->m_bDone.load(), 0);
+}
+
 TEST_F(BoardLink, AnAbortedBlowReportedAfterANewStartIsDropped)
 {
     start({1024, 0, 0, 1});
@@ -274,7 +343,6 @@ TEST_F(BoardLink, RefusedStartsWriteNothing)
         {"no board", {1024, 0, 0, 1}, false, true},
         {"no frame buffer", {1024, 0, 0, 1}, true, false},
         {"length not offered", {3000, 0, 0, 1}, true, true},
-        {"block past the buffer", {8000, -10, 0, 1}, true, true},
         {"no mode value", {1024, 0, 0, 4}, true, true},
         {"no mode value either", {1024, 0, 0, 0}, true, true},
     };
@@ -294,6 +362,36 @@ TEST_F(BoardLink, RefusedStartsWriteNothing)
         EXPECT_TRUE(board->ReadRequests().empty());
         EXPECT_FALSE(link->IsThreadRunning());
     }
+}
+
+TEST_F(BoardLink, TheFirstWriteTheBoardMissesEndsTheStart)
+{
+    const Writes& sequence = boardtest::kWorkedExampleWrites;
+    for (size_t missed = 0; missed < sequence.size(); ++missed) {
+        SCOPED_TRACE(testing::Message() << "write " << missed << " missed");
+        board = std::make_shared<CSimBoard>();
+        make();
+        ASSERT_EQ(link->OpenDevice(), 1);
+        set({1024, -100, 0, 1, 4, 300, 2, 1});
+        board->FailWrite(int(missed));
+        EXPECT_EQ(link->StartAcquisition(), 0);
+        // Nothing after the missed write, except the idle mode once the board was armed.
+        Writes want(sequence.begin(), sequence.begin() + long(missed));
+        if (missed > boardtest::kWorkedExampleArmedAt)
+            want.emplace_back(0xA00F, 0x00);
+        EXPECT_EQ(writesOf(*board), want);
+        EXPECT_TRUE(board->ReadRequests().empty());
+        EXPECT_FALSE(link->IsThreadRunning());
+    }
+    // A board that answers nothing: not one write is taken, no read begins.
+    board = std::make_shared<CSimBoard>();
+    make();
+    ASSERT_EQ(link->OpenDevice(), 1);
+    set({1024, 0, 0, 1});
+    board->SetResponding(false);
+    EXPECT_EQ(link->StartAcquisition(), 0);
+    EXPECT_TRUE(board->Writes().empty());
+    EXPECT_TRUE(board->ReadRequests().empty());
 }
 
 TEST_F(BoardLink, NoThreadLeavesTheBoardIdle)
@@ -364,33 +462,99 @@ TEST_F(BoardLink, DestroyedDuringTheReadAbortsAndPostsNothing)
     EXPECT_EQ(board->OpenHandles(), 1);
 }
 
-TEST(BoardLinkPriority, HighestTheSystemAllows)
+namespace {
+
+constexpr int kCapSysNice = 23;
+
+// The calling thread's capability sets (capabilities belong to the thread).
+bool threadCapabilities(__user_cap_header_struct* header, __user_cap_data_struct (&data)[2])
 {
+    *header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    return syscall(SYS_capget, header, data) == 0;
+}
+
+bool hasSysNice()
+{
+    __user_cap_header_struct header{};
+    __user_cap_data_struct data[2]{};
+    return threadCapabilities(&header, data) && (data[kCapSysNice / 32].effective & (1u << (kCapSysNice % 32)));
+}
+
+bool dropSysNice()
+{
+    __user_cap_header_struct header{};
+    __user_cap_data_struct data[2]{};
+    if (!threadCapabilities(&header, data))
+        return false;
+    data[kCapSysNice / 32].effective &= ~(1u << (kCapSysNice % 32));
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+struct Raised {
+    int reported = 99;
+    int nice = 99;
     int policy = -1;
-    int priority = -1;
-    int reported = -1;
+};
+
+// RaiseAcquisitionPriority on a fresh thread, with or without the privilege to raise.
+Raised raiseOnAThread(bool privileged)
+{
+    Raised r;
     std::thread t([&] {
-        reported = RaiseAcquisitionPriority();
+        if (!privileged && !dropSysNice())
+            return;
+        r.reported = RaiseAcquisitionPriority();
+        errno = 0;
+        r.nice = getpriority(PRIO_PROCESS, id_t(gettid()));
         sched_param p{};
-        pthread_getschedparam(pthread_self(), &policy, &p);
-        priority = p.sched_priority;
+        pthread_getschedparam(pthread_self(), &r.policy, &p);
     });
     t.join();
-    EXPECT_EQ(reported, policy);
-    // Probe what this process may take: a real-time thread at the top, or none at all.
-    int probePolicy = -1;
-    std::thread probe([&] {
-        sched_param p{};
-        p.sched_priority = sched_get_priority_max(SCHED_FIFO);
-        probePolicy = pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0 ? SCHED_FIFO : SCHED_OTHER;
-    });
-    probe.join();
-    if (probePolicy == SCHED_FIFO) {
-        EXPECT_EQ(policy, SCHED_FIFO);
-        EXPECT_EQ(priority, sched_get_priority_max(SCHED_FIFO));
-    } else {
-        rlimit rl{};
-        getrlimit(RLIMIT_RTPRIO, &rl);
-        EXPECT_EQ(policy, rl.rlim_cur > 0 ? SCHED_FIFO : SCHED_OTHER);
-    }
+    return r;
+}
+
+int niceOfAFreshThread()
+{
+    int nice = 0;
+    std::thread t([&] { nice = getpriority(PRIO_PROCESS, id_t(gettid())); });
+    t.join();
+    return nice;
+}
+
+}
+
+TEST(BoardLinkPriority, WithoutThePrivilegeTheNiceLimitBoundsTheRaise)
+{
+    // RLIMIT_NICE n allows down to 20 - n; the raise stops at -10 and never lowers a thread.
+    const struct {
+        int current;
+        uint64_t limit;
+        int nice;
+    } cases[] = {
+        {0, 0, 0},   {0, 20, 0},   {0, 24, -4},  {0, 30, -10}, {0, 40, -10}, {0, uint64_t(RLIM_INFINITY), -10},
+        {5, 10, 5},  {5, 17, 3},   {19, 0, 19},  {-12, 40, -12}, {-10, 35, -10},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UnprivilegedAcquisitionNice(c.current, c.limit), c.nice) << c.current << " under " << c.limit;
+}
+
+TEST(BoardLinkPriority, TheThreadIsRaisedToMinusTenAndNeverRealTime)
+{
+    const int base = niceOfAFreshThread();
+    // Without the privilege and with no nice limit the thread stays where it is.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NICE, &saved), 0);
+    const rlimit none{0, saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NICE, &none), 0);
+    const Raised kept = raiseOnAThread(false);
+    ASSERT_EQ(setrlimit(RLIMIT_NICE, &saved), 0);
+    EXPECT_EQ(kept.policy, SCHED_OTHER);
+    EXPECT_EQ(kept.nice, base);
+    EXPECT_EQ(kept.reported, base);
+    if (!hasSysNice())
+        GTEST_SKIP() << "this process may not raise a thread";
+    const Raised r = raiseOnAThread(true);
+    EXPECT_EQ(r.policy, SCHED_OTHER) << "never a real-time class";
+    EXPECT_EQ(r.nice, std::min(base, -10));
+    EXPECT_EQ(r.reported, r.nice);
 }

@@ -15,6 +15,22 @@ namespace boardtest {
 
 using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
 
+// The writes of a start for the worked example, in order: 1024 samples with 100 before the
+// trigger on channel 1, signal trigger, medium level (code 4), 300 us, gain 2, filter 1.
+inline const Writes kWorkedExampleWrites = {
+    {0xE604, 0x80}, {0xE604, 0x02}, {0xE604, 0x04}, {0xE604, 0x06}, {0xE604, 0x08}, {0xE604, 0x00},
+    {0xA007, 0x00}, {0xA000, 0x00},
+    {0xA00B, 0x01}, {0xA00A, 0x2C},                                                  // 300 us
+    {0xA00C, 0x1A},                                                                  // 1 x 16 + 2 x 5
+    {0xA004, 0xA0}, {0xA005, 0x8F}, {0xA004, 0x60}, {0xA005, 0x05}, {0xA004, 0xE0},  // D = 1423
+    {0xA001, 0x40},                                                                  // 4 x 16
+    {0xA002, 0x00},
+    {0xA00F, 0x08},                                                                  // armed
+    {0xA010, 0x00}, {0xA011, 0x14}, {0xA012, 0x00},                                  // 5120 words
+};
+// The index of the write that arms the board.
+inline constexpr size_t kWorkedExampleArmedAt = 18;
+
 // The register writes without their handle.
 inline Writes writesOf(const xoq::CSimBoard& board)
 {

@@ -88,14 +88,7 @@ TEST_F(Session, StartWritesTheWorkedExample)
     board->ClearWrites();
     ASSERT_EQ(sample->Start(), 1);
     ASSERT_TRUE(board->WaitUntilReading(10000));
-    const Writes want = {
-        {0xE604, 0x80}, {0xE604, 0x02}, {0xE604, 0x04}, {0xE604, 0x06}, {0xE604, 0x08}, {0xE604, 0x00},
-        {0xA007, 0x00}, {0xA000, 0x00}, {0xA00B, 0x01}, {0xA00A, 0x2C}, {0xA00C, 0x1A},
-        {0xA004, 0xA0}, {0xA005, 0x8F}, {0xA004, 0x60}, {0xA005, 0x05}, {0xA004, 0xE0},
-        {0xA001, 0x40}, {0xA002, 0x00}, {0xA00F, 0x08},
-        {0xA010, 0x00}, {0xA011, 0x14}, {0xA012, 0x00},
-    };
-    EXPECT_EQ(writesOf(*board), want);
+    EXPECT_EQ(writesOf(*board), boardtest::kWorkedExampleWrites);
     EXPECT_EQ(board->ReadRequests(), std::vector<uint32_t>{10240});
 }
 
@@ -327,22 +320,36 @@ TEST(SimulatedBoard, MakesUpBlowsWhenNothingIsScripted)
     CSample sample(board);
     sample.m_hNotifyWnd = &catcher.notifier;
     sample.m_pPileInfo = &header;
-    for (int n = 1; n <= 3; ++n) {
-        ASSERT_EQ(sample.Open(), 1);
-        ASSERT_EQ(sample.Start(), 1);
-        ASSERT_TRUE(catcher.waitFor(size_t(n)));
-        ASSERT_EQ(catcher.received.back(), 1);
-        sample.SplitFrames();
-        for (int channel : {0, 1}) {
-            CPileData w;
-            EXPECT_EQ(sample.ConvertChannel(w, channel), 0) << "blow " << n << " channel " << channel;
-            int peak = 0;
-            w.FindMax(true, peak);
-            // The hammer pulse just after the trigger, 64 samples into the wave, then the
-            // toe's echo 2L/c later.
-            EXPECT_GT(peak, 64);
-            EXPECT_LT(peak, 64 + 80);
-            EXPECT_GT(w.m_arrSamples[size_t(64 + 40 + 556)], 100.0f);
+    // The made-up blow is a velocity sensor's: its voltage runs negative (an acceleration
+    // header keeps the sign), and with the velocity sensor it is drawn as a real blow is,
+    // the hammer pulse and the toe's echo upward.
+    const struct {
+        int16_t sensor;
+        float sign;
+    } sensors[] = {{1, 1.0f}, {0, -1.0f}};
+    size_t blows = 0;
+    for (const auto& s : sensors) {
+        header.m_nSensorType = s.sensor;
+        for (int n = 1; n <= 2; ++n) {
+            SCOPED_TRACE(testing::Message() << "sensor " << s.sensor << " blow " << n);
+            ASSERT_EQ(sample.Open(), 1);
+            ASSERT_EQ(sample.Start(), 1);
+            ASSERT_TRUE(catcher.waitFor(++blows));
+            ASSERT_EQ(catcher.received.back(), 1);
+            sample.SplitFrames();
+            for (int channel : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << "channel " << channel);
+                CPileData w;
+                EXPECT_EQ(sample.ConvertChannel(w, channel), 0);
+                int peak = 0;
+                w.FindMax(true, peak);
+                // The hammer pulse just after the trigger, 64 samples into the wave, then
+                // the toe's echo 2L/c later.
+                EXPECT_GT(peak, 64);
+                EXPECT_LT(peak, 64 + 80);
+                EXPECT_GT(s.sign * w.m_arrSamples[size_t(peak)], 379.5f);
+                EXPECT_GT(s.sign * w.m_arrSamples[size_t(64 + 40 + 556)], 100.0f);
+            }
         }
     }
 }

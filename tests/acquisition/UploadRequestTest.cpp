@@ -169,3 +169,35 @@ TEST(UploadReply, AnUnfinishedFrameWaitsAndABrokenOneIsSkipped)
     const QByteArray next = frame(70);
     EXPECT_EQ(scanner.Feed(next.constData(), int(next.size())), std::vector<int>{70});
 }
+
+TEST(UploadReply, AHeaderWhoseFrameHasNotArrivedHidesNoFrameAfterIt)
+{
+    // Headers that claim more bytes than ever come: the longest length, and one just past
+    // the frames that follow it.
+    const QByteArray longest = bytes({0x68, 0xFF, 0x7F, 0x00, 0x00, 0x68});
+    const QByteArray pastTheRest = bytes({0x68, 40, 0, 0, 0, 0x68});
+    struct Case {
+        const char* what;
+        QByteArray stream;
+        std::vector<int> values;
+    };
+    const Case cases[] = {
+        {"longest, then completion", longest + frame(100), {100}},
+        {"longest, then two frames", longest + frame(10) + frame(100, 9), {10, 100}},
+        {"two strays, then a frame", longest + bytes({0x00}) + pastTheRest + frame(60), {60}},
+        {"a frame, a stray, a frame", frame(20) + pastTheRest + frame(100), {20, 100}},
+    };
+    for (const Case& c : cases) {
+        for (int cut = 0; cut <= c.stream.size(); ++cut) {
+            CReplyScanner scanner;
+            std::vector<int> seen = scanner.Feed(c.stream.constData(), cut);
+            const std::vector<int> rest = scanner.Feed(c.stream.constData() + cut, int(c.stream.size()) - cut);
+            seen.insert(seen.end(), rest.begin(), rest.end());
+            EXPECT_EQ(seen, c.values) << c.what << ", cut at " << cut;
+        }
+        // The stray header is passed for good once the frame after it counted.
+        CReplyScanner scanner;
+        scanner.Feed(c.stream.constData(), int(c.stream.size()));
+        EXPECT_EQ(scanner.Pending(), 0) << c.what;
+    }
+}

@@ -164,6 +164,19 @@ TEST_F(UploadFixture, AFrameSplitAcrossReadsIsReassembled)
     EXPECT_TRUE(scripted.texts().isEmpty());
 }
 
+TEST_F(UploadFixture, AStrayHeaderDoesNotHideTheCompletionAfterIt)
+{
+    // The header claims 32767 payload bytes that never come; the server keeps the line open.
+    server.onRequest = [](UploadTestServer::Session& s) {
+        s.send(QByteArray("\x68\xFF\x7F\x00\x00\x68", 6) + frame(100));
+    };
+    CPromptDlg* box = start(job());
+    ASSERT_TRUE(finished(box));
+    EXPECT_EQ(text(box), "已成功上传到服务器!");
+    EXPECT_TRUE(closeButton(box)->isEnabled());
+    EXPECT_TRUE(scripted.texts().isEmpty());
+}
+
 TEST_F(UploadFixture, TheServerClosingEarlySaysSoAndAllowsClose)
 {
     server.onRequest = [](UploadTestServer::Session& s) {

@@ -440,6 +440,22 @@ TEST_F(Sampling, WithoutABoardStartSaysSoAndStaysIdle)
     EXPECT_TRUE(board->ReadRequests().empty());
 }
 
+TEST_F(Sampling, ABoardThatTakesNoWriteFailsTheStartAndStaysIdle)
+{
+    acquiredPile(0);
+    board->SetResponding(false);
+    ASSERT_TRUE(run(ID_START_SAMPLING));
+    EXPECT_EQ(scripted.texts(), QStringList{QStringLiteral("采集设备无法启动，请检查连接后重试！")});
+    EXPECT_EQ(view->m_bSampling, 0);
+    EXPECT_EQ(doc->m_bSampling, 0);
+    EXPECT_FALSE(boxShown());
+    EXPECT_TRUE(board->Writes().empty());
+    EXPECT_TRUE(board->ReadRequests().empty());
+    EXPECT_FALSE(view->m_Sample.m_Link.IsThreadRunning());
+    board->SetResponding(true);
+    EXPECT_TRUE(enabled(ID_START_SAMPLING));
+}
+
 TEST_F(Sampling, ALengthTheBoardIsNotArmedForIsRefused)
 {
     for (int samples : {3000, 500, 9000}) {
@@ -487,12 +503,13 @@ TEST_F(Sampling, ABlowForAPileThatWasClosedMeanwhileIsNotStored)
     EXPECT_EQ(board->ReadRequests().size(), 1u);
 }
 
-TEST_F(Sampling, ABlowCompleteBeforeStopIsStoredWhereItWasMeantToGo)
+TEST_F(Sampling, ABlowReportedAfterStopIsNeverStored)
 {
     acquiredPile(0, 1);
     start();
     ASSERT_TRUE(blowStored(pulse(0.0f, 1000.0f), {}, 1));
     ASSERT_TRUE(board->WaitUntilReading(10000));
+    const std::vector<float> before = pile().m_arrRaw[0].m_arrSamples;
     board->QueueBlow(pulse(0.0f, 2000.0f), {});
     // The block is in, its message not yet handled: then the engineer stops.
     QElapsedTimer t;
@@ -501,13 +518,15 @@ TEST_F(Sampling, ABlowCompleteBeforeStopIsStoredWhereItWasMeantToGo)
         QThread::msleep(1);
     ASSERT_TRUE(view->m_Sample.m_Link.m_bDone.load());
     ASSERT_TRUE(run(ID_STOP_SAMPLING));
-    ASSERT_TRUE(waitUntil([&] { return waves() == 2; }));
-    EXPECT_NEAR(peakOf(pile().m_arrRaw[0]), 1000.0f, 0.5);
-    EXPECT_NEAR(peakOf(pile().m_arrRaw[1]), 2000.0f, 0.5);
+    ASSERT_TRUE(waitUntil([&] { return view->m_strStatus == kStopped; }));
+    ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
+    ViewFixture::settle();
+    EXPECT_EQ(waves(), 1);
+    EXPECT_EQ(pile().m_arrRaw[0].m_arrSamples, before);
     EXPECT_EQ(view->m_bSampling, 0);
     EXPECT_FALSE(boxShown());
-    ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
-    EXPECT_EQ(board->ReadRequests().size(), 2u);
+    EXPECT_EQ(board->ReadRequests().size(), 2u) << "sampling does not start again";
+    EXPECT_TRUE(enabled(ID_START_SAMPLING));
 }
 
 TEST_F(Sampling, SamplingParameterChangesOnlySensorAndSensitivities)

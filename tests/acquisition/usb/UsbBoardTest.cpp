@@ -1,7 +1,8 @@
 // The libusb backend against a board emulated with umockdev: a USB device in a test bed whose
 // usbdevfs requests are answered here, in the test process. The emulated board keeps a
 // register file for the vendor control transfers, holds a bulk IN request until the test
-// hands it a block, gives discarded requests back as cancelled, and can be pulled out.
+// hands it a block, gives discarded requests back as cancelled, can have a kernel driver
+// or another program on its interface, and can be pulled out.
 // Runs under umockdev-wrapper, which preloads the library that redirects /sys and /dev.
 // umockdev's GLib headers name struct fields "signals": they come before any Qt header.
 #include <umockdev.h>
@@ -14,10 +15,12 @@
 
 #include <QCoreApplication>
 
+#include <libusb.h>
 #include <linux/usbdevice_fs.h>
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -136,6 +139,19 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_discards;
     }
+    // The driver the interface is bound to: a kernel driver's name, "usbfs" while a program
+    // holds it, "" for none.
+    std::string driver()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_driver;
+    }
+    // Kernel drivers let go of the interface and bound to it again, in order.
+    std::vector<std::string> driverEvents()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_driverEvents;
+    }
     // Register writes in order, from the control transfers.
     boardtest::Writes writes()
     {
@@ -163,6 +179,19 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stall = on;
+    }
+    // A kernel driver bound to the interface, or (with "usbfs") another program holding it.
+    void bindDriver(const std::string& name)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_driver = name;
+        m_driverEvents.clear();
+    }
+    // Whether the kernel knows the disconnect-and-claim request (older ones do not).
+    void setDisconnectClaim(bool known)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_disconnectClaim = known;
     }
     // Ends the waiting bulk request with `bytes` of the block.
     void deliver(std::vector<uint8_t> block)
@@ -216,20 +245,60 @@ private:
                                                USBDEVFS_CAP_BULK_SCATTER_GATHER;
             break;
         case USBDEVFS_CLAIMINTERFACE:
-            m_claimed.push_back(*static_cast<unsigned*>(pointer));
+            if (!m_driver.empty()) {
+                result = -1;
+                error = EBUSY;
+            } else {
+                claim(*static_cast<unsigned*>(pointer));
+            }
             break;
-        case USBDEVFS_DISCONNECT_CLAIM:
-            // Claims the interface, the kernel driver (none here) let go first.
-            m_claimed.push_back(static_cast<usbdevfs_disconnect_claim*>(pointer)->interface);
+        case USBDEVFS_DISCONNECT_CLAIM: {
+            // Lets a kernel driver go and claims the interface in one step; a driver named
+            // in the request with EXCEPT_DRIVER is left alone, and the claim fails.
+            const auto* dc = static_cast<usbdevfs_disconnect_claim*>(pointer);
+            const bool spared = (dc->flags & USBDEVFS_DISCONNECT_CLAIM_EXCEPT_DRIVER) && m_driver == dc->driver;
+            if (!m_disconnectClaim) {
+                result = -1;
+                error = ENOTTY;
+            } else if (spared || m_driver == "usbfs") {
+                result = -1;
+                error = EBUSY;
+            } else {
+                if (!m_driver.empty())
+                    detach();
+                claim(dc->interface);
+            }
             break;
+        }
         case USBDEVFS_RELEASEINTERFACE:
             m_released.push_back(*static_cast<unsigned*>(pointer));
+            m_driver.clear();
             break;
-        case USBDEVFS_IOCTL:  // to a kernel driver, of which there is none
-        case USBDEVFS_GETDRIVER:
-            result = -1;
-            error = ENODATA;  // no kernel driver to detach
+        case USBDEVFS_GETDRIVER: {
+            auto* gd = static_cast<usbdevfs_getdriver*>(pointer);
+            if (m_driver.empty()) {
+                result = -1;
+                error = ENODATA;
+            } else {
+                snprintf(gd->driver, sizeof gd->driver, "%s", m_driver.c_str());
+            }
             break;
+        }
+        case USBDEVFS_IOCTL: {
+            // Requests to the kernel driver of the interface.
+            const auto* command = static_cast<usbdevfs_ioctl*>(pointer);
+            if (command->ioctl_code == int(USBDEVFS_DISCONNECT) && !m_driver.empty() && m_driver != "usbfs") {
+                detach();
+            } else if (command->ioctl_code == int(USBDEVFS_CONNECT) && m_driver.empty() && !m_detached.empty()) {
+                m_driver = m_detached;
+                m_driverEvents.push_back("attach " + m_detached);
+                m_detached.clear();
+            } else {
+                result = -1;
+                error = ENODATA;
+            }
+            break;
+        }
         case USBDEVFS_SUBMITURB:
             if (m_gone) {
                 result = -1;
@@ -277,6 +346,18 @@ private:
     }
 
     // Called with the lock held.
+    void claim(unsigned interface)
+    {
+        m_claimed.push_back(interface);
+        m_driver = "usbfs";
+    }
+    void detach()
+    {
+        m_driverEvents.push_back("detach " + m_driver);
+        m_detached = m_driver;
+        m_driver.clear();
+    }
+
     void submit(usbdevfs_urb* urb)
     {
         Urb u;
@@ -340,6 +421,10 @@ private:
     std::deque<Urb> m_bulk;
     std::deque<Urb> m_done;
     int m_discards = 0;
+    std::string m_driver;
+    std::string m_detached;
+    std::vector<std::string> m_driverEvents;
+    bool m_disconnectClaim = true;
     bool m_stall = false;
     bool m_gone = false;
 };
@@ -396,11 +481,45 @@ TEST_F(UsbBackend, FindsTheBoardByItsIds)
     EXPECT_EQ(elsewhere.UsbOpenDevice(elsewhere.UsbGetDeviceCount()), -1);
 }
 
+TEST_F(UsbBackend, AKernelDriverOnTheInterfaceIsDetachedAndGivenBack)
+{
+    const struct {
+        const char* kernel;
+        bool disconnectClaim;
+    } kernels[] = {{"disconnect and claim in one request", true}, {"detach, then claim", false}};
+    for (const auto& k : kernels) {
+        SCOPED_TRACE(k.kernel);
+        board.setDisconnectClaim(k.disconnectClaim);
+        board.bindDriver("usbtest");
+        const int32_t h = usb->UsbOpenDevice(1);
+        ASSERT_GT(h, 0);
+        EXPECT_EQ(board.driver(), "usbfs");
+        EXPECT_EQ(board.driverEvents(), std::vector<std::string>{"detach usbtest"});
+        EXPECT_EQ(usb->UsbReadRegister(h, 0xE600), 0x00);
+        usb->UsbCloseDevice(h);
+        EXPECT_EQ(board.driver(), "usbtest");
+        EXPECT_EQ(board.driverEvents(), (std::vector<std::string>{"detach usbtest", "attach usbtest"}));
+    }
+}
+
+TEST_F(UsbBackend, ABoardThatAnotherProgramHoldsIsLeftToIt)
+{
+    for (bool disconnectClaim : {true, false}) {
+        SCOPED_TRACE(disconnectClaim ? "disconnect and claim" : "detach, then claim");
+        board.setDisconnectClaim(disconnectClaim);
+        board.bindDriver("usbfs");
+        EXPECT_EQ(usb->UsbOpenDevice(1), -1);
+        EXPECT_EQ(board.driver(), "usbfs");
+        EXPECT_TRUE(board.driverEvents().empty());
+        EXPECT_TRUE(board.claimed().empty());
+    }
+}
+
 TEST_F(UsbBackend, RegistersThroughVendorControlTransfers)
 {
     const int32_t h = usb->UsbOpenDevice(usb->UsbGetDeviceCount());
     ASSERT_GT(h, 0);
-    usb->UsbWriteRegister(h, 0xA00F, 0x28);
+    EXPECT_EQ(usb->UsbWriteRegister(h, 0xA00F, 0x28), 1);
     board.setRegister(0xA012, 0x5A);
     EXPECT_EQ(usb->UsbReadRegister(h, 0xA012), 0x5A);
     EXPECT_EQ(usb->UsbReadRegister(h, 0xE600), 0x00);
@@ -413,12 +532,14 @@ TEST_F(UsbBackend, RegistersThroughVendorControlTransfers)
     };
     EXPECT_EQ(board.controls(), want);
 
-    // A board that does not answer reads 0xFF; an unknown handle sends nothing.
+    // A board that does not answer reads 0xFF and takes no write; an unknown handle sends
+    // nothing.
     board.stallControls(true);
     EXPECT_EQ(usb->UsbReadRegister(h, 0xE600), 0xFF);
+    EXPECT_EQ(usb->UsbWriteRegister(h, 0xA000, 1), 0);
     EXPECT_EQ(usb->UsbReadRegister(h + 100, 0xE600), 0xFF);
-    usb->UsbWriteRegister(h + 100, 0xA000, 1);
-    EXPECT_EQ(board.controls().size(), want.size() + 1);
+    EXPECT_EQ(usb->UsbWriteRegister(h + 100, 0xA000, 1), 0);
+    EXPECT_EQ(board.controls().size(), want.size() + 2);
     usb->UsbCloseDevice(h);
 }
 
@@ -487,6 +608,52 @@ TEST_F(UsbBackend, AbortFromAnotherThreadEndsTheRead)
     usb->UsbCloseDevice(h);
 }
 
+namespace {
+
+// The backend with libusb's event handling failing while `failing` is set.
+class FailingEvents : public CUsbBoard {
+public:
+    using CUsbBoard::CUsbBoard;
+    std::atomic<bool> failing{true};
+
+protected:
+    int HandleEvents(libusb_context* ctx, timeval* tv, int* completed) override
+    {
+        if (failing)
+            return LIBUSB_ERROR_OTHER;
+        return CUsbBoard::HandleEvents(ctx, tv, completed);
+    }
+};
+
+}
+
+TEST_F(UsbBackend, EventHandlingThatKeepsFailingGivesTheReadUp)
+{
+    auto failing = std::make_unique<FailingEvents>(BoardSettings{});
+    FailingEvents* events = failing.get();
+    usb = std::move(failing);
+    const int32_t h = usb->UsbOpenDevice(1);
+    ASSERT_GT(h, 0);
+    std::vector<uint8_t> buffer(10240, 0xEE);
+    auto f = readAsync(h, buffer.data(), 10240);
+    ASSERT_TRUE(board.waitForBulk(1));
+    const bool ended = endsWithin(f);
+    // A read that did not give up ends now, so that the test cannot hang.
+    events->failing = false;
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(f.get(), std::make_pair(0, 0u));
+    EXPECT_EQ(board.discards(), 1) << "the transfer was cancelled";
+
+    // The transfer given up ends in the next read's event handling; that read gets its block.
+    auto g = readAsync(h, buffer.data(), 10240);
+    ASSERT_TRUE(board.waitForBulk(2));
+    board.deliver(std::vector<uint8_t>(10240, 0x3C));
+    ASSERT_TRUE(endsWithin(g));
+    EXPECT_EQ(g.get(), std::make_pair(1, 10240u));
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0x3C; }));
+    usb->UsbCloseDevice(h);
+}
+
 TEST_F(UsbBackend, ABoardThatDisappearsEndsTheReadWithAFailure)
 {
     const int32_t h = usb->UsbOpenDevice(1);
@@ -528,13 +695,7 @@ TEST_F(UsbBackend, TheLinkProgramsTheBoardAndReadsABlow)
         link.m_wAnalogFilter = 1;
         ASSERT_EQ(link.StartAcquisition(), 1);
         ASSERT_TRUE(board.waitForBulk(1));
-        const boardtest::Writes want = {
-            {0xE604, 0x80}, {0xE604, 0x02}, {0xE604, 0x04}, {0xE604, 0x06}, {0xE604, 0x08}, {0xE604, 0x00},
-            {0xA007, 0x00}, {0xA000, 0x00}, {0xA00B, 0x01}, {0xA00A, 0x2C}, {0xA00C, 0x1A},
-            {0xA004, 0xA0}, {0xA005, 0x8F}, {0xA004, 0x60}, {0xA005, 0x05}, {0xA004, 0xE0},
-            {0xA001, 0x40}, {0xA002, 0x00}, {0xA00F, 0x08},
-            {0xA010, 0x00}, {0xA011, 0x14}, {0xA012, 0x00},
-        };
+        const boardtest::Writes& want = boardtest::kWorkedExampleWrites;
         EXPECT_EQ(board.writes(), want);
         EXPECT_EQ(board.bulkLengths(), std::vector<int>{10240});
         board.deliver(std::vector<uint8_t>(10240, 0x5A));
@@ -558,6 +719,26 @@ TEST_F(UsbBackend, TheLinkProgramsTheBoardAndReadsABlow)
         link.CloseDevice();
         EXPECT_EQ(board.writes().back(), std::make_pair(uint16_t(0xA00F), uint8_t(0)));
     }
+}
+
+TEST_F(UsbBackend, ABoardThatStopsAnsweringEndsTheStartAtTheFirstWrite)
+{
+    std::shared_ptr<CUsbBoard> shared(std::move(usb));
+    std::vector<uint8_t> frames(CUsbSample::kFrameBufferBytes);
+    CUsbSample link(shared);
+    ASSERT_EQ(link.OpenDevice(), 1);
+    link.m_pFrameBuffer = frames.data();
+    link.m_wSampleCount = 1024;
+    link.m_wTriggerMode = 1;
+    board.stallControls(true);
+    const size_t before = board.controls().size();
+    EXPECT_EQ(link.StartAcquisition(), 0);
+    // One control transfer, not one per register: each could wait for its time-out.
+    EXPECT_EQ(board.controls().size(), before + 1);
+    EXPECT_TRUE(board.bulkLengths().empty());
+    EXPECT_FALSE(link.IsThreadRunning());
+    board.stallControls(false);
+    link.CloseDevice();
 }
 
 int main(int argc, char** argv)

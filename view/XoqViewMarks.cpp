@@ -3,12 +3,11 @@
 // Each works at the cursor of the current channel.
 #include "XoqView.h"
 
-#include "FlawDlg.h"
+#include "MarkDialogs.h"
 #include "app/CommandIds.h"
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
 #include "platform/Prompt.h"
-#include "processing/dialogs/StepDialogs.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,6 +1,6 @@
-// The pile-toe dialog: its template texts in both interface languages, its texts from the
-// language table, and its choice as the caller set it, as checked on OK, or left on Cancel.
-// (The defects dialog's tests stand with the marks it sets, in XoqViewMarksTest.cpp.)
+// The pile-toe and defects dialogs: their template texts in both interface languages, their
+// texts from the language table, and their choices as the caller set them, as checked on OK,
+// or left on Cancel.
 #include "MarkDialogs.h"
 
 #include "DialogTestSupport.h"
@@ -97,6 +97,43 @@ TEST_F(MarkDialogTest, CancelLeavesThePileToeAsTheCallerSetIt)
     radio(&toe, 1060)->click();
     press(&toe, 2);
     EXPECT_EQ(toe.m_nToeType, 1);
+}
+
+TEST_F(MarkDialogTest, TheDefectsDialogTakesItsTextsFromTheLanguageTable)
+{
+    CFlawDlg dlg(QStringLiteral(":/lang/1033/Language_Ch.ini"));
+    dlg.m_nType = 6;
+    dlg.m_nSeverity = 1;
+    dlg.InitDialog();
+    EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("缺陷设置"));
+    EXPECT_EQ(findControlAs<QAbstractButton>(&dlg, 1292)->text(), QString::fromUtf8("缺陷"));
+    EXPECT_EQ(findControlAs<QGroupBox>(&dlg, 1379)->title(), QString::fromUtf8("严重程度"));
+    EXPECT_TRUE(findControlAs<QAbstractButton>(&dlg, 1292)->isChecked());
+    EXPECT_TRUE(findControlAs<QAbstractButton>(&dlg, 1055)->isChecked());
+    // The radios in index order.
+    const int types[] = {1109, 1108, 1110, 1111, 1113, 1112, 1292};
+    for (int i = 0; i < 7; ++i) {
+        findControlAs<QAbstractButton>(&dlg, types[i])->click();
+        dlg.accept();
+        EXPECT_EQ(dlg.m_nType, i);
+    }
+    findControlAs<QAbstractButton>(&dlg, 1056)->click();
+    dlg.accept();
+    EXPECT_EQ(dlg.m_nSeverity, 2);
+}
+
+TEST_F(MarkDialogTest, TheDefectsDialogInEnglishWithNothingPreselected)
+{
+    CFlawDlg dlg(QStringLiteral(":/lang/1033/Language_Eng.ini"));
+    dlg.InitDialog();
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Defects Setting"));
+    EXPECT_EQ(findControlAs<QAbstractButton>(&dlg, 1109)->text(), QStringLiteral("Diameter Reduction"));
+    EXPECT_EQ(findControlAs<QGroupBox>(&dlg, 1378)->title(), QStringLiteral("Defects Type"));
+    for (int id : {1109, 1108, 1110, 1111, 1113, 1112, 1292, 1054, 1055, 1056})
+        EXPECT_FALSE(findControlAs<QAbstractButton>(&dlg, id)->isChecked()) << id;
+    dlg.accept();
+    EXPECT_EQ(dlg.m_nType, -1);
+    EXPECT_EQ(dlg.m_nSeverity, -1);
 }
 
 }

@@ -1,7 +1,7 @@
 // The waveform view's marks, direct edits and drag-mode switches, and the defects dialog.
 #include "XoqViewFixture.h"
 
-#include "FlawDlg.h"
+#include "MarkDialogs.h"
 #include "app/CommandIds.h"
 #include "platform/CtrlId.h"
 
@@ -479,43 +479,6 @@ TEST_F(XoqViewMarks, DeletingTheHeadersCurrentWave)
     EXPECT_EQ(doc->m_nCurChannel, 0);
     EXPECT_EQ(doc->m_PileFile.m_Header.m_nCurWave, 0);
     EXPECT_FALSE(enabled(ID_DELETE_WAVEFORM));
-}
-
-TEST_F(XoqViewMarks, TheDefectsDialogTakesItsTextsFromTheLanguageTable)
-{
-    CFlawDlg dlg(QStringLiteral(":/lang/1033/Language_Ch.ini"));
-    dlg.m_nType = 6;
-    dlg.m_nSeverity = 1;
-    dlg.InitDialog();
-    EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("缺陷设置"));
-    EXPECT_EQ(findControlAs<QAbstractButton>(&dlg, 1292)->text(), QString::fromUtf8("缺陷"));
-    EXPECT_EQ(findControlAs<QGroupBox>(&dlg, 1379)->title(), QString::fromUtf8("严重程度"));
-    EXPECT_TRUE(findControlAs<QAbstractButton>(&dlg, 1292)->isChecked());
-    EXPECT_TRUE(findControlAs<QAbstractButton>(&dlg, 1055)->isChecked());
-    // The radios in index order.
-    const int types[] = {1109, 1108, 1110, 1111, 1113, 1112, 1292};
-    for (int i = 0; i < 7; ++i) {
-        findControlAs<QAbstractButton>(&dlg, types[i])->click();
-        dlg.accept();
-        EXPECT_EQ(dlg.m_nType, i);
-    }
-    findControlAs<QAbstractButton>(&dlg, 1056)->click();
-    dlg.accept();
-    EXPECT_EQ(dlg.m_nSeverity, 2);
-}
-
-TEST_F(XoqViewMarks, TheDefectsDialogInEnglishWithNothingPreselected)
-{
-    CFlawDlg dlg(QStringLiteral(":/lang/1033/Language_Eng.ini"));
-    dlg.InitDialog();
-    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Defects Setting"));
-    EXPECT_EQ(findControlAs<QAbstractButton>(&dlg, 1109)->text(), QStringLiteral("Diameter Reduction"));
-    EXPECT_EQ(findControlAs<QGroupBox>(&dlg, 1378)->title(), QStringLiteral("Defects Type"));
-    for (int id : {1109, 1108, 1110, 1111, 1113, 1112, 1292, 1054, 1055, 1056})
-        EXPECT_FALSE(findControlAs<QAbstractButton>(&dlg, id)->isChecked()) << id;
-    dlg.accept();
-    EXPECT_EQ(dlg.m_nType, -1);
-    EXPECT_EQ(dlg.m_nSeverity, -1);
 }
 
 // The readout at a pixel and a mark placed there convert the cursor the same way. 1024 samples

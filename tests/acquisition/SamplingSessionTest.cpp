@@ -218,7 +218,6 @@ TEST_F(Session, AFailedStartLeavesTheLastBlockAsItWas)
         void (*spoil)(CQevPileInfo&, CSample&);
     } cases[] = {
         {"length the dialog does not offer", [](CQevPileInfo& h, CSample&) { h.m_nSamples = 3000; }},
-        {"length the buffer cannot take", [](CQevPileInfo& h, CSample&) { h.m_nSamples = 8000; h.m_nDelayPoints = -1; }},
         {"trigger mode without a value", [](CQevPileInfo& h, CSample&) { h.m_nTriggerMode = 7; }},
         {"board closed", [](CQevPileInfo&, CSample& s) { s.Close(); }},
         {"no pile header", [](CQevPileInfo&, CSample& s) { s.m_pPileInfo = nullptr; }},

@@ -99,7 +99,7 @@ int CXoqView::TraceHeight() const
     return m_bDoubleHeight ? h * 2 : h;
 }
 
-bool CXoqView::PilePresent() const { return m_pDoc && m_pDoc->m_nPileState != 0; }
+bool CXoqView::PilePresent() const { return m_pDoc && m_pDoc->m_nPileState != NoPile; }
 
 void CXoqView::OnUpdate(CDocView*, intptr_t)
 {

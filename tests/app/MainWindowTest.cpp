@@ -101,8 +101,8 @@ TEST_F(WindowFixture, TheFourPanesOnAFirstRun)
     EXPECT_EQ(frame->ToolBar()->actions().size(), 35);
     EXPECT_EQ(frame->m_bKeepAwake, 0);
     // The project named on the command line is read, no pile of it opened.
-    EXPECT_EQ(doc->m_nProjectState, 1);
-    EXPECT_EQ(doc->m_nPileState, 0);
+    EXPECT_EQ(doc->m_nProjectState, ProjectOnDisk);
+    EXPECT_EQ(doc->m_nPileState, NoPile);
     EXPECT_EQ(doc->m_Project.m_nEntries, 4);
     EXPECT_EQ(frame->windowTitle(), project());
     EXPECT_EQ(app->m_strCommandLineFile, project());
@@ -208,10 +208,10 @@ TEST_F(WindowFixture, CommandsFollowTheDocumentsState)
     EXPECT_EQ(checked(ID_ALIGN_PILE_HEAD), 1);
     EXPECT_EQ(checked(ID_AMPLITUDE_SPECTRUM), 0);
 
-    doc->m_nPileState = 2;
+    doc->m_nPileState = PileAcquired;
     check("acquired", &Row::acquired);
 
-    doc->m_nPileState = 1;
+    doc->m_nPileState = PileOnDisk;
     doc->ShowSpectrum(1);
     EXPECT_EQ(doc->m_nSpectrumKind, 1);
     EXPECT_EQ(doc->m_bForceSpectrum, 0);
@@ -315,7 +315,7 @@ TEST_F(WindowFixture, PrintingBitmapAndExportCommandsReachTheirWaveformViewEntri
     // An acquired pile that was never saved: disabled where the document decides (the
     // waveform view itself enables Print Setup and Print to Bitmaps), so nothing is called.
     frame->SetActiveView(frame->PileView());
-    doc->m_nPileState = 2;
+    doc->m_nPileState = PileAcquired;
     for (const auto& r : rows) {
         recorder.calls.clear();
         EXPECT_FALSE(frame->ExecuteCommand(r.id)) << r.id;
@@ -501,8 +501,8 @@ TEST_F(WindowFixture, DroppedFilesOpenAsOpenFileAndOpenProjectWould)
     doc->m_pUndo->Push(*doc);
     const QString pile = dir.path() + "/1-3.QEV";
     drop(frame, {pile});
-    EXPECT_EQ(doc->m_nProjectState, 0);  // Open File closes the project
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nProjectState, NoProject);  // Open File closes the project
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
     EXPECT_EQ(doc->GetTitle(), pile);
     EXPECT_EQ(frame->windowTitle(), pile);
     EXPECT_FALSE(doc->m_pUndo->CanUndo());
@@ -513,8 +513,8 @@ TEST_F(WindowFixture, DroppedFilesOpenAsOpenFileAndOpenProjectWould)
     scripted.answers = {Prompt::Answer::No};
     drop(frame, {project()});
     EXPECT_TRUE(scripted.texts().contains(CXoqDoc::Msg(198)));
-    EXPECT_EQ(doc->m_nProjectState, 1);
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nProjectState, ProjectOnDisk);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
     EXPECT_EQ(doc->GetTitle(), dir.path() + "/1-1.QEV");
     EXPECT_EQ(doc->GetPathName(), project());
 }

@@ -120,8 +120,8 @@ TEST_F(StartupWindow, APileFileWithAHandOverFile)
     // Read, then deleted: the user, the server and the authority do not stay on disk.
     EXPECT_FALSE(QFileInfo::exists(ini));
     // The pile is shown without a project, titled with its whole path.
-    EXPECT_EQ(doc->m_nPileState, 1);
-    EXPECT_EQ(doc->m_nProjectState, 0);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
+    EXPECT_EQ(doc->m_nProjectState, NoProject);
     EXPECT_EQ(doc->GetTitle(), pile);
     CQevFile stored;
     CXoqDoc reader;
@@ -144,7 +144,7 @@ TEST_F(StartupWindow, AHandOverThatCannotBeReadIsLeftAlone)
     Start({"xoq", pile + "##" + link});
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_TRUE(app->m_UploadParams.m_FID.isEmpty());
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
 
     app.reset();
     Start({"xoq", pile + "##" + dir.path() + "/missing.ini"});
@@ -161,7 +161,7 @@ TEST_F(StartupWindow, SaveFileAfterAHandOverWritesTheOpenedFileAndSendsIt)
     ASSERT_TRUE(writeBytes(ini, "[activexinn]\r\nm_FID=F-2\r\nm_Username=u\r\nm_Port=1\r\nm_IP=127.0.0.1\r\nm_Authority=W\r\n"));
     const QByteArray before = readBytes(pile);
     Start({"xoq", pile + "##" + ini});
-    ASSERT_EQ(doc->m_nPileState, 1);
+    ASSERT_EQ(doc->m_nPileState, PileOnDisk);
     const float factor = doc->m_PileFile.m_Header.m_fAmpFactor;
     ASSERT_TRUE(frame->ExecuteCommand(ID_AMP_INCREASE));  // F5
     ASSERT_EQ(doc->m_bPileModified, 1);
@@ -190,8 +190,8 @@ TEST_F(StartupWindow, WithoutAHandOverNothingIsRead)
 TEST_F(StartupWindow, WithoutAFileANewEmptyDocument)
 {
     Start({"xoq"});
-    EXPECT_EQ(doc->m_nPileState, 0);
-    EXPECT_EQ(doc->m_nProjectState, 0);
+    EXPECT_EQ(doc->m_nPileState, NoPile);
+    EXPECT_EQ(doc->m_nProjectState, NoProject);
     EXPECT_TRUE(app->m_strCommandLineFile.isEmpty());
     EXPECT_TRUE(frame->isVisible());
 }

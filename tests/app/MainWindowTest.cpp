@@ -1,7 +1,9 @@
 #include "CommandIds.h"
+#include "NewsFeed.h"
 #include "SplitterPane.h"
 #include "View.h"
 #include "WindowFixture.h"
+#include "platform/CtrlId.h"
 #include "records/IniData.h"
 
 #include <QAction>
@@ -12,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QToolBar>
 
 using namespace xoq;
@@ -146,6 +149,15 @@ TEST_F(WindowFixture, ClosingAsksAboutTheProjectAndStaysOpenWhenTheSaveFails)
     scripted.answers = {Prompt::Answer::No};
     EXPECT_TRUE(frame->close());
     EXPECT_EQ(scripted.shown.size(), 1u);
+}
+
+// The news switch is off: no feed, no thread fetching it, no link pane in the status bar.
+TEST_F(WindowFixture, TheNewsTickerIsNotStarted)
+{
+    EXPECT_FALSE(frame->m_pNewsFeed);
+    EXPECT_FALSE(frame->m_pNewsThread);
+    EXPECT_EQ(frame->m_pLink, nullptr);
+    EXPECT_EQ(findControl(frame->m_wndStatusBar, kNewsPaneId), nullptr);
 }
 
 // New Pile and Start Sampling both go through the document's guard (the sampling tests

@@ -124,8 +124,8 @@ bool CMainFrame::OnCreate()
 
     if (kNewsSwitch) {
         m_nNewsTimer = startTimer(kNewsTimerMs);
-        m_pNewsFeed = new CNewsFeed;
-        m_pNewsThread = StartNewsThread(m_pNewsFeed);
+        m_pNewsFeed = std::make_unique<CNewsFeed>();
+        m_pNewsThread = StartNewsThread(m_pNewsFeed.get());
         m_pLink = AddLinkPane(m_wndStatusBar, 1);
     }
     m_idleTimer.start();
@@ -520,7 +520,7 @@ void CMainFrame::showEvent(QShowEvent* event)
 void CMainFrame::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_nNewsTimer && m_nNewsTimer != 0)
-        NewsTickerStep(m_pNewsFeed, m_nNewsIndex, m_pLink);
+        NewsTickerStep(m_pNewsFeed.get(), m_nNewsIndex, m_pLink);
     QMainWindow::timerEvent(event);
 }
 

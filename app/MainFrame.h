@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -91,8 +92,9 @@ public:
     int32_t m_nOverlapViewIndex = 0;
     int32_t m_nWaveViewIndex = 1;
     int32_t m_nNewsIndex = 0;
-    CNewsThread* m_pNewsThread = nullptr;
-    CNewsFeed* m_pNewsFeed = nullptr;
+    std::unique_ptr<CNewsFeed> m_pNewsFeed;
+    // Declared after the feed it reads, so that it is stopped before the feed goes.
+    std::unique_ptr<CNewsThread> m_pNewsThread;
     QToolBar* m_wndToolBar = nullptr;
     PowerInhibitor m_PowerInhibitor;
 

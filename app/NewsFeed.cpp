@@ -197,9 +197,9 @@ void CNewsThread::run()
     }
 }
 
-CNewsThread* StartNewsThread(CNewsFeed* feed)
+std::unique_ptr<CNewsThread> StartNewsThread(CNewsFeed* feed)
 {
-    auto* thread = new CNewsThread(feed);
+    auto thread = std::make_unique<CNewsThread>(feed);
     thread->start(QThread::NormalPriority);
     return thread;
 }

@@ -68,8 +68,8 @@ public:
     std::vector<std::unique_ptr<NewsItem>> m_Items;
 };
 
-// The news thread: runs CNewsFeed::NewsCycle forever, sleeping between cycles. The program
-// never stops it; stopping exists so that tests and an orderly exit can end it.
+// The news thread: runs CNewsFeed::NewsCycle, sleeping between cycles, until it is stopped;
+// destroying it stops it and waits for the cycle under way.
 class CNewsThread : public QThread {
     Q_OBJECT
 public:
@@ -89,8 +89,8 @@ private:
     int m_nCycles = 0;
 };
 
-// Starts the news thread on feed (NewsThreadProc); the caller keeps the thread.
-CNewsThread* StartNewsThread(CNewsFeed* feed);
+// Starts the news thread on feed, which must outlive the thread.
+std::unique_ptr<CNewsThread> StartNewsThread(CNewsFeed* feed);
 
 // One ticker step of the main window's 5-second timer: shows the item at index modulo the
 // item count in the link and counts on. Nothing happens while the list is empty.

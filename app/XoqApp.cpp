@@ -118,13 +118,13 @@ bool CXoqApp::InitInstance(const QStringList& args)
         m_pPrompt.reset();
     }
     m_pDoc = std::make_unique<CXoqDoc>();
-    m_pMainWnd = new CMainFrame(m_pDoc.get());
+    m_pMainWnd = std::make_unique<CMainFrame>(m_pDoc.get());
     if (!m_pMainWnd->Create()) {
         ExitInstance();
         return false;
     }
     if (m_pPrompt)
-        m_pPrompt->setParent(m_pMainWnd);
+        m_pPrompt->setParent(m_pMainWnd.get());
 
     // The desktop association of both file types.
     if (qEnvironmentVariableIsEmpty("XOQ_NO_DESKTOP_INTEGRATION")) {
@@ -164,11 +164,11 @@ bool CXoqApp::InitInstance(const QStringList& args)
 int CXoqApp::ExitInstance()
 {
     if (m_pMainWnd) {
-        CMainFrame* frame = m_pMainWnd;
-        m_pMainWnd = nullptr;
+        // Taken out first: while the window and its views go, the application has none.
+        std::unique_ptr<CMainFrame> frame = std::move(m_pMainWnd);
         if (m_pPrompt)
             m_pPrompt->setParent(nullptr);
-        delete frame;
+        frame.reset();
         m_RecentFiles.WriteList();
     }
     m_pDoc.reset();
@@ -236,7 +236,7 @@ void CXoqApp::UpdateLanguageIniPath()
 
 void CXoqApp::OnAppAbout()
 {
-    CAboutDlg dlg(m_pMainWnd);
+    CAboutDlg dlg(m_pMainWnd.get());
     dlg.exec();
 }
 

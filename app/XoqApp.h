@@ -49,7 +49,7 @@ public:
     void AddToRecentFileList(const QString& path);
     const CRecentFileList& RecentFileList() const { return m_RecentFiles; }
 
-    CMainFrame* MainFrame() const { return m_pMainWnd; }
+    CMainFrame* MainFrame() const { return m_pMainWnd.get(); }
     CXoqDoc* Document() const { return m_pDoc.get(); }
 
     // The program folder with its trailing separator.
@@ -67,7 +67,7 @@ private:
 
     CRecentFileList m_RecentFiles{4};
     std::unique_ptr<CXoqDoc> m_pDoc;
-    CMainFrame* m_pMainWnd = nullptr;  // deleted before the document
+    std::unique_ptr<CMainFrame> m_pMainWnd;  // declared after the document, so deleted before it
     std::unique_ptr<QtPrompt> m_pPrompt;
 };
 

@@ -109,7 +109,7 @@ bool CXoqDoc::OnOpenDocument(const QString& path)
 
     LoadRecentFiles();
     if (kind == KindProject) {
-        m_nProjectState = 1;
+        m_nProjectState = ProjectOnDisk;
         m_pProjectInfo = &m_Project.m_Info;
         UpdateAllViews(nullptr);
         m_strProjectPath = path;
@@ -120,7 +120,7 @@ bool CXoqDoc::OnOpenDocument(const QString& path)
         m_Mru.AddProject(path);
     } else {
         m_bPileJustOpened = 1;
-        m_nPileState = 1;
+        m_nPileState = PileOnDisk;
         m_bNothingShown = 0;
         m_nSpectrumKind = 0;
         m_nCurChannel = 0;
@@ -196,7 +196,7 @@ void CXoqDoc::ReprocessPile()
 
 void CXoqDoc::CollectProjectPileInfo()
 {
-    if (m_nProjectState == 0)
+    if (m_nProjectState == NoProject)
         return;
     const int32_t n = m_Project.BuildSelectedList();
     m_Project.m_nValidCount = n;

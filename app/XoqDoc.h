@@ -22,6 +22,20 @@ namespace xoq {
 class ISamplingEntry;
 class IWaveViewEntry;
 
+// The values of CXoqDoc::m_nProjectState.
+enum ProjectState : int32_t {
+    NoProject = 0,
+    ProjectOnDisk = 1,  // read from its file or saved
+    ProjectNew = 2,     // new, not yet saved
+};
+
+// The values of CXoqDoc::m_nPileState.
+enum PileState : int32_t {
+    NoPile = 0,
+    PileOnDisk = 1,    // loaded from a file or saved
+    PileAcquired = 2,  // acquired from the instrument, not yet saved
+};
+
 class CXoqDoc : public CDocument {
 public:
     CXoqDoc();
@@ -36,9 +50,9 @@ public:
     QString m_strProjectPath;
     QString m_strProjectDir;  // without a trailing separator
     CMruFile m_Mru;
-    int32_t m_nProjectState = 0;  // 0 none, 1 read from a file or saved, 2 new, not yet saved
+    int32_t m_nProjectState = NoProject;  // a ProjectState
     int32_t m_bProjectModified = 0;
-    int32_t m_nPileState = 0;  // 0 none, 1 loaded from a file or saved, 2 acquired, not yet saved
+    int32_t m_nPileState = NoPile;  // a PileState
     int32_t m_bPileModified = 0;
     int32_t m_bPileJustOpened = 0;
     int32_t m_bNothingShown = 1;
@@ -138,7 +152,7 @@ public:
     void InsertOverlapWave(int i);
     void ClearOverlap();
 
-    // --- Sampling. New Pile: with a board found, an empty acquired pile (state 2) whose
+    // --- Sampling. New Pile: with a board found, an empty acquired pile (PileAcquired) whose
     // header comes from the settings' template until the first sampled pile is saved, then
     // the Sampling Settings command. False when nothing changed.
     bool OnNewPile();
@@ -198,8 +212,8 @@ private:
     bool SaveAcquiredPile();
     // A project entry that could not be shown: no pile, nothing drawn.
     void ShowNoPile();
-    bool PileLoaded() const { return m_nPileState == 1; }
-    bool PilePresent() const { return m_nPileState != 0; }
+    bool PileLoaded() const { return m_nPileState == PileOnDisk; }
+    bool PilePresent() const { return m_nPileState != NoPile; }
     bool WaveShown() const { return m_nSpectrumKind == 0; }
 };
 

@@ -44,7 +44,7 @@ void CXoqDoc::RegisterForwarders()
     forward(ID_EXPORT_WORD_FILES, &IWaveViewEntry::ExportWordFiles);
     forward(ID_OUTPUT_TO_WORD, &IWaveViewEntry::OutputToWord);
     for (CommandId id : {ID_EXPORT_WORD_FILES, ID_OUTPUT_TO_WORD})
-        update(id, [this] { return m_nPileState != 0; });
+        update(id, [this] { return m_nPileState != NoPile; });
     for (CommandId id : {ID_EXPORT_TEXT_FILES, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
                          ID_GENERATE_BITMAPS, ID_PRINT_TO_BITMAPS})
         update(id, loaded);
@@ -119,26 +119,26 @@ void CXoqDoc::RegisterCommands()
     // Adding needs a project to add to (the pile list's own command takes over while it is
     // the active view).
     OnCommand(ID_ADD_FILES, [this] { AddFilesToProject(); });
-    OnUpdateCommand(ID_ADD_FILES, [this](CCmdUI* ui) { ui->Enable(m_nProjectState != 0); });
+    OnUpdateCommand(ID_ADD_FILES, [this](CCmdUI* ui) { ui->Enable(m_nProjectState != NoProject); });
     OnCommand(ID_PROJECT_INFO, [this] { OnProjectInfo(); });
-    OnUpdateCommand(ID_PROJECT_INFO, [this](CCmdUI* ui) { ui->Enable(m_nProjectState != 0); });
+    OnUpdateCommand(ID_PROJECT_INFO, [this](CCmdUI* ui) { ui->Enable(m_nProjectState != NoProject); });
     OnCommand(ID_STATISTICS, [this] { OnStatistics(); });
-    OnUpdateCommand(ID_STATISTICS, [this](CCmdUI* ui) { ui->Enable(m_nProjectState != 0); });
+    OnUpdateCommand(ID_STATISTICS, [this](CCmdUI* ui) { ui->Enable(m_nProjectState != NoProject); });
 
     // Pile files.
     OnCommand(ID_OPEN_FILE, [this] { OnOpenFile(); });
     OnCommandRange(ID_RECENT_PILE_FIRST, ID_RECENT_PILE_LAST,
                    [this](CommandId id) { OpenRecentPile(int(id - ID_RECENT_PILE_FIRST)); });
     OnCommand(ID_SAVE_FILE_AS, [this] { OnSaveFileAs(); });
-    OnUpdateCommand(ID_SAVE_FILE_AS, [this](CCmdUI* ui) { ui->Enable(m_nPileState != 0); });
+    OnUpdateCommand(ID_SAVE_FILE_AS, [this](CCmdUI* ui) { ui->Enable(m_nPileState != NoPile); });
 
     // Saving and closing.
     OnCommand(ID_SAVE_PROJECT, [this] { OnSaveProject(); });
     OnUpdateCommand(ID_SAVE_PROJECT, [this](CCmdUI* ui) { ui->Enable(m_bProjectModified != 0); });
     OnCommand(ID_SAVE_PROJECT_AS, [this] { OnSaveProjectAs(); });
-    OnUpdateCommand(ID_SAVE_PROJECT_AS, [this](CCmdUI* ui) { ui->Enable(m_nProjectState == 1); });
+    OnUpdateCommand(ID_SAVE_PROJECT_AS, [this](CCmdUI* ui) { ui->Enable(m_nProjectState == ProjectOnDisk); });
     OnCommand(ID_CLOSE_PROJECT, [this] { OnCloseProject(); });
-    OnUpdateCommand(ID_CLOSE_PROJECT, [this](CCmdUI* ui) { ui->Enable(m_nProjectState != 0); });
+    OnUpdateCommand(ID_CLOSE_PROJECT, [this](CCmdUI* ui) { ui->Enable(m_nProjectState != NoProject); });
     OnCommand(ID_SAVE_FILE, [this] { OnSaveFile(); });
     OnUpdateCommand(ID_SAVE_FILE, [this](CCmdUI* ui) { ui->Enable(m_bPileModified != 0); });
 
@@ -200,7 +200,7 @@ void CXoqDoc::RegisterCommands()
             if (OutputHooks().exportForeign)
                 OutputHooks().exportForeign(*this, format);
         });
-        OnUpdateCommand(id, [this](CCmdUI* ui) { ui->Enable(m_nPileState == 1); });
+        OnUpdateCommand(id, [this](CCmdUI* ui) { ui->Enable(m_nPileState == PileOnDisk); });
     }
 
     OnCommand(ID_SUMMARY_TABLE, [this] { OnSummaryTable(); });
@@ -213,12 +213,12 @@ void CXoqDoc::RegisterCommands()
     });
 
     OnCommand(ID_UNDO, [this] {
-        if (m_nPileState != 0)
+        if (m_nPileState != NoPile)
             m_pUndo->Undo(*this);
     });
     OnUpdateCommand(ID_UNDO, [this](CCmdUI* ui) { ui->Enable(PilePresent() && m_pUndo->CanUndo()); });
     OnCommand(ID_REDO, [this] {
-        if (m_nPileState != 0)
+        if (m_nPileState != NoPile)
             m_pUndo->Redo(*this);
     });
     OnUpdateCommand(ID_REDO, [this](CCmdUI* ui) { ui->Enable(PilePresent() && m_pUndo->CanRedo()); });
@@ -236,11 +236,11 @@ void CXoqDoc::OnAutoPowerSpectrum()
 
 void CXoqDoc::OnSummaryTable()
 {
-    if (m_nProjectState != 0 && OutputHooks().summaryTable)
+    if (m_nProjectState != NoProject && OutputHooks().summaryTable)
         OutputHooks().summaryTable(*this);
 }
 
-void CXoqDoc::OnUpdateSummaryTable(CCmdUI* ui) { ui->Enable(m_nProjectState != 0); }
+void CXoqDoc::OnUpdateSummaryTable(CCmdUI* ui) { ui->Enable(m_nProjectState != NoProject); }
 
 void CXoqDoc::ShowSpectrum(int kind)
 {

@@ -167,7 +167,7 @@ bool CXoqDoc::AskSaveProject()
 
 bool CXoqDoc::OnSaveFile()
 {
-    if (m_nPileState == 2)
+    if (m_nPileState == PileAcquired)
         return SaveAcquiredPile();
 
     QString target = GetTitle();
@@ -190,8 +190,8 @@ bool CXoqDoc::SaveAcquiredPile()
     chosen = withDefaultExtension(chosen, "QEV");
     const CQevComInfo& info = m_pProjectInfo ? *m_pProjectInfo : m_Project.m_Info;
     const QString stem = ProjectFileStem(CQevPileInfo::FieldText(info.m_szProjectName));
-    const bool project = m_nProjectState != 0;
-    const bool newProject = m_nProjectState == 2;
+    const bool project = m_nProjectState != NoProject;
+    const bool newProject = m_nProjectState == ProjectNew;
 
     // The entry names the file inside the project folder, so that is where it is written.
     // A new project without files gets its folder beside the chosen file; one made from
@@ -234,12 +234,12 @@ bool CXoqDoc::SaveAcquiredPile()
         if (OnSaveDocument(m_strProjectPath)) {
             if (newProject)
                 m_Mru.AddProject(m_strProjectPath);
-            m_nProjectState = 1;
+            m_nProjectState = ProjectOnDisk;
             m_bProjectModified = 0;
         }
         m_nCurProjectIndex = index;
     }
-    m_nPileState = 1;
+    m_nPileState = PileOnDisk;
     m_bPileJustOpened = 0;
     m_nSamplingSetups = 0;
     UpdateAllViews(nullptr);
@@ -252,7 +252,7 @@ void CXoqDoc::ShowNoPile()
     m_PileFile.m_Header.SetDefaults();
     m_PileFile.Reset();
     m_PileFile.m_nKind = KindPileFile;
-    m_nPileState = 0;
+    m_nPileState = NoPile;
     m_bPileJustOpened = 0;
     m_bPileModified = 0;
     m_bNothingShown = 1;
@@ -261,11 +261,11 @@ void CXoqDoc::ShowNoPile()
 
 bool CXoqDoc::OnSaveProject()
 {
-    if (m_nProjectState == 2) {
+    if (m_nProjectState == ProjectNew) {
         // A new project counts as read from a file only once its file was written.
         if (!OnSaveProjectAs())
             return false;
-        m_nProjectState = 1;
+        m_nProjectState = ProjectOnDisk;
         return true;
     }
     return OnSaveDocument(m_strProjectPath);
@@ -279,7 +279,7 @@ bool CXoqDoc::OnSaveProjectAs()
     chosen = withDefaultExtension(chosen, "DLX");
     const QString folder = GetFileDir(chosen);
     if (folder != m_strProjectDir) {
-        if (m_nProjectState == 2) {
+        if (m_nProjectState == ProjectNew) {
             prompt().message(Msg(196), Prompt::Icon::Warning);
             return false;
         }
@@ -312,8 +312,8 @@ bool CXoqDoc::OnCloseProject()
     m_Project.m_nEntries = 0;
     m_PileFile.m_Header.SetDefaults();
     SetTitle(Msg(197));
-    m_nPileState = 0;
-    m_nProjectState = 0;
+    m_nPileState = NoPile;
+    m_nProjectState = NoProject;
     UpdateAllViews(nullptr);
     return true;
 }
@@ -526,7 +526,7 @@ bool CXoqDoc::OpenProjectFile(int i)
     m_bPileJustOpened = 1;
     SetTitle(path);
     WriteProfileString(QStringLiteral("K4Qev"), QStringLiteral("DefaultDir"), GetFileDir(path));
-    m_nPileState = 1;
+    m_nPileState = PileOnDisk;
     m_bNothingShown = 0;
     m_nSpectrumKind = 0;
     m_nCurChannel = 0;

@@ -61,7 +61,7 @@ void CXoqDoc::OnNewProject()
     if (!AddFilesToProject())
         return;
     const QString name = CQevPileInfo::FieldText(m_Project.m_Info.m_szProjectName);
-    m_nProjectState = 2;
+    m_nProjectState = ProjectNew;
     m_bProjectModified = 1;
     m_strProjectPath = JoinPath(m_strProjectDir, ProjectFileStem(name) + QStringLiteral(".DLX"));
     OnNewDocument();
@@ -144,7 +144,7 @@ bool CXoqDoc::OnSaveFileAs()
     // A file that was not written must not take the place of the entry.
     if (!SavePileFile(chosen))
         return false;
-    if (m_nProjectState != 0 && GetFileDir(chosen) == m_strProjectDir) {
+    if (m_nProjectState != NoProject && GetFileDir(chosen) == m_strProjectDir) {
         const int32_t k = m_Project.FindFile(oldName);
         if (k >= 0 && k < m_Project.m_nEntries) {
             QString name = GetFileName(chosen);
@@ -183,7 +183,7 @@ bool CXoqDoc::AddFilesToProject()
 void CXoqDoc::OnProjectInfo()
 {
     // Without an open project the record is the emptied one of the last project.
-    if (!m_pProjectInfo || m_nProjectState == 0)
+    if (!m_pProjectInfo || m_nProjectState == NoProject)
         return;
     CDIALOGCOMINFO dlg(ActiveLanguageIni(), dialogParent());
     dlg.m_pComInfo = m_pProjectInfo;
@@ -198,13 +198,13 @@ void CXoqDoc::OnProjectInfo()
 
 void CXoqDoc::OnStatistics()
 {
-    if (m_nProjectState == 0 || !m_pProjectInfo)
+    if (m_nProjectState == NoProject || !m_pProjectInfo)
         return;
     // The gathered headers include the current pile as it stands. An acquired pile has no
     // file yet: its save fails and the command goes on.
-    if (m_nPileState == 1)
+    if (m_nPileState == PileOnDisk)
         SavePileFile(GetTitle());
-    else if (m_nPileState == 2)
+    else if (m_nPileState == PileAcquired)
         prompt().message(Msg(195), Prompt::Icon::Warning);
     CollectProjectPileInfo();
     if (m_Project.m_nValidCount > 1) {

@@ -59,13 +59,13 @@ void CXoqDoc::RegisterSamplingCommands()
     auto update = [this](CommandId id, std::function<bool()> enabled) {
         OnUpdateCommand(id, [enabled = std::move(enabled)](CCmdUI* ui) { ui->Enable(enabled()); });
     };
-    const auto project = [this] { return m_nProjectState >= 1; };
+    const auto project = [this] { return m_nProjectState != NoProject; };
     const auto idle = [this] { return m_bSampling == 0; };
 
     forward(ID_SAMPLING_PARAMETER, &ISamplingEntry::SamplingParameter);
     update(ID_SAMPLING_PARAMETER, [this] { return PilePresent(); });
     forward(ID_SAMPLING_SETTINGS, &ISamplingEntry::SamplingSettings);
-    update(ID_SAMPLING_SETTINGS, [this, idle] { return m_nPileState == 2 && m_PileFile.m_nWaves <= 0 && idle(); });
+    update(ID_SAMPLING_SETTINGS, [this, idle] { return m_nPileState == PileAcquired && m_PileFile.m_nWaves <= 0 && idle(); });
     const auto startable = [this, project, idle] { return project() && PilePresent() && idle(); };
     forward(ID_START_SAMPLING, &ISamplingEntry::StartSampling);
     update(ID_START_SAMPLING, startable);
@@ -99,7 +99,7 @@ bool CXoqDoc::OnNewPile()
     if (m_nSamplingSetups == 0)
         InitNewPileInfo();
     SetTitle(QString());
-    m_nPileState = 2;
+    m_nPileState = PileAcquired;
     m_nCurChannel = 0;
     ForEachSamplingView([](ISamplingEntry& v) { v.SamplingSettings(); });
     UpdateAllViews(nullptr);

@@ -86,9 +86,9 @@ struct Project {
         doc.m_Project.m_Info.m_nEntryCount = kPiles;
         xoq::CQevPileInfo::SetField(doc.m_Project.m_Info.m_szProjectName, QStringLiteral("Bridge"));
         doc.m_strProjectDir = dir.path();
-        doc.m_nProjectState = 1;
+        doc.m_nProjectState = xoq::ProjectOnDisk;
         doc.m_PileFile = makePile(0);
-        doc.m_nPileState = 1;
+        doc.m_nPileState = xoq::PileOnDisk;
         xoq::CPrnPara& p = doc.m_Settings.m_PrnPara;
         p.m_bSummaryTable = 1;
         p.m_ItemIds = {2, 12, 4, 13, 15, 18};

@@ -39,7 +39,7 @@ inline bool CopySampleProject(CXoqDoc& doc, const QString& dir, int piles, const
     doc.m_Project.m_Info.m_nEntryCount = int16_t(piles);
     CQevPileInfo::SetField(doc.m_Project.m_Info.m_szProjectName, projectName);
     doc.m_strProjectDir = dir;
-    doc.m_nProjectState = 1;
+    doc.m_nProjectState = ProjectOnDisk;
     return true;
 }
 
@@ -48,7 +48,7 @@ inline bool OpenPile(CXoqDoc& doc, const QString& path)
 {
     if (!doc.LoadObject(path, doc.m_PileFile, false))
         return false;
-    doc.m_nPileState = 1;
+    doc.m_nPileState = PileOnDisk;
     doc.SetTitle(path);
     return true;
 }

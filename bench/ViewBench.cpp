@@ -70,7 +70,7 @@ struct Panes {
         info.resize(1600, 300);
         list.resize(300, 900);
         doc.m_PileFile = makePile();
-        doc.m_nPileState = 1;
+        doc.m_nPileState = xoq::PileOnDisk;
         doc.m_bNothingShown = 0;
         for (xoq::CView* v : {static_cast<xoq::CView*>(&wave), static_cast<xoq::CView*>(&info),
                               static_cast<xoq::CView*>(&list)}) {
@@ -113,7 +113,7 @@ void BM_PileListRebuild(benchmark::State& state)
     }
     p.doc.m_Project.m_nEntries = int16_t(n);
     p.doc.m_Project.m_Info.m_nEntryCount = int16_t(n);
-    p.doc.m_nProjectState = 1;
+    p.doc.m_nProjectState = xoq::ProjectOnDisk;
     for (auto _ : state) {
         p.list.OnUpdate(nullptr, 0);
         QApplication::processEvents();

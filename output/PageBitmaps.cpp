@@ -58,7 +58,7 @@ QString BitmapProjectName(const CXoqDoc& doc)
 
 QString PageBitmapBase(const CXoqDoc& doc)
 {
-    if (doc.m_nProjectState != 0)
+    if (doc.m_nProjectState != NoProject)
         return JoinPath(doc.m_strProjectDir, BitmapProjectName(doc));
     // The pile file's path without ".QEV".
     const QString title = doc.GetTitle();

@@ -28,7 +28,7 @@ QString g_lastDefaultPdf;
 QString defaultPdfPath(const CXoqDoc& doc)
 {
     QString base;
-    if (doc.m_nProjectState != 0 && !doc.m_strProjectDir.isEmpty()) {
+    if (doc.m_nProjectState != NoProject && !doc.m_strProjectDir.isEmpty()) {
         QString name = CQevPileInfo::FieldText(doc.m_Project.m_Info.m_szProjectName).trimmed();
         if (name.isEmpty())
             name = QStringLiteral("project");
@@ -257,7 +257,7 @@ bool CPrintJob::CreatePrintFonts(const QPaintDevice& dc, bool bitmap)
     if (m_nBodyHeight <= 0 || m_nPrintRowHeight <= 0)
         return refuse(PrintMessageText(PrintMessage::NoRoom));
     // Summary pages need a heading row and at least one more row per page.
-    const bool summary = p.m_bSummaryTable && m_pDoc->m_nProjectState != 0 && m_pDoc->m_Project.GetSelectedCount() >= 2;
+    const bool summary = p.m_bSummaryTable && m_pDoc->m_nProjectState != NoProject && m_pDoc->m_Project.GetSelectedCount() >= 2;
     if (summary && m_Tables.RowsPerPage() < 1)
         return refuse(PrintMessageText(PrintMessage::NoRoom));
 
@@ -277,7 +277,7 @@ void CPrintJob::CountPages()
     m_nSummaryPages = 0;
     m_nWavePages = 0;
     int valid = 0;
-    if (m_pDoc->m_nProjectState == 0) {
+    if (m_pDoc->m_nProjectState == NoProject) {
         stored.m_bSummaryTable = m_Para.m_bSummaryTable = 0;
         stored.m_nRange = m_Para.m_nRange = 1;
     } else {

@@ -15,7 +15,7 @@ bool RunPrintSetup(CXoqDoc& doc, QWidget* parent)
     CPrintSetSheet sheet(LoadLangString(208, ini), ini, languageFlag, parent);
     sheet.SetPrnPara(&doc.m_Settings.m_PrnPara);
 
-    const bool project = doc.m_nProjectState != 0;
+    const bool project = doc.m_nProjectState != NoProject;
     sheet.m_pGeneralPage->m_nProjectState = int16_t(doc.m_nProjectState);
     sheet.m_pGeneralPage->m_nValidPiles = project ? int16_t(doc.m_Project.GetSelectedCount()) : int16_t(0);
 

@@ -130,10 +130,10 @@ QString SummaryWorkbookPath(const CXoqDoc& doc)
 
 void MakeSummaryWorkbook(CXoqDoc& doc)
 {
-    if (doc.m_nProjectState == 0)
+    if (doc.m_nProjectState == NoProject)
         return;
     // Only a changed pile file is written back; a foreign tagged file is never written as one.
-    if (doc.m_nPileState == 1 && doc.m_bPileModified != 0 && CXoqDoc::GetFileKind(doc.GetTitle()) == KindPileFile)
+    if (doc.m_nPileState == PileOnDisk && doc.m_bPileModified != 0 && CXoqDoc::GetFileKind(doc.GetTitle()) == KindPileFile)
         doc.SavePileFile(doc.GetTitle());
     doc.CollectProjectPileInfo();
     if (doc.m_Project.m_nValidCount <= 2) {

@@ -12,7 +12,7 @@ namespace xoq {
 QString WordReportPath(const CXoqDoc& doc, const QString& label)
 {
     QString base;
-    if (doc.m_nProjectState != 0 && !doc.m_strProjectDir.isEmpty()) {
+    if (doc.m_nProjectState != NoProject && !doc.m_strProjectDir.isEmpty()) {
         QString name = CQevPileInfo::FieldText(doc.m_Project.m_Info.m_szProjectName);
         // Control characters have no place in a file name the user has to read.
         name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });

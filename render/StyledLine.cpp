@@ -11,26 +11,20 @@ CStyledLine::CStyledLine(CDrawDC* dc, const int* pattern, unsigned count) : m_pD
     SetPattern(pattern, count);
 }
 
-CStyledLine::~CStyledLine() { delete[] m_pPattern; }
-
 void CStyledLine::SetPattern(const int* pattern, unsigned count)
 {
-    delete[] m_pPattern;
-    m_pPattern = nullptr;
-    m_nCount = pattern ? count : 0;
-    if (m_nCount > 0) {
-        m_pPattern = new int[m_nCount];
-        for (unsigned i = 0; i < m_nCount; ++i)
-            m_pPattern[i] = pattern[i];
-    }
+    if (pattern)
+        m_Pattern.assign(pattern, pattern + count);
+    else
+        m_Pattern.clear();
     Restart();
 }
 
 void CStyledLine::Restart()
 {
     m_nIndex = 0;
-    if (m_nCount > 0)
-        m_nRemaining = m_pPattern[0];
+    if (!m_Pattern.empty())
+        m_nRemaining = m_Pattern[0];
 }
 
 void CStyledLine::MoveTo(int x, int y)
@@ -43,7 +37,7 @@ void CStyledLine::MoveTo(int x, int y)
 
 void CStyledLine::LineTo(int x, int y)
 {
-    if (m_nCount == 0) {
+    if (m_Pattern.empty()) {
         m_pDC->LineTo(x, y);
         m_nX = x;
         m_nY = y;
@@ -111,8 +105,8 @@ void CStyledLine::DashTo(int x, int y)
         else
             m_nX += sx;
         if (--m_nRemaining == 0) {
-            m_nIndex = (m_nIndex + 1) % m_nCount;
-            m_nRemaining = m_pPattern[m_nIndex];
+            m_nIndex = (m_nIndex + 1) % unsigned(m_Pattern.size());
+            m_nRemaining = m_Pattern[m_nIndex];
             if (m_nIndex & 1u)
                 m_pDC->LineTo(m_nX, m_nY);  // a dash has ended
             else

@@ -3,6 +3,7 @@
 // device context, so that the dashes look the same with any pen and inside a path. An empty
 // pattern draws plain lines.
 #include <cstdint>
+#include <vector>
 
 namespace xoq {
 
@@ -11,7 +12,6 @@ class CDrawDC;
 class CStyledLine {
 public:
     CStyledLine(CDrawDC* dc, const int* pattern, unsigned count);
-    ~CStyledLine();
     CStyledLine(const CStyledLine&) = delete;
     CStyledLine& operator=(const CStyledLine&) = delete;
 
@@ -34,9 +34,8 @@ private:
 
     CDrawDC* m_pDC;
     unsigned m_nIndex = 0;
-    unsigned m_nCount = 0;
     int m_nRemaining = 0;
-    int* m_pPattern = nullptr;
+    std::vector<int> m_Pattern;
     int m_nX = 0;
     int m_nY = 0;
 };

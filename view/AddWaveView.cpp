@@ -1,10 +1,10 @@
 #include "AddWaveView.h"
 
-#include "XorDraw.h"
 #include "app/MainFrame.h"
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
 #include "common/TextFormat.h"
+#include "render/XorDraw.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

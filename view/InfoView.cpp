@@ -210,7 +210,7 @@ void CInfoView::OnUpdate(CDocView*, intptr_t)
     if (!m_pDoc)
         return;
     const CQevFile& pile = m_pDoc->m_PileFile;
-    m_nCurWave = (m_pDoc->m_nPileState == 1 && m_pDoc->m_nCurChannel >= 0 &&
+    m_nCurWave = (m_pDoc->m_nPileState == PileOnDisk && m_pDoc->m_nCurChannel >= 0 &&
                   m_pDoc->m_nCurChannel < int(pile.m_arrProcessed.size()))
                      ? m_pDoc->m_nCurChannel
                      : -1;
@@ -248,7 +248,7 @@ int CInfoView::FillFromPile()
     m_pInterval->setEnabled(h.m_nBlowCount == 0);
     if (!ProcessingOff()) {
         m_pIntegral->setEnabled(h.m_nSensorType != 1);
-        m_pSlider->setEnabled(m_pDoc->m_nPileState == 1);
+        m_pSlider->setEnabled(m_pDoc->m_nPileState == PileOnDisk);
     }
 
     m_strProjectName = fieldText(h.m_szProjectName, sizeof h.m_szProjectName);
@@ -287,13 +287,13 @@ int CInfoView::FillFromPile()
 
 void CInfoView::MarkModified()
 {
-    if (m_pDoc->m_nPileState == 1)
+    if (m_pDoc->m_nPileState == PileOnDisk)
         m_pDoc->m_bPileModified = 1;
 }
 
 void CInfoView::Push()
 {
-    if (m_pDoc->m_nPileState != 0 && m_pDoc->m_pUndo)
+    if (m_pDoc->m_nPileState != NoPile && m_pDoc->m_pUndo)
         m_pDoc->m_pUndo->Push(*m_pDoc);
 }
 
@@ -451,7 +451,7 @@ void CInfoView::OnEditchangeStrengthGrade()
 void CInfoView::OnKillfocusPresetVelocity()
 {
     INFO_HANDLER_GUARD();
-    if (m_pDoc->m_nPileState == 0 || !NumberCheck(IDC_PRESET_VELOCITY))
+    if (m_pDoc->m_nPileState == NoPile || !NumberCheck(IDC_PRESET_VELOCITY))
         return;
     const int old = m_nPresetVelocity;
     UpdateData(true);
@@ -464,7 +464,7 @@ void CInfoView::OnKillfocusPresetVelocity()
 
 void CInfoView::OnKillfocusLengthOrVelocity(int edited)
 {
-    if (m_pDoc->m_nPileState == 0)
+    if (m_pDoc->m_nPileState == NoPile)
         return;
     if (!NumberCheck(edited == 0 ? IDC_PILE_LENGTH : IDC_VELOCITY))
         return;

@@ -85,7 +85,7 @@ CXoqDoc* CPileView::Doc()
 bool CPileView::HasProject()
 {
     CXoqDoc* doc = Doc();
-    return doc && doc->m_nProjectState != 0;
+    return doc && doc->m_nProjectState != NoProject;
 }
 
 int CPileView::EntryCount() const
@@ -129,7 +129,7 @@ void CPileView::OnUpdate(CDocView*, intptr_t)
 
     CXoqDoc* doc = Doc();
     DeleteAllItems();
-    if (!doc || doc->m_nProjectState == 0 || EntryCount() == 0)
+    if (!doc || doc->m_nProjectState == NoProject || EntryCount() == 0)
         return;
     m_nCurIndex = doc->m_nCurProjectIndex;
     const int n = EntryCount();
@@ -152,7 +152,7 @@ void CPileView::OnUpdate(CDocView*, intptr_t)
 void CPileView::OnUpdateProjectCommand(CCmdUI* ui)
 {
     CXoqDoc* doc = Doc();
-    ui->Enable(doc && doc->m_nProjectState != 0);
+    ui->Enable(doc && doc->m_nProjectState != NoProject);
 }
 
 // --- Opening
@@ -346,7 +346,7 @@ std::unique_ptr<QMenu> CPileView::BuildContextMenu()
 void CPileView::OnContextMenu(const QPoint& screenPoint)
 {
     CXoqDoc* doc = Doc();
-    if (!doc || doc->m_bNothingShown != 0 || doc->m_nProjectState != 1)
+    if (!doc || doc->m_bNothingShown != 0 || doc->m_nProjectState != ProjectOnDisk)
         return;
     std::unique_ptr<QMenu> menu = BuildContextMenu();
     QAction* chosen = menu->exec(screenPoint);

@@ -1,11 +1,10 @@
 #include "XoqView.h"
 
-#include "XorDraw.h"
-
 #include "app/MainFrame.h"
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
 #include "common/TextFormat.h"
+#include "render/XorDraw.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -99,7 +98,7 @@ int CXoqView::TraceHeight() const
     return m_bDoubleHeight ? h * 2 : h;
 }
 
-bool CXoqView::PilePresent() const { return m_pDoc && m_pDoc->m_nPileState != 0; }
+bool CXoqView::PilePresent() const { return m_pDoc && m_pDoc->m_nPileState != NoPile; }
 
 void CXoqView::OnUpdate(CDocView*, intptr_t)
 {

@@ -16,7 +16,7 @@ void CXoqView::RegisterBatchCommands()
 {
     OnCommand(ID_BATCH, [this] { OnBatchFiles(); });
     OnUpdateCommand(ID_BATCH, [this](CCmdUI* ui) {
-        ui->Enable(!m_bNonPitMode && m_pDoc && m_pProject && m_pPile && m_pDoc->m_nPileState == 1 &&
+        ui->Enable(!m_bNonPitMode && m_pDoc && m_pProject && m_pPile && m_pDoc->m_nPileState == PileOnDisk &&
                    m_pProject->m_Info.m_nEntryCount > 1);
     });
 }

@@ -61,7 +61,7 @@ void CXoqView::OnGenerateBitmaps()
         return;
     // What is drawn comes from the files: they are saved first.
     m_pDoc->SavePileFile(m_pDoc->GetTitle());
-    if (m_pDoc->m_nProjectState == 1)
+    if (m_pDoc->m_nProjectState == ProjectOnDisk)
         m_pDoc->SaveProjectFile(m_pDoc->m_strProjectPath);
 
     CDirDialog dlg(ActiveLanguageIni());
@@ -70,7 +70,7 @@ void CXoqView::OnGenerateBitmaps()
     QString dir = dlg.m_strPath;
     if (!dir.endsWith(u'/'))
         dir += u'/';
-    if (m_pDoc->m_nProjectState != 0) {
+    if (m_pDoc->m_nProjectState != NoProject) {
         dir += BitmapProjectName(*m_pDoc);
         // A folder that cannot be made shows up as files that cannot be written.
         QDir().mkpath(dir);

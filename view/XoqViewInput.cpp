@@ -112,7 +112,7 @@ void CXoqView::SetMouseCursor(int resource)
 
 void CXoqView::PushUndo()
 {
-    if (m_pDoc && m_pDoc->m_nPileState != 0)
+    if (m_pDoc && m_pDoc->m_nPileState != NoPile)
         m_pDoc->m_pUndo->Push(*m_pDoc);
 }
 
@@ -127,7 +127,7 @@ void CXoqView::OnLButtonDblClk(const QPoint&)
 
 void CXoqView::OnLButtonDown(const QPoint& point)
 {
-    if (!m_pDoc || m_pDoc->m_nPileState == 0 || !m_pCurWave || m_pDoc->m_bNothingShown)
+    if (!m_pDoc || m_pDoc->m_nPileState == NoPile || !m_pCurWave || m_pDoc->m_bNothingShown)
         return;
     if (m_pDoc->m_nSpectrumKind != 0) {
         m_pDoc->m_bZoomArea = 0;
@@ -153,7 +153,7 @@ void CXoqView::OnLButtonDown(const QPoint& point)
         Invalidate(true);
         PlaceCursor(p.x(), p.y(), 0);
     }
-    if (m_pDoc->m_nPileState == 1)
+    if (m_pDoc->m_nPileState == PileOnDisk)
         UpdateCursorReadout(0);
     if (m_bMoveMode == 1) {
         m_ptDragAnchor = p;
@@ -166,7 +166,7 @@ void CXoqView::OnLButtonDown(const QPoint& point)
 
 void CXoqView::OnMouseMove(const QPoint& point)
 {
-    if (!m_pDoc || m_pDoc->m_nPileState == 0 || !m_pCurWave || m_pDoc->m_bNothingShown)
+    if (!m_pDoc || m_pDoc->m_nPileState == NoPile || !m_pCurWave || m_pDoc->m_bNothingShown)
         return;
     m_ptScroll = GetScrollPosition();
     const QPoint p = point + m_ptScroll;
@@ -384,7 +384,7 @@ bool CXoqView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepe
     default:
         return false;
     }
-    if (!m_pDoc || m_pDoc->m_nPileState == 0 || !m_pCurWave)
+    if (!m_pDoc || m_pDoc->m_nPileState == NoPile || !m_pCurWave)
         return true;
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     switch (key) {
@@ -502,7 +502,7 @@ void CXoqView::StepGain(bool up)
     float& factor = m_pCurWave->m_fDisplayFactor;
     if (!up && factor <= 0.1f)
         return;
-    if (m_pDoc->m_nPileState != 0 && m_bGainUndoArmed) {
+    if (m_pDoc->m_nPileState != NoPile && m_bGainUndoArmed) {
         m_bGainUndoArmed = 0;
         PushUndo();
     }
@@ -518,7 +518,7 @@ void CXoqView::NudgeTrace(bool down)
 {
     if (!m_pCurWave || !m_pDoc || !m_bNonPitMode)
         return;
-    if (m_pDoc->m_nPileState != 0 && m_bNudgeUndoArmed) {
+    if (m_pDoc->m_nPileState != NoPile && m_bNudgeUndoArmed) {
         m_bNudgeUndoArmed = 0;
         PushUndo();
     }

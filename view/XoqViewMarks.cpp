@@ -87,7 +87,7 @@ void CXoqView::EditDone()
 // click showed is stale until it is worked out again.
 void CXoqView::RefreshCursorReadout()
 {
-    if (m_pDoc->m_nPileState != 1 || !CursorPlaced())
+    if (m_pDoc->m_nPileState != PileOnDisk || !CursorPlaced())
         return;
     ComputeReadout();
     UpdateCursorReadout(0);
@@ -103,7 +103,7 @@ void CXoqView::MakeMarkedWave()
 
 void CXoqView::MarkProjectEntry()
 {
-    if (!m_pDoc || m_pDoc->m_nProjectState <= 0 || !m_pProject)
+    if (!m_pDoc || m_pDoc->m_nProjectState == NoProject || !m_pProject)
         return;
     const int i = m_pDoc->m_nCurProjectIndex;
     if (i < 0 || size_t(i) >= m_pProject->m_arrEntries.size())

@@ -51,11 +51,11 @@ void CXoqView::RegisterSamplingCommands()
             ui->Enable(doc && enabled(*doc));
         });
     };
-    update(ID_SAMPLING_PARAMETER, [this](const CXoqDoc& d) { return d.m_nPileState != 0 && m_bSpectrumShown == 0; });
+    update(ID_SAMPLING_PARAMETER, [this](const CXoqDoc& d) { return d.m_nPileState != NoPile && m_bSpectrumShown == 0; });
     update(ID_SAMPLING_SETTINGS,
-           [this](const CXoqDoc& d) { return d.m_nPileState == 2 && d.m_PileFile.m_nWaves <= 0 && !m_bSampling; });
+           [this](const CXoqDoc& d) { return d.m_nPileState == PileAcquired && d.m_PileFile.m_nWaves <= 0 && !m_bSampling; });
     const auto startable = [this](const CXoqDoc& d) {
-        return d.m_nProjectState >= 1 && d.m_nPileState != 0 && !m_bSampling;
+        return d.m_nProjectState != NoProject && d.m_nPileState != NoPile && !m_bSampling;
     };
     update(ID_START_SAMPLING, startable);
     update(ID_NEW_CHANNEL, startable);
@@ -106,7 +106,7 @@ void CXoqView::EndSampling()
 
 void CXoqView::OnSamplingParameter()
 {
-    if (!BindSampling() || m_pDoc->m_nPileState == 0)
+    if (!BindSampling() || m_pDoc->m_nPileState == NoPile)
         return;
     CSampleParaDlg dlg(ActiveLanguageIni(), window());
     dlg.m_pPileInfo = &m_pPile->m_Header;
@@ -136,7 +136,7 @@ void CXoqView::OnSamplingSettings()
 
 void CXoqView::OnStartSampling()
 {
-    if (!BindSampling() || m_pDoc->m_nPileState == 0)
+    if (!BindSampling() || m_pDoc->m_nPileState == NoPile)
         return;
     CQevPileInfo& header = m_pPile->m_Header;
     header.m_nExtra1 = 0;
@@ -261,7 +261,7 @@ int CXoqView::OnSamplingDone(int wParam, int)
     if (!BindSampling())
         return 0;
     // The pile was closed while the board waited: there is nothing to store the blow in.
-    if (m_pDoc->m_nPileState == 0) {
+    if (m_pDoc->m_nPileState == NoPile) {
         EndSampling();
         return 0;
     }

@@ -35,15 +35,15 @@ TEST_F(CmdFixture, OpenFileClosesTheProjectAndOffersANewOne)
     ASSERT_EQ(scripted.choosers.size(), 1u);
     EXPECT_EQ(scripted.choosers[0].start, loose);
     EXPECT_EQ(scripted.choosers[0].filter, msg(188));
-    EXPECT_EQ(doc->m_nProjectState, 1);
+    EXPECT_EQ(doc->m_nProjectState, ProjectOnDisk);
     EXPECT_EQ(doc->GetTitle(), prjDir + "/A.QEV");
 
     // No project file beside the chosen one: asked for a new project, declined.
     choose({loose + "/P7.QEV"});
     answer({A::No});
     run(ID_OPEN_FILE);
-    EXPECT_EQ(doc->m_nProjectState, 0);
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nProjectState, NoProject);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
     EXPECT_EQ(doc->m_bNothingShown, 0);
     EXPECT_EQ(doc->GetTitle(), loose + "/P7.QEV");
     EXPECT_EQ(doc->GetPathName(), loose + "/P7.QEV");
@@ -65,7 +65,7 @@ TEST_F(CmdFixture, OpenFileClosesTheProjectAndOffersANewOne)
     choose({prjDir + "/A.QEV"});
     run(ID_OPEN_FILE);
     EXPECT_FALSE(asked(msg(295)));
-    EXPECT_EQ(doc->m_nProjectState, 0);
+    EXPECT_EQ(doc->m_nProjectState, NoProject);
     EXPECT_EQ(doc->GetTitle(), prjDir + "/A.QEV");
 }
 
@@ -81,7 +81,7 @@ TEST_F(CmdFixture, ARecentPileThatIsGoneLeavesTheList)
     EXPECT_EQ(doc->m_Mru.Files(), (QStringList{a, c, d}));
     QSettings ini(dir.path() + "/MruFile.ini", QSettings::IniFormat);
     EXPECT_EQ(ini.value("Mru File/FileNum").toInt(), 3);
-    EXPECT_EQ(doc->m_nPileState, 0);
+    EXPECT_EQ(doc->m_nPileState, NoPile);
 
     // A readable entry: the pile question first, then the pile; an open project stays open.
     folder("prj");
@@ -93,8 +93,8 @@ TEST_F(CmdFixture, ARecentPileThatIsGoneLeavesTheList)
     answer({A::No});
     run(ID_RECENT_PILE_FIRST + 3);  // D, now last of four
     EXPECT_EQ(shown(), QStringList{msg(198)});
-    EXPECT_EQ(doc->m_nProjectState, 1);
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nProjectState, ProjectOnDisk);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
     EXPECT_FALSE(doc->m_pUndo->CanUndo());
     EXPECT_EQ(doc->GetTitle(), d);
     EXPECT_EQ(CQevPileInfo::FieldText(doc->m_PileFile.m_Header.m_szPileNo), "D");
@@ -160,7 +160,7 @@ TEST_F(CmdFixture, SaveFileAsRenamesTheEntryOnlyInTheProjectFolder)
     EXPECT_EQ(doc->GetTitle(), prjDir + "/A.QEV");
     EXPECT_EQ(entryName(doc->m_Project, 0), "A.QEV");
     EXPECT_EQ(doc->m_bProjectModified, 0);
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
 
     // The project folder: the entry takes the new name and the document follows.
     choose({prjDir + "/A-new.QEV"});
@@ -177,7 +177,7 @@ TEST_F(CmdFixture, SaveFileAsRenamesTheEntryOnlyInTheProjectFolder)
 
 TEST_F(CmdFixture, TheFirstSaveOfAnAcquiredPileMakesTheNewProjectsFolder)
 {
-    doc->m_nProjectState = 2;
+    doc->m_nProjectState = ProjectNew;
     doc->m_pProjectInfo = &doc->m_Project.m_Info;
     CQevPileInfo::SetField(doc->m_Project.m_Info.m_szProjectName, QStringLiteral("Bridge"));
     acquire("N1");
@@ -191,9 +191,9 @@ TEST_F(CmdFixture, TheFirstSaveOfAnAcquiredPileMakesTheNewProjectsFolder)
     EXPECT_EQ(storedEntries(f + "/Bridge/Bridge.DLX"), QStringList{"N1.QEV"});
     EXPECT_EQ(doc->m_strProjectDir, f + "/Bridge");
     EXPECT_EQ(doc->m_strProjectPath, f + "/Bridge/Bridge.DLX");
-    EXPECT_EQ(doc->m_nProjectState, 1);
+    EXPECT_EQ(doc->m_nProjectState, ProjectOnDisk);
     EXPECT_EQ(doc->m_bProjectModified, 0);
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
     EXPECT_EQ(doc->m_bPileModified, 0);
     EXPECT_EQ(doc->m_nCurProjectIndex, 0);
     EXPECT_EQ(doc->m_Project.m_arrEntries[0].m_nValid, 1);
@@ -221,7 +221,7 @@ TEST_F(CmdFixture, TheFirstSaveOfAnAcquiredPileStaysInTheProjectFolder)
     EXPECT_EQ(doc->m_Project.m_Info.m_nEntryCount, 2);
     EXPECT_EQ(doc->m_nCurProjectIndex, 1);
     EXPECT_EQ(doc->m_nSamplingSetups, 0);
-    EXPECT_EQ(doc->m_nProjectState, 1);
+    EXPECT_EQ(doc->m_nProjectState, ProjectOnDisk);
 
     // Overwriting a listed file keeps its one entry.
     acquire("N2");
@@ -236,7 +236,7 @@ TEST_F(CmdFixture, AFailedFirstSaveAddsNothingAndAsksOnce)
     struct Case {
         const char* name;
         int projectState;
-    } cases[] = {{"existing project, its folder gone", 1}, {"new project, no folder can be made", 2}};
+    } cases[] = {{"existing project, its folder gone", ProjectOnDisk}, {"new project, no folder can be made", ProjectNew}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         doc = std::make_unique<CXoqDoc>();
@@ -250,7 +250,7 @@ TEST_F(CmdFixture, AFailedFirstSaveAddsNothingAndAsksOnce)
         write("blocker", "x");
         scripted.clear();
         scripted.choosers.clear();
-        choose({c.projectState == 1 ? path("N3.QEV") : path("blocker/N3.QEV"), path("again.QEV")});
+        choose({c.projectState == ProjectOnDisk ? path("N3.QEV") : path("blocker/N3.QEV"), path("again.QEV")});
         app.m_UploadParams.m_Username = "u";
         app.m_UploadParams.m_FID = "f";
         app.m_UploadParams.m_Port = "80";
@@ -262,7 +262,7 @@ TEST_F(CmdFixture, AFailedFirstSaveAddsNothingAndAsksOnce)
         EXPECT_EQ(shown(), QStringList{msg(195)}) << "and no upload";
         EXPECT_EQ(doc->m_Project.m_nEntries, 0);
         EXPECT_TRUE(doc->m_Project.m_arrEntries.empty());
-        EXPECT_EQ(doc->m_nPileState, 2);
+        EXPECT_EQ(doc->m_nPileState, PileAcquired);
         EXPECT_EQ(doc->m_bPileModified, 1);
         EXPECT_EQ(doc->m_nProjectState, c.projectState);
         EXPECT_EQ(doc->m_strProjectDir, path("gone"));
@@ -280,7 +280,7 @@ TEST_F(CmdFixture, AProjectFileThatCannotBeWrittenStaysModified)
     choose({prjDir + "/N4.QEV"});
     run(ID_SAVE_FILE);
     EXPECT_TRUE(QFile::exists(prjDir + "/N4.QEV"));
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
     EXPECT_EQ(doc->m_bProjectModified, 1) << "the new entry is not in any file yet";
     EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"A.QEV", "N4.QEV"}));
 }
@@ -292,7 +292,7 @@ TEST_F(CmdFixture, AnEntryThatCannotBeShownLeavesNothingShown)
     write("prj/Cut.QEV", pileFile({}).left(600));
     pile("prj/NoWaves.QEV", PileBytes{.waves = 0});
     openProject(write("prj/Job.DLX", projectFile({{"Good.QEV", 1}, {"Cut.QEV", 1}, {"NoWaves.QEV", 1}})));
-    ASSERT_EQ(doc->m_nPileState, 1);
+    ASSERT_EQ(doc->m_nPileState, PileOnDisk);
     for (int i : {1, 2}) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(doc->OpenProjectFile(0));
@@ -300,7 +300,7 @@ TEST_F(CmdFixture, AnEntryThatCannotBeShownLeavesNothingShown)
         answer({A::No});
         const int updates = view.updates;
         EXPECT_FALSE(doc->OpenProjectFile(i));
-        EXPECT_EQ(doc->m_nPileState, 0);
+        EXPECT_EQ(doc->m_nPileState, NoPile);
         EXPECT_EQ(doc->m_bNothingShown, 1);
         EXPECT_EQ(doc->m_bPileModified, 0);
         EXPECT_EQ(doc->m_PileFile.m_nWaves, 0);
@@ -315,7 +315,7 @@ TEST_F(CmdFixture, AnEntryThatCannotBeShownLeavesNothingShown)
     scripted.clear();
     EXPECT_FALSE(doc->OpenProjectFile(1));
     EXPECT_EQ(shown(), QStringList{msg(203)});
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
     EXPECT_EQ(doc->GetTitle(), prjDir + "/Good.QEV");
     EXPECT_EQ(doc->m_nCurProjectIndex, 0) << "the index still names the pile that is open";
 }
@@ -369,7 +369,7 @@ TEST_F(CmdFixture, CopyingKeepsTheSourcesTimesAndRefusesTheSameFile)
 
 TEST_F(CmdFixture, AProjectNameNeverLeadsOutOfTheChosenFolder)
 {
-    doc->m_nProjectState = 2;
+    doc->m_nProjectState = ProjectNew;
     doc->m_pProjectInfo = &doc->m_Project.m_Info;
     CQevPileInfo::SetField(doc->m_Project.m_Info.m_szProjectName, QStringLiteral("../Esc"));
     acquire("N1");

@@ -38,7 +38,10 @@ TEST_F(CmdFixture, EveryFileCommandHasItsHandlerAndEnablingRule)
     struct Case {
         int project, pile;
         bool projectCommands, saveFileAs;
-    } cases[] = {{0, 0, false, false}, {1, 0, true, false}, {2, 2, true, true}, {0, 1, false, true}};
+    } cases[] = {{NoProject, NoPile, false, false},
+                 {ProjectOnDisk, NoPile, true, false},
+                 {ProjectNew, PileAcquired, true, true},
+                 {NoProject, PileOnDisk, false, true}};
     for (const Case& c : cases) {
         doc->m_nProjectState = c.project;
         doc->m_nPileState = c.pile;
@@ -62,7 +65,7 @@ TEST_F(CmdFixture, NewProjectTakesTheDialogThenTheFiles)
     ASSERT_EQ(scripted.choosers.size(), 1u);
     EXPECT_EQ(scripted.choosers[0].filter, msg(188));
     EXPECT_TRUE(asked(addQuestion()));
-    EXPECT_EQ(doc->m_nProjectState, 2);
+    EXPECT_EQ(doc->m_nProjectState, ProjectNew);
     EXPECT_EQ(doc->m_bProjectModified, 1);
     EXPECT_EQ(doc->m_pProjectInfo, &doc->m_Project.m_Info);
     EXPECT_EQ(doc->m_strProjectDir, src);
@@ -73,7 +76,7 @@ TEST_F(CmdFixture, NewProjectTakesTheDialogThenTheFiles)
     EXPECT_EQ(doc->m_Project.m_Info.m_nEntryCount, 2);
     EXPECT_EQ(doc->m_Project.m_Info.m_nTotalPiles, 2);
     // Entry 0 is the current pile.
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
     EXPECT_EQ(doc->GetTitle(), src + "/A.QEV");
     EXPECT_EQ(GetProfileString("K4Qev", "DefaultDir"), src);
     // The dialog's information is the settings' template, in the file as well.
@@ -91,12 +94,12 @@ TEST_F(CmdFixture, NewProjectCancelledKeepsNoProject)
     EXPECT_EQ(dialogs.size(), 1u);
     EXPECT_TRUE(scripted.choosers.empty());
     EXPECT_FALSE(QFile::exists(CXoqDoc::SettingsPath()));
-    EXPECT_EQ(doc->m_nProjectState, 0);
+    EXPECT_EQ(doc->m_nProjectState, NoProject);
 
     // Cancel in the file chooser: still no project, but the template holds the dialog's values.
     confirmProjectInfo("Half");
     run(ID_NEW_PROJECT);
-    EXPECT_EQ(doc->m_nProjectState, 0);
+    EXPECT_EQ(doc->m_nProjectState, NoProject);
     EXPECT_EQ(doc->m_bProjectModified, 0);
     EXPECT_EQ(CQevPileInfo::FieldText(doc->m_Settings.m_ComInfo.m_szProjectName), "Half");
     CIniData stored;
@@ -167,7 +170,7 @@ TEST_F(CmdFixture, OpenProjectChecksTheFolderAndOpensTheFirstPile)
     const QString prj = write("prj/Job.DLX", projectFile({{"Gone.QEV", 1}, {"A.QEV", 1}, {"Empty.QEV", 1}, {"Gone2.QEV", 0}}));
     WriteProfileString("K4Prj", "DefaultDir", prjDir);
     // A modified pile is asked about before the chooser; a cancelled chooser changes nothing.
-    doc->m_nPileState = 1;
+    doc->m_nPileState = PileOnDisk;
     doc->m_bPileModified = 1;
     answer({A::No});
     run(ID_OPEN_PROJECT);
@@ -175,7 +178,7 @@ TEST_F(CmdFixture, OpenProjectChecksTheFolderAndOpensTheFirstPile)
     ASSERT_EQ(scripted.choosers.size(), 1u);
     EXPECT_EQ(scripted.choosers[0].start, prjDir);
     EXPECT_EQ(scripted.choosers[0].filter, msg(194));
-    EXPECT_EQ(doc->m_nProjectState, 0);
+    EXPECT_EQ(doc->m_nProjectState, NoProject);
 
     scripted.clear();
     choose({prj});
@@ -186,12 +189,12 @@ TEST_F(CmdFixture, OpenProjectChecksTheFolderAndOpensTheFirstPile)
     EXPECT_FALSE(QFile::exists(prjDir + "/Empty.QEV"));
     EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"A.QEV", "New1.QEV", "New2.QEV"}));
     EXPECT_EQ(doc->m_Project.m_arrEntries[1].m_nValid, 0);
-    EXPECT_EQ(doc->m_nProjectState, 1);
+    EXPECT_EQ(doc->m_nProjectState, ProjectOnDisk);
     EXPECT_EQ(doc->m_bProjectModified, 1);
     EXPECT_EQ(doc->GetPathName(), prj);
     EXPECT_EQ(doc->m_Mru.Projects(), QStringList{prj});
     EXPECT_EQ(GetProfileString("K4Prj", "DefaultDir"), prjDir);
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
     EXPECT_EQ(doc->GetTitle(), prjDir + "/A.QEV");
     EXPECT_EQ(doc->m_Mru.Files(), QStringList{prjDir + "/A.QEV"});
 }
@@ -224,7 +227,7 @@ TEST_F(CmdFixture, ARecentProjectThatIsGoneLeavesTheList)
     // A readable one opens with its first pile, and comes to the front.
     scripted.clear();
     run(ID_RECENT_PROJECT_FIRST + 1);
-    EXPECT_EQ(doc->m_nProjectState, 1);
+    EXPECT_EQ(doc->m_nProjectState, ProjectOnDisk);
     EXPECT_EQ(doc->m_strProjectPath, three);
     EXPECT_EQ(doc->GetTitle(), path("p3/C.QEV"));
     EXPECT_EQ(doc->m_Mru.Projects(), (QStringList{three, one}));
@@ -238,7 +241,7 @@ TEST_F(CmdFixture, SavingANewProjectBindsItOnlyWhenWritten)
     choose({src + "/A.QEV"});
     answer({A::Yes});
     run(ID_NEW_PROJECT);
-    ASSERT_EQ(doc->m_nProjectState, 2);
+    ASSERT_EQ(doc->m_nProjectState, ProjectNew);
     scripted.clear();
     scripted.choosers.clear();
 
@@ -249,7 +252,7 @@ TEST_F(CmdFixture, SavingANewProjectBindsItOnlyWhenWritten)
     ASSERT_EQ(scripted.choosers.size(), 1u);
     EXPECT_EQ(scripted.choosers[0].start, src + "/Job.DLX");
     EXPECT_EQ(scripted.choosers[0].filter, msg(194));
-    EXPECT_EQ(doc->m_nProjectState, 2);
+    EXPECT_EQ(doc->m_nProjectState, ProjectNew);
     EXPECT_EQ(doc->m_bProjectModified, 1);
 
     // Another folder is refused: nothing saved, still new.
@@ -258,13 +261,13 @@ TEST_F(CmdFixture, SavingANewProjectBindsItOnlyWhenWritten)
     run(ID_SAVE_PROJECT);
     EXPECT_EQ(shown(), QStringList{msg(196)});
     EXPECT_FALSE(QFile::exists(elsewhere + "/Job.DLX"));
-    EXPECT_EQ(doc->m_nProjectState, 2);
+    EXPECT_EQ(doc->m_nProjectState, ProjectNew);
 
     // Another name in the same folder: written, saved, and bound to that name.
     choose({src + "/Other"});
     run(ID_SAVE_PROJECT);
     EXPECT_EQ(storedEntries(src + "/Other.DLX"), QStringList{"A.QEV"});
-    EXPECT_EQ(doc->m_nProjectState, 1);
+    EXPECT_EQ(doc->m_nProjectState, ProjectOnDisk);
     EXPECT_EQ(doc->m_bProjectModified, 0);
     EXPECT_EQ(doc->m_strProjectPath, src + "/Other.DLX");
     EXPECT_EQ(doc->m_Mru.Project(0), src + "/Other.DLX");
@@ -326,7 +329,7 @@ TEST_F(CmdFixture, DecliningTheProjectKeepsThePilesQuestion)
         ASSERT_TRUE(doc->OnOpenDocument(p));
         doc->SetTitle(p);
         doc->m_PileFile.m_Header.m_nVelocity = 4321;
-        doc->m_nProjectState = 1;
+        doc->m_nProjectState = ProjectOnDisk;
         doc->m_bProjectModified = 1;
         doc->m_bPileModified = 1;
         scripted.clear();
@@ -348,8 +351,8 @@ TEST_F(CmdFixture, CloseProjectEmptiesTheProjectAndShowsNothing)
     doc->m_pUndo->Push(*doc);
     const int updates = view.updates;
     run(ID_CLOSE_PROJECT);
-    EXPECT_EQ(doc->m_nProjectState, 0);
-    EXPECT_EQ(doc->m_nPileState, 0);
+    EXPECT_EQ(doc->m_nProjectState, NoProject);
+    EXPECT_EQ(doc->m_nPileState, NoPile);
     EXPECT_EQ(doc->m_bNothingShown, 1);
     EXPECT_EQ(doc->m_Project.m_nEntries, 0);
     EXPECT_TRUE(doc->m_Project.m_arrEntries.empty());

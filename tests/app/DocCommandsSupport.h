@@ -168,7 +168,7 @@ struct CmdFixture : ::testing::Test {
         const QString src = write(QStringLiteral("sampled.bin.QEV"), pileFile(p));
         ASSERT_TRUE(doc->LoadObject(src, doc->m_PileFile, true));
         QFile::remove(src);
-        doc->m_nPileState = 2;
+        doc->m_nPileState = xoq::PileAcquired;
         doc->m_bPileModified = 1;
         doc->SetTitle(QString());
     }

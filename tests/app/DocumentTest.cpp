@@ -24,8 +24,8 @@ TEST(Document, FileKindsByExtensionInAnyCase)
 
 TEST_F(DocFixture, AConstructedDocumentHasNothing)
 {
-    EXPECT_EQ(doc->m_nProjectState, 0);
-    EXPECT_EQ(doc->m_nPileState, 0);
+    EXPECT_EQ(doc->m_nProjectState, NoProject);
+    EXPECT_EQ(doc->m_nPileState, NoPile);
     EXPECT_EQ(doc->m_bNothingShown, 1);
     EXPECT_EQ(doc->m_bAlignPileHeads, 1);
     EXPECT_EQ(doc->m_bZoomArea, 0);
@@ -40,8 +40,8 @@ TEST_F(DocFixture, OtherExtensionsAreRefused)
     EXPECT_FALSE(doc->OnOpenDocument(text));
     EXPECT_FALSE(doc->OnOpenDocument(write("noext", "x")));
     EXPECT_EQ(shown(), QStringList({"Incorrect file format!", "Incorrect file format!"}));
-    EXPECT_EQ(doc->m_nPileState, 0);
-    EXPECT_EQ(doc->m_nProjectState, 0);
+    EXPECT_EQ(doc->m_nPileState, NoPile);
+    EXPECT_EQ(doc->m_nProjectState, NoProject);
 }
 
 TEST_F(DocFixture, APileFileIsShownWithItsStoredWaves)
@@ -50,11 +50,11 @@ TEST_F(DocFixture, APileFileIsShownWithItsStoredWaves)
     p.waves = 2;
     const QString file = pile("P1.QEV", p);
     ASSERT_TRUE(doc->OnOpenDocument(file));
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
     EXPECT_EQ(doc->m_bPileJustOpened, 1);
     EXPECT_EQ(doc->m_bNothingShown, 0);
     EXPECT_EQ(doc->m_bPileModified, 0);
-    EXPECT_EQ(doc->m_nProjectState, 0);
+    EXPECT_EQ(doc->m_nProjectState, NoProject);
     EXPECT_EQ(doc->m_PileFile.m_nWaves, 2);
     EXPECT_EQ(doc->m_PileFile.m_arrProcessed[1].m_arrSamples[0], 1.0f - 3.0f);
     EXPECT_EQ(doc->m_Mru.Files(), QStringList{file});
@@ -94,7 +94,7 @@ TEST_F(DocFixture, AFailedOpenLeavesTheDocumentAsItWas)
     EXPECT_EQ(doc->m_PileFile.m_nWaves, 1);
     EXPECT_EQ(doc->m_PileFile.m_arrRaw.size(), 1u);
     EXPECT_EQ(doc->m_bPileModified, 1);
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
     EXPECT_EQ(doc->m_Mru.Files(), recent);
 }
 
@@ -105,13 +105,13 @@ TEST_F(DocFixture, AProjectIsReadWithoutOpeningAPile)
     pile("B.QEV");
     const QString prj = write("Job.DLX", projectFile({{"A.QEV", 1}, {"B.QEV", 1}}));
     ASSERT_TRUE(doc->OnOpenDocument(prj));
-    EXPECT_EQ(doc->m_nProjectState, 1);
+    EXPECT_EQ(doc->m_nProjectState, ProjectOnDisk);
     EXPECT_EQ(doc->m_pProjectInfo, &doc->m_Project.m_Info);
     EXPECT_EQ(doc->m_strProjectPath, prj);
     EXPECT_EQ(doc->m_strProjectDir, dir.path());
     EXPECT_EQ(doc->m_Project.m_nEntries, 2);
     // The pile that was open stays as it was; the folder's extra file is offered.
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
     EXPECT_EQ(CQevPileInfo::FieldText(doc->m_PileFile.m_Header.m_szPileNo), "P1");
     EXPECT_TRUE(asked(FormatLang(msg(202), {1})));
     EXPECT_EQ(doc->m_Project.m_nEntries, 2);  // the scripted answer is No
@@ -120,7 +120,7 @@ TEST_F(DocFixture, AProjectIsReadWithoutOpeningAPile)
 
     // Opening a pile file keeps the project open.
     ASSERT_TRUE(doc->OnOpenDocument(path("A.QEV")));
-    EXPECT_EQ(doc->m_nProjectState, 1);
+    EXPECT_EQ(doc->m_nProjectState, ProjectOnDisk);
 }
 
 TEST_F(DocFixture, MissingAndEmptyEntriesLeaveTheList)
@@ -154,7 +154,7 @@ TEST_F(DocFixture, ClosingWithNoToTheProjectStillAsksAboutThePile)
 TEST_F(DocFixture, AFailedSaveAtClosingKeepsTheWindowAndTheFlag)
 {
     // The project's file lies in a folder that does not exist.
-    doc->m_nProjectState = 1;
+    doc->m_nProjectState = ProjectOnDisk;
     doc->m_bProjectModified = 1;
     doc->m_strProjectPath = path("no/such/folder/Job.DLX");
     scripted.answers = {Prompt::Answer::Yes};
@@ -163,7 +163,7 @@ TEST_F(DocFixture, AFailedSaveAtClosingKeepsTheWindowAndTheFlag)
 
     // A pile whose target cannot be written, saved at the question.
     doc->m_bProjectModified = 0;
-    doc->m_nPileState = 1;
+    doc->m_nPileState = PileOnDisk;
     doc->m_bPileModified = 1;
     doc->SetTitle(path("no/such/folder/P1.QEV"));
     scripted.clear();
@@ -204,11 +204,11 @@ TEST_F(DocFixture, AnEntryOutsideTheProjectIsRefused)
     scripted.clear();
     for (int i : {-1, 1, 7}) {
         EXPECT_FALSE(doc->OpenProjectFile(i)) << i;
-        EXPECT_EQ(doc->m_nPileState, 0);
+        EXPECT_EQ(doc->m_nPileState, NoPile);
     }
     EXPECT_TRUE(shown().isEmpty());
     ASSERT_TRUE(doc->OpenProjectFile(0));
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
     EXPECT_EQ(doc->GetTitle(), path("A.QEV"));
     EXPECT_EQ(doc->m_nCurProjectIndex, 0);
 }
@@ -220,7 +220,7 @@ TEST_F(DocFixture, AProjectEntryThatCannotBeReadShowsNothing)
     write("Cut.QEV", bytes.left(600));
     ASSERT_TRUE(doc->OnOpenDocument(write("Job.DLX", projectFile({{"Cut.QEV", 1}}))));
     EXPECT_FALSE(doc->OpenProjectFile(0));
-    EXPECT_EQ(doc->m_nPileState, 0);
+    EXPECT_EQ(doc->m_nPileState, NoPile);
     EXPECT_EQ(doc->m_bNothingShown, 1);
     EXPECT_EQ(doc->m_PileFile.m_nWaves, 0);
     EXPECT_EQ(shown().last(), "Unexpected file format.");
@@ -266,7 +266,7 @@ TEST_F(DocFixture, DroppedFilesGoThroughTheSaveQuestions)
     const QString bad = write("other/Bad.QEV", bytes.left(100));
     scripted.answers = {Prompt::Answer::No};
     EXPECT_FALSE(doc->OpenDroppedFile(bad));
-    EXPECT_EQ(doc->m_nProjectState, 1);
+    EXPECT_EQ(doc->m_nProjectState, ProjectOnDisk);
     EXPECT_EQ(doc->GetTitle(), path("A.QEV"));
 
     // A good one: asked about the pile, undo emptied, project closed, full path as title.
@@ -279,8 +279,8 @@ TEST_F(DocFixture, DroppedFilesGoThroughTheSaveQuestions)
     EXPECT_TRUE(asked(msg(198)));
     EXPECT_TRUE(asked(msg(295)));  // no project file beside it
     EXPECT_FALSE(doc->m_pUndo->CanUndo());
-    EXPECT_EQ(doc->m_nProjectState, 0);
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nProjectState, NoProject);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
     EXPECT_EQ(doc->GetTitle(), other);
     EXPECT_EQ(doc->GetPathName(), other);
 }

@@ -171,7 +171,7 @@ TEST(NewsFeed, TheThreadFillsTheListAndStops)
     BaseUrlGuard url(server.baseUrl());
     CNewsFeed feed;
     {
-        std::unique_ptr<CNewsThread> thread(StartNewsThread(&feed));
+        const std::unique_ptr<CNewsThread> thread = StartNewsThread(&feed);
         QDeadlineTimer deadline(20000);
         while (feed.ItemCount() < 2 && !deadline.hasExpired())
             QThread::msleep(10);

@@ -1,6 +1,5 @@
 #include "AboutDlg.h"
 #include "CommandIds.h"
-#include "UploadRecorder.h"
 #include "WindowFixture.h"
 #include "common/LangTable.h"
 #include "common/Registry.h"
@@ -96,17 +95,6 @@ TEST(Startup, HandOverValuesAreCutAfter259Characters)
     }
 }
 
-struct StartupWindow : WindowFixture {
-    void SetUp() override
-    {
-        RegisterViews();
-        const QDir sample(QStringLiteral(XOQ_SAMPLE_DIR));
-        for (const QString& f : sample.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(sample.filePath(f), dir.path() + u'/' + f));
-        clearProfileGroup(QStringLiteral("SplitterWnd"));
-    }
-};
-
 TEST_F(StartupWindow, APileFileWithAHandOverFile)
 {
     const QString pile = dir.path() + "/1-3.QEV";
@@ -120,8 +108,8 @@ TEST_F(StartupWindow, APileFileWithAHandOverFile)
     // Read, then deleted: the user, the server and the authority do not stay on disk.
     EXPECT_FALSE(QFileInfo::exists(ini));
     // The pile is shown without a project, titled with its whole path.
-    EXPECT_EQ(doc->m_nPileState, 1);
-    EXPECT_EQ(doc->m_nProjectState, 0);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
+    EXPECT_EQ(doc->m_nProjectState, NoProject);
     EXPECT_EQ(doc->GetTitle(), pile);
     CQevFile stored;
     CXoqDoc reader;
@@ -132,8 +120,6 @@ TEST_F(StartupWindow, APileFileWithAHandOverFile)
     EXPECT_FALSE(doc->CheckUploadParams(0));  // authority R
 }
 
-// Started on a pile file whose extension is upper case, Save File writes that file, not a
-// second one beside it, and the upload sends the file that was written.
 // A hand-over path that cannot be read (a link to nothing, or nothing at all) gives empty
 // parameters, and what stands there is left alone.
 TEST_F(StartupWindow, AHandOverThatCannotBeReadIsLeftAlone)
@@ -144,40 +130,12 @@ TEST_F(StartupWindow, AHandOverThatCannotBeReadIsLeftAlone)
     Start({"xoq", pile + "##" + link});
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_TRUE(app->m_UploadParams.m_FID.isEmpty());
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
 
     app.reset();
     Start({"xoq", pile + "##" + dir.path() + "/missing.ini"});
     EXPECT_TRUE(app->m_UploadParams.m_FID.isEmpty());
     EXPECT_EQ(app->m_strCommandLineFile, pile);
-}
-
-TEST_F(StartupWindow, SaveFileAfterAHandOverWritesTheOpenedFileAndSendsIt)
-{
-    UploadRecorder uploads;
-    std::vector<CUploadInfo>& jobs = uploads.jobs;
-    const QString pile = dir.path() + "/1-2.QEV";
-    const QString ini = dir.path() + "/ho.ini";
-    ASSERT_TRUE(writeBytes(ini, "[activexinn]\r\nm_FID=F-2\r\nm_Username=u\r\nm_Port=1\r\nm_IP=127.0.0.1\r\nm_Authority=W\r\n"));
-    const QByteArray before = readBytes(pile);
-    Start({"xoq", pile + "##" + ini});
-    ASSERT_EQ(doc->m_nPileState, 1);
-    const float factor = doc->m_PileFile.m_Header.m_fAmpFactor;
-    ASSERT_TRUE(frame->ExecuteCommand(ID_AMP_INCREASE));  // F5
-    ASSERT_EQ(doc->m_bPileModified, 1);
-    ASSERT_NE(doc->m_PileFile.m_Header.m_fAmpFactor, factor);
-    ASSERT_TRUE(frame->ExecuteCommand(ID_SAVE_FILE));  // Alt+S
-
-    EXPECT_FALSE(QFile::exists(dir.path() + "/1-2.qev"));
-    EXPECT_NE(readBytes(pile), before);
-    EXPECT_EQ(doc->GetTitle(), pile);
-    CQevFile stored;
-    CXoqDoc reader;
-    ASSERT_TRUE(reader.LoadObject(pile, stored, false));
-    EXPECT_EQ(stored.m_Header.m_fAmpFactor, doc->m_PileFile.m_Header.m_fAmpFactor);
-    ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(jobs[0].m_strFilePath, pile);
-    EXPECT_EQ(jobs[0].m_Params.m_Filename, "1-2.QEV");
 }
 
 TEST_F(StartupWindow, WithoutAHandOverNothingIsRead)
@@ -190,8 +148,8 @@ TEST_F(StartupWindow, WithoutAHandOverNothingIsRead)
 TEST_F(StartupWindow, WithoutAFileANewEmptyDocument)
 {
     Start({"xoq"});
-    EXPECT_EQ(doc->m_nPileState, 0);
-    EXPECT_EQ(doc->m_nProjectState, 0);
+    EXPECT_EQ(doc->m_nPileState, NoPile);
+    EXPECT_EQ(doc->m_nProjectState, NoProject);
     EXPECT_TRUE(app->m_strCommandLineFile.isEmpty());
     EXPECT_TRUE(frame->isVisible());
 }

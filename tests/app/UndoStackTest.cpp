@@ -15,7 +15,7 @@ struct UndoFixture : ::testing::Test {
 
     void SetUp() override
     {
-        doc.m_nPileState = 1;
+        doc.m_nPileState = PileOnDisk;
         CQevFile& p = doc.m_PileFile;
         p.m_nWaves = 2;
         for (int i = 0; i < 2; ++i) {
@@ -145,5 +145,5 @@ TEST_F(UndoFixture, UndoLeavesTheModifiedFlagAndThePileState)
     edit(2.0f);
     undo.Undo(doc);
     EXPECT_EQ(doc.m_bPileModified, 1);
-    EXPECT_EQ(doc.m_nPileState, 1);
+    EXPECT_EQ(doc.m_nPileState, PileOnDisk);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The program's window started offscreen on a copy of the bundled sample project.
+// The program's window started offscreen on a copy of the bundled sample project. Its panes
+// are the shell's plain views unless a test registers the view classes first.
 #include "Fixtures.h"
 #include "Profile.h"
 #include "TestEnv.h"
@@ -7,10 +8,10 @@
 #include "XoqApp.h"
 #include "XoqDoc.h"
 #include "platform/Prompt.h"
-#include "view/RegisterViews.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -37,7 +38,6 @@ struct WindowFixture : ::testing::Test {
 
     void SetUp() override
     {
-        xoq::RegisterViews();
         const QDir sample(QStringLiteral(XOQ_SAMPLE_DIR));
         for (const QString& f : sample.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(sample.filePath(f), dir.path() + u'/' + f)) << qPrintable(f);
@@ -69,5 +69,22 @@ struct WindowFixture : ::testing::Test {
     bool enabled(xoq::CommandId id) const { return frame->Router().IsEnabled(id); }
     int checked(xoq::CommandId id) const { return frame->Router().CheckState(id); }
 };
+
+// The window not started yet: each test starts it with its own command line.
+struct StartupWindow : WindowFixture {
+    void SetUp() override
+    {
+        const QDir sample(QStringLiteral(XOQ_SAMPLE_DIR));
+        for (const QString& f : sample.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(sample.filePath(f), dir.path() + u'/' + f));
+        clearProfileGroup(QStringLiteral("SplitterWnd"));
+    }
+};
+
+inline void press(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent ev(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(target, &ev);
+}
 
 }

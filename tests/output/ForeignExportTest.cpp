@@ -164,8 +164,8 @@ struct ForeignFixture : xoqtest::PrintFixture {
         doc.m_Project.m_nEntries = int16_t(entries.size());
         doc.m_Project.m_Info.m_nEntryCount = doc.m_Project.m_nEntries;
         doc.m_strProjectDir = dir.path();
-        doc.m_nProjectState = 1;
-        doc.m_nPileState = 1;
+        doc.m_nProjectState = ProjectOnDisk;
+        doc.m_nPileState = PileOnDisk;
     }
     QStringList outputs(const char* pattern) const
     {
@@ -359,7 +359,7 @@ TEST_F(ForeignFixture, AnUnwritableOutputIsReportedAndLeavesNoFile)
 TEST_F(ForeignFixture, WithoutEntriesTheOpenPileFileIsConverted)
 {
     writeAt(QStringLiteral("Alone.QEV"), foreignPile(ramps(2, 4)));
-    doc.m_nPileState = 1;
+    doc.m_nPileState = PileOnDisk;
     doc.SetPathName(path(QStringLiteral("Alone.QEV")), false);
     doc.SetTitle(path(QStringLiteral("Alone.QEV")));
     EXPECT_EQ(OnConvertSss(doc), 1);
@@ -380,15 +380,15 @@ TEST_F(ForeignFixture, TheDocumentsCommandsRunTheConversion)
     RegisterOutputCommands();
     writeAt(QStringLiteral("P1.QEV"), foreignPile(ramps(1, 4)));
     project({{QStringLiteral("P1.QEV"), 1}});
-    for (int state : {0, 1, 2}) {
+    for (int state : {NoPile, PileOnDisk, PileAcquired}) {
         doc.m_nPileState = state;
         for (CommandId id : {ID_DATA_CONVERSION_1, ID_DATA_CONVERSION_2}) {
             CCmdUI ui(id);
             ASSERT_TRUE(doc.OnCmdMsg(id, &ui));
-            EXPECT_EQ(ui.m_bEnabled, state == 1) << id << " state " << state;
+            EXPECT_EQ(ui.m_bEnabled, state == PileOnDisk) << id << " state " << state;
         }
     }
-    doc.m_nPileState = 1;
+    doc.m_nPileState = PileOnDisk;
     ASSERT_TRUE(doc.OnCmdMsg(ID_DATA_CONVERSION_1, nullptr));
     ASSERT_TRUE(doc.OnCmdMsg(ID_DATA_CONVERSION_2, nullptr));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("P1.SSS"))));

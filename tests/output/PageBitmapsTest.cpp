@@ -158,7 +158,7 @@ TEST(BitmapNames, BaseOfThePageBitmaps)
     doc.SetTitle(QStringLiteral("/data/A12.QEV"));
     EXPECT_EQ(PageBitmapBase(doc), QStringLiteral("/data/A12"));
     EXPECT_EQ(PageBitmapName(PageBitmapBase(doc), 1), QStringLiteral("/data/A12-P1.bmp"));
-    doc.m_nProjectState = 1;
+    doc.m_nProjectState = ProjectOnDisk;
     doc.m_strProjectDir = QStringLiteral("/prj");
     CQevPileInfo::SetField(doc.m_Project.m_Info.m_szProjectName, QStringLiteral("Bridge"));
     EXPECT_EQ(PageBitmapName(PageBitmapBase(doc), 5), QStringLiteral("/prj/Bridge-P5.bmp"));

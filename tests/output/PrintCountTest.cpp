@@ -131,7 +131,7 @@ TEST_F(PrintCount, TheListIsMadeAgainForEveryJob)
     A4Device dev;
     ASSERT_TRUE(job.CreatePrintFonts(dev, false));
     EXPECT_EQ(job.m_nPrintWaves, 3);
-    doc.m_nProjectState = 0;
+    doc.m_nProjectState = NoProject;
     setCurrentPile(namedPile("Other", 2));
     para().m_bWaveform = 0;
     para().m_bSelectedOnly = 0;

@@ -1107,7 +1107,7 @@ TEST_F(PrintSetupCommand, OkWritesTheWholeSettingsAndCancelWritesNothing)
 
 TEST_F(PrintSetupCommand, TheSheetGetsTheProjectAndTheItems)
 {
-    doc.m_nProjectState = 1;
+    doc.m_nProjectState = ProjectOnDisk;
     std::strcpy(doc.m_Project.m_Info.m_szProjectName, "Bridge 7");
     std::strcpy(doc.m_Project.m_Info.m_szTestingUnit, "Test Lab");
     doc.m_Project.m_arrEntries.resize(4);
@@ -1116,7 +1116,7 @@ TEST_F(PrintSetupCommand, TheSheetGetsTheProjectAndTheItems)
     doc.m_Project.m_nEntries = 4;
     run([](CPrintSetSheet& s) {
         EXPECT_EQ(s.windowTitle(), QStringLiteral("Print Settings"));
-        EXPECT_EQ(s.m_pGeneralPage->m_nProjectState, 1);
+        EXPECT_EQ(s.m_pGeneralPage->m_nProjectState, ProjectOnDisk);
         EXPECT_EQ(s.m_pGeneralPage->m_nValidPiles, 3);
         EXPECT_EQ(s.m_pHeaderPage->m_strDefaultHeader, QStringLiteral("Bridge 7     Test Lab"));
         EXPECT_EQ(s.m_pHeaderPage->m_strDefaultFooter,
@@ -1174,7 +1174,7 @@ TEST_F(PrintSetupCommand, ThePagesPrintTheBandTextsTheSheetShows)
 TEST_F(PrintSetupCommand, WithoutAProjectTheDefaultHeaderIsEmpty)
 {
     run([](CPrintSetSheet& s) {
-        EXPECT_EQ(s.m_pGeneralPage->m_nProjectState, 0);
+        EXPECT_EQ(s.m_pGeneralPage->m_nProjectState, NoProject);
         EXPECT_EQ(s.m_pGeneralPage->m_nValidPiles, 0);
         EXPECT_EQ(s.m_pHeaderPage->m_strDefaultHeader, QString());
         s.reject();

@@ -250,7 +250,7 @@ struct PrintFixture : ::testing::Test {
     void setCurrentPile(const xoq::CQevFile& pile, const QString& file = QStringLiteral("Current.QEV"))
     {
         doc.m_PileFile = pile;
-        doc.m_nPileState = 1;
+        doc.m_nPileState = xoq::PileOnDisk;
         doc.SetTitle(path(file));
     }
     // A project in the temporary folder with one pile file per pile; entry i is valid when
@@ -271,7 +271,7 @@ struct PrintFixture : ::testing::Test {
         doc.m_Project.m_Info.m_nEntryCount = doc.m_Project.m_nEntries;
         doc.m_strProjectDir = dir.path();
         doc.m_strProjectPath = path(QStringLiteral("Bridge.DLX"));
-        doc.m_nProjectState = 1;
+        doc.m_nProjectState = xoq::ProjectOnDisk;
     }
     std::vector<xoq::CQevFile> piles(int n, int waves = 1)
     {

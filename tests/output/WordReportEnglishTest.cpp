@@ -189,7 +189,7 @@ TEST_F(WordReportEnglish, TwoWavesOfOnePileMakeTwoNumberedPictures)
     setCurrentPile(namedPile(QStringLiteral("K7"), 2), QStringLiteral("K7.QEV"));
     para().m_nRange = 1;  // the current pile only
     para().m_bSelectedOnly = 0;
-    doc.m_nProjectState = 0;
+    doc.m_nProjectState = NoProject;
     run();
     QStringList pictures;
     for (const QString& c : word.calls)

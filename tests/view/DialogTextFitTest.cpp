@@ -91,7 +91,7 @@ Built infoArea(bool providedLength)
     info->view->show();
     info->view->OnInitialUpdate();
     info->doc->m_PileFile = xoqtest::makePile(2, 256);
-    info->doc->m_nPileState = 1;
+    info->doc->m_nPileState = PileOnDisk;
     info->doc->m_nCurChannel = 0;
     info->doc->UpdateAllViews(nullptr);
     return {info, info->view->Form()};

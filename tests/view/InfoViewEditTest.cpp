@@ -51,7 +51,7 @@ TEST_F(InfoFixture, TextFieldsAreStoredUpToTheirWidth)
 TEST_F(InfoFixture, AnAcquiredPileIsNotMarkedModified)
 {
     loadWaves();
-    doc->m_nPileState = 2;
+    doc->m_nPileState = PileAcquired;
     edit(1253)->setText(QStringLiteral("Quay"));
     EXPECT_EQ(CQevPileInfo::FieldText(header().m_szProjectName), QStringLiteral("Quay"));
     EXPECT_EQ(doc->m_bPileModified, 0);
@@ -188,7 +188,7 @@ TEST_F(InfoFixture, PileLengthWithoutBlowsRecomputesTheSamplingInterval)
     f.m_Header.m_nSamples = 1024;
     f.m_Header.m_nDelayPoints = 0;
     f.m_Header.m_nVelocity = 4000;
-    load(f, 2);
+    load(f, PileAcquired);
     enterText(1013, QStringLiteral("10"));
     // ((10 m x 2,000,000 / 4000 m/s + 5000) x 1.25) / 1024 = 12.2 -> 12 us
     EXPECT_EQ(header().m_fLength, 10.0f);
@@ -279,7 +279,7 @@ TEST_F(InfoFixture, SamplingIntervalRules)
     CQevFile f = xoqtest::makePile(0, 1024);
     f.m_Header.m_nBlowCount = 0;
     f.m_Header.m_fInterval = 20.0f;
-    load(f, 2);
+    load(f, PileAcquired);
     const struct {
         const char* typed;
         float stored;

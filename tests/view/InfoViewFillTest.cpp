@@ -174,14 +174,14 @@ TEST_F(InfoFixture, SamplingIntervalIntegralAndSliderEnabling)
     CQevFile f = xoqtest::makePile(2, 1024);
     f.m_Header.m_nBlowCount = 0;
     f.m_Header.m_nSensorType = 1;
-    load(f, 2);
+    load(f, PileAcquired);
     EXPECT_TRUE(enabled(1018));
     EXPECT_FALSE(enabled(1173));  // a velocity sensor is not integrated
     EXPECT_FALSE(enabled(1293));  // no pile read from a file
 
     f.m_Header.m_nBlowCount = 2;
     f.m_Header.m_nSensorType = 0;
-    load(f, 1);
+    load(f, PileOnDisk);
     EXPECT_FALSE(enabled(1018));
     EXPECT_TRUE(enabled(1173));
     EXPECT_TRUE(enabled(1293));
@@ -222,7 +222,7 @@ TEST_F(InfoFixture, OtherPileTypeEditFollowsTheListNotTheLoadedPile)
 TEST_F(InfoFixture, WithoutAPileEditsGoIntoTheEmptyHeaderWithoutUndo)
 {
     doc->UpdateAllViews(nullptr);
-    ASSERT_EQ(doc->m_nPileState, 0);
+    ASSERT_EQ(doc->m_nPileState, NoPile);
     ASSERT_EQ(view->m_pHeader, &header());
     edit(1253)->setText(QStringLiteral("Harbour"));
     EXPECT_EQ(CQevPileInfo::FieldText(header().m_szProjectName), QStringLiteral("Harbour"));

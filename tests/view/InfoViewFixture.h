@@ -47,8 +47,8 @@ struct InfoFixture : ::testing::Test {
     }
     void TearDown() override { view.reset(); }
 
-    // The pile goes into the document as a pile read from a file (state 1) or acquired (2).
-    void load(const xoq::CQevFile& pile, int state = 1)
+    // The pile goes into the document as a pile read from a file or acquired.
+    void load(const xoq::CQevFile& pile, int state = xoq::PileOnDisk)
     {
         doc->m_PileFile = pile;
         doc->m_nPileState = state;

@@ -351,11 +351,11 @@ TEST_F(InfoFixture, SliderWithASpectrumSetsTheSpectrumZoom)
 TEST_F(InfoFixture, SliderDoesNothingWithoutACurrentWave)
 {
     CQevFile f = xoqtest::makePile(2, 1024);
-    load(f, 2);  // acquired: no current wave
+    load(f, PileAcquired);  // no current wave
     ctl<QSlider>(1293)->setValue(3);
     view->OnTensionSlider();
     EXPECT_EQ(doc->m_PileFile.m_arrProcessed[0].m_fHorzRatio, 1.0f);
-    doc->m_nPileState = 1;
+    doc->m_nPileState = PileOnDisk;
     doc->m_nCurChannel = 7;  // past the last wave
     doc->UpdateAllViews(nullptr);
     view->OnTensionSlider();

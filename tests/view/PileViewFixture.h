@@ -79,10 +79,10 @@ struct PileViewFixture : ::testing::Test {
         p.m_Info.m_nTotalPiles = n;
         doc->m_strProjectDir = dir.path();
         doc->m_strProjectPath = path(QStringLiteral("Test.DLX"));
-        doc->m_nProjectState = 1;
+        doc->m_nProjectState = xoq::ProjectOnDisk;
         doc->m_pProjectInfo = &p.m_Info;
         doc->m_nCurProjectIndex = 0;
-        doc->m_nPileState = 1;
+        doc->m_nPileState = xoq::PileOnDisk;
         doc->m_bNothingShown = 0;
         if (!view->isVisible()) {
             view->show();

@@ -66,7 +66,7 @@ TEST_F(PileViewFixture, ChineseNamesComeFromTheCodePage)
 TEST_F(PileViewFixture, WithoutAProjectTheListIsEmptyAndItsCommandsDisabled)
 {
     makeProject({"A1.QEV", "A2.QEV"});
-    doc->m_nProjectState = 0;
+    doc->m_nProjectState = NoProject;
     doc->UpdateAllViews(nullptr);
     EXPECT_EQ(view->GetItemCount(), 0);
     const CCommandRouter router = routerOf(view.get(), doc.get());
@@ -78,7 +78,7 @@ TEST_F(PileViewFixture, WithoutAProjectTheListIsEmptyAndItsCommandsDisabled)
     EXPECT_EQ(flags(), (std::vector<int>{1, 1}));
     EXPECT_TRUE(scripted.texts().isEmpty());
 
-    doc->m_nProjectState = 2;
+    doc->m_nProjectState = ProjectNew;
     for (CommandId id : {ID_ADD_FILES, ID_REMOVE_FILES, ID_VALIDITY})
         EXPECT_TRUE(router.IsEnabled(id)) << id;
 }
@@ -457,9 +457,9 @@ TEST_F(PileViewFixture, TheContextMenuOffersTheThreeCommandsOnlyForAProjectReadF
     EXPECT_EQ(flags(), (std::vector<int>{1, 0}));
 
     // A new project, or nothing shown: no menu, nothing happens.
-    for (int state : {2, 1}) {
+    for (int state : {ProjectNew, ProjectOnDisk}) {
         doc->m_nProjectState = state;
-        doc->m_bNothingShown = state == 1 ? 1 : 0;
+        doc->m_bNothingShown = state == ProjectOnDisk ? 1 : 0;
         select({0});
         view->OnContextMenu(viewport()->mapToGlobal(cellCentre(0, 1)));
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);

@@ -67,7 +67,7 @@ struct XoqViewExport : ViewFixture {
         for (const QString& name : sample.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(sample.filePath(name), QDir(projectDir.path()).filePath(name)));
         ASSERT_TRUE(doc->OpenProjectPath(QDir(projectDir.path()).filePath(QStringLiteral("Sample.DLX"))));
-        ASSERT_EQ(doc->m_nPileState, 1);
+        ASSERT_EQ(doc->m_nPileState, PileOnDisk);
         ASSERT_EQ(doc->m_Project.GetSelectedCount(), 4);
         settle();
         scripted.clear();
@@ -91,10 +91,10 @@ struct XoqViewExport : ViewFixture {
 TEST_F(XoqViewExport, TheDocumentEnablesExportForAPileReadFromAFile)
 {
     EXPECT_FALSE(view->HasUpdateHandler(ID_EXPORT_TEXT_FILES));
-    for (int state : {0, 1, 2}) {
+    for (int state : {NoPile, PileOnDisk, PileAcquired}) {
         loadWaves(2);
         doc->m_nPileState = state;
-        EXPECT_EQ(enabled(ID_EXPORT_TEXT_FILES), state == 1) << "pile state " << state;
+        EXPECT_EQ(enabled(ID_EXPORT_TEXT_FILES), state == PileOnDisk) << "pile state " << state;
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(XoqViewExport, TheDocumentEnablesExportForAPileReadFromAFile)
 TEST_F(XoqViewExport, TheDialogsChoicesAreRemembered)
 {
     loadWaves(2);
-    doc->m_nProjectState = 1;
+    doc->m_nProjectState = ProjectOnDisk;
     DialogAnswer cancel;
     cancel.ok = false;
     cancel.range = 1;

@@ -64,7 +64,7 @@ struct ViewFixture : ::testing::Test {
     }
 
     // The pile goes into the document as a pile just read from a file.
-    void load(const xoq::CQevFile& pile, int state = 1)
+    void load(const xoq::CQevFile& pile, int state = xoq::PileOnDisk)
     {
         doc->m_PileFile = pile;
         doc->m_nPileState = state;

@@ -69,7 +69,7 @@ TEST_F(XoqViewInput, WithoutAPileOrWithNothingShownTheMouseIsIgnored)
     EXPECT_EQ(view->m_nCurChannel, 0);
     EXPECT_EQ(view->m_bButtonDown, 0);
     doc->m_bNothingShown = 0;
-    doc->m_nPileState = 0;
+    doc->m_nPileState = NoPile;
     click(110, bandY(1));
     EXPECT_EQ(view->m_nCurChannel, 0);
 }

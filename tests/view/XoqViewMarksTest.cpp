@@ -72,7 +72,7 @@ TEST_F(XoqViewMarks, EnablingFollowsThePileTheModeAndTheSpectrum)
         for (const Row& r : rows)
             EXPECT_EQ(enabled(r.id), r.*column) << state << " " << r.id;
     };
-    load(makePile(2, 512), 0);
+    load(makePile(2, 512), NoPile);
     check("no pile", &Row::noPile);
     loadWaves(2);
     check("waveform", &Row::waveform);
@@ -242,7 +242,7 @@ TEST_F(XoqViewMarks, ThePileToeSetsTheToeTimesAndTheVelocity)
 {
     loadWaves(2);
     doc->m_nLastEdited = 0;  // the length was edited last: the velocity follows
-    doc->m_nProjectState = 1;
+    doc->m_nProjectState = ProjectOnDisk;
     doc->m_Project.m_arrEntries.resize(2);
     doc->m_Project.m_arrEntries[1].m_nValid = 0;
     doc->m_nCurProjectIndex = 1;
@@ -324,7 +324,7 @@ TEST_F(XoqViewMarks, ThePileToeAsksForTheToeTypeWhenTheOptionsSaySo)
 TEST_F(XoqViewMarks, DefectsAreToggledAndDescribed)
 {
     loadWaves(2);
-    doc->m_nProjectState = 1;
+    doc->m_nProjectState = ProjectOnDisk;
     doc->m_Project.m_arrEntries.resize(1);
     doc->m_Project.m_arrEntries[0].m_nValid = 0;
     cursorAtPixel(210);  // 2.56 ms: 1.56 ms below the head
@@ -427,7 +427,7 @@ TEST_F(XoqViewMarks, ClearRemovesPeaksInTheSpectrumAndDefectsOtherwise)
 TEST_F(XoqViewMarks, SettingThePrintMarkMarksTheProjectRemovingItDoesNot)
 {
     loadWaves(2);
-    doc->m_nProjectState = 1;
+    doc->m_nProjectState = ProjectOnDisk;
     doc->m_Project.m_arrEntries.resize(1);
     doc->m_Project.m_arrEntries[0].m_nValid = 0;
     run(ID_PRINT_MARK);

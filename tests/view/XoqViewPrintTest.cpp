@@ -61,8 +61,8 @@ TEST_F(XoqViewPrint, EnablingOfThePrintCommands)
         int state;
         bool setup, bitmaps, print, preview;
     };
-    for (const Case& c : {Case{0, false, false, false, false}, Case{1, true, true, true, true},
-                          Case{2, true, true, false, false}}) {
+    for (const Case& c : {Case{NoPile, false, false, false, false}, Case{PileOnDisk, true, true, true, true},
+                          Case{PileAcquired, true, true, false, false}}) {
         SCOPED_TRACE(testing::Message() << "pile state " << c.state);
         loadWaves(2);
         doc->m_nPileState = c.state;

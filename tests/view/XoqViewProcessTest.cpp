@@ -168,7 +168,7 @@ TEST_F(XoqViewProcess, EnablingFollowsTheModeThePileAndTheSpectrum)
             EXPECT_EQ(enabled(r.id), r.*column) << state << " " << r.id;
     };
     doc->m_Settings.m_bMacroOn = 1;
-    load(makePile(3, 1024), 0);
+    load(makePile(3, 1024), NoPile);
     check("no pile", &Row::noPile);
     loadPile(0);
     check("default mode", &Row::defaultMode);

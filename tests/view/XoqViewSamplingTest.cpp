@@ -113,8 +113,8 @@ struct Sampling : SimBoardFirst, xoqtest::ViewFixture {
         doc->m_Settings.m_nSampleMethod = int16_t(method);
         doc->m_Settings.m_nAcceptMode = int16_t(accept);
         doc->m_Settings.m_bOverlapSampling = int16_t(overlap);
-        doc->m_nProjectState = 2;
-        load(p, 2);
+        doc->m_nProjectState = ProjectNew;
+        load(p, PileAcquired);
     }
     bool run(CommandId id) { return view->RunCommand(id); }
     bool enabled(CommandId id) { return view->ViewRouter().IsEnabled(id); }
@@ -493,7 +493,7 @@ TEST_F(Sampling, ABlowForAPileThatWasClosedMeanwhileIsNotStored)
 {
     acquiredPile(0, 1);
     start();
-    doc->m_nPileState = 0;
+    doc->m_nPileState = NoPile;
     board->QueueBlow(pulse(0.0f, 1000.0f), {});
     ASSERT_TRUE(waitUntil([&] { return view->m_bSampling == 0; }));
     EXPECT_EQ(waves(), 0);
@@ -564,11 +564,11 @@ TEST_F(Sampling, SamplingParameterChangesOnlySensorAndSensitivities)
 TEST_F(Sampling, NewPileWithoutABoardChangesNothing)
 {
     loadWaves(3, 1024);
-    doc->m_nProjectState = 1;
+    doc->m_nProjectState = ProjectOnDisk;
     board->SetDeviceCount(0);
     ASSERT_TRUE(doc->OnCmdMsg(ID_NEW_PILE, nullptr));
     EXPECT_EQ(scripted.texts(), QStringList{kNoBoard});
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
     EXPECT_EQ(waves(), 3);
 }
 
@@ -576,7 +576,7 @@ TEST_F(Sampling, NewPileStartsAnEmptyPileFromTheTemplateAndRunsTheSettings)
 {
     EXPECT_FALSE(docEnabled(ID_NEW_PILE));
     loadWaves(3, 1024);
-    doc->m_nProjectState = 1;
+    doc->m_nProjectState = ProjectOnDisk;
     doc->m_bPileModified = 1;
     doc->m_arrOverlapRaw.resize(2);
     doc->m_arrOverlapProcessed.resize(2);
@@ -599,7 +599,7 @@ TEST_F(Sampling, NewPileStartsAnEmptyPileFromTheTemplateAndRunsTheSettings)
     EXPECT_EQ(scripted.texts(), QStringList{"Save changes to the pile file?"});
     EXPECT_TRUE(editMode);
     EXPECT_EQ(doc->m_nSamplingSetups, 1);
-    EXPECT_EQ(doc->m_nPileState, 2);
+    EXPECT_EQ(doc->m_nPileState, PileAcquired);
     EXPECT_EQ(waves(), 0);
     EXPECT_TRUE(pile().m_arrRaw.empty());
     EXPECT_EQ(header().m_nBlowCount, 0);
@@ -646,7 +646,7 @@ TEST_F(SamplingWindow, TheKeysSampleAPileAndTheSystemIsKeptAwakeOnce)
     EXPECT_EQ(frame->m_PowerInhibitor.Requests(), 0);
     xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
     press(Qt::Key_N);  // New Pile, which runs the settings
-    EXPECT_EQ(doc->m_nPileState, 2);
+    EXPECT_EQ(doc->m_nPileState, PileAcquired);
     EXPECT_EQ(doc->m_nSamplingSetups, 1);
     EXPECT_EQ(frame->m_bKeepAwake, 1);
     EXPECT_EQ(frame->m_PowerInhibitor.Requests(), 1);
@@ -690,7 +690,7 @@ TEST_F(SamplingWindow, NewPileEmptiesTheUndoHistory)
     scripted.answers = {Prompt::Answer::No};  // its changes are not saved
     xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
     press(Qt::Key_N);
-    ASSERT_EQ(doc->m_nPileState, 2);
+    ASSERT_EQ(doc->m_nPileState, PileAcquired);
     EXPECT_FALSE(doc->m_pUndo->CanUndo());
     EXPECT_FALSE(frame->Router().IsEnabled(ID_UNDO));
 
@@ -708,7 +708,7 @@ TEST_F(SamplingWindow, NewPileEmptiesTheUndoHistory)
     press(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(doc->m_PileFile.m_nWaves, 1);
     EXPECT_EQ(doc->m_PileFile.m_arrRaw[0].m_arrSamples, sampled);
-    EXPECT_EQ(doc->m_nPileState, 2);
+    EXPECT_EQ(doc->m_nPileState, PileAcquired);
 }
 
 TEST_F(SamplingWindow, AnAcquiredPileIsSavedIntoTheProject)
@@ -733,7 +733,7 @@ TEST_F(SamplingWindow, AnAcquiredPileIsSavedIntoTheProject)
     scripted.files = {path};
     ASSERT_TRUE(frame->ExecuteCommand(ID_SAVE_FILE));
     ASSERT_TRUE(QFileInfo::exists(path));
-    EXPECT_EQ(doc->m_nPileState, 1);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
     EXPECT_EQ(doc->m_nSamplingSetups, 0);
     EXPECT_EQ(doc->m_Project.m_nEntries, entries + 1);
     CQevFile back;

@@ -81,7 +81,7 @@ TEST_F(XoqViewWord, CommandsNeedAPileAndReachTheViewFromAnyPane)
     EXPECT_TRUE(bitmaps().isEmpty()) << bitmaps().join(u' ').toStdString();
     EXPECT_TRUE(scripted.texts().isEmpty()) << scripted.texts().join(u'|').toStdString();
 
-    doc->m_nPileState = 0;
+    doc->m_nPileState = NoPile;
     EXPECT_FALSE(frame->Router().IsEnabled(ID_EXPORT_WORD_FILES));
     EXPECT_FALSE(frame->Router().IsEnabled(ID_OUTPUT_TO_WORD));
 }

@@ -129,7 +129,7 @@ struct SummaryCommand : ::testing::Test {
         info.m_nTotalPiles = 40;
         doc.m_strProjectDir = dir.path();
         doc.m_strProjectPath = path("Bridge.DLX");
-        doc.m_nProjectState = 1;
+        doc.m_nProjectState = ProjectOnDisk;
         doc.m_pProjectInfo = &doc.m_Project.m_Info;
     }
 
@@ -324,14 +324,14 @@ TEST_F(SummaryCommand, TwoValidPilesAreRefusedAfterTheHeadersWereRead)
 
 TEST_F(SummaryCommand, EnabledExactlyWhileAProjectIsOpen)
 {
-    for (int state : {0, 1, 2}) {
+    for (int state : {NoProject, ProjectOnDisk, ProjectNew}) {
         doc.m_nProjectState = state;
         CCmdUI ui(ID_SUMMARY_TABLE);
         ASSERT_TRUE(doc.OnCmdMsg(ID_SUMMARY_TABLE, &ui));
-        EXPECT_EQ(ui.m_bEnabled, state != 0) << state;
+        EXPECT_EQ(ui.m_bEnabled, state != NoProject) << state;
     }
     // Without a project the command does nothing at all.
-    doc.m_nProjectState = 0;
+    doc.m_nProjectState = NoProject;
     run();
     EXPECT_EQ(excelStarts, 0);
     EXPECT_TRUE(scripted.texts().isEmpty());
@@ -425,7 +425,7 @@ TEST_F(SummaryCommand, OnlyAModifiedPileFileIsSavedFirst)
     CQevFile pile = makePile(kA);
     CQevPileInfo::SetField(pile.m_Header.m_szPileNo, "A-1 new");
     doc.m_PileFile = pile;
-    doc.m_nPileState = 1;
+    doc.m_nPileState = PileOnDisk;
     doc.m_bPileModified = 1;
     doc.SetTitle(path("P1.QEV"));
     run();

@@ -2,6 +2,9 @@
 // The word processor's members carried out on a .docx package made from a template: the
 // selection is kept as marker elements inside the parsed parts (removed again on saving),
 // so it stays where it is while text, rows, breaks and pictures go in around it.
+// The members are written one area a file: the document's life cycle here, then
+// WordSelection, WordText, WordTables, WordHeaders, WordPictures and WordPageFields; the
+// XML steps they share in WordXml.h.
 #include "OoxmlPackage.h"
 #include "WordApp.h"
 

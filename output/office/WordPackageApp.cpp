@@ -5,7 +5,7 @@
 #include "WordXml.h"
 
 #include <QFileInfo>
-#include <functional>
+#include <algorithm>
 #include <set>
 
 namespace xoq::office {
@@ -23,41 +23,6 @@ constexpr const char* kContentTypes = "[Content_Types].xml";
 // The East Asian face given to documents whose styles name none.
 constexpr const char* kEastAsiaFont = "宋体";
 
-// The relationship a part refers to by an id it lacks: empty when every reference leads
-// somewhere. References are the attributes in the relationships namespace, whatever prefix
-// the part binds it to; external targets (hyperlinks) count too. A relationships part that
-// cannot be read throws.
-QString danglingReference(COoxmlPackage& pkg, const QString& part, pugi::xml_node root,
-                          const std::function<COfficeError(const QString&)>& damaged)
-{
-    const QString relsPart = RelsPartOf(part);
-    std::set<std::string> ids;
-    if (pkg.Has(relsPart)) {
-        QString error;
-        pugi::xml_document* rels = pkg.Xml(relsPart, &error);
-        if (!rels)
-            throw damaged(error);
-        if (!rels->child("Relationships"))
-            throw damaged(QStringLiteral("part %1 holds no relationships").arg(relsPart));
-        for (pugi::xml_node r : rels->child("Relationships").children("Relationship"))
-            ids.insert(r.attribute("Id").value());
-    }
-    // Pictures and objects included: they refer to their data.
-    auto next = [&](pugi::xml_node n) { return n.first_child() ? n.first_child() : nextSkippingChildren(n, root); };
-    std::set<std::string> prefixes;
-    for (pugi::xml_node n = root; n; n = next(n))
-        for (pugi::xml_attribute a : n.attributes())
-            if (std::strncmp(a.name(), "xmlns:", 6) == 0 && std::strcmp(a.value(), kNsR) == 0)
-                prefixes.insert(a.name() + 6);
-    for (pugi::xml_node n = root; n; n = next(n))
-        for (pugi::xml_attribute a : n.attributes()) {
-            const char* colon = std::strchr(a.name(), ':');
-            if (colon && prefixes.count(std::string(a.name(), colon)) && !ids.count(a.value()))
-                return QString::fromUtf8(a.value());
-        }
-    return {};
-}
-
 pugi::xml_node contentTypeOverride(pugi::xml_document& types, const QString& part)
 {
     const QString name = u'/' + part;
@@ -66,6 +31,157 @@ pugi::xml_node contentTypeOverride(pugi::xml_document& types, const QString& par
             return o;
     return {};
 }
+
+// The East Asian face the document defaults name, for Chinese text.
+void giveEastAsianDefault(pugi::xml_node styles)
+{
+    pugi::xml_node rprDefault = childOrFirst(childOrFirst(styles, "w:docDefaults"), "w:rPrDefault");
+    pugi::xml_node rpr = rprDefault.child("w:rPr");
+    if (!rpr)
+        rpr = rprDefault.append_child("w:rPr");
+    pugi::xml_node fonts = childOrFirst(rpr, "w:rFonts");
+    if (!fonts.attribute("w:eastAsia") && !fonts.attribute("w:eastAsiaTheme"))
+        fonts.append_attribute("w:eastAsia") = kEastAsiaFont;
+}
+
+// A template read into a package, its stories parsed; refused with a message as soon as it
+// is found to be no word processing template or to be damaged.
+class CTemplateReader {
+public:
+    explicit CTemplateReader(const QString& path)
+        : m_path(path)
+    {
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            throw COfficeError(QStringLiteral("The template %1 does not exist.").arg(native(path)));
+        QString error;
+        if (!pkg->Open(path, &error))
+            throw COfficeError(QStringLiteral("The template %1 cannot be opened: %2.").arg(native(path), error));
+    }
+
+    // The part the package's relationships name as its main document.
+    QString MainPart()
+    {
+        QString mainPart;
+        for (const Rel& r : readRels(*pkg, QStringLiteral("_rels/.rels")))
+            if (r.type == QLatin1String(kRelOfficeDocument))
+                mainPart = resolveTarget(QString(), r.target);
+        if (mainPart.isEmpty() || !pkg->Has(mainPart))
+            throw Damaged(QStringLiteral("it has no main document part"));
+        return mainPart;
+    }
+
+    // The new document is a document, whether the template was one or a template.
+    void MakeDocument(const QString& mainPart)
+    {
+        QString error;
+        pugi::xml_document* types = pkg->Xml(kContentTypes, &error);
+        if (!types)
+            throw Damaged(error);
+        pugi::xml_node over = contentTypeOverride(*types, mainPart);
+        const QString type = QString::fromUtf8(over.attribute("ContentType").value());
+        if (type == QLatin1String(kCtTemplate))
+            over.attribute("ContentType") = kCtDocument;
+        else if (type != QLatin1String(kCtDocument))
+            throw COfficeError(QStringLiteral("The template %1 is no word processing document or template.").arg(native(m_path)));
+    }
+
+    // The main document, its headers and footers parsed; its styles given an East Asian face.
+    void LoadStories(const QString& mainPart)
+    {
+        pugi::xml_node root = Load(mainPart).document_element();
+        if (!is(root, "w:document") || std::strcmp(root.attribute("xmlns:w").value(), kNsW) != 0 || !root.child("w:body"))
+            throw Damaged(QStringLiteral("its main part is no word processing document"));
+        for (const Rel& r : readRels(*pkg, RelsPartOf(mainPart))) {
+            const QString part = resolveTarget(mainPart, r.target);
+            if (!pkg->Has(part))
+                continue;
+            if (r.type == QLatin1String(kRelHeader) || r.type == QLatin1String(kRelFooter)) {
+                Load(part);
+            } else if (r.type == QLatin1String(ns::kStylesRel)) {
+                if (pugi::xml_node styles = Load(part).child("w:styles"))
+                    giveEastAsianDefault(styles);
+            }
+        }
+    }
+
+    // A reference to nothing would make the document one the word processor calls damaged.
+    void CheckReferences()
+    {
+        for (const auto& [part, doc] : docs) {
+            const QString id = DanglingReference(part, doc->document_element());
+            if (!id.isEmpty())
+                throw Damaged(QStringLiteral("part %1 refers to the relationship %2, which %3 lacks")
+                                  .arg(part, id, RelsPartOf(part)));
+        }
+    }
+
+    unsigned HighestShapeId() const
+    {
+        unsigned highest = 0;
+        for (const auto& [part, doc] : docs)
+            for (pugi::xml_node n = doc->first_child(); n; n = nextInAll(n, *doc))
+                if (is(n, "wp:docPr"))
+                    highest = std::max(highest, n.attribute("id").as_uint());
+        return highest;
+    }
+
+    std::unique_ptr<COoxmlPackage> pkg = std::make_unique<COoxmlPackage>();
+    std::map<QString, std::unique_ptr<pugi::xml_document>> docs;
+
+private:
+    COfficeError Damaged(const QString& why) const
+    {
+        return COfficeError(QStringLiteral("The template %1 is damaged: %2.").arg(native(m_path), why));
+    }
+
+    pugi::xml_document& Load(const QString& part)
+    {
+        auto doc = std::make_unique<pugi::xml_document>();
+        const QByteArray bytes = pkg->Bytes(part);
+        const pugi::xml_parse_result r =
+            doc->load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata);
+        if (!r)
+            throw Damaged(QStringLiteral("part %1 is not well-formed XML (%2)").arg(part, QString::fromUtf8(r.description())));
+        pugi::xml_document& ref = *doc;
+        docs[part] = std::move(doc);
+        return ref;
+    }
+
+    // The relationship a part refers to by an id it lacks: empty when every reference leads
+    // somewhere. References are the attributes in the relationships namespace, whatever
+    // prefix the part binds it to; external targets (hyperlinks) count too. A relationships
+    // part that cannot be read throws.
+    QString DanglingReference(const QString& part, pugi::xml_node root)
+    {
+        const QString relsPart = RelsPartOf(part);
+        std::set<std::string> ids;
+        if (pkg->Has(relsPart)) {
+            QString error;
+            pugi::xml_document* rels = pkg->Xml(relsPart, &error);
+            if (!rels)
+                throw Damaged(error);
+            if (!rels->child("Relationships"))
+                throw Damaged(QStringLiteral("part %1 holds no relationships").arg(relsPart));
+            for (pugi::xml_node r : rels->child("Relationships").children("Relationship"))
+                ids.insert(r.attribute("Id").value());
+        }
+        // Pictures and objects included: they refer to their data.
+        std::set<std::string> prefixes;
+        for (pugi::xml_node n = root; n; n = nextInAll(n, root))
+            for (pugi::xml_attribute a : n.attributes())
+                if (std::strncmp(a.name(), "xmlns:", 6) == 0 && std::strcmp(a.value(), kNsR) == 0)
+                    prefixes.insert(a.name() + 6);
+        for (pugi::xml_node n = root; n; n = nextInAll(n, root))
+            for (pugi::xml_attribute a : n.attributes()) {
+                const char* colon = std::strchr(a.name(), ':');
+                if (colon && prefixes.count(std::string(a.name(), colon)) && !ids.count(a.value()))
+                    return QString::fromUtf8(a.value());
+            }
+        return {};
+    }
+
+    QString m_path;
+};
 
 }
 
@@ -86,97 +202,19 @@ pugi::xml_node CWordPackageApp::Body() { return Doc(m_mainPart).document_element
 
 void CWordPackageApp::AddDocument(const QString& templatePath)
 {
-    if (templatePath.isEmpty() || !QFileInfo(templatePath).isFile())
-        throw COfficeError(QStringLiteral("The template %1 does not exist.").arg(native(templatePath)));
-    auto pkg = std::make_unique<COoxmlPackage>();
-    QString error;
-    if (!pkg->Open(templatePath, &error))
-        throw COfficeError(QStringLiteral("The template %1 cannot be opened: %2.").arg(native(templatePath), error));
-    auto damaged = [&](const QString& why) {
-        return COfficeError(QStringLiteral("The template %1 is damaged: %2.").arg(native(templatePath), why));
-    };
+    CTemplateReader reader(templatePath);
+    const QString mainPart = reader.MainPart();
+    reader.MakeDocument(mainPart);
+    reader.LoadStories(mainPart);
+    reader.CheckReferences();
 
-    QString mainPart;
-    for (const Rel& r : readRels(*pkg, QStringLiteral("_rels/.rels")))
-        if (r.type == QLatin1String(kRelOfficeDocument))
-            mainPart = resolveTarget(QString(), r.target);
-    if (mainPart.isEmpty() || !pkg->Has(mainPart))
-        throw damaged(QStringLiteral("it has no main document part"));
-    pugi::xml_document* types = pkg->Xml(kContentTypes, &error);
-    if (!types)
-        throw damaged(error);
-    pugi::xml_node over = contentTypeOverride(*types, mainPart);
-    const QString type = QString::fromUtf8(over.attribute("ContentType").value());
-    if (type == QLatin1String(kCtTemplate))
-        over.attribute("ContentType") = kCtDocument;
-    else if (type != QLatin1String(kCtDocument))
-        throw COfficeError(QStringLiteral("The template %1 is no word processing document or template.").arg(native(templatePath)));
-
-    std::map<QString, std::unique_ptr<pugi::xml_document>> docs;
-    auto load = [&](const QString& part) -> pugi::xml_document& {
-        auto doc = std::make_unique<pugi::xml_document>();
-        const QByteArray bytes = pkg->Bytes(part);
-        const pugi::xml_parse_result r =
-            doc->load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata);
-        if (!r)
-            throw damaged(QStringLiteral("part %1 is not well-formed XML (%2)").arg(part, QString::fromUtf8(r.description())));
-        pugi::xml_document& ref = *doc;
-        docs[part] = std::move(doc);
-        return ref;
-    };
-    pugi::xml_document& main = load(mainPart);
-    pugi::xml_node root = main.document_element();
-    if (!is(root, "w:document") || std::strcmp(root.attribute("xmlns:w").value(), kNsW) != 0 || !root.child("w:body"))
-        throw damaged(QStringLiteral("its main part is no word processing document"));
-    for (const Rel& r : readRels(*pkg, RelsPartOf(mainPart))) {
-        const QString part = resolveTarget(mainPart, r.target);
-        if (!pkg->Has(part))
-            continue;
-        if (r.type == QLatin1String(kRelHeader) || r.type == QLatin1String(kRelFooter)) {
-            load(part);
-        } else if (r.type == QLatin1String(ns::kStylesRel)) {
-            // Chinese text needs an East Asian face; the document defaults name one.
-            pugi::xml_node styles = load(part).child("w:styles");
-            if (!styles)
-                continue;
-            pugi::xml_node defaults = styles.child("w:docDefaults");
-            if (!defaults)
-                defaults = styles.prepend_child("w:docDefaults");
-            pugi::xml_node rprDefault = defaults.child("w:rPrDefault");
-            if (!rprDefault)
-                rprDefault = defaults.prepend_child("w:rPrDefault");
-            pugi::xml_node rpr = rprDefault.child("w:rPr");
-            if (!rpr)
-                rpr = rprDefault.append_child("w:rPr");
-            pugi::xml_node fonts = rpr.child("w:rFonts");
-            if (!fonts)
-                fonts = rpr.prepend_child("w:rFonts");
-            if (!fonts.attribute("w:eastAsia") && !fonts.attribute("w:eastAsiaTheme"))
-                fonts.append_attribute("w:eastAsia") = kEastAsiaFont;
-        }
-    }
-
-    // A reference to nothing would make the document one the word processor calls damaged.
-    for (const auto& [part, doc] : docs) {
-        const QString id = danglingReference(*pkg, part, doc->document_element(), damaged);
-        if (!id.isEmpty())
-            throw damaged(QStringLiteral("part %1 refers to the relationship %2, which %3 lacks")
-                              .arg(part, id, RelsPartOf(part)));
-    }
-
-    unsigned highestShape = 0;
-    for (const auto& [part, doc] : docs)
-        for (pugi::xml_node n = doc->first_child(); n; n = n.first_child() ? n.first_child() : nextSkippingChildren(n, *doc))
-            if (is(n, "wp:docPr"))
-                highestShape = std::max(highestShape, n.attribute("id").as_uint());
-
-    m_pkg = std::move(pkg);
-    m_docs = std::move(docs);
+    m_nextShapeId = reader.HighestShapeId() + 1;
+    m_pkg = std::move(reader.pkg);
+    m_docs = std::move(reader.docs);
     m_mainPart = mainPart;
     m_open = true;
     m_inHeader = false;
     m_mainSel = {};
-    m_nextShapeId = highestShape + 1;
     m_sel = {m_mainPart, markAtStart(ensureParagraph(Body())), {}, false};
 }
 

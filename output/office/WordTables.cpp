@@ -87,9 +87,7 @@ void CWordPackageApp::SetCellVerticalAlignment(int table, int row, int column, i
     if (!value)
         throw COfficeError(QStringLiteral("%1 is no vertical alignment of a cell.").arg(alignment));
     pugi::xml_node tc = CellAt(table, row, column);
-    pugi::xml_node pr = tc.child("w:tcPr");
-    if (!pr)
-        pr = tc.prepend_child("w:tcPr");
+    pugi::xml_node pr = childOrFirst(tc, "w:tcPr");
     while (pugi::xml_node old = pr.child("w:vAlign"))
         pr.remove_child(old);
     pugi::xml_node before;
@@ -131,8 +129,7 @@ void CWordPackageApp::InsertRows(int count)
             if (is(n, "w:r") && n.child("w:rPr"))
                 firstRun = n;
         if (firstRun && !p.child("w:pPr").child("w:rPr")) {
-            pugi::xml_node ppr = p.child("w:pPr") ? p.child("w:pPr") : p.prepend_child("w:pPr");
-            ppr.append_copy(firstRun.child("w:rPr"));
+            childOrFirst(p, "w:pPr").append_copy(firstRun.child("w:rPr"));
         }
         for (pugi::xml_node c = tc.first_child(); c;) {
             pugi::xml_node next = c.next_sibling();

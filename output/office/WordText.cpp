@@ -20,9 +20,7 @@ bool isCjk(char32_t c)
 // (full stops, numerals, quotation marks) are then drawn in the East Asian face too.
 void hintEastAsia(pugi::xml_node run)
 {
-    pugi::xml_node rpr = run.child("w:rPr");
-    if (!rpr)
-        rpr = run.prepend_child("w:rPr");
+    pugi::xml_node rpr = childOrFirst(run, "w:rPr");
     pugi::xml_node fonts = rpr.child("w:rFonts");
     if (!fonts) {
         pugi::xml_node style = rpr.child("w:rStyle");

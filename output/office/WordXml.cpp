@@ -11,6 +11,9 @@ bool isEmbeddedStory(pugi::xml_node n)
     return is(n, "w:drawing") || is(n, "w:pict") || is(n, "w:object") || is(n, "mc:AlternateContent");
 }
 
+namespace {
+
+// The node after n and its children in document order, within root.
 pugi::xml_node nextSkippingChildren(pugi::xml_node n, pugi::xml_node root)
 {
     while (n && n != root) {
@@ -21,11 +24,18 @@ pugi::xml_node nextSkippingChildren(pugi::xml_node n, pugi::xml_node root)
     return {};
 }
 
+}
+
 pugi::xml_node nextInOrder(pugi::xml_node n, pugi::xml_node root)
 {
     if (n.first_child() && !isEmbeddedStory(n))
         return n.first_child();
     return nextSkippingChildren(n, root);
+}
+
+pugi::xml_node nextInAll(pugi::xml_node n, pugi::xml_node root)
+{
+    return n.first_child() ? n.first_child() : nextSkippingChildren(n, root);
 }
 
 pugi::xml_node ancestor(pugi::xml_node n, const char* name)
@@ -42,6 +52,12 @@ std::vector<pugi::xml_node> elementChildren(pugi::xml_node n, const char* name)
     for (pugi::xml_node c : n.children(name))
         out.push_back(c);
     return out;
+}
+
+pugi::xml_node childOrFirst(pugi::xml_node parent, const char* name)
+{
+    pugi::xml_node c = parent.child(name);
+    return c ? c : parent.prepend_child(name);
 }
 
 void removeAll(pugi::xml_node root, const char* name)

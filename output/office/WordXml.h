@@ -26,12 +26,14 @@ QString native(const QString& path);
 
 // Pictures, objects and alternate content hold text boxes of their own: not the story's text.
 bool isEmbeddedStory(pugi::xml_node n);
-// The node after n and its children in document order, within root.
-pugi::xml_node nextSkippingChildren(pugi::xml_node n, pugi::xml_node root);
 // The node after n in document order within root, not entering embedded stories.
 pugi::xml_node nextInOrder(pugi::xml_node n, pugi::xml_node root);
+// The node after n in document order within root, embedded stories included.
+pugi::xml_node nextInAll(pugi::xml_node n, pugi::xml_node root);
 pugi::xml_node ancestor(pugi::xml_node n, const char* name);
 std::vector<pugi::xml_node> elementChildren(pugi::xml_node n, const char* name);
+// The parent's child of that name, made its first child when it has none.
+pugi::xml_node childOrFirst(pugi::xml_node parent, const char* name);
 void removeAll(pugi::xml_node root, const char* name);
 void ensureNamespace(pugi::xml_node root, const char* attribute, const char* uri);
 

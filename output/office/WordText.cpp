@@ -16,6 +16,14 @@ bool isCjk(char32_t c)
         || (c >= 0x2160 && c <= 0x217F) || (c >= 0x20000 && c <= 0x2FFFF);
 }
 
+bool containsCjk(const QString& text)
+{
+    for (char32_t c : text.toUcs4())
+        if (isCjk(c))
+            return true;
+    return false;
+}
+
 // As the word processor marks runs typed in Chinese: characters that both scripts share
 // (full stops, numerals, quotation marks) are then drawn in the East Asian face too.
 void hintEastAsia(pugi::xml_node run)
@@ -94,12 +102,88 @@ void splitParagraph(pugi::xml_node mark)
     }
 }
 
+// Text goes in before the marker: runs with the properties given (hinted East Asian for
+// Chinese text), a tab element for a tab, and for a line end a new paragraph, or a line
+// break where the marker stands outside a paragraph.
+class CTypist {
+public:
+    CTypist(pugi::xml_node mark, pugi::xml_node props, bool cjk)
+        : m_mark(mark), m_props(props), m_cjk(cjk)
+    {
+    }
+
+    void Type(const QString& text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c == u'\t') {
+                Tab();
+            } else if (c == u'\r' || c == u'\n') {
+                if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                    ++i;
+                LineEnd();
+            } else {
+                m_chunk += c;
+            }
+        }
+        Flush();
+    }
+
+private:
+    void NewRun()
+    {
+        m_run = m_mark.parent().insert_child_before("w:r", m_mark);
+        appendRunProperties(m_run, m_props);
+        if (m_cjk)
+            hintEastAsia(m_run);
+    }
+
+    void Flush()
+    {
+        if (m_chunk.isEmpty())
+            return;
+        if (!m_run)
+            NewRun();
+        pugi::xml_node t = m_run.append_child("w:t");
+        t.append_attribute("xml:space") = "preserve";
+        t.text().set(m_chunk.toStdString().c_str());
+        m_chunk.clear();
+    }
+
+    void Tab()
+    {
+        Flush();
+        if (!m_run)
+            NewRun();
+        m_run.append_child("w:tab");
+    }
+
+    void LineEnd()
+    {
+        Flush();
+        m_run = {};
+        if (is(m_mark.parent(), "w:p")) {
+            splitParagraph(m_mark);
+        } else {
+            NewRun();
+            m_run.append_child("w:br");
+            m_run = {};
+        }
+    }
+
+    pugi::xml_node m_mark, m_props;
+    bool m_cjk;
+    pugi::xml_node m_run;  // the run the text goes on in; none after a line end
+    QString m_chunk;       // text not yet written
+};
+
 }
 
 void CWordPackageApp::TypeText(const QString& text)
 {
     RequireDocument();
     const QString safe = XmlSafeText(text);
+    // Text typed over a range takes the formatting of its first run, else that around it.
     pugi::xml_document props;
     pugi::xml_node root = Doc(m_sel.part).document_element();
     if (m_sel.end)
@@ -107,56 +191,10 @@ void CWordPackageApp::TypeText(const QString& text)
             if (pugi::xml_node rpr = r.child("w:rPr"))
                 props.append_copy(rpr);
     CollapseForInsert();
-    pugi::xml_node mark = m_sel.start;
     if (!props.first_child())
-        if (pugi::xml_node rpr = contextRunProperties(mark))
+        if (pugi::xml_node rpr = contextRunProperties(m_sel.start))
             props.append_copy(rpr);
-
-    bool cjk = false;
-    for (char32_t c : safe.toUcs4())
-        cjk = cjk || isCjk(c);
-    pugi::xml_node run;
-    auto newRun = [&]() {
-        run = mark.parent().insert_child_before("w:r", mark);
-        appendRunProperties(run, props.first_child());
-        if (cjk)
-            hintEastAsia(run);
-    };
-    QString chunk;
-    auto flush = [&]() {
-        if (chunk.isEmpty())
-            return;
-        if (!run)
-            newRun();
-        pugi::xml_node t = run.append_child("w:t");
-        t.append_attribute("xml:space") = "preserve";
-        t.text().set(chunk.toStdString().c_str());
-        chunk.clear();
-    };
-    for (qsizetype i = 0; i < safe.size(); ++i) {
-        const QChar c = safe[i];
-        if (c == u'\t') {
-            flush();
-            if (!run)
-                newRun();
-            run.append_child("w:tab");
-        } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < safe.size() && safe[i + 1] == u'\n')
-                ++i;
-            flush();
-            run = {};
-            if (is(mark.parent(), "w:p")) {
-                splitParagraph(mark);
-            } else {
-                newRun();
-                run.append_child("w:br");
-                run = {};
-            }
-        } else {
-            chunk += c;
-        }
-    }
-    flush();
+    CTypist(m_sel.start, props.first_child(), containsCjk(safe)).Type(safe);
 }
 
 void CWordPackageApp::InsertBreak(int type)

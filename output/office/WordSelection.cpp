@@ -97,6 +97,49 @@ void deleteBetween(pugi::xml_node s, pugi::xml_node e)
     }
 }
 
+// The bookmark of that name, spelt as given or else in any case.
+pugi::xml_node findBookmark(pugi::xml_node root, const QString& name)
+{
+    for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
+        for (pugi::xml_node n = root.first_child(); n; n = nextInOrder(n, root))
+            if (is(n, "w:bookmarkStart") && QString::fromUtf8(n.attribute("w:name").value()).compare(name, cs) == 0)
+                return n;
+    return {};
+}
+
+struct BookmarkRange {
+    pugi::xml_node end;            // the bookmark's end, or none
+    pugi::xml_node lastParagraph;  // the last paragraph that starts inside it
+    bool empty = true;             // no run or paragraph inside
+};
+
+BookmarkRange rangeOf(pugi::xml_node start, pugi::xml_node root)
+{
+    const char* id = start.attribute("w:id").value();
+    BookmarkRange range;
+    for (pugi::xml_node n = nextInOrder(start, root); n; n = nextInOrder(n, root)) {
+        if (is(n, "w:bookmarkEnd") && std::strcmp(n.attribute("w:id").value(), id) == 0) {
+            range.end = n;
+            break;
+        }
+        if (is(n, "w:r"))
+            range.empty = false;
+        if (is(n, "w:p")) {
+            range.empty = false;
+            range.lastParagraph = n;
+        }
+    }
+    return range;
+}
+
+pugi::xml_node nextParagraph(pugi::xml_node n, pugi::xml_node root)
+{
+    for (n = nextInOrder(n, root); n; n = nextInOrder(n, root))
+        if (is(n, "w:p"))
+            return n;
+    return {};
+}
+
 }
 
 void CWordPackageApp::ClearSelection(Selection& sel)
@@ -132,52 +175,28 @@ void CWordPackageApp::GoToBookmark(const QString& name)
 {
     RequireDocument();
     pugi::xml_node root = Body();
-    pugi::xml_node start;
-    for (bool exact : {true, false}) {
-        for (pugi::xml_node n = root.first_child(); n && !start; n = nextInOrder(n, root))
-            if (is(n, "w:bookmarkStart")
-                && QString::fromUtf8(n.attribute("w:name").value()).compare(name, exact ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0)
-                start = n;
-        if (start)
-            break;
-    }
+    pugi::xml_node start = findBookmark(root, name);
     if (!start)
         throw COfficeError(QStringLiteral("The document has no bookmark \"%1\".").arg(name));
     MoveToMain();
     ClearSelection(m_sel);
 
-    const char* id = start.attribute("w:id").value();
-    bool empty = true;
-    pugi::xml_node end, lastParagraph;
-    for (pugi::xml_node n = nextInOrder(start, root); n; n = nextInOrder(n, root)) {
-        if (is(n, "w:bookmarkEnd") && std::strcmp(n.attribute("w:id").value(), id) == 0) {
-            end = n;
-            break;
-        }
-        if (is(n, "w:r"))
-            empty = false;
-        if (is(n, "w:p")) {
-            empty = false;
-            lastParagraph = n;
-        }
-    }
+    const BookmarkRange range = rangeOf(start, root);
     if (!ancestor(start, "w:p")) {
         // A bookmark between paragraphs or rows: the paragraph that follows it.
-        pugi::xml_node p;
-        for (pugi::xml_node n = nextInOrder(start, root); n && !p; n = nextInOrder(n, root))
-            if (is(n, "w:p"))
-                p = n;
+        pugi::xml_node p = nextParagraph(start, root);
         m_sel = {m_mainPart, p ? markAtStart(p) : markAtEnd(ensureParagraph(root)), {}, false};
         return;
     }
-    if (!end || empty) {
+    if (!range.end || range.empty) {
         // Text typed at an empty bookmark goes in after it: the bookmark stays where it was.
-        const bool besideEnd = end && end.parent() == start.parent();
-        m_sel = {m_mainPart, start.parent().insert_child_after(kMark, besideEnd ? end : start), {}, false};
+        const bool besideEnd = range.end && range.end.parent() == start.parent();
+        m_sel = {m_mainPart, start.parent().insert_child_after(kMark, besideEnd ? range.end : start), {}, false};
         return;
     }
     pugi::xml_node s = start.parent().insert_child_after(kMark, start);
-    pugi::xml_node e = ancestor(end, "w:p") ? end.parent().insert_child_before(kMark, end) : markAtEnd(lastParagraph);
+    pugi::xml_node e = ancestor(range.end, "w:p") ? range.end.parent().insert_child_before(kMark, range.end)
+                                                  : markAtEnd(range.lastParagraph);
     m_sel = {m_mainPart, s, e, false};
 }
 

@@ -14,6 +14,36 @@ namespace {
 
 constexpr const char* kCtHeader = "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml";
 
+// The body's section properties in order: those ending a section inside it, then its last.
+std::vector<pugi::xml_node> sectionsOf(pugi::xml_node body)
+{
+    std::vector<pugi::xml_node> sections;
+    for (pugi::xml_node b : body.children())
+        if (pugi::xml_node s = b.child("w:pPr").child("w:sectPr"))
+            sections.push_back(s);
+    if (pugi::xml_node s = body.child("w:sectPr"))
+        sections.push_back(s);
+    return sections;
+}
+
+// A section's default header: the one its pages show unless first or even pages have their own.
+bool isDefaultHeader(pugi::xml_node ref)
+{
+    const QString kind = QString::fromUtf8(ref.attribute("w:type").value());
+    return kind.isEmpty() || kind == QLatin1String("default");
+}
+
+// A reference to a header the package lacks gives way to the new one.
+void referToDefaultHeader(pugi::xml_node sectPr, const QString& id)
+{
+    for (pugi::xml_node old : elementChildren(sectPr, "w:headerReference"))
+        if (isDefaultHeader(old))
+            sectPr.remove_child(old);
+    pugi::xml_node ref = sectPr.prepend_child("w:headerReference");
+    ref.append_attribute("w:type") = "default";
+    ref.append_attribute("r:id") = id.toUtf8().constData();
+}
+
 }
 
 pugi::xml_node CWordPackageApp::SectionOf(pugi::xml_node node)
@@ -32,20 +62,19 @@ pugi::xml_node CWordPackageApp::SectionOf(pugi::xml_node node)
 
 QString CWordPackageApp::HeaderPartOf(pugi::xml_node sectPr)
 {
-    pugi::xml_node body = Body();
-    std::vector<pugi::xml_node> sections;
-    for (pugi::xml_node b : body.children())
-        if (pugi::xml_node s = b.child("w:pPr").child("w:sectPr"))
-            sections.push_back(s);
-    if (pugi::xml_node s = body.child("w:sectPr"))
-        sections.push_back(s);
+    const QString shown = ShownHeaderPart(sectPr);
+    return shown.isEmpty() ? NewHeaderPart(sectPr) : shown;
+}
+
+QString CWordPackageApp::ShownHeaderPart(pugi::xml_node sectPr)
+{
+    const std::vector<pugi::xml_node> sections = sectionsOf(Body());
     const std::vector<Rel> rels = readRels(*m_pkg, RelsPartOf(m_mainPart));
     // A section without a header of its own shows the one of the section before.
     const auto at = std::find(sections.begin(), sections.end(), sectPr);
     for (auto it = std::make_reverse_iterator(at == sections.end() ? at : at + 1); it != sections.rend(); ++it) {
         for (pugi::xml_node ref : it->children("w:headerReference")) {
-            const QString kind = QString::fromUtf8(ref.attribute("w:type").value());
-            if (!kind.isEmpty() && kind != QLatin1String("default"))
+            if (!isDefaultHeader(ref))
                 continue;
             const QString id = QString::fromUtf8(ref.attribute("r:id").value());
             for (const Rel& r : rels)
@@ -56,7 +85,11 @@ QString CWordPackageApp::HeaderPartOf(pugi::xml_node sectPr)
                 }
         }
     }
+    return {};
+}
 
+QString CWordPackageApp::NewHeaderPart(pugi::xml_node sectPr)
+{
     const QString folder = folderOf(m_mainPart);
     int n = 1;
     while (m_pkg->Has(folder + QStringLiteral("header%1.xml").arg(n)))
@@ -74,15 +107,7 @@ QString CWordPackageApp::HeaderPartOf(pugi::xml_node sectPr)
     m_pkg->SetBytes(part, COoxmlPackage::Serialise(*doc));
     m_docs[part] = std::move(doc);
     ensureNamespace(Doc(m_mainPart).document_element(), "xmlns:r", kNsR);
-    // A reference to a header the package lacks gives way to the new one.
-    for (pugi::xml_node old : elementChildren(sectPr, "w:headerReference")) {
-        const QString kind = QString::fromUtf8(old.attribute("w:type").value());
-        if (kind.isEmpty() || kind == QLatin1String("default"))
-            sectPr.remove_child(old);
-    }
-    pugi::xml_node ref = sectPr.prepend_child("w:headerReference");
-    ref.append_attribute("w:type") = "default";
-    ref.append_attribute("r:id") = id.toUtf8().constData();
+    referToDefaultHeader(sectPr, id);
     return part;
 }
 

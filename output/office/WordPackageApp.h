@@ -58,7 +58,10 @@ private:
     void MoveToMain();
     void CollapseForInsert();
     pugi::xml_node SectionOf(pugi::xml_node node);
+    // The default header part the section shows, made when there is none.
     QString HeaderPartOf(pugi::xml_node sectPr);
+    QString ShownHeaderPart(pugi::xml_node sectPr);  // empty when none
+    QString NewHeaderPart(pugi::xml_node sectPr);
     void UpdatePageFields();
 
     std::unique_ptr<COoxmlPackage> m_pkg;

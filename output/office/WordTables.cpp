@@ -25,6 +25,41 @@ std::vector<pugi::xml_node> topLevelTables(pugi::xml_node container)
     return tables;
 }
 
+// The cell emptied down to one paragraph that keeps the formatting of its first text.
+void emptyCell(pugi::xml_node tc)
+{
+    pugi::xml_node oldP = tc.child("w:p");
+    pugi::xml_node p = tc.append_child("w:p");
+    if (pugi::xml_node ppr = oldP.child("w:pPr"))
+        p.append_copy(ppr);
+    pugi::xml_node firstRun;
+    for (pugi::xml_node n = oldP.first_child(); n && !firstRun; n = nextInOrder(n, oldP))
+        if (is(n, "w:r") && n.child("w:rPr"))
+            firstRun = n;
+    if (firstRun && !p.child("w:pPr").child("w:rPr"))
+        childOrFirst(p, "w:pPr").append_copy(firstRun.child("w:rPr"));
+    for (pugi::xml_node c = tc.first_child(); c;) {
+        pugi::xml_node next = c.next_sibling();
+        if (c != p && !is(c, "w:tcPr"))
+            tc.remove_child(c);
+        c = next;
+    }
+}
+
+// One empty row like the given one, above it: its properties, its cells with theirs, no
+// bookmarks and no ids of its own.
+pugi::xml_node insertEmptyRowLike(pugi::xml_node row)
+{
+    pugi::xml_node proto = row.parent().insert_copy_before(row, row);
+    for (const char* name : {kMark, "w:bookmarkStart", "w:bookmarkEnd"})
+        removeAll(proto, name);
+    for (const char* name : {"w14:paraId", "w14:textId"})
+        proto.remove_attribute(name);
+    for (pugi::xml_node tc : proto.children("w:tc"))
+        emptyCell(tc);
+    return proto;
+}
+
 }
 
 int CWordPackageApp::TablesCount()
@@ -111,33 +146,7 @@ void CWordPackageApp::InsertRows(int count)
     const QString part = m_sel.part;
     ClearSelection(m_sel);
     pugi::xml_node table = row.parent();
-
-    // One empty row like the selection's: its properties, its cells with theirs, and in each
-    // cell one paragraph that keeps the formatting of the cell's first text.
-    pugi::xml_node proto = table.insert_copy_before(row, row);
-    for (const char* name : {kMark, "w:bookmarkStart", "w:bookmarkEnd"})
-        removeAll(proto, name);
-    for (const char* name : {"w14:paraId", "w14:textId"})
-        proto.remove_attribute(name);
-    for (pugi::xml_node tc : proto.children("w:tc")) {
-        pugi::xml_node oldP = tc.child("w:p");
-        pugi::xml_node p = tc.append_child("w:p");
-        if (pugi::xml_node ppr = oldP.child("w:pPr"))
-            p.append_copy(ppr);
-        pugi::xml_node firstRun;
-        for (pugi::xml_node n = oldP.first_child(); n && !firstRun; n = nextInOrder(n, oldP))
-            if (is(n, "w:r") && n.child("w:rPr"))
-                firstRun = n;
-        if (firstRun && !p.child("w:pPr").child("w:rPr")) {
-            childOrFirst(p, "w:pPr").append_copy(firstRun.child("w:rPr"));
-        }
-        for (pugi::xml_node c = tc.first_child(); c;) {
-            pugi::xml_node next = c.next_sibling();
-            if (c != p && !is(c, "w:tcPr"))
-                tc.remove_child(c);
-            c = next;
-        }
-    }
+    pugi::xml_node proto = insertEmptyRowLike(row);
     for (int i = 1; i < count; ++i)
         table.insert_copy_before(proto, row);
     // The rows are written cell by cell next: the selection waits at the first new cell.

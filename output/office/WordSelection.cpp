@@ -102,7 +102,8 @@ pugi::xml_node findBookmark(pugi::xml_node root, const QString& name)
 {
     for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
         for (pugi::xml_node n = root.first_child(); n; n = nextInOrder(n, root))
-            if (is(n, "w:bookmarkStart") && QString::fromUtf8(n.attribute("w:name").value()).compare(name, cs) == 0)
+            if (is(n, "w:bookmarkStart")
+                && QString::fromUtf8(n.attribute("w:name").value()).compare(name, cs) == 0)
                 return n;
     return {};
 }
@@ -191,7 +192,8 @@ void CWordPackageApp::GoToBookmark(const QString& name)
     if (!range.end || range.empty) {
         // Text typed at an empty bookmark goes in after it: the bookmark stays where it was.
         const bool besideEnd = range.end && range.end.parent() == start.parent();
-        m_sel = {m_mainPart, start.parent().insert_child_after(kMark, besideEnd ? range.end : start), {}, false};
+        pugi::xml_node after = besideEnd ? range.end : start;
+        m_sel = {m_mainPart, start.parent().insert_child_after(kMark, after), {}, false};
         return;
     }
     pugi::xml_node s = start.parent().insert_child_after(kMark, start);

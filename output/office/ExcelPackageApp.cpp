@@ -109,50 +109,9 @@ public:
         QString error;
         if (!m_pkg.Open(templatePath, &error))
             throw COfficeError(damaged(templatePath, error));
-
-        pugi::xml_document* rootRels = m_pkg.Xml(QStringLiteral("_rels/.rels"), &error);
-        if (!rootRels)
-            throw COfficeError(damaged(templatePath, error.isEmpty() ? QStringLiteral("no package relationships") : error));
-        for (pugi::xml_node r : rootRels->child("Relationships").children("Relationship"))
-            if (endsWith(r.attribute("Type").value(), "/officeDocument"))
-                m_workbookPart = resolveTarget(QString(), QString::fromUtf8(r.attribute("Target").value()));
-        if (m_workbookPart.isEmpty() || !m_pkg.Has(m_workbookPart))
-            throw COfficeError(damaged(templatePath, QStringLiteral("no workbook part")));
-
-        // The new workbook is a workbook, whatever the template was.
-        pugi::xml_document* types = m_pkg.Xml(QStringLiteral("[Content_Types].xml"), &error);
-        if (!types)
-            throw COfficeError(damaged(templatePath, error));
-        if (!types->child("Types"))
-            throw COfficeError(damaged(templatePath, QStringLiteral("[Content_Types].xml lists no content types")));
-        pugi::xml_node override;
-        for (pugi::xml_node o : types->child("Types").children("Override"))
-            if (QString::fromUtf8(o.attribute("PartName").value()) == u'/' + m_workbookPart)
-                override = o;
-        const char* type = override.attribute("ContentType").value();
-        if (!override || (std::strcmp(type, kWorkbookType) != 0 && std::strcmp(type, kTemplateType) != 0))
-            throw COfficeError(damaged(templatePath, QStringLiteral("the main part is no workbook")));
-        override.attribute("ContentType") = kWorkbookType;
-
-        pugi::xml_document* workbook = m_pkg.Xml(m_workbookPart, &error);
-        if (!workbook || std::strcmp(workbook->document_element().name(), "workbook") != 0)
-            throw COfficeError(damaged(templatePath, error.isEmpty() ? QStringLiteral("no workbook") : error));
-        const QString wbRels = RelsPartOf(m_workbookPart);
-        pugi::xml_document* rels = m_pkg.Xml(wbRels, &error);
-        if (!rels)
-            throw COfficeError(damaged(templatePath, error.isEmpty() ? QStringLiteral("no workbook relationships") : error));
-        std::map<QString, QString> targets;
-        for (pugi::xml_node r : rels->child("Relationships").children("Relationship")) {
-            const QString target = resolveTarget(m_workbookPart, QString::fromUtf8(r.attribute("Target").value()));
-            targets[QString::fromUtf8(r.attribute("Id").value())] = target;
-            if (endsWith(r.attribute("Type").value(), "/styles"))
-                m_stylesPart = target;
-        }
-        for (pugi::xml_node s : workbook->document_element().child("sheets").children("sheet")) {
-            const auto it = targets.find(relationshipId(s));
-            if (it != targets.end() && !it->second.isEmpty())
-                m_sheetParts.push_back({QString::fromUtf8(s.attribute("name").value()), it->second});
-        }
+        FindWorkbookPart(templatePath);
+        MakeWorkbook(templatePath);
+        ReadSheetParts(templatePath);
         m_strTemplate = templatePath;
         m_open = true;
     }
@@ -217,9 +176,8 @@ public:
         if (merges) {
             std::vector<pugi::xml_node> overlapping;
             for (pugi::xml_node m : merges.children("mergeCell")) {
-                const QStringList ends = QString::fromUtf8(m.attribute("ref").value()).split(u':');
                 Area b;
-                if (ends.size() == 2 && parseArea(ends[0], ends[1], &b) && a.meets(b))
+                if (parseMergeCell(m, &b) && a.meets(b))
                     overlapping.push_back(m);
             }
             for (pugi::xml_node m : overlapping)
@@ -303,6 +261,64 @@ private:
     static QString damaged(const QString& path, const QString& why)
     {
         return QStringLiteral("The workbook template %1 cannot be used: %2.").arg(path, why);
+    }
+
+    // The part the package's relationships name as its main document.
+    void FindWorkbookPart(const QString& templatePath)
+    {
+        QString error;
+        pugi::xml_document* rootRels = m_pkg.Xml(QStringLiteral("_rels/.rels"), &error);
+        if (!rootRels)
+            throw COfficeError(damaged(templatePath, error.isEmpty() ? QStringLiteral("no package relationships") : error));
+        for (pugi::xml_node r : rootRels->child("Relationships").children("Relationship"))
+            if (endsWith(r.attribute("Type").value(), "/officeDocument"))
+                m_workbookPart = resolveTarget(QString(), QString::fromUtf8(r.attribute("Target").value()));
+        if (m_workbookPart.isEmpty() || !m_pkg.Has(m_workbookPart))
+            throw COfficeError(damaged(templatePath, QStringLiteral("no workbook part")));
+    }
+
+    // The new workbook is a workbook, whatever the template was.
+    void MakeWorkbook(const QString& templatePath)
+    {
+        QString error;
+        pugi::xml_document* types = m_pkg.Xml(QStringLiteral("[Content_Types].xml"), &error);
+        if (!types)
+            throw COfficeError(damaged(templatePath, error));
+        if (!types->child("Types"))
+            throw COfficeError(damaged(templatePath, QStringLiteral("[Content_Types].xml lists no content types")));
+        pugi::xml_node override;
+        for (pugi::xml_node o : types->child("Types").children("Override"))
+            if (QString::fromUtf8(o.attribute("PartName").value()) == u'/' + m_workbookPart)
+                override = o;
+        const char* type = override.attribute("ContentType").value();
+        if (!override || (std::strcmp(type, kWorkbookType) != 0 && std::strcmp(type, kTemplateType) != 0))
+            throw COfficeError(damaged(templatePath, QStringLiteral("the main part is no workbook")));
+        override.attribute("ContentType") = kWorkbookType;
+    }
+
+    // The worksheets the workbook lists, by name, and its styles part.
+    void ReadSheetParts(const QString& templatePath)
+    {
+        QString error;
+        pugi::xml_document* workbook = m_pkg.Xml(m_workbookPart, &error);
+        if (!workbook || std::strcmp(workbook->document_element().name(), "workbook") != 0)
+            throw COfficeError(damaged(templatePath, error.isEmpty() ? QStringLiteral("no workbook") : error));
+        const QString wbRels = RelsPartOf(m_workbookPart);
+        pugi::xml_document* rels = m_pkg.Xml(wbRels, &error);
+        if (!rels)
+            throw COfficeError(damaged(templatePath, error.isEmpty() ? QStringLiteral("no workbook relationships") : error));
+        std::map<QString, QString> targets;
+        for (pugi::xml_node r : rels->child("Relationships").children("Relationship")) {
+            const QString target = resolveTarget(m_workbookPart, QString::fromUtf8(r.attribute("Target").value()));
+            targets[QString::fromUtf8(r.attribute("Id").value())] = target;
+            if (endsWith(r.attribute("Type").value(), "/styles"))
+                m_stylesPart = target;
+        }
+        for (pugi::xml_node s : workbook->document_element().child("sheets").children("sheet")) {
+            const auto it = targets.find(relationshipId(s));
+            if (it != targets.end() && !it->second.isEmpty())
+                m_sheetParts.push_back({QString::fromUtf8(s.attribute("name").value()), it->second});
+        }
     }
 
     void requireWorkbook() const
@@ -548,6 +564,112 @@ private:
         return std::strcmp(type, "str") == 0 ? QString::fromUtf8(c.child("v").text().get()) : QString();
     }
 
+    // The cell formats' fonts, each measured once it is first asked for.
+    class CellMeasures {
+    public:
+        explicit CellMeasures(const std::vector<CellLook>& looks)
+            : m_looks(looks), m_measures(looks.size())
+        {
+        }
+        const CCellTextMeasure& Of(size_t style)
+        {
+            if (!m_measures[style])
+                m_measures[style].emplace(m_looks[style].font);
+            return *m_measures[style];
+        }
+
+    private:
+        const std::vector<CellLook>& m_looks;
+        std::vector<std::optional<CCellTextMeasure>> m_measures;
+    };
+
+    // The sheet's column widths in pixels, from characters of the default font's widest digit.
+    class ColumnPixels {
+    public:
+        ColumnPixels(pugi::xml_node root, int digit)
+            : m_cols(root.child("cols")), m_digit(digit)
+        {
+            pugi::xml_node format = root.child("sheetFormatPr");
+            const double defaultWidth = format.attribute("defaultColWidth").as_double(0);
+            m_default = defaultWidth > 0 ? defaultWidth * digit
+                                         : format.attribute("baseColWidth").as_double(8) * digit + 5;
+        }
+        double operator()(int column) const
+        {
+            for (pugi::xml_node col : m_cols.children("col"))
+                if (column >= col.attribute("min").as_int() && column <= col.attribute("max").as_int())
+                    return col.attribute("hidden").as_bool(false) ? 0.0
+                        : col.attribute("width") ? col.attribute("width").as_double() * m_digit
+                                                 : m_default;
+            return m_default;
+        }
+
+    private:
+        pugi::xml_node m_cols;
+        int m_digit;
+        double m_default = 0;
+    };
+
+    static bool parseMergeCell(pugi::xml_node mergeCell, Area* a)
+    {
+        const QStringList ends = QString::fromUtf8(mergeCell.attribute("ref").value()).split(u':');
+        return ends.size() == 2 && parseArea(ends[0], ends[1], a);
+    }
+
+    static std::vector<Area> mergedAreas(pugi::xml_node root)
+    {
+        std::vector<Area> merged;
+        for (pugi::xml_node m : root.child("mergeCells").children("mergeCell")) {
+            Area a;
+            if (parseMergeCell(m, &a))
+                merged.push_back(a);
+        }
+        return merged;
+    }
+
+    // The points the row's wrapped texts need, in whole pixels; a text merged over several
+    // rows has their heights together and is left alone.
+    static double wrappedTextPoints(pugi::xml_node row, const std::vector<CellLook>& looks,
+                                    CellMeasures& measures, const ColumnPixels& columnPixels,
+                                    const std::vector<Area>& merged)
+    {
+        const int r = rowNumber(row);
+        double need = 0;
+        for (pugi::xml_node c : row.children("c")) {
+            const int style = c.attribute("s").as_int(0);
+            if (style < 0 || size_t(style) >= looks.size() || !looks[size_t(style)].wrap)
+                continue;
+            const QString text = cellText(c);
+            if (text.isEmpty())
+                continue;
+            const int column = cellColumn(c);
+            Area area{r, column, r, column};
+            for (const Area& a : merged)
+                if (a.meets(area))
+                    area = a;
+            if (area.top != r || area.left != column || area.bottom != r)
+                continue;
+            double width = 0;
+            for (int k = area.left; k <= area.right; ++k)
+                width += columnPixels(k);
+            need = std::max(need, measures.Of(size_t(style)).WrappedTextPoints(text, width));
+        }
+        // Rows go by whole pixels, three quarters of a point.
+        return std::ceil(need / 0.75) * 0.75;
+    }
+
+    static void raiseRowHeight(pugi::xml_node row, double points, double defaultHeight)
+    {
+        if (points <= row.attribute("ht").as_double(defaultHeight))
+            return;
+        if (!row.attribute("ht"))
+            row.append_attribute("ht");
+        row.attribute("ht") = points;
+        if (!row.attribute("customHeight"))
+            row.append_attribute("customHeight");
+        row.attribute("customHeight") = "1";
+    }
+
     // Every row written here stands as tall as its wrapped texts need, merged cells included;
     // a row is never made lower than it was.
     void fitRowHeights(Sheet& s)
@@ -557,68 +679,15 @@ private:
         const std::vector<CellLook> looks = cellLooks();
         if (looks.empty())
             return;
-        std::vector<std::optional<CCellTextMeasure>> measures(looks.size());
-        auto measure = [&](size_t style) -> const CCellTextMeasure& {
-            if (!measures[style])
-                measures[style].emplace(looks[style].font);
-            return *measures[style];
-        };
-        const int digit = measure(0).ColumnCharacterPixels();
-        pugi::xml_node format = s.root.child("sheetFormatPr");
-        const double defaultWidth = format.attribute("defaultColWidth").as_double(0);
-        const double defaultColumn =
-            defaultWidth > 0 ? defaultWidth * digit : format.attribute("baseColWidth").as_double(8) * digit + 5;
-        auto columnPixels = [&](int column) {
-            for (pugi::xml_node col : s.root.child("cols").children("col"))
-                if (column >= col.attribute("min").as_int() && column <= col.attribute("max").as_int())
-                    return col.attribute("hidden").as_bool(false) ? 0.0
-                        : col.attribute("width") ? col.attribute("width").as_double() * digit
-                                                 : defaultColumn;
-            return defaultColumn;
-        };
-        std::vector<Area> merged;
-        for (pugi::xml_node m : s.root.child("mergeCells").children("mergeCell")) {
-            const QStringList ends = QString::fromUtf8(m.attribute("ref").value()).split(u':');
-            Area a;
-            if (ends.size() == 2 && parseArea(ends[0], ends[1], &a))
-                merged.push_back(a);
-        }
-        const double defaultHeight = format.attribute("defaultRowHeight").as_double(15);
+        CellMeasures measures(looks);
+        const ColumnPixels columnPixels(s.root, measures.Of(0).ColumnCharacterPixels());
+        const std::vector<Area> merged = mergedAreas(s.root);
+        const double defaultHeight = s.root.child("sheetFormatPr").attribute("defaultRowHeight").as_double(15);
         for (pugi::xml_node row : s.data.children("row")) {
-            const int r = rowNumber(row);
-            if (!s.written.count(r))
+            if (!s.written.count(rowNumber(row)))
                 continue;
-            double need = 0;
-            for (pugi::xml_node c : row.children("c")) {
-                const int style = c.attribute("s").as_int(0);
-                if (style < 0 || size_t(style) >= looks.size() || !looks[size_t(style)].wrap)
-                    continue;
-                const QString text = cellText(c);
-                if (text.isEmpty())
-                    continue;
-                const int column = cellColumn(c);
-                Area area{r, column, r, column};
-                for (const Area& a : merged)
-                    if (a.meets(area))
-                        area = a;
-                // A text merged over several rows has their heights together: left alone.
-                if (area.top != r || area.left != column || area.bottom != r)
-                    continue;
-                double width = 0;
-                for (int k = area.left; k <= area.right; ++k)
-                    width += columnPixels(k);
-                need = std::max(need, measure(size_t(style)).WrappedTextPoints(text, width));
-            }
-            // Rows go by whole pixels, three quarters of a point.
-            need = std::ceil(need / 0.75) * 0.75;
-            if (need <= row.attribute("ht").as_double(defaultHeight))
-                continue;
-            if (!row.attribute("ht"))
-                row.append_attribute("ht");
-            row.attribute("ht") = need;
-            if (!row.attribute("customHeight"))
-                row.append_attribute("customHeight");
-            row.attribute("customHeight") = "1";
+            const double need = wrappedTextPoints(row, looks, measures, columnPixels, merged);
+            raiseRowHeight(row, need, defaultHeight);
         }
     }
 

@@ -21,6 +21,52 @@ void setError(QString* error, const QString& text)
 
 QString megabytes(qint64 bytes) { return QString::number(bytes / (1024 * 1024)); }
 
+// The sizes the archive gives for a part, checked before anything is inflated; inflating
+// reads no more than they say. unpacked adds up the parts so far.
+bool withinCaps(const zip_stat_t& st, const QString& name, zip_uint64_t* unpacked, QString* error)
+{
+    *unpacked += st.size;
+    if (st.size > zip_uint64_t(COoxmlPackage::kMaxUnpackedSize)
+        || *unpacked > zip_uint64_t(COoxmlPackage::kMaxUnpackedSize)) {
+        setError(error, QStringLiteral("its parts unpack to more than %1 MB")
+                            .arg(megabytes(COoxmlPackage::kMaxUnpackedSize)));
+        return false;
+    }
+    if (st.size > zip_uint64_t(COoxmlPackage::kPackingRatioGrace)
+        && st.size / zip_uint64_t(COoxmlPackage::kMaxPackingRatio) > st.comp_size) {
+        setError(error, QStringLiteral("the part %1 unpacks to more than %2 times its packed size")
+                            .arg(name)
+                            .arg(COoxmlPackage::kMaxPackingRatio));
+        return false;
+    }
+    return true;
+}
+
+// A written archive given up: its handle and its buffer freed.
+QByteArray abandon(zip_t* za, zip_source_t* src, QString* error, const QString& why)
+{
+    zip_discard(za);
+    zip_source_free(src);
+    setError(error, why);
+    return {};
+}
+
+// The bytes of a closed archive's buffer; empty when they cannot be read.
+QByteArray readBack(zip_source_t* src)
+{
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_source_open(src) == 0) {
+        if (zip_source_stat(src, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+            out.resize(qsizetype(st.size));
+            if (zip_source_read(src, out.data(), st.size) != zip_int64_t(st.size))
+                out.clear();
+        }
+        zip_source_close(src);
+    }
+    return out;
+}
+
 }
 
 // The archive read, kept open over its bytes: the parts not yet asked for are inflated from
@@ -33,7 +79,61 @@ struct COoxmlPackage::Archive {
         if (za)
             zip_discard(za);
     }
+    // The archive opened over a copy of its bytes; nullptr, with a message, when it is none.
+    static std::unique_ptr<Archive> Open(const QByteArray& zip, QString* error);
+    // Its parts in order, folders left out, each checked against the caps.
+    bool ListEntries(std::vector<Entry>* entries, QString* error) const;
 };
+
+std::unique_ptr<COoxmlPackage::Archive> COoxmlPackage::Archive::Open(const QByteArray& zip, QString* error)
+{
+    auto archive = std::make_unique<Archive>();
+    archive->zip = zip;
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    zip_source_t* src =
+        zip_source_buffer_create(archive->zip.constData(), zip_uint64_t(archive->zip.size()), 0, &zerr);
+    if (!src) {
+        zip_error_fini(&zerr);
+        setError(error, QStringLiteral("out of memory"));
+        return nullptr;
+    }
+    archive->za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+    if (!archive->za) {
+        zip_source_free(src);
+        setError(error, QStringLiteral("not a zip archive: %1").arg(QString::fromUtf8(zip_error_strerror(&zerr))));
+        zip_error_fini(&zerr);
+        return nullptr;
+    }
+    zip_error_fini(&zerr);
+    return archive;
+}
+
+bool COoxmlPackage::Archive::ListEntries(std::vector<Entry>* entries, QString* error) const
+{
+    const zip_int64_t n = zip_get_num_entries(za, 0);
+    zip_uint64_t unpacked = 0;
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        constexpr zip_uint64_t sizes = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE;
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || (st.valid & sizes) != sizes) {
+            setError(error, QStringLiteral("damaged archive entry %1").arg(i));
+            return false;
+        }
+        QString name = QString::fromUtf8(st.name);
+        if (name.endsWith(u'/'))
+            continue;  // folder entries carry nothing
+        while (name.startsWith(u'/'))
+            name.remove(0, 1);
+        if (!withinCaps(st, name, &unpacked, error))
+            return false;
+        Entry e;
+        e.name = name;
+        e.index = i;
+        entries->push_back(std::move(e));
+    }
+    return true;
+}
 
 COoxmlPackage::COoxmlPackage() = default;
 COoxmlPackage::~COoxmlPackage() = default;
@@ -63,58 +163,12 @@ bool COoxmlPackage::Open(const QString& path, QString* error)
 bool COoxmlPackage::OpenBytes(const QByteArray& zip, QString* error)
 {
     Clear();
-    auto archive = std::make_unique<Archive>();
-    archive->zip = zip;
-    zip_error_t zerr;
-    zip_error_init(&zerr);
-    zip_source_t* src =
-        zip_source_buffer_create(archive->zip.constData(), zip_uint64_t(archive->zip.size()), 0, &zerr);
-    if (!src) {
-        zip_error_fini(&zerr);
-        setError(error, QStringLiteral("out of memory"));
+    std::unique_ptr<Archive> archive = Archive::Open(zip, error);
+    if (!archive)
         return false;
-    }
-    archive->za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
-    if (!archive->za) {
-        zip_source_free(src);
-        setError(error, QStringLiteral("not a zip archive: %1").arg(QString::fromUtf8(zip_error_strerror(&zerr))));
-        zip_error_fini(&zerr);
-        return false;
-    }
-    zip_error_fini(&zerr);
-    const zip_int64_t n = zip_get_num_entries(archive->za, 0);
     std::vector<Entry> entries;
-    zip_uint64_t unpacked = 0;
-    for (zip_int64_t i = 0; i < n; ++i) {
-        zip_stat_t st;
-        constexpr zip_uint64_t sizes = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE;
-        if (zip_stat_index(archive->za, zip_uint64_t(i), 0, &st) != 0 || (st.valid & sizes) != sizes) {
-            setError(error, QStringLiteral("damaged archive entry %1").arg(i));
-            return false;
-        }
-        QString name = QString::fromUtf8(st.name);
-        if (name.endsWith(u'/'))
-            continue;  // folder entries carry nothing
-        while (name.startsWith(u'/'))
-            name.remove(0, 1);
-        // The sizes the archive gives are checked before anything is inflated; inflating
-        // reads no more than they say.
-        unpacked += st.size;
-        if (st.size > zip_uint64_t(kMaxUnpackedSize) || unpacked > zip_uint64_t(kMaxUnpackedSize)) {
-            setError(error, QStringLiteral("its parts unpack to more than %1 MB").arg(megabytes(kMaxUnpackedSize)));
-            return false;
-        }
-        if (st.size > zip_uint64_t(kPackingRatioGrace) && st.size / zip_uint64_t(kMaxPackingRatio) > st.comp_size) {
-            setError(error, QStringLiteral("the part %1 unpacks to more than %2 times its packed size")
-                                .arg(name)
-                                .arg(kMaxPackingRatio));
-            return false;
-        }
-        Entry e;
-        e.name = name;
-        e.index = i;
-        entries.push_back(std::move(e));
-    }
+    if (!archive->ListEntries(&entries, error))
+        return false;
     m_entries = std::move(entries);
     if (!Has(QStringLiteral("[Content_Types].xml"))) {
         m_entries.clear();
@@ -283,28 +337,11 @@ QByteArray COoxmlPackage::ToBytes(QString* error) const
             break;
         }
     }
-    if (!fine) {
-        zip_discard(za);
-        zip_source_free(src);
-        setError(error, QStringLiteral("cannot add a part to the archive"));
-        return {};
-    }
-    if (zip_close(za) != 0) {
-        zip_discard(za);
-        zip_source_free(src);
-        setError(error, QStringLiteral("cannot write the archive"));
-        return {};
-    }
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_source_open(src) == 0) {
-        if (zip_source_stat(src, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
-            out.resize(qsizetype(st.size));
-            if (zip_source_read(src, out.data(), st.size) != zip_int64_t(st.size))
-                out.clear();
-        }
-        zip_source_close(src);
-    }
+    if (!fine)
+        return abandon(za, src, error, QStringLiteral("cannot add a part to the archive"));
+    if (zip_close(za) != 0)
+        return abandon(za, src, error, QStringLiteral("cannot write the archive"));
+    QByteArray out = readBack(src);
     zip_source_free(src);
     if (out.isEmpty())
         setError(error, QStringLiteral("cannot read the archive back"));

@@ -2,6 +2,9 @@
 // The word processor's members carried out on a .docx package made from a template: the
 // selection is kept as marker elements inside the parsed parts (removed again on saving),
 // so it stays where it is while text, rows, breaks and pictures go in around it.
+// The members are written one area a file: the document's life cycle here, then
+// WordSelection, WordText, WordTables, WordHeaders, WordPictures and WordPageFields; the
+// XML steps they share in WordXml.h.
 #include "OoxmlPackage.h"
 #include "WordApp.h"
 
@@ -55,7 +58,10 @@ private:
     void MoveToMain();
     void CollapseForInsert();
     pugi::xml_node SectionOf(pugi::xml_node node);
+    // The default header part the section shows, made when there is none.
     QString HeaderPartOf(pugi::xml_node sectPr);
+    QString ShownHeaderPart(pugi::xml_node sectPr);  // empty when none
+    QString NewHeaderPart(pugi::xml_node sectPr);
     void UpdatePageFields();
 
     std::unique_ptr<COoxmlPackage> m_pkg;

@@ -93,11 +93,11 @@ CSample::CSample() : CSample(ProgramBoard()) {}
 
 CSample::CSample(std::shared_ptr<CBoardDevice> board)
     : m_Link(std::move(board)),
-      m_pCh1Samples(new uint16_t[kMaxFrames]()),
-      m_pCh2Samples(new uint16_t[kMaxFrames]()),
-      m_pCh1Gains(new uint16_t[kMaxFrames]()),
-      m_pCh2Gains(new uint16_t[kMaxFrames]()),
-      m_pFrameBuffer(new uint8_t[kMaxFrames * kFrameBytes]())
+      m_pCh1Samples(std::make_unique<uint16_t[]>(kMaxFrames)),
+      m_pCh2Samples(std::make_unique<uint16_t[]>(kMaxFrames)),
+      m_pCh1Gains(std::make_unique<uint16_t[]>(kMaxFrames)),
+      m_pCh2Gains(std::make_unique<uint16_t[]>(kMaxFrames)),
+      m_pFrameBuffer(std::make_unique<uint8_t[]>(kMaxFrames * kFrameBytes))
 {
 }
 

@@ -9,8 +9,9 @@ namespace xoq {
 class CPromptDlg;
 
 // Shows a new modeless progress box over mainWindow (owned by it; deleted when closed) and
-// starts the job in it. Takes the job.
-CPromptDlg* StartUploadJob(CUploadInfo* job, QWidget* mainWindow, const CUploadTimeouts& timeouts = {});
+// starts the job in it.
+CPromptDlg* StartUploadJob(std::unique_ptr<CUploadInfo> job, QWidget* mainWindow,
+                           const CUploadTimeouts& timeouts = {});
 // Makes the document's uploads run through StartUploadJob.
 void RegisterUpload(const CUploadTimeouts& timeouts = {});
 

@@ -42,9 +42,15 @@ constexpr int kEventPollMs = 200;
 constexpr int kMaxEventFailures = 5;
 constexpr auto kEventRetryPause = std::chrono::milliseconds(20);
 
+struct TransferFree {
+    void operator()(libusb_transfer* t) const { libusb_free_transfer(t); }
+};
+using TransferPtr = std::unique_ptr<libusb_transfer, TransferFree>;
+
 // One block read. The transfer reads into the read's own buffer: a transfer that was given
 // up may still end later, in another read's event handling, and must then touch nothing of
-// the caller's. Whoever of the callback and the reader comes last frees it.
+// the caller's. The reader owns the read and its transfer; when it gives them up, the
+// callback takes them over and frees them.
 struct BlockRead {
     enum : int { Running, Ended, Left };
     int done = 0;  // libusb's completion flag, set by the callback
@@ -57,8 +63,9 @@ void LIBUSB_CALL blockEnded(libusb_transfer* transfer)
     auto* read = static_cast<BlockRead*>(transfer->user_data);
     read->done = 1;
     if (read->state.exchange(BlockRead::Ended) == BlockRead::Left) {
-        delete read;
-        libusb_free_transfer(transfer);
+        // The reader has left: the read and its transfer are the callback's to free.
+        const std::unique_ptr<BlockRead> leftRead(read);
+        const TransferPtr leftTransfer(transfer);
     }
 }
 
@@ -234,21 +241,18 @@ int CUsbBoard::UsbReadBlock(int32_t handle, void* buffer, uint32_t* count, int, 
         std::lock_guard<std::mutex> lock(m_mutex);
         ctx = m_ctx;
     }
-    libusb_transfer* t = libusb_alloc_transfer(0);
+    TransferPtr t(libusb_alloc_transfer(0));
     if (!t)
         return 0;
-    auto* read = new BlockRead;
+    auto read = std::make_unique<BlockRead>();
     read->data.resize(wanted);
-    libusb_fill_bulk_transfer(t, h->device->usb, m_settings.blockEndpoint, read->data.data(), int(wanted),
-                              blockEnded, read, 0);
+    libusb_fill_bulk_transfer(t.get(), h->device->usb, m_settings.blockEndpoint, read->data.data(),
+                              int(wanted), blockEnded, read.get(), 0);
     {
         std::lock_guard<std::mutex> lock(h->mutex);
-        if (libusb_submit_transfer(t) != 0) {
-            libusb_free_transfer(t);
-            delete read;
+        if (libusb_submit_transfer(t.get()) != 0)
             return 0;
-        }
-        h->pending = t;
+        h->pending = t.get();
     }
     timeval tv{0, kEventPollMs * 1000};
     int failures = 0;
@@ -259,7 +263,7 @@ int CUsbBoard::UsbReadBlock(int32_t handle, void* buffer, uint32_t* count, int, 
         // Events that cannot be handled: the transfer is cancelled, and given up when its
         // end cannot be handled either.
         if (++failures == 1)
-            libusb_cancel_transfer(t);
+            libusb_cancel_transfer(t.get());
         if (failures >= kMaxEventFailures)
             break;
         std::this_thread::sleep_for(kEventRetryPause);
@@ -269,6 +273,9 @@ int CUsbBoard::UsbReadBlock(int32_t handle, void* buffer, uint32_t* count, int, 
         h->pending = nullptr;
     }
     if (!read->done && read->state.exchange(BlockRead::Left) != BlockRead::Ended) {
+        // The transfer may still end: its callback frees both then.
+        read.release();
+        t.release();
         qWarning("The acquisition board's block read was given up: USB events cannot be handled.");
         return 0;
     }
@@ -276,8 +283,6 @@ int CUsbBoard::UsbReadBlock(int32_t handle, void* buffer, uint32_t* count, int, 
     const uint32_t got = uint32_t(std::clamp(t->actual_length, 0, int(wanted)));
     std::memcpy(buffer, read->data.data(), got);
     *count = got;
-    libusb_free_transfer(t);
-    delete read;
     return ok ? 1 : 0;
 }
 

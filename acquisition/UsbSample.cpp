@@ -177,10 +177,10 @@ int CUsbSample::StartAcquisition()
     m_bDone = 0;
     m_bStop = 0;
 
-    const unsigned generation = ++m_nGeneration;
+    const CAcquisitionRun run{m_pBoard, m_hDevice, m_pFrameBuffer, m_dwByteCount, ++m_nGeneration};
     m_bThreadRunning = true;
     m_bReadPending = true;
-    if (!LaunchThread([this, generation] { UsbAcquisitionThread(this, generation); })) {
+    if (!LaunchThread([this, run] { UsbAcquisitionThread(this, run); })) {
         m_bThreadRunning = false;
         m_bReadPending = false;
         if (Write(reg::Run, 0))
@@ -262,12 +262,12 @@ void CUsbSample::Deliver(unsigned generation, int wParam)
         Q_EMIT window->samplingDone(wParam, 0);
 }
 
-void UsbAcquisitionThread(CUsbSample* link, unsigned generation)
+void UsbAcquisitionThread(CUsbSample* link, const CAcquisitionRun& run)
 {
     RaiseAcquisitionPriority();
-    CBoardDevice& board = link->Board();
-    const int32_t h = link->m_hDevice;
-    const uint32_t wanted = link->m_dwByteCount;
+    CBoardDevice& board = *run.board;
+    const int32_t h = run.handle;
+    const uint32_t wanted = run.byteCount;
 
     link->m_bDone = 0;
     uint32_t count = wanted;
@@ -275,7 +275,7 @@ void UsbAcquisitionThread(CUsbSample* link, unsigned generation)
     if (link->m_bStop.load())
         count = 0;  // stopped before the read began
     else
-        ok = board.UsbReadBlock(h, link->m_pFrameBuffer, &count, 1, 0, 0);
+        ok = board.UsbReadBlock(h, run.frameBuffer, &count, 1, 0, 0);
     link->m_bReadPending = false;
 
     std::this_thread::sleep_for(kSettleTime);
@@ -285,7 +285,7 @@ void UsbAcquisitionThread(CUsbSample* link, unsigned generation)
         board.UsbWriteRegister(h, reg::Mode, 0);
     const int complete = ok && count == wanted ? 1 : 0;
     link->m_bDone = complete;
-    link->Post(generation, complete);
+    link->Post(run.generation, complete);
     link->m_bThreadRunning = false;
 }
 

@@ -48,6 +48,16 @@ inline constexpr uint16_t Length1 = 0xA011;
 inline constexpr uint16_t Length2 = 0xA012;
 }
 
+// What one acquisition run reads of its link, copied when the board is armed: the thread
+// never reads the members the user-interface thread sets.
+struct CAcquisitionRun {
+    std::shared_ptr<CBoardDevice> board;
+    int32_t handle = 0;
+    uint8_t* frameBuffer = nullptr;  // the link's owner keeps it until the thread has ended
+    uint32_t byteCount = 0;
+    unsigned generation = 0;  // the start the run belongs to
+};
+
 class CUsbSample {
 public:
     static constexpr uint32_t kFrameBufferBytes = 65536;
@@ -92,8 +102,6 @@ public:
     // 8, 24 or 40; -1 for a trigger mode without a value.
     int ModeValue() const;
 
-    CBoardDevice& Board() const { return *m_pBoard; }
-
     // --- Members.
     QPointer<CSamplingNotifier> m_hNotifyWnd;
     std::atomic<int> m_bDone{0};
@@ -118,7 +126,7 @@ protected:
     virtual bool LaunchThread(std::function<void()> routine);
 
 private:
-    friend void UsbAcquisitionThread(CUsbSample* link, unsigned generation);
+    friend void UsbAcquisitionThread(CUsbSample* link, const CAcquisitionRun& run);
     bool Write(uint16_t address, uint8_t value);
     // On the link's own thread: passes a block's outcome on to the notify window, unless a
     // later start has made it stale.
@@ -138,8 +146,9 @@ private:
     QTimer* m_pAbortTimer = nullptr;  // owned by the relay
 };
 
-// The thread routine: one run per blow.
-void UsbAcquisitionThread(CUsbSample* link, unsigned generation);
+// The thread routine: one run per blow. Of the link it touches only the flags it shares with
+// the user-interface thread, and posts its outcome through it.
+void UsbAcquisitionThread(CUsbSample* link, const CAcquisitionRun& run);
 
 // The acquisition thread's priority: the strongest of the normal threads' levels, never a
 // real-time class.

@@ -33,13 +33,11 @@ void SetUploadStarter(UploadStarter s)
     starter() = std::move(s);
 }
 
-bool StartUpload(CUploadInfo* job, QWidget* mainWindow)
+bool StartUpload(std::unique_ptr<CUploadInfo> job, QWidget* mainWindow)
 {
-    if (!starter()) {
-        delete job;
+    if (!starter())
         return false;
-    }
-    starter()(job, mainWindow);
+    starter()(std::move(job), mainWindow);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // command line, and the job record that Save File hands to the upload.
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -26,7 +27,7 @@ public:
     static bool LoadIni(const QString& path, CUploadParams& params);
 };
 
-// One upload job; the upload owns it once it was handed over.
+// One upload job; the upload thread owns it once it was handed over.
 class CUploadInfo {
 public:
     CUploadParams m_Params;
@@ -36,10 +37,10 @@ public:
 
 // The upload itself lives in the acquisition layer, which registers how a job is started:
 // the starter shows the progress box (owned by the main window) and runs the transfer on a
-// worker thread that owns and deletes the job. Without a starter nothing is sent.
-using UploadStarter = std::function<void(CUploadInfo* job, QWidget* mainWindow)>;
+// worker thread that takes the job. Without a starter nothing is sent.
+using UploadStarter = std::function<void(std::unique_ptr<CUploadInfo> job, QWidget* mainWindow)>;
 void SetUploadStarter(UploadStarter starter);
-// Hands the job over; deletes it when no starter is registered. True when it was started.
-bool StartUpload(CUploadInfo* job, QWidget* mainWindow);
+// Hands the job over; without a starter it is dropped. True when it was started.
+bool StartUpload(std::unique_ptr<CUploadInfo> job, QWidget* mainWindow);
 
 }

@@ -277,11 +277,11 @@ void CXoqDoc::UploadPileFile()
         prompt().message(QStringLiteral("您没有修改数据的权限，不能回传"), Prompt::Icon::Warning);
         return;
     }
-    auto* job = new CUploadInfo;
+    auto job = std::make_unique<CUploadInfo>();
     job->m_strFilePath = HandOverPilePath();
     job->m_Params = p;
     job->m_Params.m_Filename = GetFileName(job->m_strFilePath);
-    StartUpload(job, AfxGetMainFrame());
+    StartUpload(std::move(job), AfxGetMainFrame());
 }
 
 void CXoqDoc::ForEachWaveView(const std::function<void(IWaveViewEntry&)>& fn)

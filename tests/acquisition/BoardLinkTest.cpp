@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace xoq;
 using boardtest::DoneCatcher;
@@ -48,17 +49,18 @@ protected:
         link->m_hNotifyWnd = &catcher.notifier;
     }
 
-    void set(const Params& p)
+    void set(const Params& p) { set(link.get(), p); }
+    void set(CUsbSample* l, const Params& p)
     {
-        link->m_pFrameBuffer = buffer.get();
-        link->m_wSampleCount = p.samples;
-        link->m_nDelay = p.delay;
-        link->m_wChannelMode = p.channelMode;
-        link->m_wTriggerMode = p.triggerMode;
-        link->m_wLevelCode = p.levelCode;
-        link->m_dwInterval = p.interval;
-        link->m_wGain = p.gain;
-        link->m_wAnalogFilter = p.filter;
+        l->m_pFrameBuffer = buffer.get();
+        l->m_wSampleCount = p.samples;
+        l->m_nDelay = p.delay;
+        l->m_wChannelMode = p.channelMode;
+        l->m_wTriggerMode = p.triggerMode;
+        l->m_wLevelCode = p.levelCode;
+        l->m_dwInterval = p.interval;
+        l->m_wGain = p.gain;
+        l->m_wAnalogFilter = p.filter;
     }
 
     // Opens, starts and waits until the thread is in its read; the writes of the start.
@@ -144,6 +146,36 @@ public:
 
 protected:
     bool LaunchThread(std::function<void()>) override { return false; }
+};
+
+// A link whose acquisition thread begins only when the test lets it, as a thread the system
+// is slow to schedule.
+class LateThreadLink : public CUsbSample {
+public:
+    using CUsbSample::CUsbSample;
+    ~LateThreadLink() override
+    {
+        if (!m_late.joinable())
+            return;
+        // A read still waiting (a test that failed half-way) is aborted until it ends.
+        while (IsThreadRunning()) {
+            StopSampling();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        m_late.join();
+    }
+    void LetTheThreadRun() { m_late = std::thread(std::move(m_routine)); }
+
+protected:
+    bool LaunchThread(std::function<void()> routine) override
+    {
+        m_routine = std::move(routine);
+        return true;
+    }
+
+private:
+    std::function<void()> m_routine;
+    std::thread m_late;
 };
 
 }
@@ -330,6 +362,27 @@ TEST_F(BoardLink, AnAbortedBlowReportedAfterANewStartIsDropped)
     ASSERT_TRUE(catcher.waitFor(1));
     catcher.drain();
     EXPECT_EQ(catcher.received, std::vector<int>{1});
+}
+
+TEST_F(BoardLink, TheThreadReadsTheBlockTheBoardWasArmedFor)
+{
+    std::vector<uint8_t> other(CUsbSample::kFrameBufferBytes);
+    LateThreadLink l(board);
+    l.m_hNotifyWnd = &catcher.notifier;
+    ASSERT_EQ(l.OpenDevice(), 1);
+    set(&l, {1024, -100, 0, 1});  // 1280 frames: 10,240 bytes
+    ASSERT_EQ(l.StartAcquisition(), 1);
+    // The members change before the thread has begun: it reads what was armed.
+    l.m_pFrameBuffer = other.data();
+    l.m_dwByteCount = CUsbSample::kFrameBufferBytes;
+    l.LetTheThreadRun();
+    ASSERT_TRUE(board->WaitUntilReading(10000));
+    EXPECT_EQ(board->ReadRequests(), std::vector<uint32_t>{10240});
+    board->QueueBlow({100.0f}, {});
+    ASSERT_TRUE(catcher.waitFor(1));
+    EXPECT_EQ(catcher.received, std::vector<int>{1});
+    EXPECT_TRUE(buffer[2] != 0 || buffer[3] != 0) << "the block is in the armed buffer";
+    EXPECT_EQ(std::count(other.begin(), other.end(), uint8_t(0)), long(other.size())) << "nothing lands elsewhere";
 }
 
 TEST_F(BoardLink, RefusedStartsWriteNothing)

@@ -41,9 +41,9 @@ struct Load {
             f.write(file);
         header = xoqtest::ByteWriter().u32(8).raw("Load.qev").u32(1).raw("L").u32(1).raw("u").bytes();
     }
-    CUploadInfo* job(quint16 port) const
+    std::unique_ptr<CUploadInfo> job(quint16 port) const
     {
-        auto* j = new CUploadInfo;
+        auto j = std::make_unique<CUploadInfo>();
         j->m_strFilePath = path;
         j->m_Params.m_Filename = "Load.qev";
         j->m_Params.m_FID = "L";

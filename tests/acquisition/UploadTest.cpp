@@ -60,9 +60,9 @@ struct UploadFixture : ::testing::Test {
             delete b.data();
     }
 
-    CUploadInfo* job(const QString& port) const
+    std::unique_ptr<CUploadInfo> job(const QString& port) const
     {
-        auto* j = new CUploadInfo;
+        auto j = std::make_unique<CUploadInfo>();
         j->m_strFilePath = file;
         j->m_Params.m_Filename = QFileInfo(file).fileName();
         j->m_Params.m_FID = "F-17";
@@ -72,10 +72,10 @@ struct UploadFixture : ::testing::Test {
         j->m_Params.m_Authority = "W";
         return j;
     }
-    CUploadInfo* job() const { return job(QString::number(server.port())); }
-    CPromptDlg* start(CUploadInfo* j)
+    std::unique_ptr<CUploadInfo> job() const { return job(QString::number(server.port())); }
+    CPromptDlg* start(std::unique_ptr<CUploadInfo> j)
     {
-        CPromptDlg* box = StartUploadJob(j, nullptr, fast);
+        CPromptDlg* box = StartUploadJob(std::move(j), nullptr, fast);
         boxes.emplace_back(box);
         return box;
     }
@@ -245,14 +245,14 @@ TEST_F(UploadFixture, AFileThatCannotBeReadIsAnException)
 
 TEST_F(UploadFixture, TheRequestIsTheFileAndTheParametersByteForByte)
 {
-    CUploadInfo* j = job();
+    std::unique_ptr<CUploadInfo> j = job();
     j->m_Params.m_Filename = QStringLiteral("桩1.qev");
     j->m_Params.m_Username = QStringLiteral("张三");
     j->m_Params.m_UploadUrl = "http://not.sent/";
     j->m_Params.m_strUnused = "not sent";
     server.onRequest = [](UploadTestServer::Session& s) { s.send(frame(100)); };
     const QDateTime stamp = QFileInfo(file).lastModified();
-    CPromptDlg* box = start(j);
+    CPromptDlg* box = start(std::move(j));
     ASSERT_TRUE(finished(box));
     ASSERT_TRUE(waitFor([&] { return server.session(0).peerClosed; }));
     ByteWriter expected;
@@ -297,12 +297,12 @@ TEST_F(UploadFixture, CloseAfterTheEndDeletesTheBox)
 TEST_F(UploadFixture, TwoUploadsAtOnceKeepTheirOwnBoxes)
 {
     server.onRequest = [](UploadTestServer::Session& s) { s.send(frame(30)); };
-    CUploadInfo* first = job();
+    std::unique_ptr<CUploadInfo> first = job();
     first->m_Params.m_FID = "A";
-    CUploadInfo* second = job();
+    std::unique_ptr<CUploadInfo> second = job();
     second->m_Params.m_FID = "B";
-    CPromptDlg* a = start(first);
-    CPromptDlg* b = start(second);
+    CPromptDlg* a = start(std::move(first));
+    CPromptDlg* b = start(std::move(second));
     ASSERT_TRUE(requested(2));
     ASSERT_TRUE(waitFor([&] { return text(a) == progressText(30) && text(b) == progressText(30); }));
     // The connections may have come in either order: the identifier tells them apart.

@@ -351,10 +351,7 @@ TEST_F(DocFixture, TheUploadGetsTheSavedFileWithWriteAuthorityOnly)
 TEST_F(DocFixture, SaveFileWithAHandOverWritesTheCommandLineFileAndUploadsIt)
 {
     int started = 0;
-    SetUploadStarter([&started](CUploadInfo* job, QWidget*) {
-        ++started;
-        delete job;
-    });
+    SetUploadStarter([&started](std::unique_ptr<CUploadInfo>, QWidget*) { ++started; });
     ASSERT_TRUE(doc->OnOpenDocument(pile("P1.QEV")));
     doc->SetTitle(path("P1.QEV"));
     const QByteArray before = readBytes(path("P1.QEV"));

@@ -11,10 +11,7 @@ struct UploadRecorder {
 
     UploadRecorder()
     {
-        xoq::SetUploadStarter([this](xoq::CUploadInfo* job, QWidget*) {
-            jobs.push_back(*job);
-            delete job;
-        });
+        xoq::SetUploadStarter([this](std::unique_ptr<xoq::CUploadInfo> job, QWidget*) { jobs.push_back(*job); });
     }
     ~UploadRecorder() { xoq::SetUploadStarter({}); }
     UploadRecorder(const UploadRecorder&) = delete;

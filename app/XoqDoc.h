@@ -202,6 +202,10 @@ public:
 
 private:
     void RegisterCommands();
+    void RegisterFileCommands();
+    void RegisterViewCommands();
+    void RegisterToolCommands();
+    void RegisterLanguageCommands();
     void RegisterForwarders();
     void RegisterSamplingCommands();
     // Runs one of the document's own commands, when some part registered it.

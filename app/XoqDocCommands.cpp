@@ -105,6 +105,15 @@ void CXoqDoc::RegisterForwarders()
 
 void CXoqDoc::RegisterCommands()
 {
+    RegisterFileCommands();
+    RegisterViewCommands();
+    RegisterToolCommands();
+    RegisterLanguageCommands();
+}
+
+// The recent lists, projects and pile files: opening, saving and closing.
+void CXoqDoc::RegisterFileCommands()
+{
     // Recent lists.
     OnCommand(ID_CLEAR_RECENT_PILES, [this] { OnClearRecentPiles(); });
     OnUpdateCommand(ID_CLEAR_RECENT_PILES, [this](CCmdUI* ui) { ui->Enable(m_Mru.FileCount() > 0); });
@@ -141,8 +150,11 @@ void CXoqDoc::RegisterCommands()
     OnUpdateCommand(ID_CLOSE_PROJECT, [this](CCmdUI* ui) { ui->Enable(m_nProjectState != NoProject); });
     OnCommand(ID_SAVE_FILE, [this] { OnSaveFile(); });
     OnUpdateCommand(ID_SAVE_FILE, [this](CCmdUI* ui) { ui->Enable(m_bPileModified != 0); });
+}
 
-    // The document's own small commands.
+// The document's own small commands on what is shown, and the undo history.
+void CXoqDoc::RegisterViewCommands()
+{
     OnCommand(ID_ALIGN_PILE_HEAD, [this] {
         ForEachWaveView([this](IWaveViewEntry&) {
             m_bAlignPileHeads = m_bAlignPileHeads ? 0 : 1;
@@ -155,6 +167,27 @@ void CXoqDoc::RegisterCommands()
         ui->SetCheck(m_bAlignPileHeads ? 1 : 0);
     });
 
+    OnCommand(ID_ZOOM_AREA, [this] { m_bZoomArea = m_bZoomArea ? 0 : 1; });
+    OnUpdateCommand(ID_ZOOM_AREA, [this](CCmdUI* ui) {
+        ui->Enable(PilePresent() && WaveShown());
+        ui->SetCheck(m_bZoomArea ? 1 : 0);
+    });
+
+    OnCommand(ID_UNDO, [this] {
+        if (m_nPileState != NoPile)
+            m_pUndo->Undo(*this);
+    });
+    OnUpdateCommand(ID_UNDO, [this](CCmdUI* ui) { ui->Enable(PilePresent() && m_pUndo->CanUndo()); });
+    OnCommand(ID_REDO, [this] {
+        if (m_nPileState != NoPile)
+            m_pUndo->Redo(*this);
+    });
+    OnUpdateCommand(ID_REDO, [this](CCmdUI* ui) { ui->Enable(PilePresent() && m_pUndo->CanRedo()); });
+}
+
+// Help, the companion programs and the outputs the document starts itself.
+void CXoqDoc::RegisterToolCommands()
+{
     OnCommand(ID_HELP, [] {
         const QString help = AfxGetApp() ? AfxGetApp()->ProgramFile(QStringLiteral("Help/xoq.hlp")) : QString();
         if (!help.isEmpty())
@@ -167,6 +200,23 @@ void CXoqDoc::RegisterCommands()
     OnCommand(ID_IMPORT_K4500, [this] { OnImportK4500(); });
     OnUpdateCommand(ID_IMPORT_K4500, [](CCmdUI* ui) { ui->Enable(true); });
 
+    // The raw waves in the other makers' formats: the output layer's work.
+    for (const int format : {0, 1}) {
+        const CommandId id = format == 0 ? ID_DATA_CONVERSION_1 : ID_DATA_CONVERSION_2;
+        OnCommand(id, [this, format] {
+            if (OutputHooks().exportForeign)
+                OutputHooks().exportForeign(*this, format);
+        });
+        OnUpdateCommand(id, [this](CCmdUI* ui) { ui->Enable(m_nPileState == PileOnDisk); });
+    }
+
+    OnCommand(ID_SUMMARY_TABLE, [this] { OnSummaryTable(); });
+    OnUpdateCommand(ID_SUMMARY_TABLE, [this](CCmdUI* ui) { OnUpdateSummaryTable(ui); });
+}
+
+// The two language commands; no menu, toolbar or key issues them.
+void CXoqDoc::RegisterLanguageCommands()
+{
     OnCommand(ID_LANGUAGE_CHINESE, [this] {
         if (CXoqApp* app = AfxGetApp()) {
             app->m_nLanguageFlag = 0;
@@ -192,36 +242,6 @@ void CXoqDoc::RegisterCommands()
         UpdateAllViews(nullptr);
     });
     OnUpdateCommand(ID_LANGUAGE_ENGLISH, [](CCmdUI* ui) { ui->Enable(AfxGetApp() && AfxGetApp()->m_nLanguageFlag != 1); });
-
-    // The raw waves in the other makers' formats: the output layer's work.
-    for (const int format : {0, 1}) {
-        const CommandId id = format == 0 ? ID_DATA_CONVERSION_1 : ID_DATA_CONVERSION_2;
-        OnCommand(id, [this, format] {
-            if (OutputHooks().exportForeign)
-                OutputHooks().exportForeign(*this, format);
-        });
-        OnUpdateCommand(id, [this](CCmdUI* ui) { ui->Enable(m_nPileState == PileOnDisk); });
-    }
-
-    OnCommand(ID_SUMMARY_TABLE, [this] { OnSummaryTable(); });
-    OnUpdateCommand(ID_SUMMARY_TABLE, [this](CCmdUI* ui) { OnUpdateSummaryTable(ui); });
-
-    OnCommand(ID_ZOOM_AREA, [this] { m_bZoomArea = m_bZoomArea ? 0 : 1; });
-    OnUpdateCommand(ID_ZOOM_AREA, [this](CCmdUI* ui) {
-        ui->Enable(PilePresent() && WaveShown());
-        ui->SetCheck(m_bZoomArea ? 1 : 0);
-    });
-
-    OnCommand(ID_UNDO, [this] {
-        if (m_nPileState != NoPile)
-            m_pUndo->Undo(*this);
-    });
-    OnUpdateCommand(ID_UNDO, [this](CCmdUI* ui) { ui->Enable(PilePresent() && m_pUndo->CanUndo()); });
-    OnCommand(ID_REDO, [this] {
-        if (m_nPileState != NoPile)
-            m_pUndo->Redo(*this);
-    });
-    OnUpdateCommand(ID_REDO, [this](CCmdUI* ui) { ui->Enable(PilePresent() && m_pUndo->CanRedo()); });
 }
 
 void CXoqDoc::OnAmplitudeSpectrum()

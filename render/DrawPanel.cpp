@@ -93,10 +93,10 @@ void CDrawQevWave::drawPanel(CDrawDC& dc, const CDrawRect& r, CPileData* wave, i
 
     // 4. The pile data, on the screen only.
     if (screen()) {
-        if (info.m_nCurWave < 0)
-            info.m_nCurWave = 0;
+        // No wave analysed yet reads as the first; the view's binding stores it so.
+        const int cur = std::max<int>(info.m_nCurWave, 0);
         const int waves = m_pPileFile ? m_pPileFile->m_nWaves : info.m_nBlowCount;
-        DrawLabel(dc, l + 2, ty, FormatC("%d/%d", {info.m_nCurWave + 1, waves}), 90, m_crPanel, 0);
+        DrawLabel(dc, l + 2, ty, FormatC("%d/%d", {cur + 1, waves}), 90, m_crPanel, 0);
         const int xText = info.m_nToeType != 0 ? xt * 40 / 39 + 5 : xt + 5;
         const QString lengthFormat = FormatC("%%-.%dfm", {ClampDecimals(m_nDecimals)});
         DrawLabel(dc, xText, st - 5, FormatC(lengthFormat.toLatin1().constData(), {info.m_fLength}), 80, m_crPanel, 0);

@@ -295,13 +295,20 @@ void CDrawQevWave::Draw(CDrawDC& dc)
         return;
     DrawStateGuard guard(dc);
     DrawAllTraces(dc);
-    if (m_bSpectrum)
-        return;
+    if (CPileData* wave = PanelWave())
+        DrawAnalysisPanel(dc, m_rcPanel, wave, 0);
+}
+
+CPileData* CDrawQevWave::PanelWave() const
+{
+    if (m_bSpectrum || !m_pPileFile || !m_pPileInfo || m_pPileFile->m_nWaves < 1 || m_pPileFile->m_arrProcessed.empty())
+        return nullptr;
     const int n = std::min<int>(m_pPileFile->m_nWaves, int(m_pPileFile->m_arrProcessed.size()));
     int cur = m_pPileInfo->m_nCurWave;
     if (cur < 0 || cur >= n)
         cur = 0;
-    DrawAnalysisPanel(dc, m_rcPanel, &m_pPileFile->m_arrProcessed[size_t(cur)], 0);
+    CPileData* wave = &m_pPileFile->m_arrProcessed[size_t(cur)];
+    return canScale(m_rcPanel, wave) ? wave : nullptr;
 }
 
 void CDrawQevWave::DrawPile(CDrawDC& dc, const CDrawRect& box, int index)

@@ -89,6 +89,9 @@ public:
                    int angle);
     // 1 and m_pPileInfo set to the file's header when a pile file with waves is bound.
     int BindPile();
+    // After BindPile: the wave whose analysis panel Draw shows under the bands; null when
+    // Draw shows none (a spectrum, or nothing to scale).
+    CPileData* PanelWave() const;
 
     // --- Building blocks.
     void DrawCurve(CDrawDC& dc, const CDrawRect& r, CPileData* wave);

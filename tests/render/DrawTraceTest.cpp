@@ -502,12 +502,14 @@ TEST_F(TraceTest, DrawingLeavesTheDeviceContextAsItWas)
     EXPECT_EQ(dc.GetBkMode(), xoq::BkTransparent);
 }
 
-TEST_F(TraceTest, CurrentWaveBelowZeroBecomesTheFirst)
+// The panel reads a pile without an analysed wave as its first wave; storing that is the
+// view's business, the header stays as it was.
+TEST_F(TraceTest, CurrentWaveBelowZeroDrawsAsTheFirstAndStaysInTheHeader)
 {
     pile.m_Header.m_nCurWave = -1;
     RecordingDevice dev;
     record(dev, [&](CDrawDC& dc) { drawer.Draw(dc); });
-    EXPECT_EQ(pile.m_Header.m_nCurWave, 0);
+    EXPECT_EQ(pile.m_Header.m_nCurWave, -1);
     EXPECT_EQ(dev.countText("1/2"), 1);
 }
 

@@ -27,21 +27,21 @@ QString langText(int n, const QString& langIni)
 }
 }
 
-void CDrawQevWave::DrawAnalysisPanel(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int pileBox)
+void CDrawQevWave::DrawAnalysisPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int pileBox)
 {
     drawPanel(dc, r, wave, pileBox, false);
 }
 
-void CDrawQevWave::DrawReportPanel(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
+void CDrawQevWave::DrawReportPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
     drawPanel(dc, r, wave, 1, true);
 }
 
-void CDrawQevWave::drawPanel(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int pileBox, bool report)
+void CDrawQevWave::drawPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int pileBox, bool report)
 {
     if (!canScale(r, wave))
         return;
-    CQevPileInfo& info = *m_pPileInfo;
+    const CQevPileInfo& info = *m_pPileInfo;
     DrawStateGuard guard(dc);
     const int l = r.left, t = r.top, b = r.bottom;
     const int H = b - t;

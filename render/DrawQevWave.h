@@ -132,7 +132,14 @@ private:
     // A rectangle and wave whose time scale can be computed (width, samples, interval).
     bool canScale(const CDrawRect& r, const CPileData* wave) const;
     int labelWidth(CDrawDC& dc, const QString& text, int height);
+    // The analysis panel in its steps: the layout, the amplification curve, the line of pile
+    // data (screen only), then the hatched sketch with its toe and defect symbols.
+    struct PanelLayout;
     void drawPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int pileBox, bool report);
+    PanelLayout panelLayout(const CDrawRect& r, const CPileData* wave, bool report) const;
+    void drawAmplification(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, const PanelLayout& p);
+    void drawPileData(CDrawDC& dc, const CDrawRect& r, const PanelLayout& p);
+    void drawDefectSymbols(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, const PanelLayout& p);
     void line(CDrawDC& dc, int x1, int y1, int x2, int y2);
 };
 

@@ -316,8 +316,8 @@ void CPileBlock::DrawPileBlock(CDrawDC& dc, int left, int top, int right, int bo
     const int h = m_job.m_Para.m_bSpectrum ? int(space * 6.0 / 10.0) : space;
     dc.Rectangle(left, y, right, y + h);
     // The renderer keeps no pointer to a record that lives only for this page.
-    CQevFile* const keptPile = m_job.m_Drawer.m_pPileFile;
-    CQevPileInfo* const keptInfo = m_job.m_Drawer.m_pPileInfo;
+    const CQevFile* const keptPile = m_job.m_Drawer.m_pPileFile;
+    const CQevPileInfo* const keptInfo = m_job.m_Drawer.m_pPileInfo;
     DrawPrintTrace(dc, left, y, right, y + h - r, pile, wave);
     DrawTraceLabels(dc, left, y + h - r - 1, right, y + h - 1, pile, wave);
     if (m_job.m_Para.m_bSpectrum)

@@ -221,7 +221,7 @@ void CWordReportEnglish::DrawReportPileInRect(CDrawDC& dc, const CDrawRect& rect
     const CIniData& s = doc().m_Settings;
     CDrawQevWave& d = m_Job.m_Drawer;
     // The renderer is the view's: it must not keep pointing at a pile that goes with the report.
-    CQevFile* const shown = d.m_pPileFile;
+    const CQevFile* const shown = d.m_pPileFile;
     d.m_nOutputMode = m_Job.m_nOutputMode;
     d.m_strLangIni = m_Job.LangIni();
     d.m_nPenWidth = p.m_nCurveWidth;

@@ -39,8 +39,9 @@ public:
     int16_t m_nSpectrumZoom = 1;
     int16_t m_nSpectrumValid = 0;
     // Memory only: display offset (pixels) and sample units per pixel of the last drawing.
+    // The scale is the renderer's note on a wave it only reads, hence mutable.
     float m_fOffset = 0.0f;
-    float m_fScale = 0.0f;
+    mutable float m_fScale = 0.0f;
 
     CPileData() = default;
     // Copies leave the two memory-only values out: a copy starts with 0.0, an assignment

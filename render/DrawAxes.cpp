@@ -42,7 +42,7 @@ void CDrawQevWave::DrawGridLine(CDrawDC& dc, int x1, int y1, int x2, int y2)
     line(dc, x1, y1, x2, y2);
 }
 
-void CDrawQevWave::DrawXAxis(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int kind)
+void CDrawQevWave::DrawXAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int kind)
 {
     if (!wave || r.right <= r.left || r.bottom <= r.top)
         return;
@@ -70,7 +70,7 @@ void CDrawQevWave::DrawXAxis(CDrawDC& dc, const CDrawRect& r, CPileData* wave, i
                   m_crAxis, 0);
 }
 
-void CDrawQevWave::DrawYAxis(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int spectrum)
+void CDrawQevWave::DrawYAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int spectrum)
 {
     if (!wave || r.right <= r.left || r.bottom <= r.top)
         return;
@@ -98,7 +98,7 @@ void CDrawQevWave::DrawYAxis(CDrawDC& dc, const CDrawRect& r, CPileData* wave, i
     }
 }
 
-void CDrawQevWave::DrawReportXAxis(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int kind)
+void CDrawQevWave::DrawReportXAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int kind)
 {
     if (!wave || r.right <= r.left || r.bottom <= r.top)
         return;
@@ -127,7 +127,7 @@ void CDrawQevWave::DrawReportXAxis(CDrawDC& dc, const CDrawRect& r, CPileData* w
                   m_crAxis, 0);
 }
 
-void CDrawQevWave::DrawReportYAxis(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int spectrum)
+void CDrawQevWave::DrawReportYAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int spectrum)
 {
     if (!wave || r.right <= r.left || r.bottom <= r.top)
         return;

@@ -27,119 +27,145 @@ QString langText(int n, const QString& langIni)
 }
 }
 
-void CDrawQevWave::DrawAnalysisPanel(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int pileBox)
+void CDrawQevWave::DrawAnalysisPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int pileBox)
 {
     drawPanel(dc, r, wave, pileBox, false);
 }
 
-void CDrawQevWave::DrawReportPanel(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
+void CDrawQevWave::DrawReportPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
     drawPanel(dc, r, wave, 1, true);
 }
 
-void CDrawQevWave::drawPanel(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int pileBox, bool report)
+// Where the panel's parts stand, worked out once for the steps that draw them.
+struct CDrawQevWave::PanelLayout {
+    int xh = 0;        // head column
+    int xt = 0;        // toe column
+    CDrawRect sketch;  // the hatched pile, from head to toe
+    int span = 0;      // height the amplification curve rises to below the sketch
+    int ty = 0;        // the line of pile data
+};
+
+void CDrawQevWave::drawPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int pileBox, bool report)
 {
     if (!canScale(r, wave))
         return;
-    CQevPileInfo& info = *m_pPileInfo;
     DrawStateGuard guard(dc);
-    const int l = r.left, t = r.top, b = r.bottom;
-    const int H = b - t;
-    const int cw = (r.right - l) / 5;
+    const PanelLayout p = panelLayout(r, wave, report);
+    drawAmplification(dc, r, wave, p);
+    if (screen())
+        drawPileData(dc, r, p);
+    {
+        BrushScope brush(dc, CDrawBrush::BDiagonal(report ? kBlack : m_crPanel));
+        dc.Rectangle(p.sketch.left, p.sketch.top, p.sketch.right, p.sketch.bottom);
+    }
+    const int toe = m_pPileInfo->m_nToeType;
+    if (toe >= 1 && toe <= 3)
+        DrawToeSymbol(dc, p.sketch, toe);
+    if (!(pileBox && !m_bShowFlaws))
+        drawDefectSymbols(dc, r, wave, p);
+}
 
-    // 1. Head and toe columns; a toe with a symbol leaves it the last fortieth.
-    const int xh = TimeToX(r, wave, 0);
+CDrawQevWave::PanelLayout CDrawQevWave::panelLayout(const CDrawRect& r, const CPileData* wave,
+                                                     bool report) const
+{
+    PanelLayout p;
+    // A toe with a symbol leaves it the last fortieth.
+    p.xh = TimeToX(r, wave, 0);
     int xt = TimeToX(r, wave, wave->m_fToeTime);
-    if (info.m_nToeType != 0)
-        xt = TruncCoord(xh + (xt - xh) * 39.0 / 40.0);
-    xt = std::min(xt, r.right);
+    if (m_pPileInfo->m_nToeType != 0)
+        xt = TruncCoord(p.xh + (xt - p.xh) * 39.0 / 40.0);
+    p.xt = std::min(xt, r.right);
 
-    // 2. Sketch rectangle and the text line.
+    const int H = r.bottom - r.top;
     int m;
     if (report)
         m = screen() ? H / 12 : H / 4;
     else
         m = screen() ? H / 6 : H / 2;
-    const int span = screen() ? m + 5 : m + 12;
-    const int st = report ? t : t + 5;
+    p.span = screen() ? m + 5 : m + 12;
+    const int st = report ? r.top : r.top + 5;
     const int sb = st + m;
-    const CDrawRect sketch(xh, st, xt, sb);
-    const int ty = std::min(sb + 20, b - 10);
+    p.sketch = CDrawRect(p.xh, st, p.xt, sb);
+    p.ty = std::min(sb + 20, r.bottom - 10);
+    return p;
+}
 
-    // 3. Amplification curve.
+void CDrawQevWave::drawAmplification(CDrawDC& dc, const CDrawRect& r, const CPileData* wave,
+                                     const PanelLayout& p)
+{
+    const CQevPileInfo& info = *m_pPileInfo;
     const float f = info.m_fAmpFactor;
-    if (f > 1.0f && (info.m_nAmpType == 0 || info.m_nAmpType == 1) && info.m_fAmpStart < 0.8f * info.m_fLength
-        && info.m_nVelocity > 0) {
-        const int y0 = sb;
-        const int xs = TimeToX(r, wave, info.ConvertByVelocity(info.m_fAmpStart, 1));
-        if (xs < xt) {
-            const double k = info.m_nAmpType == 0 ? std::log(double(f)) / (xt - xs) : double(f) / (xt - xs);
-            const int textHeight = screen() ? 70 : (m_nOutputMode == OutputPrinter ? 120 : 100);
-            int y = y0;
-            for (int x = xs; x < xt; ++x) {
-                const double g = info.m_nAmpType == 0 ? std::exp((x - xs) * k) - 1.0 : (x - xs) * k;
-                y = TruncCoord(y0 + span * g / f);
-                if (x == xs) {
-                    line(dc, xs, y0, xs, y0 + 5);
-                    DrawLabel(dc, xs - 10, y0 + 5, FormatC("%-.1f", {info.m_fAmpStart}), textHeight, kBlack, 0);
-                    dc.MoveTo(xs, y);
-                } else {
-                    dc.LineTo(x, y);
-                }
-            }
-            line(dc, xt, y0, xt, y);
+    if (!(f > 1.0f && (info.m_nAmpType == 0 || info.m_nAmpType == 1)
+          && info.m_fAmpStart < 0.8f * info.m_fLength && info.m_nVelocity > 0))
+        return;
+    const int y0 = p.sketch.bottom;
+    const int xt = p.xt;
+    const int xs = TimeToX(r, wave, info.ConvertByVelocity(info.m_fAmpStart, 1));
+    if (xs >= xt)
+        return;
+    const double k = info.m_nAmpType == 0 ? std::log(double(f)) / (xt - xs) : double(f) / (xt - xs);
+    const int textHeight = screen() ? 70 : (m_nOutputMode == OutputPrinter ? 120 : 100);
+    int y = y0;
+    for (int x = xs; x < xt; ++x) {
+        const double g = info.m_nAmpType == 0 ? std::exp((x - xs) * k) - 1.0 : (x - xs) * k;
+        y = TruncCoord(y0 + p.span * g / f);
+        if (x == xs) {
+            line(dc, xs, y0, xs, y0 + 5);
+            DrawLabel(dc, xs - 10, y0 + 5, FormatC("%-.1f", {info.m_fAmpStart}), textHeight, kBlack, 0);
+            dc.MoveTo(xs, y);
+        } else {
+            dc.LineTo(x, y);
         }
     }
+    line(dc, xt, y0, xt, y);
+}
 
-    // 4. The pile data, on the screen only.
-    if (screen()) {
-        if (info.m_nCurWave < 0)
-            info.m_nCurWave = 0;
-        const int waves = m_pPileFile ? m_pPileFile->m_nWaves : info.m_nBlowCount;
-        DrawLabel(dc, l + 2, ty, FormatC("%d/%d", {info.m_nCurWave + 1, waves}), 90, m_crPanel, 0);
-        const int xText = info.m_nToeType != 0 ? xt * 40 / 39 + 5 : xt + 5;
-        const QString lengthFormat = FormatC("%%-.%dfm", {ClampDecimals(m_nDecimals)});
-        DrawLabel(dc, xText, st - 5, FormatC(lengthFormat.toLatin1().constData(), {info.m_fLength}), 80, m_crPanel, 0);
-        DrawLabel(dc, xText, sb - 5, FormatC("%-dm/s", {int(info.m_nVelocity)}), 80, m_crPanel, 0);
+void CDrawQevWave::drawPileData(CDrawDC& dc, const CDrawRect& r, const PanelLayout& p)
+{
+    const CQevPileInfo& info = *m_pPileInfo;
+    const int l = r.left, ty = p.ty;
+    const int cw = (r.right - l) / 5;
+    // No wave analysed yet reads as the first; the view's binding stores it so.
+    const int cur = std::max<int>(info.m_nCurWave, 0);
+    const int waves = m_pPileFile ? m_pPileFile->m_nWaves : info.m_nBlowCount;
+    DrawLabel(dc, l + 2, ty, FormatC("%d/%d", {cur + 1, waves}), 90, m_crPanel, 0);
+    const int xText = info.m_nToeType != 0 ? p.xt * 40 / 39 + 5 : p.xt + 5;
+    const QString lengthFormat = FormatC("%%-.%dfm", {ClampDecimals(m_nDecimals)});
+    DrawLabel(dc, xText, p.sketch.top - 5, FormatC(lengthFormat.toLatin1().constData(), {info.m_fLength}), 80,
+              m_crPanel, 0);
+    DrawLabel(dc, xText, p.sketch.bottom - 5, FormatC("%-dm/s", {int(info.m_nVelocity)}), 80, m_crPanel, 0);
 
-        const bool velocity = info.m_nSensorType == 1 || info.m_nIntegrate == 1;
-        DrawLabel(dc, l + 60, ty, langText(velocity ? 58 : 59, m_strLangIni), 90, kBlack, 0);
-        DrawLabel(dc, l + cw, ty,
-                  FormatLang(langText(60, m_strLangIni), {CQevPileInfo::FieldText(info.m_szPileNo)}), 90,
-                  kBlack, 0);
-        DrawLabel(dc, l + 2 * cw, ty, FormatLang(langText(61, m_strLangIni), {int(info.m_nDiameter)}), 90,
-                  kBlack, 0);
-        QString amp;
-        if (info.m_nAmpType == 0)
-            amp = FormatLang(langText(62, m_strLangIni), {f});
-        else if (info.m_nAmpType == 1)
-            amp = FormatLang(langText(63, m_strLangIni), {f});
-        else
-            amp = langText(64, m_strLangIni);
-        DrawLabel(dc, l + 3 * cw, ty, amp, 90, kBlack, 0);
-        DrawLabel(dc, l + 4 * cw, ty,
-                  FormatLang(langText(65, m_strLangIni),
-                             {DateStringToSlashed(CQevPileInfo::FieldText(info.m_szTestDate))}),
-                  90, kBlack, 0);
-    }
+    const bool velocity = info.m_nSensorType == 1 || info.m_nIntegrate == 1;
+    DrawLabel(dc, l + 60, ty, langText(velocity ? 58 : 59, m_strLangIni), 90, kBlack, 0);
+    DrawLabel(dc, l + cw, ty,
+              FormatLang(langText(60, m_strLangIni), {CQevPileInfo::FieldText(info.m_szPileNo)}), 90,
+              kBlack, 0);
+    DrawLabel(dc, l + 2 * cw, ty, FormatLang(langText(61, m_strLangIni), {int(info.m_nDiameter)}), 90,
+              kBlack, 0);
+    const float f = info.m_fAmpFactor;
+    QString amp;
+    if (info.m_nAmpType == 0)
+        amp = FormatLang(langText(62, m_strLangIni), {f});
+    else if (info.m_nAmpType == 1)
+        amp = FormatLang(langText(63, m_strLangIni), {f});
+    else
+        amp = langText(64, m_strLangIni);
+    DrawLabel(dc, l + 3 * cw, ty, amp, 90, kBlack, 0);
+    DrawLabel(dc, l + 4 * cw, ty,
+              FormatLang(langText(65, m_strLangIni),
+                         {DateStringToSlashed(CQevPileInfo::FieldText(info.m_szTestDate))}),
+              90, kBlack, 0);
+}
 
-    // 5. The hatched sketch.
-    {
-        BrushScope brush(dc, CDrawBrush::BDiagonal(report ? kBlack : m_crPanel));
-        dc.Rectangle(sketch.left, sketch.top, sketch.right, sketch.bottom);
-    }
-
-    // 6. The toe symbol.
-    if (info.m_nToeType >= 1 && info.m_nToeType <= 3)
-        DrawToeSymbol(dc, sketch, info.m_nToeType);
-
-    // 7. The defect symbols.
-    if (!(pileBox && !m_bShowFlaws)) {
-        const int n = std::min<int>(info.m_nFlawCount, int(info.m_Flaws.size()));
-        for (int i = 0; i < n; ++i) {
-            const CFlaw& flaw = info.m_Flaws[size_t(i)];
-            DrawDefectSymbol(dc, sketch, flaw.m_nType, TimeToX(r, wave, flaw.m_fPosition) - xh);
-        }
+void CDrawQevWave::drawDefectSymbols(CDrawDC& dc, const CDrawRect& r, const CPileData* wave,
+                                     const PanelLayout& p)
+{
+    const CQevPileInfo& info = *m_pPileInfo;
+    const int n = std::min<int>(info.m_nFlawCount, int(info.m_Flaws.size()));
+    for (int i = 0; i < n; ++i) {
+        const CFlaw& flaw = info.m_Flaws[size_t(i)];
+        DrawDefectSymbol(dc, p.sketch, flaw.m_nType, TimeToX(r, wave, flaw.m_fPosition) - p.xh);
     }
 }
 

@@ -127,7 +127,7 @@ void CDrawQevWave::DrawFrame(CDrawDC& dc, const CDrawRect& r)
     }
 }
 
-void CDrawQevWave::DrawCurve(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
+void CDrawQevWave::DrawCurve(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
     const CDrawRect in(r.left, r.top + 15, r.right, r.bottom - 15);
     if (!canScale(in, wave))
@@ -197,7 +197,7 @@ void CDrawQevWave::DrawCurve(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
     wave->m_fScale = float(sc.app);
 }
 
-void CDrawQevWave::DrawMarkers(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
+void CDrawQevWave::DrawMarkers(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
     if (!canScale(r, wave))
         return;
@@ -210,7 +210,7 @@ void CDrawQevWave::DrawMarkers(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
     }
 }
 
-void CDrawQevWave::DrawDefectMarks(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
+void CDrawQevWave::DrawDefectMarks(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
     if (!canScale(r, wave))
         return;
@@ -234,7 +234,7 @@ void CDrawQevWave::DrawDefectMarks(CDrawDC& dc, const CDrawRect& r, CPileData* w
     }
 }
 
-void CDrawQevWave::DrawTrace(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
+void CDrawQevWave::DrawTrace(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
     if (!wave || !m_pPileInfo || r.right <= r.left || r.bottom <= r.top)
         return;
@@ -273,7 +273,7 @@ void CDrawQevWave::DrawAllTraces(CDrawDC& dc)
     for (int i = 0; i < n; ++i) {
         const int top = m_rcWave.top + i * m_nBandHeight;
         const CDrawRect band(m_rcWave.left, top, m_rcWave.right, top + m_nBandHeight);
-        CPileData* wave = &m_pPileFile->m_arrProcessed[size_t(i)];
+        const CPileData* wave = &m_pPileFile->m_arrProcessed[size_t(i)];
         if (m_bSpectrum) {
             DrawSpectrum(dc, band, wave);
         } else {
@@ -295,13 +295,20 @@ void CDrawQevWave::Draw(CDrawDC& dc)
         return;
     DrawStateGuard guard(dc);
     DrawAllTraces(dc);
-    if (m_bSpectrum)
-        return;
+    if (const CPileData* wave = PanelWave())
+        DrawAnalysisPanel(dc, m_rcPanel, wave, 0);
+}
+
+const CPileData* CDrawQevWave::PanelWave() const
+{
+    if (m_bSpectrum || !m_pPileFile || !m_pPileInfo || m_pPileFile->m_nWaves < 1 || m_pPileFile->m_arrProcessed.empty())
+        return nullptr;
     const int n = std::min<int>(m_pPileFile->m_nWaves, int(m_pPileFile->m_arrProcessed.size()));
     int cur = m_pPileInfo->m_nCurWave;
     if (cur < 0 || cur >= n)
         cur = 0;
-    DrawAnalysisPanel(dc, m_rcPanel, &m_pPileFile->m_arrProcessed[size_t(cur)], 0);
+    const CPileData* wave = &m_pPileFile->m_arrProcessed[size_t(cur)];
+    return canScale(m_rcPanel, wave) ? wave : nullptr;
 }
 
 void CDrawQevWave::DrawPile(CDrawDC& dc, const CDrawRect& box, int index)
@@ -316,7 +323,7 @@ void CDrawQevWave::DrawPile(CDrawDC& dc, const CDrawRect& box, int index)
     const float share = screen() ? 0.7f : 0.9f;
     const float splitF = float(box.top) + float(box.bottom - box.top) * share;
     const int split = TruncCoord(splitF);
-    CPileData* wave = &m_pPileFile->m_arrProcessed[size_t(index)];
+    const CPileData* wave = &m_pPileFile->m_arrProcessed[size_t(index)];
     DrawStateGuard guard(dc);
     const CDrawRect trace(box.left, box.top, box.right, split);
     DrawTrace(dc, trace, wave);

@@ -1,7 +1,8 @@
 #pragma once
 // The one renderer of a pile's waves: on the screen, on printed pages, in bitmap files and in
 // report pictures. A plain object: the caller sets the public fields and calls one drawing
-// operation with a device context. It owns nothing it draws.
+// operation with a device context. It owns nothing it draws and reads it through const
+// pointers: the only thing it notes on a wave is the memory-only scale of the last curve.
 #include "DrawDC.h"
 #include "DrawScales.h"
 
@@ -25,8 +26,8 @@ struct CWaveScale {
 
 class CDrawQevWave {
 public:
-    CQevFile* m_pPileFile = nullptr;
-    CQevPileInfo* m_pPileInfo = nullptr;
+    const CQevFile* m_pPileFile = nullptr;
+    const CQevPileInfo* m_pPileInfo = nullptr;
     CDrawRect m_rcWave;
     CDrawRect m_rcPanel;
     int m_nPenWidth = 2;
@@ -77,10 +78,10 @@ public:
     void Draw(CDrawDC& dc);
     void DrawAllTraces(CDrawDC& dc);
     // One trace band; needs m_pPileInfo. A null wave draws nothing.
-    void DrawTrace(CDrawDC& dc, const CDrawRect& band, CPileData* wave);
+    void DrawTrace(CDrawDC& dc, const CDrawRect& band, const CPileData* wave);
     // One trace with its defect lines and panel in a box of a page.
     void DrawPile(CDrawDC& dc, const CDrawRect& box, int wave);
-    void DrawSpectrum(CDrawDC& dc, const CDrawRect& band, CPileData* wave);
+    void DrawSpectrum(CDrawDC& dc, const CDrawRect& band, const CPileData* wave);
     // The report picture of one wave of m_pPileFile; the pile header stays unchanged.
     void DrawReportPile(CDrawDC& dc, const CDrawRect& box, int wave);
     // Arial at height tenths of a point (with the display's resolution), top-left at (x, y),
@@ -89,33 +90,36 @@ public:
                    int angle);
     // 1 and m_pPileInfo set to the file's header when a pile file with waves is bound.
     int BindPile();
+    // After BindPile: the wave whose analysis panel Draw shows under the bands; null when
+    // Draw shows none (a spectrum, or nothing to scale).
+    const CPileData* PanelWave() const;
 
     // --- Building blocks.
-    void DrawCurve(CDrawDC& dc, const CDrawRect& r, CPileData* wave);
-    void DrawMarkers(CDrawDC& dc, const CDrawRect& r, CPileData* wave);
-    void DrawDefectMarks(CDrawDC& dc, const CDrawRect& r, CPileData* wave);
+    void DrawCurve(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
+    void DrawMarkers(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
+    void DrawDefectMarks(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
     void DrawFrame(CDrawDC& dc, const CDrawRect& r);
     void FillBackground(CDrawDC& dc, const CDrawRect& r);
     CWaveScale GetScale(const CDrawRect& r, const CPileData* wave) const;
     int TimeToX(const CDrawRect& r, const CPileData* wave, float dt) const;
     double PixelToValue(const CDrawRect& r, const CPileData* wave, double p) const;
 
-    void DrawXAxis(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int kind);
-    void DrawYAxis(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int spectrum);
+    void DrawXAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int kind);
+    void DrawYAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int spectrum);
     void DrawGridLine(CDrawDC& dc, int x1, int y1, int x2, int y2);
 
-    void DrawAnalysisPanel(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int pileBox);
+    void DrawAnalysisPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int pileBox);
     void DrawDefectSymbol(CDrawDC& dc, const CDrawRect& sketch, int type, int dx);
     void DrawToeSymbol(CDrawDC& dc, const CDrawRect& sketch, int type);
 
-    void DrawSpectrumLabels(CDrawDC& dc, const CDrawRect& r, CPileData* wave);
-    void DrawPeakLines(CDrawDC& dc, const CDrawRect& r, CPileData* wave);
-    void DrawSpectrumCurve(CDrawDC& dc, const CDrawRect& r, CPileData* wave);
+    void DrawSpectrumLabels(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
+    void DrawPeakLines(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
+    void DrawSpectrumCurve(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
     void DrawReportFrame(CDrawDC& dc, const CDrawRect& r);
-    void DrawReportXAxis(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int kind);
-    void DrawReportYAxis(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int spectrum);
-    void DrawReportPanel(CDrawDC& dc, const CDrawRect& r, CPileData* wave);
-    void DrawResultBlock(CDrawDC& dc, const CDrawRect& r, CPileData* wave);
+    void DrawReportXAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int kind);
+    void DrawReportYAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int spectrum);
+    void DrawReportPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
+    void DrawResultBlock(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
 
     // The sentence of the report picture for a header: the defect sentence composed on a
     // copy of it, or the fixed sentence of a pile without defects.
@@ -128,7 +132,14 @@ private:
     // A rectangle and wave whose time scale can be computed (width, samples, interval).
     bool canScale(const CDrawRect& r, const CPileData* wave) const;
     int labelWidth(CDrawDC& dc, const QString& text, int height);
-    void drawPanel(CDrawDC& dc, const CDrawRect& r, CPileData* wave, int pileBox, bool report);
+    // The analysis panel in its steps: the layout, the amplification curve, the line of pile
+    // data (screen only), then the hatched sketch with its toe and defect symbols.
+    struct PanelLayout;
+    void drawPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int pileBox, bool report);
+    PanelLayout panelLayout(const CDrawRect& r, const CPileData* wave, bool report) const;
+    void drawAmplification(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, const PanelLayout& p);
+    void drawPileData(CDrawDC& dc, const CDrawRect& r, const PanelLayout& p);
+    void drawDefectSymbols(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, const PanelLayout& p);
     void line(CDrawDC& dc, int x1, int y1, int x2, int y2);
 };
 

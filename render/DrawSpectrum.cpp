@@ -42,7 +42,7 @@ int dateNumberAt(const char* field, int width, int offset)
 
 }
 
-void CDrawQevWave::DrawSpectrumLabels(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
+void CDrawQevWave::DrawSpectrumLabels(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
     if (!wave)
         return;
@@ -67,7 +67,7 @@ void CDrawQevWave::DrawSpectrumLabels(CDrawDC& dc, const CDrawRect& r, CPileData
     }
 }
 
-void CDrawQevWave::DrawPeakLines(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
+void CDrawQevWave::DrawPeakLines(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
     if (!wave)
         return;
@@ -86,7 +86,7 @@ void CDrawQevWave::DrawPeakLines(CDrawDC& dc, const CDrawRect& r, CPileData* wav
     }
 }
 
-void CDrawQevWave::DrawSpectrumCurve(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
+void CDrawQevWave::DrawSpectrumCurve(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
     if (!wave)
         return;
@@ -125,7 +125,7 @@ void CDrawQevWave::DrawSpectrumCurve(CDrawDC& dc, const CDrawRect& r, CPileData*
     }
 }
 
-void CDrawQevWave::DrawSpectrum(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
+void CDrawQevWave::DrawSpectrum(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
     if (!wave || !m_pPileInfo || r.right <= r.left || r.bottom <= r.top)
         return;
@@ -166,7 +166,7 @@ QString CDrawQevWave::ReportSentence(const CQevPileInfo& info, const QString& la
     return CQevPileInfo::FieldText(copy.m_szEvaluation);
 }
 
-void CDrawQevWave::DrawResultBlock(CDrawDC& dc, const CDrawRect& r, CPileData* wave)
+void CDrawQevWave::DrawResultBlock(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
     if (!canScale(r, wave))
         return;
@@ -229,7 +229,7 @@ void CDrawQevWave::DrawReportPile(CDrawDC& dc, const CDrawRect& box, int index)
     const CDrawRect B(l, box.top, box.right, split);
     if (B.right <= B.left || B.bottom <= B.top)
         return;
-    CPileData* wave = &m_pPileFile->m_arrProcessed[size_t(index)];
+    const CPileData* wave = &m_pPileFile->m_arrProcessed[size_t(index)];
     DrawStateGuard guard(dc);
     FillBackground(dc, B);
     DrawReportFrame(dc, B);

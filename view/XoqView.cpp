@@ -257,6 +257,11 @@ bool CXoqView::OnDraw(CDrawDC& dc)
     UpdateDrawer();
     m_Drawer.m_nOutputMode = OutputScreen;
     m_Drawer.m_pPileFile = m_pPile;
+    // The panel shows a pile without an analysed wave at its first wave, and that is what
+    // the pile is saved with once it has been shown.
+    CQevPileInfo& header = m_pPile->m_Header;
+    if (header.m_nCurWave < 0 && m_Drawer.BindPile() && m_Drawer.PanelWave())
+        header.m_nCurWave = 0;
     m_Drawer.Draw(dc);
     return true;
 }

@@ -2,7 +2,9 @@
 #include "DrawQevWave.h"
 #include "PileFixture.h"
 #include "RecordingDevice.h"
+#include "platform/Archive.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
@@ -455,6 +457,49 @@ TEST_F(TraceTest, ImpossibleScalesDrawNothingThatNeedsThem)
     }
 }
 
+namespace {
+
+// The bytes a pile is saved as.
+QByteArray storedBytes(const CQevFile& f)
+{
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    CQevFile copy(f);
+    xoq::Archive ar(&buf, xoq::Archive::Store);
+    copy.Serialize(ar);
+    ar.flush();
+    return buf.data();
+}
+
+}
+
+// Every picture, in every output mode, with or without spectra, draws from a pile it cannot
+// change: one without an analysed wave and with a defect is saved as it was before.
+TEST_F(TraceTest, DrawingLeavesWhatIsSavedAlone)
+{
+    pile.m_Header.m_nCurWave = -1;
+    pile.m_Header.m_nFlawCount = 1;
+    pile.m_Header.m_Flaws = {xoq::CFlaw{0, 2.0f, 0}};
+    const QByteArray before = storedBytes(pile);
+    const CQevFile& shown = pile;
+    drawer.m_pPileFile = &shown;
+    drawer.m_bShowFlaws = 1;
+    for (int mode : {xoq::OutputScreen, xoq::OutputPrinter, xoq::OutputBitmap})
+        for (int spectrum : {0, 1}) {
+            drawer.m_nOutputMode = mode;
+            drawer.m_bSpectrum = spectrum;
+            RecordingDevice dev;
+            record(dev, [&](CDrawDC& dc) {
+                drawer.Draw(dc);
+                drawer.DrawPile(dc, CDrawRect(10, 10, 800, 300), 1);
+                drawer.DrawReportPile(dc, CDrawRect(10, 10, 800, 300), 0);
+                drawer.DrawSpectrum(dc, CDrawRect(10, 10, 800, 300), &shown.m_arrProcessed[1]);
+            });
+            ASSERT_FALSE(dev.rec().texts.empty()) << mode << spectrum;
+            EXPECT_EQ(storedBytes(pile), before) << mode << spectrum;
+        }
+}
+
 TEST_F(TraceTest, APileWithoutWavesDrawsNothingAtAll)
 {
     CQevFile empty;
@@ -502,12 +547,14 @@ TEST_F(TraceTest, DrawingLeavesTheDeviceContextAsItWas)
     EXPECT_EQ(dc.GetBkMode(), xoq::BkTransparent);
 }
 
-TEST_F(TraceTest, CurrentWaveBelowZeroBecomesTheFirst)
+// The panel reads a pile without an analysed wave as its first wave; storing that is the
+// view's business, the header stays as it was.
+TEST_F(TraceTest, CurrentWaveBelowZeroDrawsAsTheFirstAndStaysInTheHeader)
 {
     pile.m_Header.m_nCurWave = -1;
     RecordingDevice dev;
     record(dev, [&](CDrawDC& dc) { drawer.Draw(dc); });
-    EXPECT_EQ(pile.m_Header.m_nCurWave, 0);
+    EXPECT_EQ(pile.m_Header.m_nCurWave, -1);
     EXPECT_EQ(dev.countText("1/2"), 1);
 }
 

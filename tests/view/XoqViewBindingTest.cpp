@@ -284,6 +284,21 @@ TEST_F(XoqViewBinding, TheScreenShowsACurveInEveryBand)
     EXPECT_LT(xoqtest::countColour(img, panel, qRgb(255, 255, 255)), panel.width() * panel.height());
 }
 
+// A pile without an analysed wave is saved with its first wave once the screen has shown it
+// in the panel; a spectrum has no panel and leaves it alone, as does a view not yet painted.
+TEST_F(XoqViewBinding, ShowingThePanelMakesTheFirstWaveTheAnalysedOne)
+{
+    for (int16_t spectrum : {int16_t(0), int16_t(1)}) {
+        loadWaves(2);
+        doc->m_PileFile.m_Header.m_nCurWave = -1;
+        doc->m_nSpectrumKind = spectrum;
+        doc->UpdateAllViews(nullptr);
+        ASSERT_EQ(doc->m_PileFile.m_Header.m_nCurWave, -1) << spectrum;
+        grab();
+        EXPECT_EQ(doc->m_PileFile.m_Header.m_nCurWave, spectrum ? -1 : 0) << spectrum;
+    }
+}
+
 TEST_F(XoqViewBinding, TheCursorLineIsAnXorOverlayOverTheCurrentBand)
 {
     loadWaves(3);

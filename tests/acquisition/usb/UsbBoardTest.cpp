@@ -614,7 +614,7 @@ namespace {
 class FailingEvents : public CUsbBoard {
 public:
     using CUsbBoard::CUsbBoard;
-    std::atomic<bool> failing{true};
+    std::atomic<bool> failing{false};
 
 protected:
     int HandleEvents(libusb_context* ctx, timeval* tv, int* completed) override
@@ -636,7 +636,10 @@ TEST_F(UsbBackend, EventHandlingThatKeepsFailingGivesTheReadUp)
     ASSERT_GT(h, 0);
     std::vector<uint8_t> buffer(10240, 0xEE);
     auto f = readAsync(h, buffer.data(), 10240);
+    // Event handling fails once the board holds the transfer; failing from the start would
+    // cancel it before the emulated board had seen it, on a loaded machine.
     ASSERT_TRUE(board.waitForBulk(1));
+    events->failing = true;
     const bool ended = endsWithin(f);
     // A read that did not give up ends now, so that the test cannot hang.
     events->failing = false;

@@ -4,6 +4,8 @@
 // edits the saved processing parameters and has every channel processed again from its raw
 // wave. The pane follows the document: every update refills it from the header.
 #include "app/View.h"
+#include "common/LangTable.h"
+#include "platform/CtrlId.h"
 #include "processing/PileAnalyze.h"
 
 #include <QDate>
@@ -11,6 +13,7 @@
 #include <QUrl>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -196,7 +199,7 @@ protected:
 
 private:
     void BuildForm();
-    void FillCombos();
+    void FillCombos(const LangTableSnapshot& table);
     void FillProcessing();
     void BindEngine();
     void SetSpinRanges();
@@ -222,6 +225,8 @@ private:
 
     QScrollArea* m_pScroll = nullptr;
     QWidget* m_pForm = nullptr;
+    // Every update enables the processing controls by id.
+    std::unique_ptr<ControlIndex> m_pControls;
     QLineEdit* m_pProjectName = nullptr;
     QLineEdit* m_pPileNo = nullptr;
     QDateEdit* m_pPourDate = nullptr;

@@ -2,6 +2,8 @@
 // the labels and lists from the language table, the test-date repair and the enabling rules.
 #include "InfoViewFixture.h"
 
+#include "FileOpenCounter.h"
+#include "TestEnv.h"
 #include "common/Helpers.h"
 #include "platform/Archive.h"
 
@@ -112,6 +114,28 @@ TEST_F(InfoFixture, LabelsAndListsFollowTheLanguageTable)
     EXPECT_EQ(text(1316), QStringLiteral("给定桩长"));
     // The selection survives the refill of the lists.
     EXPECT_EQ(type->currentIndex(), header().m_nPileType);
+}
+
+TEST_F(InfoFixture, AnUpdateReadsTheLanguageFileOncePerPartNotOncePerText)
+{
+    // The labels, the four lists and the length caption, the defect sentence and the GPS line
+    // take some eighty texts; each part reads the table once.
+    const QString table = xoqtest::testHome() + QStringLiteral("/Language_Eng.ini");
+    QFile::remove(table);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/lang/1033/Language_Eng.ini"), table));
+    app.m_strLanguageIni = table;
+    CQevFile pile = xoqtest::makePile(3, 256);
+    pile.m_Header.m_nVersionCode = 2;
+    pile.m_Header.m_Flaws = {CFlaw{1, 2.0f, 0}, CFlaw{2, 3.0f, 1}, CFlaw{0, 4.0f, 2}};
+    pile.m_Header.m_nFlawCount = 3;
+    xoqtest::FileOpenCounter counter(table);
+    ASSERT_TRUE(counter.watching());
+    load(pile);
+    EXPECT_LE(counter.opens(), 3);
+    EXPECT_EQ(ctl<QGroupBox>(1337)->title(), QStringLiteral("Pile Information"));
+    EXPECT_EQ(combo(1014)->itemText(7), QStringLiteral("Other"));
+    EXPECT_FALSE(view->m_strGps.isEmpty());
+    EXPECT_FALSE(text(1020).isEmpty());
 }
 
 TEST_F(InfoFixture, TheProvidedPileLengthLabelFollowsTheOption)

@@ -35,6 +35,8 @@ public:
     QString message(int n) const;
     // The raw value of key in section "String" (dialog texts), empty when missing.
     QString dialogText(const QString& key) const;
+    // The other snapshot read the same file with the same contents.
+    bool sameTable(const LangTableSnapshot& other) const { return m_file.sameReading(other.m_file); }
 
 private:
     ProfileFile::Snapshot m_file;

@@ -20,6 +20,9 @@ public:
         ~Snapshot();
         QString getString(const QString& section, const QString& key, const QString& def = QString(),
                           int bufferSize = 1000) const;
+        // Both readings found the same bytes in the same file (an unreadable file never counts
+        // as the same). A snapshot kept for the comparison keeps its reading alive.
+        bool sameReading(const Snapshot& other) const { return m_index && m_index == other.m_index; }
 
     private:
         std::shared_ptr<const ProfileIndex> m_index;  // null when the file cannot be read

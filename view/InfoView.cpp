@@ -484,7 +484,13 @@ void CInfoView::OnUpdate(CDocView*, intptr_t)
 {
     // The labels, the lists and the length caption from one reading of the language file.
     const LangTableSnapshot table(LangIni());
-    SetDialogLanguage(m_pForm, IDD, table);
+    // Nothing but this writes the form's labels (the two that the exchange writes, the length
+    // caption and the GPS line, it writes again at every update): when the table is as it was
+    // at the last update, they show its texts already.
+    if (!m_pLabelsTable || !m_pLabelsTable->sameTable(table)) {
+        SetDialogLanguage(m_pForm, IDD, table);
+        m_pLabelsTable = std::make_unique<LangTableSnapshot>(table);
+    }
     FillCombos(table);
     m_pDoc = GetXoqDoc();
     if (!m_pDoc)

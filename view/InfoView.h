@@ -227,6 +227,8 @@ private:
     QWidget* m_pForm = nullptr;
     // Every update enables the processing controls by id.
     std::unique_ptr<ControlIndex> m_pControls;
+    // The language table the labels were last set from.
+    std::unique_ptr<LangTableSnapshot> m_pLabelsTable;
     QLineEdit* m_pProjectName = nullptr;
     QLineEdit* m_pPileNo = nullptr;
     QDateEdit* m_pPourDate = nullptr;

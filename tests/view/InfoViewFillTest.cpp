@@ -138,6 +138,42 @@ TEST_F(InfoFixture, AnUpdateReadsTheLanguageFileOncePerPartNotOncePerText)
     EXPECT_FALSE(text(1020).isEmpty());
 }
 
+TEST_F(InfoFixture, LabelsFollowAnEditOfTheLanguageFileBetweenUpdates)
+{
+    // The same file, its text changed between two updates, and then changed back.
+    const QString table = xoqtest::testHome() + QStringLiteral("/Language_Edit.ini");
+    QFile::remove(table);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/lang/1033/Language_Eng.ini"), table));
+    QFile::setPermissions(table, QFile::ReadOwner | QFile::WriteOwner);
+    QFile f(table);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray original = f.readAll();
+    f.close();
+    const QString from = QStringLiteral("IDD151_1337=Pile Information");
+    const QByteArray wanted(reinterpret_cast<const char*>(from.utf16()), from.size() * 2);
+    ASSERT_GE(original.indexOf(wanted), 0);
+    const QString to = QStringLiteral("IDD151_1337=Pile Data       ");
+    QByteArray edited = original;
+    edited.replace(wanted, QByteArray(reinterpret_cast<const char*>(to.utf16()), to.size() * 2));
+    auto write = [&](const QByteArray& bytes) {
+        QFile out(table);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    };
+
+    app.m_strLanguageIni = table;
+    loadWaves();
+    EXPECT_EQ(ctl<QGroupBox>(1337)->title(), QStringLiteral("Pile Information"));
+    write(edited);
+    doc->UpdateAllViews(nullptr);
+    EXPECT_EQ(ctl<QGroupBox>(1337)->title(), QStringLiteral("Pile Data"));
+    doc->UpdateAllViews(nullptr);
+    EXPECT_EQ(ctl<QGroupBox>(1337)->title(), QStringLiteral("Pile Data"));
+    write(original);
+    doc->UpdateAllViews(nullptr);
+    EXPECT_EQ(ctl<QGroupBox>(1337)->title(), QStringLiteral("Pile Information"));
+}
+
 TEST_F(InfoFixture, TheProvidedPileLengthLabelFollowsTheOption)
 {
     doc->m_Settings.m_bShowGivenLength = 1;

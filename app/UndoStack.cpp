@@ -29,13 +29,17 @@ void CUndoStack::Push(CXoqDoc& doc)
 void CUndoStack::Snapshot(CXoqDoc& doc)
 {
     DropAfterIndex();
-    TempData t;
-    t.m_nCurChannel = doc.m_nCurChannel;
-    t.m_bNonPitMode = doc.m_bNonPitMode;
-    t.m_nSpectrumKind = doc.m_nSpectrumKind;
-    t.m_Settings.Assign(doc.m_Settings);
-    t.m_PileFile.AssignProcessing(doc.m_PileFile);
-    m_arrEntries.push_back(std::move(t));
+    TempData& t = m_arrEntries.emplace_back();  // made in place: no copy of the copy
+    try {
+        t.m_nCurChannel = doc.m_nCurChannel;
+        t.m_bNonPitMode = doc.m_bNonPitMode;
+        t.m_nSpectrumKind = doc.m_nSpectrumKind;
+        t.m_Settings.Assign(doc.m_Settings);
+        t.m_PileFile.AssignProcessing(doc.m_PileFile);
+    } catch (...) {
+        m_arrEntries.pop_back();  // no half-made entry
+        throw;
+    }
     m_nIndex = int32_t(m_arrEntries.size()) - 1;
 }
 

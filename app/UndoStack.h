@@ -6,7 +6,7 @@
 #include "records/QevFile.h"
 
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 namespace xoq {
 
@@ -42,7 +42,9 @@ private:
     void DropAfterIndex();
 
     int32_t m_nIndex = 0;
-    std::vector<TempData> m_arrEntries;
+    // A deque: a snapshot is a copy of every wave, and the records copy where they could
+    // move, so a vector would copy the whole history each time it grows.
+    std::deque<TempData> m_arrEntries;
     uint8_t m_bAtTop = 1;
     uint8_t m_bAfterUndo = 0;
 };

@@ -58,17 +58,17 @@ void CXoqDoc::RegisterForwarders()
     update(ID_AUTO_POWER_SPECTRUM, pile, [this] { return m_nSpectrumKind == 2 ? 1 : 0; });
 
     forward(ID_INTEGRATE, &IWaveViewEntry::Integrate);
-    update(ID_INTEGRATE, [this, pileWave, header] { return pileWave() && header().m_nSensorType != 1; },
-           [this, pileWave, header] { return header().m_nIntegrate != 0 ? 1 : 0; });
+    update(ID_INTEGRATE, [pileWave, header] { return pileWave() && header().m_nSensorType != 1; },
+           [header] { return header().m_nIntegrate != 0 ? 1 : 0; });
 
     forward(ID_OVERLAP, &IWaveViewEntry::Overlap);
-    update(ID_OVERLAP, [this, pileWave, header] { return pileWave() && m_PileFile.m_nWaves > 1; });
+    update(ID_OVERLAP, [this, pileWave] { return pileWave() && m_PileFile.m_nWaves > 1; });
 
     forward(ID_REVERSE, &IWaveViewEntry::ReverseWaveform);
     update(ID_REVERSE, pileWave);
 
     forward(ID_REMOVE_DC, &IWaveViewEntry::RemoveDC);
-    update(ID_REMOVE_DC, pileWave, [this, pileWave, header] { return header().m_nRemoveDC != 0 ? 1 : 0; });
+    update(ID_REMOVE_DC, pileWave, [header] { return header().m_nRemoveDC != 0 ? 1 : 0; });
 
     step(ID_AMP_INCREASE, 0);
     step(ID_AMP_DECREASE, 1);
@@ -76,8 +76,8 @@ void CXoqDoc::RegisterForwarders()
     step(ID_WAVELET_DECREASE, 3);
     step(ID_ROTATE_FORWARD, 4);
     step(ID_ROTATE_REVERSE, 5);
-    update(ID_AMP_INCREASE, [this, pileWave, header] { return pileWave() && header().m_nAmpType != 2; });
-    update(ID_AMP_DECREASE, [this, pileWave, header] { return pileWave() && header().m_nAmpType != 2; });
+    update(ID_AMP_INCREASE, [pileWave, header] { return pileWave() && header().m_nAmpType != 2; });
+    update(ID_AMP_DECREASE, [pileWave, header] { return pileWave() && header().m_nAmpType != 2; });
     for (CommandId id : {ID_WAVELET_INCREASE, ID_WAVELET_DECREASE, ID_ROTATE_FORWARD, ID_ROTATE_REVERSE})
         update(id, pileWave);
 
@@ -100,7 +100,7 @@ void CXoqDoc::RegisterForwarders()
     forward(ID_RECOVER_WAVEFORM, &IWaveViewEntry::RecoverWaveform);
     for (CommandId id : {ID_MAGNIFY, ID_FILTER, ID_WAVELET, ID_SMOOTH, ID_ROTATION, ID_MACRO_SETTINGS, ID_RECOVER_WAVEFORM})
         update(id, pileWave);
-    update(ID_BATCH_BY_MACRO, [this, pileWave, header] { return pileWave() && m_Settings.m_bMacroOn > 0; });
+    update(ID_BATCH_BY_MACRO, [this, pileWave] { return pileWave() && m_Settings.m_bMacroOn > 0; });
 }
 
 void CXoqDoc::RegisterCommands()

@@ -1,7 +1,6 @@
 #include "LangTable.h"
 
 #include "CtrlId.h"
-#include "ProfileFile.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -10,11 +9,6 @@
 
 namespace xoq {
 namespace {
-
-    QString readString(const QString& iniPath, const QString& key)
-    {
-        return ProfileFile::getString(iniPath, QStringLiteral("String"), key, QString(), kLangBufferSize);
-    }
 
     void setControlText(QWidget* w, const QString& text)
     {
@@ -27,7 +21,7 @@ namespace {
     }
 
     // Depth first, in child order: the order the template lists its controls in.
-    void walk(QWidget* parent, int idd, const QString& iniPath)
+    void walk(QWidget* parent, int idd, const LangTableSnapshot& table)
     {
         for (QObject* child : parent->children()) {
             auto* w = qobject_cast<QWidget*>(child);
@@ -35,13 +29,13 @@ namespace {
                 continue;
             const int id = ctrlId(w);
             if (id >= 0) {
-                QString value = readString(iniPath, QStringLiteral("IDD%1_%2").arg(idd).arg(id & 0xFFFF));
+                QString value = table.dialogText(QStringLiteral("IDD%1_%2").arg(idd).arg(id & 0xFFFF));
                 if (!value.isEmpty()) {
                     value.replace(kLangLineBreak, QStringLiteral("\n"));
                     setControlText(w, value);
                 }
             }
-            walk(w, idd, iniPath);
+            walk(w, idd, table);
         }
     }
 
@@ -51,11 +45,19 @@ void SetDialogLanguage(QWidget* dlg, int idd, const QString& iniPath)
 {
     if (!dlg)
         return;
+    // One reading of the file for the whole dialog, not one per label.
+    SetDialogLanguage(dlg, idd, LangTableSnapshot(iniPath));
+}
+
+void SetDialogLanguage(QWidget* dlg, int idd, const LangTableSnapshot& table)
+{
+    if (!dlg)
+        return;
     // The caption keeps the token as it stands.
-    const QString title = readString(iniPath, QStringLiteral("IDD%1_Title").arg(idd));
+    const QString title = table.dialogText(QStringLiteral("IDD%1_Title").arg(idd));
     if (!title.isEmpty())
         dlg->setWindowTitle(title);
-    walk(dlg, idd, iniPath);
+    walk(dlg, idd, table);
 }
 
 }

@@ -39,14 +39,20 @@ bool ExtractIniResource(uint16_t id, const QString& path)
     return true;
 }
 
-QString LoadLangString(int n, const QString& iniPath)
+QString LoadLangString(int n, const QString& iniPath) { return LangTableSnapshot(iniPath).message(n); }
+
+QString LangTableSnapshot::message(int n) const
 {
-    QString value = ProfileFile::getString(
-        iniPath, QStringLiteral("MSG"), QStringLiteral("MSG_%1").arg(n), QString(), kLangBufferSize);
+    QString value = m_file.getString(QStringLiteral("MSG"), QStringLiteral("MSG_%1").arg(n), QString(), kLangBufferSize);
     if (value.isEmpty())
         return QString();
     value.replace(kLangLineBreak, QStringLiteral("\n"));
     return value;
+}
+
+QString LangTableSnapshot::dialogText(const QString& key) const
+{
+    return m_file.getString(QStringLiteral("String"), key, QString(), kLangBufferSize);
 }
 
 bool IsFileOpenable(const QString& path)

@@ -1,8 +1,11 @@
 #pragma once
 // The two language tables ("Language_Ch.ini", "Language_Eng.ini") carried as resources and
 // written beside the program, and the lookups every dialog and message goes through.
-// Nothing is cached: each lookup reads the active file anew.
+// Nothing is kept between lookups: each reads the active file anew; a series of lookups made
+// at one time (a dialog's labels, a list's items) reads it once.
 #include "TextFormat.h"
+
+#include "ProfileFile.h"
 
 #include <QString>
 #include <cstdint>
@@ -24,10 +27,26 @@ int uiLanguageId();
 
 // MSG_n of section "MSG" with every "#换行符#" made a line break; empty when missing.
 QString LoadLangString(int n, const QString& iniPath);
+// The table as it is at construction, for a series of lookups.
+class LangTableSnapshot {
+public:
+    explicit LangTableSnapshot(const QString& iniPath) : m_file(iniPath) {}
+    // As LoadLangString.
+    QString message(int n) const;
+    // The raw value of key in section "String" (dialog texts), empty when missing.
+    QString dialogText(const QString& key) const;
+    // The other snapshot read the same file with the same contents.
+    bool sameTable(const LangTableSnapshot& other) const { return m_file.sameReading(other.m_file); }
+
+private:
+    ProfileFile::Snapshot m_file;
+};
 // Caption from "IDD<idd>_Title" (token kept), and the text of every descendant control that
 // carries a ctrlId from "IDD<idd>_<id>" (token made a line break). Controls without a value
 // keep their texts. In the widgets target xoq_common_ui.
 void SetDialogLanguage(QWidget* dlg, int idd, const QString& iniPath);
+// The same from a table already read.
+void SetDialogLanguage(QWidget* dlg, int idd, const LangTableSnapshot& table);
 
 // True when the file can be opened for reading (it is closed again at once).
 bool IsFileOpenable(const QString& path);

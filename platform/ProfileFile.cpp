@@ -86,9 +86,15 @@ qsizetype findSection(const QStringList& lines, const QString& section)
     return -1;
 }
 
+}
+
 // Section and key, case-folded and joined by a NUL, to the raw value: the first key of the
 // first section of each name, as a scan from the top finds them.
-using Index = QHash<QString, QString>;
+struct ProfileIndex : QHash<QString, QString> {};
+
+namespace {
+
+using Index = ProfileIndex;
 
 QString indexKey(const QString& section, const QString& key)
 {
@@ -144,9 +150,8 @@ std::shared_ptr<const Index> cachedIndex(const QString& path)
     return index;
 }
 
-bool lookUp(const QString& path, const QString& section, const QString& key, QString* value)
+bool lookUp(const Index* index, const QString& section, const QString& key, QString* value)
 {
-    const std::shared_ptr<const Index> index = cachedIndex(path);
     if (!index)
         return false;
     const auto it = index->constFind(indexKey(section, key));
@@ -166,22 +171,34 @@ QString cleanValue(QString v)
 
 }
 
-QString ProfileFile::getString(const QString& path, const QString& section, const QString& key,
-                               const QString& def, int bufferSize)
+ProfileFile::Snapshot::Snapshot(const QString& path) : m_index(cachedIndex(path)) {}
+
+ProfileFile::Snapshot::~Snapshot() = default;
+
+QString ProfileFile::Snapshot::getString(const QString& section, const QString& key, const QString& def,
+                                         int bufferSize) const
 {
     if (bufferSize <= 0)
         return QString();
     QString v;
-    v = lookUp(path, section, key, &v) ? cleanValue(v) : def;
+    v = lookUp(m_index.get(), section, key, &v) ? cleanValue(v) : def;
     if (v.size() > bufferSize - 1)
         v.truncate(bufferSize - 1);
     return v;
 }
 
+QString ProfileFile::getString(const QString& path, const QString& section, const QString& key,
+                               const QString& def, int bufferSize)
+{
+    if (bufferSize <= 0)
+        return QString();
+    return Snapshot(path).getString(section, key, def, bufferSize);
+}
+
 int ProfileFile::getInt(const QString& path, const QString& section, const QString& key, int def)
 {
     QString v;
-    if (!lookUp(path, section, key, &v))
+    if (!lookUp(cachedIndex(path).get(), section, key, &v))
         return def;
     v = cleanValue(v);
     qsizetype i = 0;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -376,8 +377,14 @@ void CDsp::WaveletSmooth(double scale, int mode, int n, double* x)
     if (mode != 1 || !x || n <= 0)
         return;
     constexpr int kTaps = 255;
-    double kernel[kTaps];
-    MexicanHatKernel(scale, 1, 0.05, kTaps, kernel, nullptr);
+    // A step command smooths every channel with the same scale: the kernel of the last
+    // scale is kept (a NaN scale never matches and is made anew).
+    thread_local double lastScale = std::numeric_limits<double>::quiet_NaN();
+    thread_local double kernel[kTaps];
+    if (!(scale == lastScale)) {
+        MexicanHatKernel(scale, 1, 0.05, kTaps, kernel, nullptr);
+        lastScale = scale;
+    }
     MirrorConvolve(n, x, kTaps, kernel);
 }
 

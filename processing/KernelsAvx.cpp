@@ -1,3 +1,7 @@
+#ifndef __AVX__
+#error "KernelsAvx.cpp needs AVX enabled"
+#endif
+
 #define XOQ_KERNEL_BYTES 32
 #include "KernelsImpl.h"
 

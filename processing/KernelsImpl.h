@@ -31,10 +31,18 @@ inline void store(double* p, vd v) { __builtin_memcpy(p, &v, VB); }
 
 inline vd splat(double x)
 {
+    // GCC turns the lane loop into one masked broadcast per lane at 64 bytes, eight extra
+    // instructions for every tap of the convolutions.
+#if XOQ_KERNEL_BYTES == 64
+    return (vd)_mm512_set1_pd(x);
+#elif XOQ_KERNEL_BYTES == 32
+    return (vd)_mm256_set1_pd(x);
+#else
     vd v;
     for (int i = 0; i < D; ++i)
         v[i] = x;
     return v;
+#endif
 }
 
 #if defined(__clang__)

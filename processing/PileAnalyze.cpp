@@ -12,29 +12,38 @@ namespace {
 
 bool skipWave(const CPileData& w) { return w.m_nExcluded < 0 || w.usableSamples() < 1; }
 
-// The largest magnitude as CPileData::FindMax with absolute values finds it (a scan from 0.0
-// that takes only strictly larger values, so NaN never wins), in eight independent runs so
-// the compiler can keep them in vector registers; the largest of the runs is the same value.
-float largestMagnitude(const CPileData& w)
+// The largest magnitude of x[0..n) as CPileData::FindMax with absolute values finds it (a
+// scan from 0.0 that takes only strictly larger values, so NaN never wins), in sixteen
+// independent runs held in four vectors of the narrowest width every processor has; the
+// largest of the runs is the same value. Written with vector types because the compiler
+// keeps a loop over an array of runs scalar; "a > m ? a : m" is one max instruction.
+float largestMagnitude(const float* x, int n)
 {
-    const int n = w.usableSamples();
-    const float* x = w.m_arrSamples.data();
-    float m[8] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    typedef float v4f __attribute__((vector_size(16)));
+    typedef int32_t v4i __attribute__((vector_size(16)));
+    constexpr int R = 4;  // vectors of runs, enough to hide the latency of the max
+    const v4i magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    v4f m[R] = {};  // the runs' largest values so far; all +0.0
     int i = 0;
-    for (; i + 8 <= n; i += 8)
-        for (int q = 0; q < 8; ++q) {
-            const float a = std::fabs(x[i + q]);
-            m[q] = a > m[q] ? a : m[q];
+    for (; i + 4 * R <= n; i += 4 * R)
+        for (int r = 0; r < R; ++r) {
+            v4i bits;
+            __builtin_memcpy(&bits, x + i + 4 * r, sizeof bits);
+            const v4f a = (v4f)(bits & magnitude);  // fabs: the sign bit cleared
+            m[r] = a > m[r] ? a : m[r];
         }
+    float best = 0.0f;
+    for (int r = 0; r < R; ++r)
+        for (int q = 0; q < 4; ++q)
+            best = m[r][q] > best ? m[r][q] : best;
     for (; i < n; ++i) {
         const float a = std::fabs(x[i]);
-        m[0] = a > m[0] ? a : m[0];
+        best = a > best ? a : best;
     }
-    float best = 0.0f;
-    for (float v : m)
-        best = v > best ? v : best;
     return best;
 }
+
+float largestMagnitude(const CPileData& w) { return largestMagnitude(w.m_arrSamples.data(), w.usableSamples()); }
 
 // Keeps the drawn height: the display factor follows the change of the largest magnitude.
 void rescale(CPileData& w, float before)
@@ -502,11 +511,7 @@ void CPileAnalyze::FindPileHead(CPileData& wave)
     if (half <= 0)
         return;
     const float* x = wave.m_arrSamples.data();
-    float largest = 0.0f;
-    for (int i = 0; i < half; ++i)
-        if (std::fabs(x[i]) > largest)
-            largest = std::fabs(x[i]);
-    const float threshold = largest / 10;
+    const float threshold = largestMagnitude(x, half) / 10;
     int h = FindFirstLobe(x, threshold, 0, int16_t(half));
     if (h <= 0)
         h = std::abs(int(m_pHeader->m_nDelayPoints));

@@ -56,6 +56,7 @@ void CQevPileInfo::SortFlaws()
 
 void CQevPileInfo::GetFlawDescription(int16_t decimals, const QString& langIni)
 {
+    const LangTableSnapshot table(langIni);  // one reading of the file for every defect
     const QString depthFormat = FormatC("%%-.%dfm", {int(decimals)});
     const QByteArray depthFormatBytes = depthFormat.toUtf8();
     QString sentence;
@@ -64,15 +65,15 @@ void CQevPileInfo::GetFlawDescription(int16_t decimals, const QString& langIni)
         const CFlaw& f = m_Flaws[i];
         // A name outside its set stays empty rather than borrowing a neighbouring message.
         const QString severity =
-            f.m_nSeverity >= 0 && f.m_nSeverity <= 2 ? LoadLangString(152 + f.m_nSeverity, langIni) : QString();
-        const QString type = f.m_nType >= 0 && f.m_nType <= 6 ? LoadLangString(155 + f.m_nType, langIni) : QString();
+            f.m_nSeverity >= 0 && f.m_nSeverity <= 2 ? table.message(152 + f.m_nSeverity) : QString();
+        const QString type = f.m_nType >= 0 && f.m_nType <= 6 ? table.message(155 + f.m_nType) : QString();
         const QString depth = FormatC(depthFormatBytes.constData(), {ConvertByVelocity(f.m_fPosition, 0)});
-        sentence += FormatLang(LoadLangString(i == 0 ? 136 : 137, langIni), {depth, severity, type});
+        sentence += FormatLang(table.message(i == 0 ? 136 : 137), {depth, severity, type});
     }
     if (sentence.size() > 100)
         sentence.truncate(99);
     if (m_nFlawCount < 1)
-        sentence = LoadLangString(138, langIni);
+        sentence = table.message(138);
     SetField(m_szEvaluation, sentence);
 }
 

@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QVector>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace xoq {
@@ -292,11 +293,17 @@ void CDrawDC::FillRect(const CDrawRect& rc, const CDrawBrush& brush)
 QPainterPath CDrawDC::Path() const
 {
     QPainterPath p;
+    p.reserve(int(std::min<size_t>(m_path.size(), INT_MAX)));
+    const PathPoint* last = nullptr;
     for (const PathPoint& pt : m_path) {
-        if (pt.move)
+        if (pt.move) {
             p.moveTo(pt.x, pt.y);
-        else
+        } else if (!last || pt.x != last->x || pt.y != last->y) {
+            // The painter path drops a line to the point it stands on itself; a curve has
+            // several samples per pixel, and the calls cost more than the drawing.
             p.lineTo(pt.x, pt.y);
+        }
+        last = &pt;
     }
     return p;
 }

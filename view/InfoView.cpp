@@ -70,7 +70,7 @@ QString CInfoView::LangIni() const { return ActiveLanguageIni(); }
 
 void CInfoView::Message(int n) const { prompt().message(LoadLangString(n, LangIni()), Prompt::Icon::Warning); }
 
-QWidget* CInfoView::Control(int id) const { return findControl(m_pForm, id); }
+QWidget* CInfoView::Control(int id) const { return m_pControls->find(id); }
 
 void CInfoView::EnableControl(int id, bool on) const
 {
@@ -80,14 +80,13 @@ void CInfoView::EnableControl(int id, bool on) const
 
 // --- The form's lists.
 
-void CInfoView::FillCombos()
+void CInfoView::FillCombos(const LangTableSnapshot& table)
 {
     const infoview::ExchangeScope scope(m_bExchanging);
-    const QString ini = LangIni();
-    auto fill = [&ini](QComboBox* c, std::initializer_list<int> messages) {
+    auto fill = [&table](QComboBox* c, std::initializer_list<int> messages) {
         c->clear();
         for (int n : messages)
-            c->addItem(LoadLangString(n, ini));
+            c->addItem(table.message(n));
     };
     fill(m_pPileType, {0, 1, 2, 3, 4, 5, 6, 124});
     fill(m_pIntegrityClass, {148, 149, 150, 151});
@@ -203,9 +202,16 @@ void CInfoView::OnInitialUpdate()
 
 void CInfoView::OnUpdate(CDocView*, intptr_t)
 {
-    const QString ini = LangIni();
-    SetDialogLanguage(m_pForm, IDD, ini);
-    FillCombos();
+    // The labels, the lists and the length caption from one reading of the language file.
+    const LangTableSnapshot table(LangIni());
+    // Nothing but this writes the form's labels (the two that the exchange writes, the length
+    // caption and the GPS line, it writes again at every update): when the table is as it was
+    // at the last update, they show its texts already.
+    if (!m_pLabelsTable || !m_pLabelsTable->sameTable(table)) {
+        SetDialogLanguage(m_pForm, IDD, table);
+        m_pLabelsTable = std::make_unique<LangTableSnapshot>(table);
+    }
+    FillCombos(table);
     m_pDoc = GetXoqDoc();
     if (!m_pDoc)
         return;
@@ -214,7 +220,7 @@ void CInfoView::OnUpdate(CDocView*, intptr_t)
                   m_pDoc->m_nCurChannel < int(pile.m_arrProcessed.size()))
                      ? m_pDoc->m_nCurChannel
                      : -1;
-    m_strLengthLabel = LoadLangString(m_pDoc->m_Settings.m_bShowGivenLength ? 68 : 67, ini);
+    m_strLengthLabel = table.message(m_pDoc->m_Settings.m_bShowGivenLength ? 68 : 67);
     FillFromPile();
     update();
 }

@@ -4,6 +4,8 @@
 // edits the saved processing parameters and has every channel processed again from its raw
 // wave. The pane follows the document: every update refills it from the header.
 #include "app/View.h"
+#include "common/LangTable.h"
+#include "platform/CtrlId.h"
 #include "processing/PileAnalyze.h"
 
 #include <QDate>
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -213,7 +216,7 @@ private:
     void BuildGpsLine();
     void LayOutForm(QGroupBox* pile, QGroupBox* processing);
     void ConnectForm();
-    void FillCombos();
+    void FillCombos(const LangTableSnapshot& table);
     void FillProcessing();
     void BindEngine();
     void SetSpinRanges();
@@ -239,6 +242,10 @@ private:
 
     QScrollArea* m_pScroll = nullptr;
     QWidget* m_pForm = nullptr;
+    // Every update enables the processing controls by id.
+    std::unique_ptr<ControlIndex> m_pControls;
+    // The language table the labels were last set from.
+    std::unique_ptr<LangTableSnapshot> m_pLabelsTable;
     QLineEdit* m_pProjectName = nullptr;
     QLineEdit* m_pPileNo = nullptr;
     QDateEdit* m_pPourDate = nullptr;

@@ -141,32 +141,32 @@ void CInfoView::FillGps()
         m_strGps.clear();
         return;
     }
-    const QString ini = LangIni();
+    const LangTableSnapshot table(LangIni());
     const GpsBlock g = readGps(h.m_Gps);
     SystemTime t = SystemTimeToLocal(g.time);
     if (g.valid == 0)
         t = SystemTime{};
     const QString timeText =
-        FormatLang(LoadLangString(284, ini), {int(t.wYear), int(t.wMonth), int(t.wDay), int(t.wHour), int(t.wMinute),
+        FormatLang(table.message(284), {int(t.wYear), int(t.wMonth), int(t.wDay), int(t.wHour), int(t.wMinute),
                                               int(t.wSecond)});
     const QString coords = FormatC("%.8f%c, %.8f%c", {g.latitude, shownLetter(g.latLetter), g.longitude,
                                                       shownLetter(g.lonLetter)});
     const Dms lat = toDms(g.latitude);
     const Dms lon = toDms(g.longitude);
-    const QString latWord = g.latLetter == 'N' ? LoadLangString(285, ini)
-                            : g.latLetter == 'S' ? LoadLangString(286, ini)
+    const QString latWord = g.latLetter == 'N' ? table.message(285)
+                            : g.latLetter == 'S' ? table.message(286)
                                                  : QString();
-    const QString lonWord = g.lonLetter == 'E' ? LoadLangString(287, ini)
-                            : g.lonLetter == 'W' ? LoadLangString(288, ini)
+    const QString lonWord = g.lonLetter == 'E' ? table.message(287)
+                            : g.lonLetter == 'W' ? table.message(288)
                                                  : QString();
-    const QString position = FormatLang(LoadLangString(289, ini), {coords, latWord, lat.degrees, lat.minutes, lat.seconds,
+    const QString position = FormatLang(table.message(289), {coords, latWord, lat.degrees, lat.minutes, lat.seconds,
                                                                    lonWord, lon.degrees, lon.minutes, lon.seconds});
     if (g.valid != 0) {
         m_pViewMap->show();
-        m_strGps = FormatLang(LoadLangString(290, ini), {timeText, position});
+        m_strGps = FormatLang(table.message(290), {timeText, position});
     } else {
         m_pViewMap->hide();
-        m_strGps = FormatLang(LoadLangString(291, ini), {timeText, position});
+        m_strGps = FormatLang(table.message(291), {timeText, position});
     }
 }
 

@@ -66,7 +66,7 @@ public:
 
 private:
     CListEditView* m_pList;
-    int m_nColumn;
+    [[maybe_unused]] int m_nColumn;
     std::vector<CSortItem> m_items;
 };
 

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace xoq {
 
@@ -308,26 +309,48 @@ void CXoqView::paintEvent(QPaintEvent*)
         painter.drawImage(0, 0, m_imgCache);
         return;
     }
-    QImage frame = m_imgCache;
-    DrawCursorLine(frame);
+    painter.drawImage(0, 0, m_imgCache);
+    // The overlays change a few lines of pixels: only those lines of the picture are copied
+    // and drawn again with them, not the whole picture. Every strip gets every overlay, so
+    // where strips meet they hold the same pixels.
+    const QPoint s = GetScrollPosition();
     const bool selecting = m_pDoc->m_bZoomArea && m_bButtonDown;
-    if ((m_bRegionShown || selecting) && m_pDoc->m_nSpectrumKind == 0)
-        DrawRegionRect(frame, m_rcRegion.left, m_rcRegion.top, m_rcRegion.right, m_rcRegion.bottom);
-    painter.drawImage(0, 0, frame);
+    const bool region = (m_bRegionShown || selecting) && m_pDoc->m_nSpectrumKind == 0;
+    std::vector<QRect> strips;
+    strips.push_back(QRect(QPoint(m_ptCursor.x(), m_rcCurBand.top), QPoint(m_ptCursor.x(), m_rcCurBand.bottom)));
+    if (region) {
+        const QRect r = QRect(QPoint(m_rcRegion.left, m_rcRegion.top), QPoint(m_rcRegion.right, m_rcRegion.bottom))
+                            .normalized();
+        strips.push_back(QRect(r.topLeft(), r.topRight()));
+        strips.push_back(QRect(r.bottomLeft(), r.bottomRight()));
+        strips.push_back(QRect(r.topLeft(), r.bottomLeft()));
+        strips.push_back(QRect(r.topRight(), r.bottomRight()));
+    }
+    const QRect picture(QPoint(0, 0), m_imgCache.size());
+    for (const QRect& line : strips) {
+        const QRect strip = line.translated(-s) & picture;
+        if (strip.isEmpty())
+            continue;
+        QImage part = m_imgCache.copy(strip);
+        DrawCursorLine(part, strip.topLeft());
+        if (region)
+            DrawRegionRect(part, m_rcRegion.left, m_rcRegion.top, m_rcRegion.right, m_rcRegion.bottom, strip.topLeft());
+        painter.drawImage(strip.topLeft(), part);
+    }
 }
 
-void CXoqView::DrawCursorLine(QImage& frame) const
+void CXoqView::DrawCursorLine(QImage& frame, const QPoint& origin) const
 {
-    const QPoint s = GetScrollPosition();
+    const QPoint s = GetScrollPosition() + origin;
     const int x = m_ptCursor.x() - s.x();
     xorLine(frame, x, m_rcCurBand.top - s.y(), x, m_rcCurBand.bottom - s.y(), kXorWhite);
 }
 
-void CXoqView::DrawRegionRect(QImage& frame, int x1, int y1, int x2, int y2) const
+void CXoqView::DrawRegionRect(QImage& frame, int x1, int y1, int x2, int y2, const QPoint& origin) const
 {
     if (!m_pDoc || (x1 == x2 && y1 == y2))
         return;
-    const QPoint s = GetScrollPosition();
+    const QPoint s = GetScrollPosition() + origin;
     x1 -= s.x();
     x2 -= s.x();
     y1 -= s.y();

@@ -58,9 +58,10 @@ public:
     bool OnDraw(CDrawDC& dc);
     void UpdateLayout();
     void UpdateDrawer();
-    // The XOR overlays, on a picture of the client area at the current scroll position.
-    void DrawCursorLine(QImage& frame) const;
-    void DrawRegionRect(QImage& frame, int x1, int y1, int x2, int y2) const;
+    // The XOR overlays, on a picture of the client area at the current scroll position whose
+    // top left corner lies at origin in the client area.
+    void DrawCursorLine(QImage& frame, const QPoint& origin = QPoint()) const;
+    void DrawRegionRect(QImage& frame, int x1, int y1, int x2, int y2, const QPoint& origin = QPoint()) const;
     // kind 0 samples per pixel across, 1 amplitude per pixel up, 2 spectrum lines per pixel.
     float PixelScale(const CDrawRect& rect, const CPileData* wave, int kind) const;
     void PlaceCursor(int x, int y, int keepChannel);

@@ -56,7 +56,7 @@ void CXoqView::RegisterProcessingCommands()
     add(ID_MACRO_SETTINGS, &CXoqView::OnMacroSettings, nonPit);
     add(ID_BATCH_BY_MACRO, &CXoqView::OnBatchByMacro,
         [this, nonPit] { return nonPit() && m_pSettings && m_pSettings->m_bMacroOn > 0; });
-    auto amplify = [this, stepMode, header] { return stepMode() && header().m_nAmpType != 2; };
+    auto amplify = [stepMode, header] { return stepMode() && header().m_nAmpType != 2; };
     add(ID_AMP_INCREASE, &CXoqView::OnAmplificationIncrease, amplify);
     add(ID_AMP_DECREASE, &CXoqView::OnAmplificationDecrease, amplify);
     add(ID_WAVELET_INCREASE, &CXoqView::OnWaveletIncrease, stepMode);

@@ -1,4 +1,5 @@
 #include "CtrlId.h"
+#include "FileOpenCounter.h"
 #include "LangTable.h"
 #include "LangTableSupport.h"
 #include "QtPrint.h"
@@ -97,6 +98,20 @@ TEST_F(SetDialogLanguageTest, LongValueIsCutTo999Characters)
 {
     SetDialogLanguage(&dlg, 146, path);
     EXPECT_EQ(longLabel->text(), QString(999, u'z'));
+}
+
+TEST_F(SetDialogLanguageTest, ReadsTheFileOnceForTheWholeDialog)
+{
+    // The caption and seven labels: one reading, not one per text; the next call reads anew.
+    xoqtest::FileOpenCounter counter(path);
+    ASSERT_TRUE(counter.watching());
+    SetDialogLanguage(&dlg, 146, path);
+    EXPECT_EQ(counter.opens(), 1);
+    ASSERT_TRUE(xoqtest::writeLangFile(path, {"[String]", "IDD146_1=Accept"}));
+    counter.opens();
+    SetDialogLanguage(&dlg, 146, path);
+    EXPECT_EQ(counter.opens(), 1);
+    EXPECT_EQ(ok->text(), "Accept");
 }
 
 TEST_F(SetDialogLanguageTest, DialogWithoutKeysOrFileKeepsEverything)

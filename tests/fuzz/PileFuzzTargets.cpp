@@ -13,9 +13,7 @@
 
 namespace xoqfuzz {
 
-namespace {
-
-void checkInvariants(const xoq::CQevFile& f)
+void checkPileInvariants(const xoq::CQevFile& f)
 {
     require(f.m_nWaves >= 0);
     require(size_t(f.m_nWaves) == f.m_arrRaw.size());
@@ -29,20 +27,21 @@ void checkInvariants(const xoq::CQevFile& f)
         }
 }
 
-// Loads the bytes into f with the reader of the kind; false (f empty) when the load failed.
-bool load(xoq::CQevFile& f, const QByteArray& bytes, int kind)
+bool loadPile(xoq::CQevFile& f, const QByteArray& bytes, int kind)
 {
     f.m_nKind = kind == 2 ? xoq::KindPteFile : xoq::KindPileFile;
     try {
         withLoad(bytes, [&f](xoq::Archive& ar) { f.Serialize(ar); });
     } catch (const xoq::ArchiveError&) {
-        checkInvariants(f);  // a failed load leaves the empty pile as it was
+        checkPileInvariants(f);  // a failed load leaves the empty pile as it was
         require(f.m_nWaves == 0);
         return false;
     }
-    checkInvariants(f);
+    checkPileInvariants(f);
     return true;
 }
+
+namespace {
 
 // The messages the export uses, taken from the program's own table into a small file once:
 // each lookup reads the whole file, and the full table is mostly dialog texts.
@@ -80,15 +79,15 @@ QString exportTable(bool chinese)
 void runPileFile(const uint8_t* data, size_t size, int kind)
 {
     xoq::CQevFile f;
-    if (!load(f, inputBytes(data, size), kind))
+    if (!loadPile(f, inputBytes(data, size), kind))
         return;
 
     // What the document does next: tidy, store, read the stored file back.
     f.CompactWaves();
-    checkInvariants(f);
+    checkPileInvariants(f);
     const QByteArray written = stored([&f](xoq::Archive& ar) { f.Serialize(ar); });
     xoq::CQevFile again;
-    require(load(again, written, 1));
+    require(loadPile(again, written, 1));
     require(again.m_nWaves == f.m_nWaves);
 }
 
@@ -98,7 +97,7 @@ void runPileExport(const uint8_t* data, size_t size)
         return;
     const uint8_t choice = data[0];
     xoq::CQevFile f;
-    if (!load(f, inputBytes(data + 1, size - 1), (choice & 1) ? 2 : 1))
+    if (!loadPile(f, inputBytes(data + 1, size - 1), (choice & 1) ? 2 : 1))
         return;
     f.CompactWaves();
     // Every wave of a small pile, else the current one: both forms of the export; more waves

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzzers from the documented byte layouts."""
+import math
 import os
 import struct
 
@@ -11,12 +12,17 @@ def text(b, width):
     return b[:width].ljust(width, b"\0")
 
 
-def middle(flaw_count, blow):
+# The saved processing steps: integrate, smoothing points, filter kind, low and high cut-off,
+# amplification kind, factor and start, rotation, wavelet mode and factor, DC removal.
+STEPS = (1, 5, 2, 100.0, 1500.0, 0, 2.0, 1.0, 0, 0, 0.0, 0)
+
+
+def middle(flaw_count, blow, samples=4, interval=20.0, sensor=1, steps=STEPS):
     # pile type .. defect count (114 bytes)
-    return (struct.pack("<hhfhhfhhhfh", 0, 800, 12.0, 3800, 4, 20.0, 0, 1, 1, 1.0, 1)
+    return (struct.pack("<hhfhhfhhhfh", 0, 800, 12.0, 3800, samples, interval, 0, 1, sensor, 1.0, 1)
             + struct.pack("<hhhhhfhhh", 1, -2, blow, 0, 0, 1.0, 0, 0, 3700)
             + b"\0" * 8
-            + struct.pack("<hhhffhffhhfh", 1, 5, 2, 100.0, 1500.0, 0, 2.0, 1.0, 0, 0, 0.0, 0)
+            + struct.pack("<hhhffhffhhfh", *steps)
             + b"\0" * 12
             + struct.pack("<fhfh", 1.0, 1, 6.0, flaw_count))
 
@@ -25,14 +31,14 @@ def flaws(n):
     return b"".join(struct.pack("<hfh", i % 7, 1.0 + i, i % 3) for i in range(n))
 
 
-def header(version, blow=2, nflaws=2):
+def header(version, blow=2, nflaws=2, **processing):
     if version is None:
         marks = flaws(nflaws) + struct.pack("<hfh", -1, 0.0, 0) * (10 - nflaws)
         return (text(b"OLD", 10) + text(b"Proj", 10) + text(b"P1", 10) + text(DATE, 16)
-                + middle(nflaws, blow) + marks + struct.pack("<hh", 1, 30) + b"\0" * 16)
+                + middle(nflaws, blow, **processing) + marks + struct.pack("<hh", 1, 30) + b"\0" * 16)
     h = (text(version, 10) + text(b"Project", 50) + text(b"P-12", 20) + text(b"", 100)
          + struct.pack("<h", 1) + text(DATE, 16) + text(b"", 20) + text(DATE, 16)
-         + middle(nflaws, blow) + struct.pack("<hh", 1, 0) + flaws(nflaws)
+         + middle(nflaws, blow, **processing) + struct.pack("<hh", 1, 0) + flaws(nflaws)
          + struct.pack("<hh", 1, 30) + b"\0" * 16)
     if version == b"K4WV3.00":
         h += struct.pack("<hhhh", 10, 20, 30, 0) + b"\0" * 64 + b"\0" * 100
@@ -52,15 +58,38 @@ def wave(a, processed, samples, fft=8):
     return w
 
 
-def pile_file(version, a):
-    samples = [0.0, 1.0, -1.0, 0.5]
-    body = header(version)
+def pile_file(version, a, values=(0.0, 1.0, -1.0, 0.5), **processing):
+    body = header(version, **processing)
     if a >= 1:
         body += struct.pack("<h", 2)
     for processed in (False, True):
         for _ in range(2):
-            body += wave(a, processed, samples)
+            body += wave(a, processed, values)
     return body
+
+
+# A blow as the board records it: the head pulse, the toe echo and a little ripple.
+def blow(n, echo=0.3):
+    def pulse(i, at):
+        return math.sin(math.pi * (i - at) / 20.0) if at <= i <= at + 20 else 0.0
+    return [pulse(i, 90) + echo * pulse(i, 400) + 0.002 * math.sin(i * 1.7) for i in range(n)]
+
+
+# The processing seeds: the choice byte, then a pile of two 600-sample blows whose header
+# switches the steps on in different ways.
+def process_inputs():
+    def pile(choice, interval=20.0, sensor=2, steps=STEPS, samples=None):
+        s = blow(600) if samples is None else samples
+        return bytes([choice]) + pile_file(b"K4WV3.00", 3, s, samples=len(s), interval=interval, sensor=sensor,
+                                           steps=steps)
+    return {
+        "every-step.bin": pile(0x00, steps=(1, 5, 2, 100.0, 1500.0, 0, 3.0, 1.0, 5, 1, 1.5, 1)),
+        "velocity-lowpass-full-scale.bin": pile(0x0A, sensor=1, steps=(0, 0, 0, 0.0, 2000.0, 2, 1.0, 0.0, 0, 1, 0.5, 1)),
+        "highpass-linear.bin": pile(0x14, steps=(1, 9, 1, 50.0, 0.0, 1, 4.0, 2.0, -10, 1, 8.0, 0)),
+        "no-interval.bin": pile(0x06, interval=0.0, steps=(1, 5, 2, 100.0, 1500.0, 0, 3.0, 1.0, 5, 1, 1.5, 1)),
+        "four-samples.bin": pile(0x18, samples=[0.0, 1.0, -1.0, 0.5]),
+        "tagged.bin": b"\x01" + pte_per_block(),
+    }
 
 
 def rec(tag, payload, length=None):
@@ -195,7 +224,7 @@ def write(kind, name, data):
 
 
 def main():
-    kinds = ("qev", "pte", "export", "pit", "prnpara", "registry", "profile", "news", "sortlist")
+    kinds = ("qev", "pte", "export", "process", "pit", "prnpara", "registry", "profile", "news", "sortlist")
     for kind in kinds:
         os.makedirs(os.path.join(HERE, "corpus", kind), exist_ok=True)
     write("qev", "v3.qev", pile_file(b"K4WV3.00", 3))
@@ -223,7 +252,7 @@ def main():
     write("prnpara", "bad-id.prn", print_block([3, 25]))
     write("prnpara", "bad-count.prn", print_block([], count=26))
 
-    for kind, inputs in (("registry", registry_inputs()), ("profile", profile_inputs()),
+    for kind, inputs in (("process", process_inputs()), ("registry", registry_inputs()), ("profile", profile_inputs()),
                          ("news", news_inputs()), ("sortlist", sortlist_inputs())):
         for name, data in inputs.items():
             write(kind, name, data)

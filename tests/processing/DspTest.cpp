@@ -334,15 +334,18 @@ TEST(MirrorConvolve, FirstSampleReadsTheMagnitudeIndex)
 
 TEST(WaveletSmooth, IsTheMirrorConvolutionWithTheKernel)
 {
-    for (int n : {1024, 60}) {
-        std::vector<double> x = testSignal(n, 11);
-        std::vector<double> k(255);
-        CDsp::MexicanHatKernel(1.5, 1, 0.05, 255, k.data(), nullptr);
-        const std::vector<double> ref = mirrorConvolution(x, k);
-        CDsp::WaveletSmooth(1.5, 1, n, x.data());
-        for (int i = 0; i < n; ++i) {
-            ASSERT_TRUE(std::isfinite(x[size_t(i)]));
-            ASSERT_NEAR(x[size_t(i)], ref[size_t(i)], 1e-10) << n << " " << i;
+    // Scales one after another, as step commands change them: each smoothing has its own.
+    for (double scale : {1.5, 0.5, 1.5, 20.0, 8.0, 1.5}) {
+        for (int n : {1024, 60}) {
+            std::vector<double> x = testSignal(n, 11);
+            std::vector<double> k(255);
+            CDsp::MexicanHatKernel(scale, 1, 0.05, 255, k.data(), nullptr);
+            const std::vector<double> ref = mirrorConvolution(x, k);
+            CDsp::WaveletSmooth(scale, 1, n, x.data());
+            for (int i = 0; i < n; ++i) {
+                ASSERT_TRUE(std::isfinite(x[size_t(i)]));
+                ASSERT_NEAR(x[size_t(i)], ref[size_t(i)], 1e-10) << scale << " " << n << " " << i;
+            }
         }
     }
 }

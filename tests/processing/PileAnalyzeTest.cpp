@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <vector>
 
 using namespace xoq;
@@ -101,6 +102,36 @@ TEST(Restore, KeepsCursorsAndDisplayStateButTakesTheRawWavesMarks)
     // Before: 4 x the raw peak; after: the raw peak / 2. The drawn height is kept.
     const float rawPeak = maxAbs(p.raw(1).m_arrSamples);
     EXPECT_FLOAT_EQ(w.m_fDisplayFactor, 2.0f * (4 * rawPeak) / (rawPeak / 2));
+}
+
+TEST(Restore, TheDrawnHeightTakesTheLargestMagnitudeWhereverItLies)
+{
+    // The processed wave's largest magnitude, against a restored wave of ones: the display
+    // factor 1 becomes that magnitude. Lengths around the scan's blocks of 16 values, the peak
+    // at the start, inside and in the last values; NaNs never win, -0.0 counts as 0.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int n : {1, 7, 15, 16, 17, 31, 33, 100}) {
+        for (int at : {0, n / 2, n - 1}) {
+            for (float peak : {-7.5f, 7.5f, -0.0f}) {
+                Pile p(1, n);
+                CPileData& w = p.wave(0);
+                for (int i = 0; i < n; ++i)
+                    w.m_arrSamples[size_t(i)] = i % 3 == 1 ? nan : i % 3 == 2 ? -0.0f : -1e-3f * float(i % 5);
+                w.m_arrSamples[size_t(at)] = peak;
+                if (at + 1 < n)
+                    w.m_arrSamples[size_t(at + 1)] = nan;
+                w.m_fDisplayFactor = 1.0f;
+                p.raw(0).m_arrSamples.assign(size_t(n), 1.0f);
+                p.engine.RestoreChannel(0);
+                float expected = 0.0f;
+                for (int i = 0; i < n; ++i)
+                    if (i != at && i != at + 1 && i % 3 == 0)
+                        expected = std::max(expected, 1e-3f * float(i % 5));
+                expected = std::max(expected, std::fabs(peak));
+                ASSERT_EQ(w.m_fDisplayFactor, expected) << "n " << n << " peak " << peak << " at " << at;
+            }
+        }
+    }
 }
 
 TEST(Restore, ChannelsKeepOrClearTheParameters)

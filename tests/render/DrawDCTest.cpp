@@ -164,3 +164,42 @@ TEST_F(DrawDCPixels, HatchedBrushDrawsDiagonalsRisingToTheRight)
             }
     EXPECT_GT(rising, falling);
 }
+
+TEST(DrawDCPath, ThePathIsTheOneEveryStepWouldBuild)
+{
+    // The path bracket's figures as a painter path built step by step, repeats and all: a
+    // line to the point it stands on adds nothing, a move after a move replaces it.
+    struct Step {
+        bool move;
+        int x, y;
+    };
+    const std::vector<std::vector<Step>> cases = {
+        {{true, 3, 4}, {false, 3, 4}, {false, 3, 4}, {false, 9, 4}, {false, 9, 4}, {false, 9, 7}},
+        {{false, 0, 0}, {false, 0, 0}, {false, 5, 5}},
+        {{false, 2, 2}, {true, 5, 5}, {true, 5, 5}, {false, 5, 5}, {false, 6, 5}, {true, 6, 5}, {false, 6, 5}},
+        {{true, 1, 1}, {false, 2, 2}, {false, 1, 1}, {false, 1, 1}, {false, 2, 2}},
+        {{false, 2, 2}, {true, 5, 5}, {false, 2, 2}, {false, 2, 2}},
+    };
+    for (const std::vector<Step>& steps : cases) {
+        QImage img(20, 20, QImage::Format_RGB32);
+        QPainter p(&img);
+        CDrawDC dc(p);
+        QPainterPath expected;
+        QPoint cur;
+        dc.BeginPath();
+        for (const Step& s : steps) {
+            if (s.move) {
+                dc.MoveTo(s.x, s.y);
+                expected.moveTo(s.x, s.y);
+            } else {
+                if (cur == QPoint() && expected.elementCount() == 0)
+                    expected.moveTo(0, 0);  // the current point the bracket starts from
+                dc.LineTo(s.x, s.y);
+                expected.lineTo(s.x, s.y);
+            }
+            cur = QPoint(s.x, s.y);
+        }
+        dc.EndPath();
+        EXPECT_EQ(xoqtest::describePath(dc.Path()), xoqtest::describePath(expected));
+    }
+}

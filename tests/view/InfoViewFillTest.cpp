@@ -2,6 +2,8 @@
 // the labels and lists from the language table, the test-date repair and the enabling rules.
 #include "InfoViewFixture.h"
 
+#include "FileOpenCounter.h"
+#include "TestEnv.h"
 #include "common/Helpers.h"
 #include "platform/Archive.h"
 
@@ -112,6 +114,64 @@ TEST_F(InfoFixture, LabelsAndListsFollowTheLanguageTable)
     EXPECT_EQ(text(1316), QStringLiteral("给定桩长"));
     // The selection survives the refill of the lists.
     EXPECT_EQ(type->currentIndex(), header().m_nPileType);
+}
+
+TEST_F(InfoFixture, AnUpdateReadsTheLanguageFileOncePerPartNotOncePerText)
+{
+    // The labels, the four lists and the length caption, the defect sentence and the GPS line
+    // take some eighty texts; each part reads the table once.
+    const QString table = xoqtest::testHome() + QStringLiteral("/Language_Eng.ini");
+    QFile::remove(table);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/lang/1033/Language_Eng.ini"), table));
+    app.m_strLanguageIni = table;
+    CQevFile pile = xoqtest::makePile(3, 256);
+    pile.m_Header.m_nVersionCode = 2;
+    pile.m_Header.m_Flaws = {CFlaw{1, 2.0f, 0}, CFlaw{2, 3.0f, 1}, CFlaw{0, 4.0f, 2}};
+    pile.m_Header.m_nFlawCount = 3;
+    xoqtest::FileOpenCounter counter(table);
+    ASSERT_TRUE(counter.watching());
+    load(pile);
+    EXPECT_LE(counter.opens(), 3);
+    EXPECT_EQ(ctl<QGroupBox>(1337)->title(), QStringLiteral("Pile Information"));
+    EXPECT_EQ(combo(1014)->itemText(7), QStringLiteral("Other"));
+    EXPECT_FALSE(view->m_strGps.isEmpty());
+    EXPECT_FALSE(text(1020).isEmpty());
+}
+
+TEST_F(InfoFixture, LabelsFollowAnEditOfTheLanguageFileBetweenUpdates)
+{
+    // The same file, its text changed between two updates, and then changed back.
+    const QString table = xoqtest::testHome() + QStringLiteral("/Language_Edit.ini");
+    QFile::remove(table);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/lang/1033/Language_Eng.ini"), table));
+    QFile::setPermissions(table, QFile::ReadOwner | QFile::WriteOwner);
+    QFile f(table);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray original = f.readAll();
+    f.close();
+    const QString from = QStringLiteral("IDD151_1337=Pile Information");
+    const QByteArray wanted(reinterpret_cast<const char*>(from.utf16()), from.size() * 2);
+    ASSERT_GE(original.indexOf(wanted), 0);
+    const QString to = QStringLiteral("IDD151_1337=Pile Data       ");
+    QByteArray edited = original;
+    edited.replace(wanted, QByteArray(reinterpret_cast<const char*>(to.utf16()), to.size() * 2));
+    auto write = [&](const QByteArray& bytes) {
+        QFile out(table);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    };
+
+    app.m_strLanguageIni = table;
+    loadWaves();
+    EXPECT_EQ(ctl<QGroupBox>(1337)->title(), QStringLiteral("Pile Information"));
+    write(edited);
+    doc->UpdateAllViews(nullptr);
+    EXPECT_EQ(ctl<QGroupBox>(1337)->title(), QStringLiteral("Pile Data"));
+    doc->UpdateAllViews(nullptr);
+    EXPECT_EQ(ctl<QGroupBox>(1337)->title(), QStringLiteral("Pile Data"));
+    write(original);
+    doc->UpdateAllViews(nullptr);
+    EXPECT_EQ(ctl<QGroupBox>(1337)->title(), QStringLiteral("Pile Information"));
 }
 
 TEST_F(InfoFixture, TheProvidedPileLengthLabelFollowsTheOption)

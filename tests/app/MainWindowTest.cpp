@@ -3,7 +3,7 @@
 #include "View.h"
 #include "WaveViewEntry.h"
 #include "WindowFixture.h"
-#include "output/PrintSequence.h"
+#include "output/print/PrintSequence.h"
 #include "records/IniData.h"
 #include "view/XoqView.h"
 

@@ -7,9 +7,9 @@
 #include "TestEnv.h"
 #include "WordReportTestSupport.h"
 #include "ZipParts.h"
-#include "output/PageBitmaps.h"
-#include "output/WordReportChinese.h"
-#include "output/WordReportEnglish.h"
+#include "output/export/PageBitmaps.h"
+#include "output/reports/WordReportChinese.h"
+#include "output/reports/WordReportEnglish.h"
 
 #include <QDir>
 #include <QDirIterator>

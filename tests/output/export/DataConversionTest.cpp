@@ -2,7 +2,7 @@
 // records against a record built here from the layout, the round trip through all three
 // forms, and the refusals that must leave no file behind.
 #include "ByteWriter.h"
-#include "output/DataConversion.h"
+#include "output/export/DataConversion.h"
 #include "platform/FileIo.h"
 #include "platform/Prompt.h"
 #include "records/QevFile.h"

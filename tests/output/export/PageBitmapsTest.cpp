@@ -4,9 +4,8 @@
 #include "PrintTestSupport.h"
 #include "RecordingWordApp.h"
 #include "TestEnv.h"
-#include "output/BmpToWordDialog.h"
-#include "output/PageBitmaps.h"
-#include "output/WordReportChinese.h"
+#include "output/export/BmpToWordDialog.h"
+#include "output/export/PageBitmaps.h"
 #include "output/office/WordRoutines.h"
 #include "common/LangTable.h"
 #include "common/TextFormat.h"
@@ -16,7 +15,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtEndian>
 
 using namespace xoq;
@@ -332,20 +330,6 @@ TEST_F(PageBitmaps, TooLongAPageIsRefused)
     ASSERT_EQ(heights.size(), 2);
     EXPECT_LE(heights[0], 8192);
     EXPECT_GT(heights[1], 8192);
-}
-
-// The Chinese report's page pictures go by the same limit: one message, no page drawn.
-TEST_F(PageBitmaps, TooLongAPageDrawsNoReportPage)
-{
-    setCurrentPile(namedPile("A12", 1), QStringLiteral("A12.QEV"));
-    para().m_nPaper = 2;
-    para().m_nPaperWidth = 210;
-    para().m_nPaperHeight = 1200;
-    QTemporaryDir pages;
-    EXPECT_TRUE(DrawReportPages(job, pages.path()).isEmpty());
-    ASSERT_EQ(scripted.texts().size(), 1);
-    EXPECT_TRUE(scripted.texts()[0].contains(QStringLiteral("8192"))) << scripted.texts()[0].toStdString();
-    EXPECT_TRUE(filesIn(pages.path(), QStringLiteral("*.bmp")).isEmpty());
 }
 
 // A page that cannot be written is named once at the end, leaves nothing behind, and is not

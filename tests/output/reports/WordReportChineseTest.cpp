@@ -1,14 +1,15 @@
 // The Chinese Word report against a recording word processor: the bookmarks in their order
 // with the two page-header writes, the result rows, the ranges of dates, diameters, lengths
-// and grades, the page pictures with their captions and breaks, the page total typed on the
-// cover, and how the report ends when something fails.
+// and grades, the page pictures with their captions and breaks and their size limit, the page
+// total typed on the cover, and how the report ends when something fails.
 #include "PrintTestSupport.h"
 #include "WordReportTestSupport.h"
-#include "output/WordReportChinese.h"
+#include "output/reports/WordReportChinese.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace xoq;
 using namespace xoqtest;
@@ -278,6 +279,20 @@ TEST_F(WordReportChinese, PagesLastFirstWithCaptionsAndBreaksThenThePageTotal)
     EXPECT_FALSE(QFileInfo::exists(pageFolder));
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(u' ').toStdString();
     EXPECT_EQ(c.last(), QStringLiteral("Visible 1"));
+}
+
+// The page pictures go by the page bitmaps' size limit: one message, no page drawn.
+TEST_F(WordReportChinese, TooLongAPageDrawsNoReportPage)
+{
+    setCurrentPile(namedPile("A12", 1), QStringLiteral("A12.QEV"));
+    para().m_nPaper = 2;
+    para().m_nPaperWidth = 210;
+    para().m_nPaperHeight = 1200;
+    QTemporaryDir folder;
+    EXPECT_TRUE(DrawReportPages(job, folder.path()).isEmpty());
+    ASSERT_EQ(scripted.texts().size(), 1);
+    EXPECT_TRUE(scripted.texts()[0].contains(QStringLiteral("8192"))) << scripted.texts()[0].toStdString();
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.bmp")}, QDir::Files).isEmpty());
 }
 
 TEST_F(WordReportChinese, WordThatCannotStartShowsOneMessage)

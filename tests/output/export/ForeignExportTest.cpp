@@ -2,7 +2,7 @@
 // built here from the layouts, and the conversion commands over a project's pile files.
 #include "ByteWriter.h"
 #include "PrintTestSupport.h"
-#include "output/ForeignExport.h"
+#include "output/export/ForeignExport.h"
 #include "output/OutputCommands.h"
 #include "app/CommandIds.h"
 #include "app/OutputHooks.h"

@@ -1,6 +1,6 @@
 // The data conversion dialog driven through its controls: the mode radios, the file list, the
 // chooser's filters, clearing the list and the convert and exit buttons.
-#include "output/TransferDlg.h"
+#include "output/export/TransferDlg.h"
 #include "platform/CtrlId.h"
 #include "platform/Prompt.h"
 

@@ -2,8 +2,8 @@
 // file's own text writer on the same pile with the flags the boxes stand for.
 #include "PrintTestSupport.h"
 #include "TextExportTestSupport.h"
-#include "output/TextExport.h"
-#include "output/TxtDlg.h"
+#include "output/export/TextExport.h"
+#include "output/export/TxtDlg.h"
 #include "common/TextConvert.h"
 #include "platform/CtrlId.h"
 

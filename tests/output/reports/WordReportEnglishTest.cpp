@@ -4,7 +4,7 @@
 // or a call fails.
 #include "PrintTestSupport.h"
 #include "WordReportTestSupport.h"
-#include "output/WordReportEnglish.h"
+#include "output/reports/WordReportEnglish.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -188,6 +188,30 @@ bool CPrintJob::CreatePrintFonts(const QPaintDevice& dc, bool bitmap)
     m_Para = ClampedParameters(m_pDoc->m_Settings.m_PrnPara);
     const CPrnPara& p = m_Para;
 
+    MeasureDevice(dc, bitmap);
+    // Everything below divides by the usable area.
+    if (m_nDeviceWidth <= 0 || m_nDeviceHeight <= 0 || m_nLogPixelsX <= 0 || m_nLogPixelsY <= 0)
+        return refuse(PrintMessageText(PrintMessage::NoRoom));
+    if (p.m_bWaveform && (p.m_nRows < 1 || p.m_nColumns < 1))
+        return refuse(PrintMessageText(PrintMessage::NoCells));
+
+    LayOutPage(bitmap);
+    MakePrintFont(bitmap);
+
+    if (m_nBodyHeight <= 0 || m_nPrintRowHeight <= 0)
+        return refuse(PrintMessageText(PrintMessage::NoRoom));
+    // Summary pages need a heading row and at least one more row per page.
+    const bool summary = p.m_bSummaryTable && m_pDoc->m_nProjectState != 0 && m_pDoc->m_Project.GetSelectedCount() >= 2;
+    if (summary && m_Tables.RowsPerPage() < 1)
+        return refuse(PrintMessageText(PrintMessage::NoRoom));
+
+    CountPages();
+    return true;
+}
+
+void CPrintJob::MeasureDevice(const QPaintDevice& dc, bool bitmap)
+{
+    const CPrnPara& p = m_Para;
     m_nPrintableWidthMM = dc.widthMM();
     m_nPrintableHeightMM = dc.heightMM();
     m_nLogPixelsX = dc.logicalDpiX();
@@ -207,12 +231,11 @@ bool CPrintJob::CreatePrintFonts(const QPaintDevice& dc, bool bitmap)
     if (p.m_nGutterPos == 1)
         v += p.m_nGutter;
     m_nDeviceHeight -= MMToDevice(v, true);
-    // Everything below divides by the usable area.
-    if (m_nDeviceWidth <= 0 || m_nDeviceHeight <= 0 || m_nLogPixelsX <= 0 || m_nLogPixelsY <= 0)
-        return refuse(PrintMessageText(PrintMessage::NoRoom));
-    if (p.m_bWaveform && (p.m_nRows < 1 || p.m_nColumns < 1))
-        return refuse(PrintMessageText(PrintMessage::NoCells));
+}
 
+void CPrintJob::LayOutPage(bool bitmap)
+{
+    const CPrnPara& p = m_Para;
     m_nPageWidth = p.m_nOrientation != 0 ? LandscapeWidth : PortraitWidth;
     m_nPageHeight = MulDiv(m_nPageWidth, m_nDeviceHeight, m_nDeviceWidth);
     if (m_bInteractiveBitmaps == 0)
@@ -235,7 +258,11 @@ bool CPrintJob::CreatePrintFonts(const QPaintDevice& dc, bool bitmap)
         t = MMToLogical(p.m_nMarginTop + (p.m_nGutterPos == 1 ? p.m_nGutter : 0), true);
     m_nBodyHeight = m_nPageHeight - (m_nHeaderHeight + m_nFooterHeight + t + 2 * m1);
     m_nBodyBottom = m_nPageHeight - m_nFooterHeight - m1;
+}
 
+void CPrintJob::MakePrintFont(bool bitmap)
+{
+    const CPrnPara& p = m_Para;
     m_PrintFont = CDrawFont();
     m_PrintFont.face = CQevPileInfo::FieldText(p.m_szTableFont);
     m_PrintFont.height = -(bitmap ? 35 : 33);
@@ -253,16 +280,6 @@ bool CPrintJob::CreatePrintFonts(const QPaintDevice& dc, bool bitmap)
         m_nPrintRowHeight = m_nLineHeight;
     m_nLineSpacing = MMToLogical(p.m_nRowSpacing, true);
     m_nColumnSpacing = MMToLogical(p.m_nColumnSpacing, true);
-
-    if (m_nBodyHeight <= 0 || m_nPrintRowHeight <= 0)
-        return refuse(PrintMessageText(PrintMessage::NoRoom));
-    // Summary pages need a heading row and at least one more row per page.
-    const bool summary = p.m_bSummaryTable && m_pDoc->m_nProjectState != 0 && m_pDoc->m_Project.GetSelectedCount() >= 2;
-    if (summary && m_Tables.RowsPerPage() < 1)
-        return refuse(PrintMessageText(PrintMessage::NoRoom));
-
-    CountPages();
-    return true;
 }
 
 void CPrintJob::DeletePrintFont() { m_bPrintFont = false; }

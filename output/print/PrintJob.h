@@ -146,6 +146,11 @@ public:
 
 private:
     bool refuse(const QString& text);
+    // The steps of CreatePrintFonts: the device's usable area inside the margins and the
+    // gutter; the logical page with its bands and body; the print font and the row heights.
+    void MeasureDevice(const QPaintDevice& dc, bool bitmap);
+    void LayOutPage(bool bitmap);
+    void MakePrintFont(bool bitmap);
 
     // The language texts of the job: a page looks up the same few dozen many times, and the
     // language file does not change while a job runs.

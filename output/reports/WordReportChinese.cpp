@@ -143,6 +143,15 @@ void CWordReportChinese::WriteWordResultTable(IWordApp& word, int table, int num
     office::WriteWordCell(word, table, r, 8, ClassNumeral(h.m_nIntegrityClass));
 }
 
+namespace {
+
+void writeBookmark(IWordApp& word, const char16_t* bookmark, const QString& text)
+{
+    office::WriteWordBookmark(word, QString::fromUtf16(bookmark), text);
+}
+
+}
+
 void CWordReportChinese::OutputToWord()
 {
     m_strSavedPath.clear();
@@ -157,94 +166,17 @@ void CWordReportChinese::OutputToWord()
     try {
         word->AddDocument(office::OfficeTemplatePath(programFolder(), QString::fromUtf16(TemplateName)));
         m_Doc.CollectProjectPileInfo();
-        const CQevComInfo& info = m_Doc.m_Project.m_Info;
-        auto text = [](const auto& field) { return CQevPileInfo::FieldText(field); };
-        auto count = [](int n) { return FormatC(" %d ", {n}); };
-        const QString project = text(info.m_szProjectName);
-        const QString header = QStringLiteral("工程名称：") + project;
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日"));
-        QString basis = text(info.m_szTestBasis).trimmed();
-        if (basis.isEmpty())
-            basis = QStringLiteral("《公路工程基桩动测技术规程》(JTG/T F81-01-2004)");
-        auto write = [&word](const char16_t* bookmark, const QString& t) {
-            office::WriteWordBookmark(*word, QString::fromUtf16(bookmark), t);
-        };
-        write(u"报告编号2", text(info.m_szReportNo));
-        write(u"项目名称1", project);
-        write(u"项目名称2", project);
-        office::WriteWordPageHeader(*word, header);
-        write(u"委托单位", text(info.m_szCommissioningUnit));
-        write(u"施工单位", text(info.m_szContractor));
-        write(u"设计单位", text(info.m_szDesignUnit));
-        write(u"项目名称3", project);
-        write(u"项目名称4", project);
-        write(u"项目名称5", project);
-        write(u"项目名称6", project);
-        write(u"报告日期", today);
-        write(u"报告日期2", today);
-        write(u"委托单位2", text(info.m_szCommissioningUnit));
-        write(u"施工单位2", text(info.m_szContractor));
-        write(u"检测数量", count(info.m_nPilesCounted));
-        write(u"检测依据", basis);
-        write(u"检测依据2", basis);
-        write(u"检测地点", text(info.m_szProjectAddress));
-        write(u"委托单位3", text(info.m_szCommissioningUnit));
-        write(u"总桩数", count(info.m_nPilesCounted));
-        write(u"总桩数2", count(info.m_nPilesCounted));
-        write(u"一类根数", count(info.m_nClassCount[0]));
-        office::WriteWordPageHeader(*word, header);
-        write(u"二类根数", count(info.m_nClassCount[1]));
-        write(u"三类根数", count(info.m_nClassCount[2]));
-        write(u"四类根数", count(info.m_nClassCount[3]));
-        write(u"报告编号", text(info.m_szReportNo));
+        WriteCover(*word);
         if (word->TablesCount() == 0)
             return;
-
-        m_nResultRow = FirstResultRow;
-        m_Lists.Clear();
-        const std::vector<CQevPileInfo>& headers = m_Doc.m_Project.m_arrPileInfo;
-        // The count is the record's; the list may be shorter when the record was edited.
-        const int n = std::min<int>(info.m_nPilesCounted, int(headers.size()));
-        if (info.m_nPilesCounted > 1) {
-            for (int i = 0; i < n; ++i) {
-                const CQevPileInfo& h = headers[size_t(i)];
-                WriteWordResultTable(*word, ResultTable, i + 1, h);
-                m_Lists.m_arrDates << text(h.m_szTestDate);
-                m_Lists.m_arrDiameters.push_back(h.m_nDiameter);
-                m_Lists.m_arrLengths.push_back(h.m_fLength);
-                m_Lists.m_arrGrades.push_back(h.m_nStrengthGrade);
-                ++m_nResultRow;
-            }
-            std::sort(m_Lists.m_arrDates.begin(), m_Lists.m_arrDates.end());
-            std::sort(m_Lists.m_arrDiameters.begin(), m_Lists.m_arrDiameters.end());
-            std::sort(m_Lists.m_arrLengths.begin(), m_Lists.m_arrLengths.end());
-            std::sort(m_Lists.m_arrGrades.begin(), m_Lists.m_arrGrades.end());
-        }
-
-        word->GoToBookmark(QStringLiteral("检测日期1"));
-        if (!m_Lists.m_arrDates.isEmpty()) {
-            const QString dates = DateRangeText();
-            word->TypeText(dates);
-            write(u"检测日期2", dates);
-            write(u"桩径", DiameterRangeText());
-            write(u"桩长", LengthRangeText());
-            write(u"强度等级", GradeRangeText());
-        }
-
+        WriteResultRows(*word);
+        WriteRanges(*word);
         if (m_PageBitmaps && pictures.isValid())
             names = m_PageBitmaps(pictures.path());
-        for (qsizetype k = names.size() - 1; k >= 0; --k) {
-            write(u"Pic", QStringLiteral("基 桩 测 试 曲 线 图"));
-            word->AddPicture(names[k]);
-            if (k != 0) {
-                word->GoToBookmark(QStringLiteral("Pic"));
-                word->InsertBreak(IWordApp::kPageBreak);
-            }
-            QFile::remove(names[k]);
-        }
+        InsertPagePictures(*word, names);
         names.clear();
 
-        write(u"页码总数", office::ReadWordPageTotal(*word));
+        writeBookmark(*word, u"页码总数", office::ReadWordPageTotal(*word));
         const QString path = WordReportPath(m_Doc, QStringLiteral("检测报告"));
         word->SaveAs(path);
         m_strSavedPath = path;
@@ -257,4 +189,96 @@ void CWordReportChinese::OutputToWord()
     }
 }
 
+void CWordReportChinese::WriteCover(IWordApp& word)
+{
+    const CQevComInfo& info = m_Doc.m_Project.m_Info;
+    auto text = [](const auto& field) { return CQevPileInfo::FieldText(field); };
+    auto count = [](int n) { return FormatC(" %d ", {n}); };
+    const QString project = text(info.m_szProjectName);
+    const QString header = QStringLiteral("工程名称：") + project;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日"));
+    QString basis = text(info.m_szTestBasis).trimmed();
+    if (basis.isEmpty())
+        basis = QStringLiteral("《公路工程基桩动测技术规程》(JTG/T F81-01-2004)");
+    auto write = [&word](const char16_t* bookmark, const QString& t) { writeBookmark(word, bookmark, t); };
+    write(u"报告编号2", text(info.m_szReportNo));
+    write(u"项目名称1", project);
+    write(u"项目名称2", project);
+    office::WriteWordPageHeader(word, header);
+    write(u"委托单位", text(info.m_szCommissioningUnit));
+    write(u"施工单位", text(info.m_szContractor));
+    write(u"设计单位", text(info.m_szDesignUnit));
+    write(u"项目名称3", project);
+    write(u"项目名称4", project);
+    write(u"项目名称5", project);
+    write(u"项目名称6", project);
+    write(u"报告日期", today);
+    write(u"报告日期2", today);
+    write(u"委托单位2", text(info.m_szCommissioningUnit));
+    write(u"施工单位2", text(info.m_szContractor));
+    write(u"检测数量", count(info.m_nPilesCounted));
+    write(u"检测依据", basis);
+    write(u"检测依据2", basis);
+    write(u"检测地点", text(info.m_szProjectAddress));
+    write(u"委托单位3", text(info.m_szCommissioningUnit));
+    write(u"总桩数", count(info.m_nPilesCounted));
+    write(u"总桩数2", count(info.m_nPilesCounted));
+    write(u"一类根数", count(info.m_nClassCount[0]));
+    office::WriteWordPageHeader(word, header);
+    write(u"二类根数", count(info.m_nClassCount[1]));
+    write(u"三类根数", count(info.m_nClassCount[2]));
+    write(u"四类根数", count(info.m_nClassCount[3]));
+    write(u"报告编号", text(info.m_szReportNo));
+}
+
+void CWordReportChinese::WriteResultRows(IWordApp& word)
+{
+    const CQevComInfo& info = m_Doc.m_Project.m_Info;
+    m_nResultRow = FirstResultRow;
+    m_Lists.Clear();
+    const std::vector<CQevPileInfo>& headers = m_Doc.m_Project.m_arrPileInfo;
+    // The count is the record's; the list may be shorter when the record was edited.
+    const int n = std::min<int>(info.m_nPilesCounted, int(headers.size()));
+    if (info.m_nPilesCounted <= 1)
+        return;
+    for (int i = 0; i < n; ++i) {
+        const CQevPileInfo& h = headers[size_t(i)];
+        WriteWordResultTable(word, ResultTable, i + 1, h);
+        m_Lists.m_arrDates << CQevPileInfo::FieldText(h.m_szTestDate);
+        m_Lists.m_arrDiameters.push_back(h.m_nDiameter);
+        m_Lists.m_arrLengths.push_back(h.m_fLength);
+        m_Lists.m_arrGrades.push_back(h.m_nStrengthGrade);
+        ++m_nResultRow;
+    }
+    std::sort(m_Lists.m_arrDates.begin(), m_Lists.m_arrDates.end());
+    std::sort(m_Lists.m_arrDiameters.begin(), m_Lists.m_arrDiameters.end());
+    std::sort(m_Lists.m_arrLengths.begin(), m_Lists.m_arrLengths.end());
+    std::sort(m_Lists.m_arrGrades.begin(), m_Lists.m_arrGrades.end());
+}
+
+void CWordReportChinese::WriteRanges(IWordApp& word)
+{
+    word.GoToBookmark(QStringLiteral("检测日期1"));
+    if (m_Lists.m_arrDates.isEmpty())
+        return;
+    const QString dates = DateRangeText();
+    word.TypeText(dates);
+    writeBookmark(word, u"检测日期2", dates);
+    writeBookmark(word, u"桩径", DiameterRangeText());
+    writeBookmark(word, u"桩长", LengthRangeText());
+    writeBookmark(word, u"强度等级", GradeRangeText());
+}
+
+void CWordReportChinese::InsertPagePictures(IWordApp& word, const QStringList& names)
+{
+    for (qsizetype k = names.size() - 1; k >= 0; --k) {
+        writeBookmark(word, u"Pic", QStringLiteral("基 桩 测 试 曲 线 图"));
+        word.AddPicture(names[k]);
+        if (k != 0) {
+            word.GoToBookmark(QStringLiteral("Pic"));
+            word.InsertBreak(IWordApp::kPageBreak);
+        }
+        QFile::remove(names[k]);
+    }
+}
 }

@@ -66,6 +66,14 @@ public:
     QString m_strSavedPath;
 
 private:
+    // The steps of OutputToWord: the bookmarks of the cover and the summary with the page
+    // header; one result row per counted pile, which fills the value lists; the ranges read
+    // from them; the page pictures, last first, each file removed once it is in.
+    void WriteCover(office::IWordApp& word);
+    void WriteResultRows(office::IWordApp& word);
+    void WriteRanges(office::IWordApp& word);
+    void InsertPagePictures(office::IWordApp& word, const QStringList& names);
+
     CXoqDoc& m_Doc;
     int& m_nResultRow;
     CWordReportLists& m_Lists;

@@ -73,9 +73,10 @@ int* CPGeneralPage::Value(int ctrl)
 
 void CPGeneralPage::buildControls()
 {
+    DialogBuilder b(this);
     // Margins, then the paper, on the left; the layout of the blocks and what is printed on
     // the right.
-    AddGroup(1420, "Margins(mm)", 7, 7, 160, 110);
+    AddGroup(1420, "Margins(mm)", {7, 7, 160, 110});
     struct Row {
         int label, edit, spin;
         const char* text;
@@ -87,34 +88,27 @@ void CPGeneralPage::buildControls()
                            {1425, 1213, 1219, "Gutter:"}};
     int y = 20;
     for (const Row& r : margins) {
-        QLineEdit* e = AddEdit(r.edit, 84, y, 30, 12);
-        AddSpin(r.spin, e, 114, y, 10, 12);
-        AddLabel(r.label, r.text, 14, y + 2, 66, 8, e);
+        auto* e = b.add<QLineEdit>(r.edit, {84, y, 30, 12});
+        AddSpin(r.spin, e, {114, y, 10, 12});
+        AddLabel(r.label, r.text, {14, y + 2, 66, 8}, e);
         y += 15;
     }
-    m_pGutterPos = AddList(1214, 84, y, 76, 12);
-    AddLabel(1426, "Gutter Position", 14, y + 2, 66, 8, m_pGutterPos);
+    m_pGutterPos = b.add<QComboBox>(1214, {84, y, 76, 12});
+    AddLabel(1426, "Gutter Position", {14, y + 2, 66, 8}, m_pGutterPos);
 
-    AddGroup(1433, "Paper", 7, 122, 160, 104);
-    m_pPaper = AddList(1230, 84, 135, 76, 12);
-    AddLabel(1434, "Paper Type", 14, 137, 66, 8, m_pPaper);
-    AddLabel(1436, "Direction", 14, 153, 66, 8, nullptr);
+    AddGroup(1433, "Paper", {7, 122, 160, 104});
+    m_pPaper = b.add<QComboBox>(1230, {84, 135, 76, 12});
+    AddLabel(1434, "Paper Type", {14, 137, 66, 8}, m_pPaper);
+    AddLabel(1436, "Direction", {14, 153, 66, 8}, nullptr);
     m_pOrientation = new QButtonGroup(this);
-    auto radio = [&](QButtonGroup* group, int index, int id, const char* text, int x, int ry, int w) {
-        auto* r = new QRadioButton(QString::fromUtf8(text), this);
-        setCtrlId(r, id);
-        DialogUnits(font()).place(r, x, ry, w, 10);
-        group->addButton(r, index);
-        return r;
-    };
-    radio(m_pOrientation, 0, 1231, "Longitudinal", 84, 152, 76);
-    radio(m_pOrientation, 1, 1232, "Horizontal", 84, 166, 76);
-    QLineEdit* width = AddEdit(1233, 84, 185, 36, 12);
-    AddLabel(1435, "Width", 14, 187, 66, 8, width);
-    QLineEdit* height = AddEdit(1234, 84, 203, 36, 12);
-    AddLabel(1437, "Height", 14, 205, 66, 8, height);
+    b.addRadio(m_pOrientation, 0, 1231, {84, 152, 76, 10}, "Longitudinal");
+    b.addRadio(m_pOrientation, 1, 1232, {84, 166, 76, 10}, "Horizontal");
+    auto* width = b.add<QLineEdit>(1233, {84, 185, 36, 12});
+    AddLabel(1435, "Width", {14, 187, 66, 8}, width);
+    auto* height = b.add<QLineEdit>(1234, {84, 203, 36, 12});
+    AddLabel(1437, "Height", {14, 205, 66, 8}, height);
 
-    AddGroup(1427, "Print Format", 174, 7, 160, 92);
+    AddGroup(1427, "Print Format", {174, 7, 160, 92});
     const Row format[] = {{1429, 1220, 1221, "Number of Lines"},
                           {1430, 1222, 1223, "Number of Columns"},
                           {1386, 1224, 1225, "Line Spacing"},
@@ -122,24 +116,24 @@ void CPGeneralPage::buildControls()
                           {1431, 1228, 1229, "Curve Width"}};
     y = 20;
     for (const Row& r : format) {
-        QLineEdit* e = AddEdit(r.edit, 268, y, 30, 12);
-        AddSpin(r.spin, e, 298, y, 10, 12);
-        AddLabel(r.label, r.text, 181, y + 2, 84, 8, e);
+        auto* e = b.add<QLineEdit>(r.edit, {268, y, 30, 12});
+        AddSpin(r.spin, e, {298, y, 10, 12});
+        AddLabel(r.label, r.text, {181, y + 2, 84, 8}, e);
         y += 15;
     }
 
-    AddGroup(1432, "Print Range and Content", 174, 104, 160, 122);
+    AddGroup(1432, "Print Range and Content", {174, 104, 160, 122});
     m_pRange = new QButtonGroup(this);
-    radio(m_pRange, 0, 1204, "All Piles", 181, 117, 80);
-    radio(m_pRange, 1, 1203, "Current Pile", 264, 117, 66);
-    AddCheck(1205, "Waveform", 181, 133, 80, 10);
-    AddCheck(1206, "Spectrum", 264, 133, 66, 10);
-    AddCheck(1207, "Summary Table", 181, 147, 80, 10);
-    AddCheck(1200, "Print X Grid", 264, 147, 66, 10);
-    AddCheck(1297, "Pile-shape Diagram", 181, 161, 80, 10);
-    AddCheck(1201, "Print Y Grid", 264, 161, 66, 10);
-    AddCheck(1208, "Defects Diagram", 181, 175, 80, 10);
-    AddCheck(1283, "Print Only the Selected Waveform", 181, 195, 149, 10);
+    b.addRadio(m_pRange, 0, 1204, {181, 117, 80, 10}, "All Piles");
+    b.addRadio(m_pRange, 1, 1203, {264, 117, 66, 10}, "Current Pile");
+    b.addCheck(1205, {181, 133, 80, 10}, "Waveform");
+    b.addCheck(1206, {264, 133, 66, 10}, "Spectrum");
+    b.addCheck(1207, {181, 147, 80, 10}, "Summary Table");
+    b.addCheck(1200, {264, 147, 66, 10}, "Print X Grid");
+    b.addCheck(1297, {181, 161, 80, 10}, "Pile-shape Diagram");
+    b.addCheck(1201, {264, 161, 66, 10}, "Print Y Grid");
+    b.addCheck(1208, {181, 175, 80, 10}, "Defects Diagram");
+    b.addCheck(1283, {181, 195, 149, 10}, "Print Only the Selected Waveform");
 
     connect(m_pOrientation, &QButtonGroup::idClicked, this, [this](int) { OnOrientation(); });
     connect(m_pPaper, qOverload<int>(&QComboBox::activated), this, [this](int) { OnPaperChanged(); });

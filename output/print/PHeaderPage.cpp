@@ -57,37 +57,36 @@ QString CPHeaderPage::DefaultFont() const
 
 void CPHeaderPage::buildControls()
 {
-    AddGroup(1438, "Page", 7, 7, 327, 56);
-    AddCheck(1235, "Print Page", 14, 21, 100, 10);
-    QLineEdit* first = AddEdit(1238, 262, 19, 30, 12);
-    AddSpin(1239, first, 292, 19, 10, 12);
-    AddLabel(1441, "Starting Page", 174, 21, 84, 8, first);
-    QComboBox* pos = AddList(1236, 84, 39, 82, 12);
-    AddLabel(1439, "Page Location", 14, 41, 66, 8, pos);
-    QComboBox* format = AddList(1237, 262, 39, 66, 12);
-    AddLabel(1440, "Page Format", 174, 41, 84, 8, format);
+    DialogBuilder b(this);
+    AddGroup(1438, "Page", {7, 7, 327, 56});
+    b.addCheck(1235, {14, 21, 100, 10}, "Print Page");
+    auto* first = b.add<QLineEdit>(1238, {262, 19, 30, 12});
+    AddSpin(1239, first, {292, 19, 10, 12});
+    AddLabel(1441, "Starting Page", {174, 21, 84, 8}, first);
+    auto* pos = b.add<QComboBox>(1236, {84, 39, 82, 12});
+    AddLabel(1439, "Page Location", {14, 41, 66, 8}, pos);
+    auto* format = b.add<QComboBox>(1237, {262, 39, 66, 12});
+    AddLabel(1440, "Page Format", {174, 41, 84, 8}, format);
 
     auto band = [&](int top, int group, const char* title, int check, const char* checkText, int alignLabel,
                     int align, int heightLabel, int height, int spin, int textLabel, const char* textText,
                     int text) {
-        AddGroup(group, title, 7, top, 327, 56);
-        AddCheck(check, checkText, 14, top + 14, 100, 10);
-        QComboBox* a = AddList(align, 158, top + 12, 56, 12);
-        AddLabel(alignLabel, "Location", 116, top + 14, 40, 8, a);
-        QLineEdit* h = AddEdit(height, 262, top + 12, 30, 12);
-        AddSpin(spin, h, 292, top + 12, 10, 12);
-        AddLabel(heightLabel, "Height", 220, top + 14, 38, 8, h);
-        QLineEdit* t = AddEdit(text, 84, top + 32, 243, 12);
+        AddGroup(group, title, {7, top, 327, 56});
+        b.addCheck(check, {14, top + 14, 100, 10}, checkText);
+        auto* a = b.add<QComboBox>(align, {158, top + 12, 56, 12});
+        AddLabel(alignLabel, "Location", {116, top + 14, 40, 8}, a);
+        auto* h = b.add<QLineEdit>(height, {262, top + 12, 30, 12});
+        AddSpin(spin, h, {292, top + 12, 10, 12});
+        AddLabel(heightLabel, "Height", {220, top + 14, 38, 8}, h);
+        auto* t = b.add<QLineEdit>(text, {84, top + 32, 243, 12});
         t->setMaxLength(kTextLimit);
-        AddLabel(textLabel, textText, 14, top + 34, 66, 8, t);
+        AddLabel(textLabel, textText, {14, top + 34, 66, 8}, t);
     };
     band(68, 1442, "Header", 1240, "Print Header", 1443, 1241, 1444, 1242, 1243, 1445, "Header Content", 1244);
     band(129, 1446, "Footer", 1245, "Print Footer", 1447, 1246, 1448, 1247, 1248, 1449, "Footer Content", 1249);
 
-    m_pFont = new CFontCombo(this);
-    setCtrlId(m_pFont, 1250);
-    DialogUnits(font()).place(m_pFont, 112, 194, 140, 12);
-    AddLabel(1450, "Header and Footer Font", 14, 196, 94, 8, m_pFont);
+    m_pFont = b.add<CFontCombo>(1250, {112, 194, 140, 12});
+    AddLabel(1450, "Header and Footer Font", {14, 196, 94, 8}, m_pFont);
 
     connect(findControlAs<QCheckBox>(this, 1235), &QCheckBox::clicked, this, [this] { OnSwitch(true); });
     connect(findControlAs<QCheckBox>(this, 1240), &QCheckBox::clicked, this, [this] { OnSwitch(true); });

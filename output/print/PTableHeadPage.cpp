@@ -74,56 +74,50 @@ QString CPTableHeadPage::DefaultFont() const
 
 void CPTableHeadPage::buildControls()
 {
-    const DialogUnits du(font());
-    auto list = [&](int id, int x, int y, int w, int h) {
-        auto* l = new CSortListCtrl(this);
-        setCtrlId(l, id);
+    DialogBuilder b(this);
+    m_pPrintable = b.add<CSortListCtrl>(1260, {7, 7, 128, 112});
+    const int bx = 142, bw = 56;
+    AddButton(1263, "Add", {bx, 10, bw, 14});
+    AddButton(1267, "Add All", {bx, 28, bw, 14});
+    AddButton(1262, "Remove", {bx, 46, bw, 14});
+    AddButton(1264, "Move Up", {bx, 64, bw, 14});
+    AddButton(1265, "Move Down", {bx, 82, bw, 14});
+    AddButton(1266, "Clear", {bx, 100, bw, 14});
+    m_pChosen = b.add<CSortListCtrl>(1261, {206, 7, 128, 112});
+    for (CSortListCtrl* l : {m_pPrintable, m_pChosen}) {
         l->m_Header->setSectionsClickable(false);
         // The heading's width is the least the column gets: the item names are wider.
         l->m_Header->setStretchLastSection(true);
         l->setRootIsDecorated(false);
-        du.place(l, x, y, w, h);
         l->installEventFilter(this);
-        return l;
-    };
-    m_pPrintable = list(1260, 7, 7, 128, 112);
-    const int bx = 142, bw = 56;
-    AddButton(1263, "Add", bx, 10, bw, 14);
-    AddButton(1267, "Add All", bx, 28, bw, 14);
-    AddButton(1262, "Remove", bx, 46, bw, 14);
-    AddButton(1264, "Move Up", bx, 64, bw, 14);
-    AddButton(1265, "Move Down", bx, 82, bw, 14);
-    AddButton(1266, "Clear", bx, 100, bw, 14);
-    m_pChosen = list(1261, 206, 7, 128, 112);
+    }
 
-    AddCheck(1256, "Print Pile Name", 7, 125, 128, 10)->setEnabled(false);
-    AddCheck(1257, "Print Pile Length", 7, 138, 128, 10);
-    AddCheck(1258, "Print Wave Velocity", 7, 151, 128, 10);
-    AddCheck(1491, "Print Initial Vel.", 17, 164, 118, 10);
-    AddCheck(1255, "Print Waveform Serial No.", 7, 177, 128, 10);
-    AddCheck(1259, "Print Signal Type", 7, 190, 128, 10);
+    b.addCheck(1256, {7, 125, 128, 10}, "Print Pile Name")->setEnabled(false);
+    b.addCheck(1257, {7, 138, 128, 10}, "Print Pile Length");
+    b.addCheck(1258, {7, 151, 128, 10}, "Print Wave Velocity");
+    b.addCheck(1491, {17, 164, 118, 10}, "Print Initial Vel.");
+    b.addCheck(1255, {7, 177, 128, 10}, "Print Waveform Serial No.");
+    b.addCheck(1259, {7, 190, 128, 10}, "Print Signal Type");
 
-    m_pFont = new CFontCombo(this);
-    setCtrlId(m_pFont, 1252);
-    du.place(m_pFont, 222, 126, 112, 12);
-    AddLabel(1451, "Header Font", 142, 128, 76, 8, m_pFont);
-    m_pAlign = AddList(1251, 222, 144, 70, 12);
-    AddLabel(1452, "Word Alignment", 142, 146, 76, 8, m_pAlign);
-    QLineEdit* rowHeight = AddEdit(1253, 222, 162, 30, 12);
-    AddSpin(1254, rowHeight, 252, 162, 10, 12);
-    AddLabel(1453, "Table Row Height", 142, 164, 76, 8, rowHeight);
-    AddLabel(-1, "(mm)", 266, 164, 24, 8, nullptr);
+    m_pFont = b.add<CFontCombo>(1252, {222, 126, 112, 12});
+    AddLabel(1451, "Header Font", {142, 128, 76, 8}, m_pFont);
+    m_pAlign = b.add<QComboBox>(1251, {222, 144, 70, 12});
+    AddLabel(1452, "Word Alignment", {142, 146, 76, 8}, m_pAlign);
+    auto* rowHeight = b.add<QLineEdit>(1253, {222, 162, 30, 12});
+    AddSpin(1254, rowHeight, {252, 162, 10, 12});
+    AddLabel(1453, "Table Row Height", {142, 164, 76, 8}, rowHeight);
+    AddLabel(-1, "(mm)", {266, 164, 24, 8}, nullptr);
 
-    AddGroup(1454, "Other Header Info", 7, 204, 327, 54);
-    AddLabel(1455, "Header Title", 14, 215, 58, 8, nullptr);
-    AddLabel(1456, "Header Content", 76, 215, 90, 8, nullptr);
-    AddLabel(1457, "Header Title", 174, 215, 58, 8, nullptr);
-    AddLabel(1458, "Header Content", 236, 215, 90, 8, nullptr);
+    AddGroup(1454, "Other Header Info", {7, 204, 327, 54});
+    AddLabel(1455, "Header Title", {14, 215, 58, 8}, nullptr);
+    AddLabel(1456, "Header Content", {76, 215, 90, 8}, nullptr);
+    AddLabel(1457, "Header Title", {174, 215, 58, 8}, nullptr);
+    AddLabel(1458, "Header Content", {236, 215, 90, 8}, nullptr);
     for (int k = 1; k <= 6; ++k) {
         const int col = (k - 1) % 2, row = (k - 1) / 2;
         const int x = 14 + col * 160, y = 225 + row * 11;
-        AddEdit(1267 + k, x, y, 60, 10)->setMaxLength(kTitleLimit);
-        AddEdit(1273 + k, x + 62, y, 90, 10)->setMaxLength(kContentLimit);
+        b.add<QLineEdit>(1267 + k, {x, y, 60, 10})->setMaxLength(kTitleLimit);
+        b.add<QLineEdit>(1273 + k, {x + 62, y, 90, 10})->setMaxLength(kContentLimit);
     }
 
     connect(findControlAs<QPushButton>(this, 1262), &QPushButton::clicked, this, &CPTableHeadPage::OnRemove);

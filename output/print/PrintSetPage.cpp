@@ -9,7 +9,6 @@
 #include "platform/DialogUnits.h"
 #include "platform/Prompt.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -47,64 +46,31 @@ void CPrintSetPage::Create()
 
 QString CPrintSetPage::Msg(int n) const { return LoadLangString(n, m_strIniPath); }
 
-QLineEdit* CPrintSetPage::AddEdit(int id, int x, int y, int w, int h)
+CSpinButtonCtrl* CPrintSetPage::AddSpin(int id, QLineEdit* buddy, DialogRect r)
 {
-    auto* e = new QLineEdit(this);
-    setCtrlId(e, id);
-    DialogUnits(font()).place(e, x, y, w, h);
-    return e;
-}
-
-CSpinButtonCtrl* CPrintSetPage::AddSpin(int id, QLineEdit* buddy, int x, int y, int w, int h)
-{
-    auto* s = new CSpinButtonCtrl(this);
-    setCtrlId(s, id);
-    DialogUnits(font()).place(s, x, y, w, h);
+    auto* s = DialogBuilder(this).add<CSpinButtonCtrl>(id, r);
     s->SetBuddy(buddy);
     return s;
 }
 
-QCheckBox* CPrintSetPage::AddCheck(int id, const char* text, int x, int y, int w, int h)
+QLabel* CPrintSetPage::AddLabel(int id, const char* text, DialogRect r, QWidget* buddy)
 {
-    auto* c = new QCheckBox(QString::fromUtf8(text), this);
-    setCtrlId(c, id);
-    DialogUnits(font()).place(c, x, y, w, h);
-    return c;
-}
-
-QComboBox* CPrintSetPage::AddList(int id, int x, int y, int w, int h)
-{
-    auto* c = new QComboBox(this);
-    setCtrlId(c, id);
-    DialogUnits(font()).place(c, x, y, w, h);
-    return c;
-}
-
-QWidget* CPrintSetPage::AddLabel(int id, const char* text, int x, int y, int w, int h, QWidget* buddy)
-{
-    auto* l = new QLabel(QString::fromUtf8(text), this);
-    setCtrlId(l, id);
+    auto* l = DialogBuilder(this).add<QLabel>(id, r, QString::fromUtf8(text));
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (buddy)
         l->setBuddy(buddy);
-    DialogUnits(font()).place(l, x, y, w, h);
     return l;
 }
 
-void CPrintSetPage::AddGroup(int id, const char* text, int x, int y, int w, int h)
+void CPrintSetPage::AddGroup(int id, const char* text, DialogRect r)
 {
-    auto* g = new QGroupBox(QString::fromUtf8(text), this);
-    setCtrlId(g, id);
-    DialogUnits(font()).place(g, x, y, w, h);
-    g->lower();
+    DialogBuilder(this).add<QGroupBox>(id, r, QString::fromUtf8(text))->lower();
 }
 
-QPushButton* CPrintSetPage::AddButton(int id, const char* text, int x, int y, int w, int h)
+QPushButton* CPrintSetPage::AddButton(int id, const char* text, DialogRect r)
 {
-    auto* b = new QPushButton(QString::fromUtf8(text), this);
-    setCtrlId(b, id);
+    auto* b = DialogBuilder(this).add<QPushButton>(id, r, QString::fromUtf8(text));
     b->setAutoDefault(false);
-    DialogUnits(font()).place(b, x, y, w, h);
     return b;
 }
 

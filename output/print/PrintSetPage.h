@@ -1,12 +1,14 @@
 #pragma once
 // What every page of the print setup sheet shares: its opening once, the checked reading of
 // its number fields and the making of its controls at their places in dialog units.
+#include "platform/DialogBuilder.h"
+
 #include <QString>
 #include <QWidget>
 #include <vector>
 
-class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -51,14 +53,13 @@ protected:
     QString m_strIniPath;
     int m_nLanguageFlag;
 
-    // Helpers for building and exchanging the controls, in dialog units.
-    QLineEdit* AddEdit(int id, int x, int y, int w, int h);
-    CSpinButtonCtrl* AddSpin(int id, QLineEdit* buddy, int x, int y, int w, int h);
-    QCheckBox* AddCheck(int id, const char* text, int x, int y, int w, int h);
-    QComboBox* AddList(int id, int x, int y, int w, int h);
-    QWidget* AddLabel(int id, const char* text, int x, int y, int w, int h, QWidget* buddy);
-    void AddGroup(int id, const char* text, int x, int y, int w, int h);
-    QPushButton* AddButton(int id, const char* text, int x, int y, int w, int h);
+    // The pages' own kinds of control, each made by the dialog builder at its rectangle in
+    // dialog units: the arrows beside their edit, a label that names its control, a group box
+    // behind the controls it frames, a button that never becomes the default.
+    CSpinButtonCtrl* AddSpin(int id, QLineEdit* buddy, DialogRect r);
+    QLabel* AddLabel(int id, const char* text, DialogRect r, QWidget* buddy);
+    void AddGroup(int id, const char* text, DialogRect r);
+    QPushButton* AddButton(int id, const char* text, DialogRect r);
     // Sets the arrows' ranges of the fields.
     void SetSpinRanges(const std::vector<PrintSetField>& fields);
     // Reads one field, checked as the table says.

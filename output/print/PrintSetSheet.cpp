@@ -1,7 +1,7 @@
 #include "PrintSetSheet.h"
 
 #include "common/LangTable.h"
-#include "platform/CtrlId.h"
+#include "platform/DialogBuilder.h"
 #include "platform/DialogUnits.h"
 #include "platform/ProfileFile.h"
 #include "platform/Prompt.h"
@@ -26,7 +26,8 @@ CPrintSetSheet::CPrintSetSheet(const QString& caption, const QString& iniPath, i
 {
     setWindowTitle(caption);
     setFont(dialogFont());
-    const DialogUnits du(font());
+    DialogBuilder b(this);
+    const DialogUnits& du = b.units();
     m_pTabs = new QTabWidget(this);
     m_pGeneralPage = new CPGeneralPage(iniPath, languageFlag);
     m_pHeaderPage = new CPHeaderPage(iniPath, languageFlag);
@@ -40,12 +41,12 @@ CPrintSetSheet::CPrintSetSheet(const QString& caption, const QString& iniPath, i
     const QRect t = m_pTabs->geometry();
     const QSize button = du.size(50, 14);
     const int y = t.bottom() + 1 + du.y(7);
+    // The buttons go by the tabs' size in pixels.
     auto make = [&](int id, const QString& text, int x) {
-        auto* b = new QPushButton(text, this);
-        setCtrlId(b, id);
-        b->setAutoDefault(false);
-        b->setGeometry(QRect(QPoint(x, y), button));
-        return b;
+        auto* pushButton = b.add<QPushButton>(id, text);
+        pushButton->setAutoDefault(false);
+        pushButton->setGeometry(QRect(QPoint(x, y), button));
+        return pushButton;
     };
     m_pCancel = make(2, QStringLiteral("Cancel"), t.right() + 1 - button.width());
     m_pOk = make(1, QStringLiteral("OK"), m_pCancel->x() - du.x(4) - button.width());

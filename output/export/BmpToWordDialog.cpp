@@ -2,8 +2,7 @@
 
 #include "app/XoqApp.h"
 #include "common/LangTable.h"
-#include "platform/CtrlId.h"
-#include "platform/DialogUnits.h"
+#include "platform/DialogBuilder.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -21,25 +20,14 @@ CBmpToWordDialog::CBmpToWordDialog(const QString& iniPath, QWidget* parent)
     : CInitDialog(parent), m_strIniPath(iniPath)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowTitle(QStringLiteral("Insert Bitmaps to Word"));
-    setFont(dialogFont());
-    const DialogUnits du(font());
-    setFixedSize(du.size(186, 62));
-
+    DialogBuilder b(this, QStringLiteral("Insert Bitmaps to Word"), 186, 62);
     // The question has no id of its own: the table's text for 65535 reaches it.
-    auto* question = new QLabel(QStringLiteral("Insert the bitmaps into a Word document?"), this);
-    setCtrlId(question, 65535);
+    auto* question = b.add<QLabel>(65535, {10, 10, 166, 20}, QStringLiteral("Insert the bitmaps into a Word document?"));
     question->setWordWrap(true);
-    du.place(question, 10, 10, 166, 20);
-
-    auto* yes = new QPushButton(QStringLiteral("Yes"), this);
-    setCtrlId(yes, 1);
+    auto* yes = b.add<QPushButton>(1, {38, 38, 50, 14}, QStringLiteral("Yes"));
     yes->setDefault(true);
-    du.place(yes, 38, 38, 50, 14);
-    auto* no = new QPushButton(QStringLiteral("No"), this);
-    setCtrlId(no, 2);
+    auto* no = b.add<QPushButton>(2, {98, 38, 50, 14}, QStringLiteral("No"));
     no->setAutoDefault(false);
-    du.place(no, 98, 38, 50, 14);
     connect(yes, &QPushButton::clicked, this, &QDialog::accept);
     connect(no, &QPushButton::clicked, this, &QDialog::reject);
 }

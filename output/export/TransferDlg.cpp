@@ -2,8 +2,7 @@
 
 #include "DataConversion.h"
 #include "common/LangTable.h"
-#include "platform/CtrlId.h"
-#include "platform/DialogUnits.h"
+#include "platform/DialogBuilder.h"
 #include "platform/Prompt.h"
 
 #include <QButtonGroup>
@@ -12,51 +11,30 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 
 namespace xoq {
 
 CTransferDlg::CTransferDlg(const QString& iniPath, QWidget* parent) : CInitDialog(parent), m_strIniPath(iniPath)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowTitle(QStringLiteral("数据转换"));
-    setFont(dialogFont());
-    const DialogUnits du(font());
-    setFixedSize(du.size(252, 186));
-
-    auto* group = new QGroupBox(QStringLiteral("转换方式"), this);
-    setCtrlId(group, 1418);
-    du.place(group, 7, 5, 238, 56);
+    DialogBuilder b(this, QStringLiteral("数据转换"), 252, 186);
+    b.add<QGroupBox>(1418, {7, 5, 238, 56}, QStringLiteral("转换方式"));
     m_pMode = new QButtonGroup(this);
     const char* const modes[] = {"PIT文件—>K460数据", "K460数据—>PIT文件", "TXT文件—>K460数据"};
-    for (int i = 0; i < 3; ++i) {
-        auto* r = new QRadioButton(QString::fromUtf8(modes[i]), this);
-        setCtrlId(r, kModeFirst + i);
-        m_pMode->addButton(r, i);
-        du.place(r, 16, 17 + 13 * i, 140, 11);
-    }
+    for (int i = 0; i < 3; ++i)
+        b.addRadio(m_pMode, i, kModeFirst + i, {16, 17 + 13 * i, 140, 11}, QString::fromUtf8(modes[i]));
 
-    auto* label = new QLabel(QStringLiteral("待转换文件列表："), this);
-    setCtrlId(label, 1419);
-    du.place(label, 7, 67, 160, 9);
-    m_pList = new QListWidget(this);
-    setCtrlId(m_pList, kList);
+    b.add<QLabel>(1419, {7, 67, 160, 9}, QStringLiteral("待转换文件列表："));
+    m_pList = b.add<QListWidget>(kList, {7, 78, 238, 80});
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pList->viewport()->installEventFilter(this);
-    du.place(m_pList, 7, 78, 238, 80);
 
-    auto* choose = new QPushButton(QStringLiteral("选择"), this);
-    setCtrlId(choose, kChoose);
+    auto* choose = b.add<QPushButton>(kChoose, {7, 165, 50, 14}, QStringLiteral("选择"));
     choose->setAutoDefault(false);
-    du.place(choose, 7, 165, 50, 14);
-    auto* ok = new QPushButton(QStringLiteral("转换"), this);
-    setCtrlId(ok, 1);
+    auto* ok = b.add<QPushButton>(1, {138, 165, 50, 14}, QStringLiteral("转换"));
     ok->setDefault(true);
-    du.place(ok, 138, 165, 50, 14);
-    auto* cancel = new QPushButton(QStringLiteral("退出"), this);
-    setCtrlId(cancel, 2);
+    auto* cancel = b.add<QPushButton>(2, {195, 165, 50, 14}, QStringLiteral("退出"));
     cancel->setAutoDefault(false);
-    du.place(cancel, 195, 165, 50, 14);
 
     connect(m_pMode, &QButtonGroup::idClicked, this, [this](int) { OnModeChanged(); });
     connect(choose, &QPushButton::clicked, this, [this] { OnChoose(); });

@@ -1,59 +1,26 @@
 #include "TxtDlg.h"
 
 #include "common/LangTable.h"
-#include "platform/CtrlId.h"
-#include "platform/DialogUnits.h"
+#include "platform/DialogBuilder.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QPushButton>
-#include <QRadioButton>
 
 namespace xoq {
 
 CTxtDlg::CTxtDlg(const QString& iniPath, QWidget* parent) : CInitDialog(parent), m_strIniPath(iniPath)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowTitle(QStringLiteral("Export Text File"));
-    setFont(dialogFont());
-    const DialogUnits du(font());
-    setFixedSize(du.size(186, 104));
-
-    auto* group = new QGroupBox(QStringLiteral("Export Range"), this);
-    setCtrlId(group, -1);
-    du.place(group, 7, 7, 112, 42);
-    group->lower();
+    DialogBuilder b(this, QStringLiteral("Export Text File"), 186, 104);
+    b.add<QGroupBox>(-1, {7, 7, 112, 42}, QStringLiteral("Export Range"))->lower();
     m_pRange = new QButtonGroup(this);
-    auto radio = [&](int id, const char* text, int index, int y) {
-        auto* r = new QRadioButton(QString::fromUtf8(text), this);
-        setCtrlId(r, id);
-        m_pRange->addButton(r, index);
-        du.place(r, 16, y, 96, 10);
-    };
-    radio(IDC_CURRENT_PILE, "Current Pile", 0, 19);
-    radio(IDC_ALL_PILES, "All Piles", 1, 33);
-
-    auto check = [&](int id, const char* text, int y) {
-        auto* c = new QCheckBox(QString::fromUtf8(text), this);
-        setCtrlId(c, id);
-        du.place(c, 12, y, 104, 10);
-        return c;
-    };
-    m_pTestData = check(IDC_TEST_DATA, "Test data", 56);
-    m_pResultData = check(IDC_RESULT_DATA, "Result data", 70);
-    m_pAllChannels = check(IDC_ALL_CHANNELS, "All channels", 84);
-
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    setCtrlId(ok, 1);
-    ok->setDefault(true);
-    du.place(ok, 129, 7, 50, 14);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    setCtrlId(cancel, 2);
-    cancel->setAutoDefault(false);
-    du.place(cancel, 129, 26, 50, 14);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    b.addRadio(m_pRange, 0, IDC_CURRENT_PILE, {16, 19, 96, 10}, QStringLiteral("Current Pile"));
+    b.addRadio(m_pRange, 1, IDC_ALL_PILES, {16, 33, 96, 10}, QStringLiteral("All Piles"));
+    m_pTestData = b.addCheck(IDC_TEST_DATA, {12, 56, 104, 10}, QStringLiteral("Test data"));
+    m_pResultData = b.addCheck(IDC_RESULT_DATA, {12, 70, 104, 10}, QStringLiteral("Result data"));
+    m_pAllChannels = b.addCheck(IDC_ALL_CHANNELS, {12, 84, 104, 10}, QStringLiteral("All channels"));
+    b.addOkCancel({129, 7, 50, 14}, {129, 26, 50, 14});
     SetTemplateTabOrder(this, {IDC_CURRENT_PILE, IDC_ALL_PILES, IDC_TEST_DATA, IDC_RESULT_DATA, IDC_ALL_CHANNELS, 1, 2});
 }
 

@@ -3,8 +3,8 @@
 // file at the default 1024 x 320 size.
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
-#include "output/PageBitmaps.h"
-#include "output/PrintJob.h"
+#include "output/export/PageBitmaps.h"
+#include "output/print/PrintJob.h"
 #include "platform/Prompt.h"
 #include "BenchMain.h"
 #include "SampleProject.h"

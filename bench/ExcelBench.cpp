@@ -3,7 +3,7 @@
 // written), and the workbook alone from headers already in memory.
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
-#include "output/SummaryWorkbook.h"
+#include "output/reports/SummaryWorkbook.h"
 #include "output/office/ExcelPackageApp.h"
 #include "output/office/WordRoutines.h"
 #include "platform/ProgramFolder.h"

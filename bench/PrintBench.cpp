@@ -3,8 +3,8 @@
 // page drawn into an A4 image at 300 dpi.
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
-#include "output/PrintJob.h"
-#include "output/PrintSequence.h"
+#include "output/print/PrintJob.h"
+#include "output/print/PrintSequence.h"
 #include "platform/FileIo.h"
 #include "platform/Prompt.h"
 #include "BenchMain.h"

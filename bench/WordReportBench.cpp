@@ -4,8 +4,8 @@
 // office suite is not involved.
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
-#include "output/PrintJob.h"
-#include "output/WordReportEnglish.h"
+#include "output/print/PrintJob.h"
+#include "output/reports/WordReportEnglish.h"
 #include "platform/Prompt.h"
 #include "BenchMain.h"
 #include "SampleProject.h"

@@ -1,8 +1,8 @@
 #include "OutputCommands.h"
 
-#include "ForeignExport.h"
-#include "SummaryWorkbook.h"
 #include "app/OutputHooks.h"
+#include "output/export/ForeignExport.h"
+#include "output/reports/SummaryWorkbook.h"
 
 namespace xoq {
 

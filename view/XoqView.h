@@ -9,8 +9,8 @@
 #include "app/SamplingEntry.h"
 #include "app/View.h"
 #include "app/WaveViewEntry.h"
-#include "output/PrintJob.h"
-#include "output/WordReportChinese.h"
+#include "output/print/PrintJob.h"
+#include "output/reports/WordReportChinese.h"
 #include "processing/PileAnalyze.h"
 #include "records/QevFile.h"
 

@@ -4,8 +4,8 @@
 
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
-#include "output/TextExport.h"
-#include "output/TxtDlg.h"
+#include "output/export/TextExport.h"
+#include "output/export/TxtDlg.h"
 
 #include <QDialog>
 

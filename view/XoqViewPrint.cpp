@@ -4,7 +4,7 @@
 
 #include "app/CommandIds.h"
 #include "app/XoqDoc.h"
-#include "output/PrintSetup.h"
+#include "output/print/PrintSetup.h"
 
 namespace xoq {
 

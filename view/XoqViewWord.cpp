@@ -3,8 +3,8 @@
 #include "XoqView.h"
 
 #include "app/XoqDoc.h"
-#include "output/WordReportEnglish.h"
 #include "output/office/WordRoutines.h"
+#include "output/reports/WordReportEnglish.h"
 
 
 namespace xoq {

@@ -9,7 +9,7 @@
 #include "app/SplitterPane.h"
 #include "app/View.h"
 #include "app/WaveViewEntry.h"
-#include "output/PrintSequence.h"
+#include "output/print/PrintSequence.h"
 
 #include <QAction>
 #include <QApplication>

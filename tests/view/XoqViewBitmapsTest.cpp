@@ -9,8 +9,8 @@
 #include "app/CommandIds.h"
 #include "common/LangTable.h"
 #include "common/TextFormat.h"
-#include "output/BmpToWordDialog.h"
-#include "output/PageBitmaps.h"
+#include "output/export/BmpToWordDialog.h"
+#include "output/export/PageBitmaps.h"
 #include "output/office/WordRoutines.h"
 #include "platform/FileIo.h"
 

@@ -5,7 +5,7 @@
 #include "XoqViewFixture.h"
 #include "app/CommandIds.h"
 #include "common/Helpers.h"
-#include "output/TxtDlg.h"
+#include "output/export/TxtDlg.h"
 #include "platform/CtrlId.h"
 
 #include <QAbstractButton>

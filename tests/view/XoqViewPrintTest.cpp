@@ -2,7 +2,7 @@
 // the document decides, and a print through the view's entry points into a PDF.
 #include "XoqViewFixture.h"
 #include "app/CommandIds.h"
-#include "output/PrintSequence.h"
+#include "output/print/PrintSequence.h"
 
 #include <QFile>
 #include <QImage>

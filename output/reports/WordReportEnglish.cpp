@@ -222,6 +222,7 @@ void CWordReportEnglish::DrawReportPileInRect(CDrawDC& dc, const CDrawRect& rect
     CDrawQevWave& d = m_Job.m_Drawer;
     // The renderer is the view's: it must not keep pointing at a pile that goes with the report.
     const CQevFile* const shown = d.m_pPileFile;
+    const CQevPileInfo* const shownInfo = d.m_pPileInfo;
     d.m_nOutputMode = m_Job.m_nOutputMode;
     d.m_strLangIni = m_Job.LangIni();
     d.m_nPenWidth = p.m_nCurveWidth;
@@ -236,6 +237,7 @@ void CWordReportEnglish::DrawReportPileInRect(CDrawDC& dc, const CDrawRect& rect
     d.m_bXGrid = s.m_bXGrid;
     d.m_bYGrid = s.m_bYGrid;
     d.m_pPileFile = shown;
+    d.m_pPileInfo = shownInfo;
 }
 
 }

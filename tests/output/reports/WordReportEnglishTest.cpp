@@ -231,6 +231,20 @@ TEST_F(WordReportEnglish, OneValidPileGivesNoRowsAndAnEmptyPileList)
     EXPECT_EQ(word.calls.last(), QStringLiteral("Visible 1"));
 }
 
+// The renderer is the view's: after the report it shows the view's pile again, its header
+// included, not the piles the report read and let go.
+TEST_F(WordReportEnglish, TheRendererIsGivenBackBoundToTheViewsPile)
+{
+    setProject({pile(QStringLiteral("A1"), QStringLiteral("2018年05月09日"), 600, 3600, 12.0f)}, {1});
+    CDrawQevWave& d = job.m_Drawer;
+    d.m_pPileFile = &doc.m_PileFile;
+    d.m_pPileInfo = &doc.m_PileFile.m_Header;
+    run();
+    ASSERT_FALSE(word.pictureSizes.empty());
+    EXPECT_EQ(d.m_pPileFile, &doc.m_PileFile);
+    EXPECT_EQ(d.m_pPileInfo, &doc.m_PileFile.m_Header);
+}
+
 TEST_F(WordReportEnglish, NoTableStopsAfterTheBookmarksUnshown)
 {
     setProject(piles(2), {1, 1});

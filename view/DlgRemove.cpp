@@ -2,6 +2,7 @@
 
 #include "common/LangTable.h"
 #include "platform/DialogBuilder.h"
+#include "platform/SoftAssert.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -28,8 +29,10 @@ void CDlgRemove::OnInitDialog()
 {
     SetDialogLanguage(this, IDD, m_strIniPath);
     FitDialogTexts(this);
-    if (QAbstractButton* b = m_pChoice->button(m_nChoice))
-        b->setChecked(true);
+    // The choice is one of the two buttons' ids.
+    QAbstractButton* b = m_pChoice->button(m_nChoice);
+    XOQ_ASSERT(b, return);
+    b->setChecked(true);
 }
 
 void CDlgRemove::accept()

@@ -13,6 +13,7 @@
 #include "platform/CtrlId.h"
 #include "platform/Ddx.h"
 #include "platform/Prompt.h"
+#include "platform/SoftAssert.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -74,8 +75,10 @@ QWidget* CInfoView::Control(int id) const { return m_pControls->find(id); }
 
 void CInfoView::EnableControl(int id, bool on) const
 {
-    if (QWidget* w = Control(id))
-        w->setEnabled(on);
+    // The ids are the form's own.
+    QWidget* w = Control(id);
+    XOQ_ASSERT(w, return);
+    w->setEnabled(on);
 }
 
 // --- The form's lists.
@@ -245,8 +248,8 @@ void CInfoView::EnableProcessingControls()
 
 int CInfoView::FillFromPile()
 {
-    if (!m_pDoc)
-        return 1;
+    // An update fills the pane once it has the document.
+    XOQ_ASSERT(m_pDoc, return 1);
     CQevPileInfo& h = m_pDoc->m_PileFile.m_Header;
     m_pHeader = &h;
 
@@ -308,7 +311,8 @@ void CInfoView::UpdateAll() { m_pDoc->UpdateAllViews(nullptr); }
 bool CInfoView::NumberCheck(int id)
 {
     auto* e = qobject_cast<QLineEdit*>(Control(id));
-    if (!e || CheckNumberString(e->text()) >= 0)
+    XOQ_ASSERT(e, return true);  // the callers name the form's edits
+    if (CheckNumberString(e->text()) >= 0)
         return true;
     Message(296);
     UpdateData(false);

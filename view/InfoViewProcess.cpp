@@ -9,6 +9,7 @@
 #include "app/XoqDoc.h"
 #include "common/TextConvert.h"
 #include "common/TextFormat.h"
+#include "platform/SoftAssert.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -113,7 +114,9 @@ void CInfoView::FillSlider()
 
 void CInfoView::EnableCutoffEdits()
 {
-    if (!m_pDoc || ProcessingOff())
+    // The fill and the filter list call it, with the document bound.
+    XOQ_ASSERT(m_pDoc, return);
+    if (ProcessingOff())
         return;
     const int i = m_nFilterIndex;
     m_pHighCut->setEnabled(i == 1 || i == 3);
@@ -123,8 +126,8 @@ void CInfoView::EnableCutoffEdits()
 
 void CInfoView::ApplyProcessing()
 {
-    if (!m_pDoc)
-        return;
+    // The processing handlers call it, after their check for the document.
+    XOQ_ASSERT(m_pDoc, return);
     m_nSpectrumLength = m_pDoc->m_Settings.m_nSpectrumLength;
     BindEngine();
     m_Analyze.ReprocessAll();

@@ -10,6 +10,7 @@
 #include "common/TextConvert.h"
 #include "common/TextFormat.h"
 #include "platform/Prompt.h"
+#include "platform/SoftAssert.h"
 #include "records/DlxFile.h"
 
 #include <QDir>
@@ -697,8 +698,8 @@ void CPileView::MoveSelectedRows()
     std::vector<int> rows = m_arrSelectedRows;
     for (size_t k = 0; k < rows.size(); ++k) {
         int j = rows[k];
-        if (j < 0 || j >= GetItemCount())
-            continue;
+        // Selected rows, kept in step with each move below.
+        XOQ_ASSERT(j >= 0 && j < GetItemCount(), continue);
         const int from = j;
         const int at = InsertItem(insertAt, GetItemText(j, 0));
         // The insertion pushes row j down when it stands at or below the insertion point.

@@ -4,6 +4,7 @@
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
 #include "common/TextFormat.h"
+#include "platform/SoftAssert.h"
 #include "render/XorDraw.h"
 
 #include <QApplication>
@@ -100,6 +101,15 @@ int CXoqView::TraceHeight() const
 }
 
 bool CXoqView::PilePresent() const { return m_pDoc && m_pDoc->m_nPileState != NoPile; }
+
+bool CXoqView::ProcessingReady() const
+{
+    if (!m_pDoc)
+        return false;
+    // Every binding to a document binds its pile file and settings with it.
+    XOQ_ASSERT(m_pPile && m_pSettings, return false);
+    return true;
+}
 
 void CXoqView::OnUpdate(CDocView*, intptr_t)
 {
@@ -348,7 +358,9 @@ void CXoqView::DrawCursorLine(QImage& frame, const QPoint& origin) const
 
 void CXoqView::DrawRegionRect(QImage& frame, int x1, int y1, int x2, int y2, const QPoint& origin) const
 {
-    if (!m_pDoc || (x1 == x2 && y1 == y2))
+    // Drawn only while a document's pile is shown.
+    XOQ_ASSERT(m_pDoc, return);
+    if (x1 == x2 && y1 == y2)
         return;
     const QPoint s = GetScrollPosition() + origin;
     x1 -= s.x();

@@ -350,8 +350,8 @@ private:
     // snapshot, the header takes the dialog's values (store), the step runs, then after.
     template <class Dlg, class Show, class Store, class After>
     void DialogStep(int16_t step, Show show, Store store, After after);
-    // A pile file and settings are bound.
-    bool ProcessingReady() const { return m_pDoc && m_pPile && m_pSettings; }
+    // A pile file and settings are bound (false before the first update).
+    bool ProcessingReady() const;
 
     // Processed waves that can be indexed: the wave count, never more than the array holds.
     int UsableWaves() const;

@@ -8,6 +8,7 @@
 #include "common/Helpers.h"
 #include "common/TextConvert.h"
 #include "platform/Prompt.h"
+#include "platform/SoftAssert.h"
 #include "platform/WaitCursor.h"
 
 namespace xoq {
@@ -35,8 +36,9 @@ void CXoqView::ReprocessFile(CQevFile& pile)
 
 void CXoqView::OnBatchFiles()
 {
-    if (m_bNonPitMode || !m_pDoc || !m_pProject || !m_pPile || !m_pSettings)
+    if (m_bNonPitMode || !m_pDoc)
         return;
+    XOQ_ASSERT(m_pProject && m_pPile && m_pSettings, return);
     CDlgBatch dlg(ActiveLanguageIni(), this);
     dlg.m_pSettings = m_pSettings;
     if (dlg.exec() != QDialog::Accepted)
@@ -74,8 +76,9 @@ void CXoqView::OnBatchFiles()
 
 void CXoqView::PileNumbersFromFileNames()
 {
-    if (!m_pDoc || !m_pProject)
+    if (!m_pDoc)
         return;
+    XOQ_ASSERT(m_pProject, return);
     const int count = m_pProject->m_Info.m_nEntryCount;
     if (count < 1)
         return;

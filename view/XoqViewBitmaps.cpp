@@ -11,6 +11,7 @@
 #include "output/export/PageBitmaps.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
+#include "platform/SoftAssert.h"
 #include "platform/WaitCursor.h"
 
 #include <QDir>
@@ -86,8 +87,8 @@ void CXoqView::OnGenerateBitmaps()
 
 void CXoqView::GenerateBitmapFiles()
 {
-    if (!m_pDoc)
-        return;
+    // Generate Bitmaps runs it once it has a document.
+    XOQ_ASSERT(m_pDoc, return);
     CWaitCursor wait;
     CPageBitmaps(PrintJob()).GenerateBitmapFiles(m_strOutputDir, m_arrBitmapNames);
 }

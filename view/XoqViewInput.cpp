@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
+#include "platform/SoftAssert.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -244,8 +245,10 @@ void CXoqView::OnLButtonUp(const QPoint&)
 
 void CXoqView::ScaleRegion(int dy)
 {
-    if (m_bSpectrumShown || dy == 0 || !m_pCurWave)
+    if (m_bSpectrumShown || dy == 0)
         return;
+    // A drag over the current wave calls it.
+    XOQ_ASSERT(m_pCurWave, return);
     const int n = m_pCurWave->usableSamples();
     if (n <= 0)
         return;
@@ -268,8 +271,8 @@ void CXoqView::ScaleRegion(int dy)
 
 void CXoqView::ApplyVerticalOffset()
 {
-    if (!m_pCurWave || !m_pDoc)
-        return;
+    // The end of a move drag and the nudge keys call it, on the document's current wave.
+    XOQ_ASSERT(m_pCurWave && m_pDoc, return);
     const float shift = m_pCurWave->m_fScale * m_pCurWave->m_fOffset;
     const int n = m_pCurWave->usableSamples();
     for (int i = 0; i < n; ++i)
@@ -463,8 +466,10 @@ void CXoqView::StepCursor(bool right, bool autoRepeat)
 void CXoqView::SelectChannel(int how, int count)
 {
     const int waves = std::min<int>(m_nChannelCount, UsableWaves());
-    if (waves <= 0 || !m_pDoc)
+    if (waves <= 0)
         return;
+    // Waves are there only once an update bound the document.
+    XOQ_ASSERT(m_pDoc, return);
     const int n = int16_t(count);
     int index = m_nCurChannel;
     switch (how) {
@@ -493,7 +498,9 @@ void CXoqView::SelectChannel(int how, int count)
 
 void CXoqView::StepGain(bool up)
 {
-    if (!m_pCurWave || !m_pDoc || !m_pSettings || m_pSettings->m_bNormalized)
+    // The gain keys reach it only with a document's current wave.
+    XOQ_ASSERT(m_pCurWave && m_pDoc && m_pSettings, return);
+    if (m_pSettings->m_bNormalized)
         return;
     int index = 0;
     const float m = m_pCurWave->FindMax(true, index) * m_pCurWave->m_fDisplayFactor;
@@ -516,8 +523,8 @@ void CXoqView::StepGain(bool up)
 
 void CXoqView::NudgeTrace(bool down)
 {
-    if (!m_pCurWave || !m_pDoc || !m_bNonPitMode)
-        return;
+    // The nudge keys reach it only in the Non-PIT mode, with a document's current wave.
+    XOQ_ASSERT(m_pCurWave && m_pDoc && m_bNonPitMode, return);
     if (m_pDoc->m_nPileState != NoPile && m_bNudgeUndoArmed) {
         m_bNudgeUndoArmed = 0;
         PushUndo();

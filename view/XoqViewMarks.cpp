@@ -8,6 +8,7 @@
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
 #include "platform/Prompt.h"
+#include "platform/SoftAssert.h"
 
 #include <algorithm>
 #include <iterator>
@@ -103,7 +104,9 @@ void CXoqView::MakeMarkedWave()
 
 void CXoqView::MarkProjectEntry()
 {
-    if (!m_pDoc || m_pDoc->m_nProjectState == NoProject || !m_pProject)
+    // Only the marks call it, once they have a document's wave.
+    XOQ_ASSERT(m_pDoc && m_pProject, return);
+    if (m_pDoc->m_nProjectState == NoProject)
         return;
     const int i = m_pDoc->m_nCurProjectIndex;
     if (i < 0 || size_t(i) >= m_pProject->m_arrEntries.size())

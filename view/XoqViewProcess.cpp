@@ -10,6 +10,7 @@
 #include "app/MainFrame.h"
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
+#include "platform/SoftAssert.h"
 #include "platform/WaitCursor.h"
 #include "processing/dialogs/HongDlg.h"
 #include "processing/dialogs/MacroOperation.h"
@@ -327,8 +328,9 @@ void CXoqView::OnParameterRecovery()
 
 void CXoqView::OnOptions()
 {
-    if (!m_pDoc || !m_pSettings)
+    if (!m_pDoc)
         return;
+    XOQ_ASSERT(m_pSettings, return);
     const CXoqApp* app = AfxGetApp();
     CCalparaDlg dlg(ActiveLanguageIni(), app ? app->m_nLanguageFlag : 1, this);
     dlg.m_pSettings = m_pSettings;
@@ -344,8 +346,9 @@ void CXoqView::OnOptions()
 
 void CXoqView::OnMacroSettings()
 {
-    if (!m_pDoc || !m_pSettings)
+    if (!m_pDoc)
         return;
+    XOQ_ASSERT(m_pSettings, return);
     CHongDlg dlg(this);
     dlg.m_pSettings = m_pSettings;
     if (dlg.exec() != QDialog::Accepted)

@@ -3,6 +3,7 @@
 #include "InfoViewFixture.h"
 
 #include "FileOpenCounter.h"
+#include "SoftAssertRecorder.h"
 #include "TestEnv.h"
 #include "common/Helpers.h"
 #include "platform/Archive.h"
@@ -338,4 +339,32 @@ TEST_F(InfoFixture, HandlersDoNothingBeforeTheFirstFill)
     doc->UpdateAllViews(nullptr);
     name->setText(QStringLiteral("Harbour"));
     EXPECT_EQ(CQevPileInfo::FieldText(header().m_szProjectName), QStringLiteral("Harbour"));
+}
+
+// The fill and the processing steps run only once an update has bound the document: called
+// on a pane that has none, they are a fault of ours, reported, and nothing is filled.
+TEST_F(InfoFixture, FillAndProcessingWithoutADocumentAreReported)
+{
+    loadWaves();
+    CInfoView lone;  // on no document
+    const QByteArray before = stored(doc->m_PileFile);
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void(CInfoView&)> call;
+    } cases[] = {
+        {"fill", "InfoView.cpp", [](CInfoView& v) { EXPECT_EQ(v.FillFromPile(), 1); }},
+        {"cut-off edits", "InfoViewProcess.cpp", [](CInfoView& v) { v.EnableCutoffEdits(); }},
+        {"processing", "InfoViewProcess.cpp", [](CInfoView& v) { v.ApplyProcessing(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        xoqtest::SoftAssertRecorder recorder;
+        c.call(lone);
+        ASSERT_EQ(recorder.failures.size(), 1u);
+        EXPECT_NE(recorder.failures[0].file.find(c.file), std::string::npos);
+        EXPECT_EQ(lone.m_pHeader, nullptr);
+    }
+    EXPECT_EQ(stored(doc->m_PileFile), before);
+    EXPECT_EQ(doc->m_bPileModified, 0);
 }

@@ -1,6 +1,8 @@
 // The pile list on its document: the rows rebuilt from the project, opening, validity,
 // sorting, the validity of all, removing and the command states.
 #include "PileViewFixture.h"
+#include "DlgRemove.h"
+#include "SoftAssertRecorder.h"
 #include "app/CommandIds.h"
 #include "app/CommandRouter.h"
 
@@ -286,6 +288,22 @@ TEST_F(PileViewFixture, DeleteForEverAsksAndDeletesOnlyOnYes)
     EXPECT_EQ(entries(), QStringList({"A1.QEV", "A2.QEV"}));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("A3.QEV"))));
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("A2.QEV"))));
+}
+
+// The list opens the remove dialog on one of its two choices; any other is a fault of ours:
+// reported, neither button ticked, and OK still only removes.
+TEST_F(PileViewFixture, ARemoveChoiceWithoutItsButtonIsReported)
+{
+    CDlgRemove dlg(ActiveLanguageIni());
+    dlg.m_nChoice = 7;
+    xoqtest::SoftAssertRecorder recorder;
+    dlg.InitDialog();
+    ASSERT_EQ(recorder.failures.size(), 1u);
+    EXPECT_NE(recorder.failures[0].file.find("DlgRemove.cpp"), std::string::npos);
+    for (int radio : {1313, 1314})
+        EXPECT_FALSE(findControlAs<QAbstractButton>(&dlg, radio)->isChecked()) << radio;
+    dlg.accept();
+    EXPECT_EQ(dlg.m_nChoice, CDlgRemove::kRemoveOnly);
 }
 
 TEST_F(PileViewFixture, CancellingTheRemoveDialogChangesNothing)

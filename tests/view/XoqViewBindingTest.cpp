@@ -1,7 +1,10 @@
 // The waveform view's binding to the document, layout, readout and screen picture.
 #include "XoqViewFixture.h"
 
+#include "SoftAssertRecorder.h"
+
 #include <QScrollBar>
+#include <functional>
 
 using namespace xoq;
 using xoqtest::makePile;
@@ -342,4 +345,47 @@ TEST_F(XoqViewBinding, TheMagnifyAreaIsAMagentaXorRectangle)
     const QImage spectrum = grab();
     view->m_bRegionShown = 0;
     EXPECT_EQ(grab(), spectrum);
+}
+
+// A binding takes the document together with its pile file, project and settings, and only
+// a bound view draws an area or writes bitmaps. Anything else is a fault of ours: reported,
+// and nothing runs.
+TEST_F(XoqViewBinding, CallsOnAViewBoundOnlyHalfAreReportedAndRunNothing)
+{
+    doc->m_PileFile = makePile(2, 1024);
+    doc->m_nPileState = PileOnDisk;
+    doc->m_nProjectState = ProjectOnDisk;
+    const std::vector<float> samples = doc->m_PileFile.m_arrProcessed[0].m_arrSamples;
+    QImage frame(40, 40, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    const QImage blank = frame;
+    const struct {
+        const char* name;
+        bool documentOnly;  // the document bound without its records; else nothing bound
+        const char* file;
+        std::function<void(CXoqView&)> call;
+    } cases[] = {
+        {"integrate", true, "XoqView.cpp", [](CXoqView& v) { v.Integrate(); }},
+        {"options", true, "XoqViewProcess.cpp", [](CXoqView& v) { v.Options(); }},
+        {"batch", true, "XoqViewBatch.cpp", [](CXoqView& v) { v.BatchFiles(); }},
+        {"pile numbers", true, "XoqViewBatch.cpp", [](CXoqView& v) { v.PileNumbersFromFileNames(); }},
+        {"bitmap files", false, "XoqViewBitmaps.cpp", [](CXoqView& v) { v.GenerateBitmapFiles(); }},
+        {"magnify area", false, "XoqView.cpp", [&frame](CXoqView& v) { v.DrawRegionRect(frame, 5, 5, 30, 30); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->m_pDoc = c.documentOnly ? doc.get() : nullptr;
+        xoqtest::SoftAssertRecorder recorder;
+        c.call(*view);
+        ASSERT_EQ(recorder.failures.size(), 1u);
+        EXPECT_NE(recorder.failures[0].file.find(c.file), std::string::npos);
+        EXPECT_EQ(doc->m_PileFile.m_Header.m_nIntegrate, 0);
+        EXPECT_EQ(doc->m_PileFile.m_arrProcessed[0].m_arrSamples, samples);
+        EXPECT_EQ(undoCount(), 0);
+        EXPECT_EQ(doc->m_bPileModified, 0);
+        EXPECT_TRUE(shown().isEmpty());
+        EXPECT_TRUE(view->m_arrBitmapNames.isEmpty());
+        EXPECT_EQ(frame, blank);
+    }
+    view->m_pDoc = nullptr;
 }

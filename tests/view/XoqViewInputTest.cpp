@@ -1,12 +1,14 @@
 // Mouse, keyboard and wheel input of the waveform view, through real widget events.
 #include "XoqViewFixture.h"
 
+#include "SoftAssertRecorder.h"
 #include "app/CommandIds.h"
 
 #include <QMenu>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
 
 using namespace xoq;
 using xoqtest::makePile;
@@ -233,6 +235,40 @@ TEST_F(XoqViewInput, CtrlArrowsNudgeTheTraceOnlyInNonPitMode)
     tap(Qt::Key_Down, Qt::ControlModifier);
     EXPECT_FLOAT_EQ(wave(0).m_arrSamples[0], before[0] + 2 * scale);
     EXPECT_EQ(undoCount(), 2);
+}
+
+// The keys and drags call these steps only with the document's current wave, and the nudge
+// only in the Non-PIT mode: any other call is a fault of ours, reported, and the pile stays.
+TEST_F(XoqViewInput, EditStepsCalledOutsideTheirStateAreReportedAndChangeNothing)
+{
+    loadWaves(2);
+    const std::vector<float> samples = wave(0).m_arrSamples;
+    const float factor = wave(0).m_fDisplayFactor;
+    const struct {
+        const char* name;
+        bool withWave;
+        std::function<void(CXoqView&)> call;
+    } cases[] = {
+        {"gain without a wave", false, [](CXoqView& v) { v.StepGain(true); }},
+        {"nudge without a wave", false, [](CXoqView& v) { v.NudgeTrace(true); }},
+        {"nudge in the default mode", true, [](CXoqView& v) { v.NudgeTrace(true); }},
+        {"vertical offset without a wave", false, [](CXoqView& v) { v.ApplyVerticalOffset(); }},
+        {"area scaling without a wave", false, [](CXoqView& v) { v.ScaleRegion(3); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->m_pCurWave = c.withWave ? &wave(0) : nullptr;
+        view->m_rcRegion = CDrawRect(20, 20, 400, 60);
+        xoqtest::SoftAssertRecorder recorder;
+        c.call(*view);
+        ASSERT_EQ(recorder.failures.size(), 1u);
+        EXPECT_NE(recorder.failures[0].file.find("XoqViewInput.cpp"), std::string::npos);
+        EXPECT_EQ(wave(0).m_arrSamples, samples);
+        EXPECT_EQ(wave(0).m_fDisplayFactor, factor);
+        EXPECT_EQ(doc->m_bPileModified, 0);
+        EXPECT_EQ(undoCount(), 0);
+    }
+    view->m_pCurWave = &wave(0);
 }
 
 TEST_F(XoqViewInput, AZoomDragScalesTheAmplitudeDownToTheLimit)

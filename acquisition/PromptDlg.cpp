@@ -3,6 +3,7 @@
 #include "UploadMessages.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Prompt.h"
+#include "platform/SoftAssert.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -52,8 +53,9 @@ void CPromptDlg::OnInitDialog()
 
 void CPromptDlg::StartUpload(std::unique_ptr<CUploadInfo> job, const CUploadTimeouts& timeouts)
 {
-    if (m_pUpload || !job)
+    if (m_pUpload)
         return;
+    XOQ_ASSERT(job, return);
     job->m_Params.m_pNotifyWnd = this;  // for the record only: the worker reports by signal
     m_pUpload = std::make_unique<CUploadThread>(std::move(job), timeouts);
     connect(&m_pUpload->Worker(), &CUploadWorker::posted, this, &CPromptDlg::OnPosted, Qt::QueuedConnection);

@@ -1,8 +1,9 @@
 #include "PromptDlg.h"
 
 #include "UploadMessages.h"
-#include "platform/CtrlId.h"
+#include "platform/DialogBuilder.h"
 #include "platform/Prompt.h"
+#include "platform/SoftAssert.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -13,17 +14,16 @@
 
 namespace xoq {
 
-CPromptDlg::CPromptDlg(QWidget* parent) : QDialog(parent)
+CPromptDlg::CPromptDlg(QWidget* parent) : CInitDialog(parent)
 {
     setWindowTitle(upload_text::kCaption);
-    m_pText = new QLabel(this);
-    setCtrlId(m_pText, IDC_TEXT);
+    // The box's layout places the controls.
+    DialogBuilder b(this);
+    m_pText = b.add<QLabel>(IDC_TEXT);
     m_pText->setMinimumWidth(fontMetrics().horizontalAdvance(upload_text::kProgress.arg(100)) + 8);
-    m_pBar = new QProgressBar(this);
-    setCtrlId(m_pBar, IDC_PROGRESS);
+    m_pBar = b.add<QProgressBar>(IDC_PROGRESS);
     m_pBar->setTextVisible(false);
-    m_pClose = new QPushButton(upload_text::kCloseButton, this);
-    setCtrlId(m_pClose, IDC_CLOSE);
+    m_pClose = b.add<QPushButton>(IDC_CLOSE, upload_text::kCloseButton);
     m_pClose->setAutoDefault(false);
     connect(m_pClose, &QPushButton::clicked, this, &CPromptDlg::reject);
 
@@ -34,7 +34,8 @@ CPromptDlg::CPromptDlg(QWidget* parent) : QDialog(parent)
     box->addWidget(m_pText);
     box->addWidget(m_pBar);
     box->addLayout(buttons);
-    OnInitDialog();
+    // The box is ready before its upload starts, whether it is shown first or not.
+    InitDialog();
 }
 
 CPromptDlg::~CPromptDlg()
@@ -43,18 +44,18 @@ CPromptDlg::~CPromptDlg()
     m_pUpload.reset();
 }
 
-bool CPromptDlg::OnInitDialog()
+void CPromptDlg::OnInitDialog()
 {
     m_pClose->setEnabled(false);
     m_pBar->setRange(0, 100);
     m_pBar->setValue(0);
-    return true;
 }
 
 void CPromptDlg::StartUpload(std::unique_ptr<CUploadInfo> job, const CUploadTimeouts& timeouts)
 {
-    if (m_pUpload || !job)
+    if (m_pUpload)
         return;
+    XOQ_ASSERT(job, return);
     job->m_Params.m_pNotifyWnd = this;  // for the record only: the worker reports by signal
     m_pUpload = std::make_unique<CUploadThread>(std::move(job), timeouts);
     connect(&m_pUpload->Worker(), &CUploadWorker::posted, this, &CPromptDlg::OnPosted, Qt::QueuedConnection);

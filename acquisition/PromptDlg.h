@@ -2,8 +2,8 @@
 // The upload progress box: modeless, one per upload. It runs its upload on a worker thread,
 // shows the server's progress, and reports a failure through the prompt service.
 #include "UploadWorker.h"
+#include "platform/InitDialog.h"
 
-#include <QDialog>
 #include <memory>
 
 class QLabel;
@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace xoq {
 
-class CPromptDlg : public QDialog {
+class CPromptDlg : public CInitDialog {
     Q_OBJECT
 public:
     enum { IDD = 191, IDC_TEXT = 1484, IDC_PROGRESS = 1485, IDC_CLOSE = 2 };
@@ -25,7 +25,6 @@ public:
     void StartUpload(std::unique_ptr<CUploadInfo> job, const CUploadTimeouts& timeouts = {});
     bool IsUploading() const;
 
-    bool OnInitDialog();
     // WM_UPLOAD_PROGRESS.
     void OnProgress(int value);
     void OnFailed(const QString& text);
@@ -33,6 +32,7 @@ public:
     void reject() override;
 
 protected:
+    void OnInitDialog() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

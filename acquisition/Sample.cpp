@@ -2,6 +2,7 @@
 
 #include "records/PileData.h"
 #include "records/QevPileInfo.h"
+#include "platform/SoftAssert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -165,8 +166,7 @@ int CSample::Stop()
 
 void CSample::SplitFrames()
 {
-    if (!m_pPileInfo)
-        return;
+    XOQ_ASSERT(m_pPileInfo, return);
     const int frames = FramesFor(*m_pPileInfo);
     uint8_t* buffer = m_pFrameBuffer.get();
     for (int i = 0; i < frames; ++i) {
@@ -184,7 +184,8 @@ void CSample::SplitFrames()
 
 float CSample::CalcBaseline(int channel) const
 {
-    if (!m_pPileInfo || !HasExtension(*m_pPileInfo))
+    XOQ_ASSERT(m_pPileInfo, return 0.0f);
+    if (!HasExtension(*m_pPileInfo))
         return 0.0f;
     const int lag = channel == 1 ? 2 : 1;
     const uint16_t* samples = channel == 1 ? m_pCh2Samples.get() : m_pCh1Samples.get();

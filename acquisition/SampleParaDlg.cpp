@@ -5,7 +5,7 @@
 #include "common/TextConvert.h"
 #include "platform/CtrlId.h"
 #include "platform/Ddx.h"
-#include "platform/DialogUnits.h"
+#include "platform/DialogBuilder.h"
 #include "platform/Prompt.h"
 #include "records/IniData.h"
 #include "records/QevPileInfo.h"
@@ -124,53 +124,43 @@ CSampleParaDlg::~CSampleParaDlg() = default;
 void CSampleParaDlg::BuildControls()
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowTitle(QStringLiteral("Sampling Parameters"));
-    setFont(dialogFont());
-    const DialogUnits du(font());
-    setFixedSize(du.size(292, 166));
+    DialogBuilder b(this, QStringLiteral("Sampling Parameters"), 292, 166);
 
     for (const FieldDef& f : kFields) {
-        const int cx = f.x + kLabelWidth + 3;
+        const DialogRect r{f.x + kLabelWidth + 3, f.y, kControlWidth, 12};
         QWidget* control = nullptr;
         if (f.edit) {
-            auto* e = new QLineEdit(this);
+            auto* e = b.add<QLineEdit>(f.control, r);
             e->installEventFilter(this);
             control = e;
         } else {
-            auto* c = new QComboBox(this);
+            // Placed once set up: an editable list sizes its edit from where it stands.
+            auto* c = b.add<QComboBox>(f.control);
             if (f.control == 1284) {
                 // The gain is typed; the list has no items.
                 c->setEditable(true);
                 c->setInsertPolicy(QComboBox::NoInsert);
                 m_cGain = c;
             }
+            b.units().place(c, r.x, r.y, r.w, r.h);
             control = c;
         }
-        setCtrlId(control, f.control);
-        du.place(control, cx, f.y, kControlWidth, 12);
-        auto* l = new QLabel(QString::fromUtf8(f.text), this);
-        setCtrlId(l, f.label);
+        auto* l = b.add<QLabel>(f.label, {f.x, f.y + 2, kLabelWidth, 8}, QString::fromUtf8(f.text));
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         l->setBuddy(control);
-        du.place(l, f.x, f.y + 2, kLabelWidth, 8);
     }
     findControlAs<QComboBox>(this, 1291)->addItems(
         {QStringLiteral("1024"), QStringLiteral("2048"), QStringLiteral("4096"), QStringLiteral("8192")});
 
-    auto* overlap = new QCheckBox(QStringLiteral("Overlapping sampling"), this);
-    setCtrlId(overlap, 1285);
-    du.place(overlap, kRight, kTop + 6 * kRow + 1, kLabelWidth + 3 + kControlWidth, 10);
+    b.addCheck(1285, {kRight, kTop + 6 * kRow + 1, kLabelWidth + 3 + kControlWidth, 10},
+               QStringLiteral("Overlapping sampling"));
 
-    auto button = [&](int id, const char* text, int x) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
-        setCtrlId(b, id);
-        b->setAutoDefault(false);
-        du.place(b, x, kTop + 7 * kRow + 4, 64, 16);
-        return b;
-    };
-    QPushButton* ok = button(1, "OK", kRight);
+    constexpr int kButtonsTop = kTop + 7 * kRow + 4;
+    auto* ok = b.add<QPushButton>(1, {kRight, kButtonsTop, 64, 16}, QStringLiteral("OK"));
+    auto* cancel = b.add<QPushButton>(2, {kRight + 69, kButtonsTop, 64, 16}, QStringLiteral("Cancel"));
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
     ok->setDefault(true);
-    QPushButton* cancel = button(2, "Cancel", kRight + 69);
     connect(ok, &QPushButton::clicked, this, &CSampleParaDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CSampleParaDlg::reject);
 

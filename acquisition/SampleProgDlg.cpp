@@ -3,8 +3,7 @@
 #include "app/MainFrame.h"
 #include "app/XoqApp.h"
 #include "common/LangTable.h"
-#include "platform/CtrlId.h"
-#include "platform/DialogUnits.h"
+#include "platform/DialogBuilder.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,21 +16,14 @@ CSampleProgDlg::CSampleProgDlg(QWidget* view, const QString& iniPath)
     : CInitDialog(nullptr), m_pView(view), m_strIniPath(iniPath)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowTitle(QStringLiteral("Sampling"));
     setModal(false);
     // The engineer goes on typing the sampling keys in the main window.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFont(dialogFont());
-    const DialogUnits du(font());
-    setFixedSize(du.size(150, 56));
-    m_pLabel = new QLabel(this);
-    setCtrlId(m_pLabel, 1289);
+    DialogBuilder b(this, QStringLiteral("Sampling"), 150, 56);
+    m_pLabel = b.add<QLabel>(1289, {7, 9, 136, 12});
     m_pLabel->setAlignment(Qt::AlignCenter);
-    du.place(m_pLabel, 7, 9, 136, 12);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    setCtrlId(cancel, 2);
+    auto* cancel = b.add<QPushButton>(2, {50, 32, 50, 16}, QStringLiteral("Cancel"));
     cancel->setAutoDefault(false);
-    du.place(cancel, 50, 32, 50, 16);
     connect(cancel, &QPushButton::clicked, this, &CSampleProgDlg::reject);
 }
 

@@ -2,6 +2,7 @@
 
 #include "UploadMessages.h"
 #include "UploadRequest.h"
+#include "platform/SoftAssert.h"
 
 #include <QFile>
 #include <QThread>
@@ -49,8 +50,7 @@ bool CUploadWorker::ReadRequest(const QString& path, QByteArray* block)
 
 int CUploadWorker::SendFile(const QString& path)
 {
-    if (!m_pJob)
-        return 0;
+    XOQ_ASSERT(m_pJob, return 0);
     const CUploadParams& params = m_pJob->m_Params;
     // A port that is no port is refused here, not handed to the socket layer.
     quint16 port = 0;

@@ -6,6 +6,7 @@
 #include "Profile.h"
 #include "ProgramFolder.h"
 #include "Prompt.h"
+#include "SoftAssert.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -206,7 +207,9 @@ std::unique_ptr<CNewsThread> StartNewsThread(CNewsFeed* feed)
 
 void NewsTickerStep(CNewsFeed* feed, int32_t& index, CHyperLink* link)
 {
-    if (!feed || !link)
+    XOQ_ASSERT(feed, return);
+    // No link when its pane could not be added; that was told then.
+    if (!link)
         return;
     std::lock_guard<std::mutex> lock(g_NewsLock);
     if (feed->m_Items.empty())
@@ -220,8 +223,7 @@ void NewsTickerStep(CNewsFeed* feed, int32_t& index, CHyperLink* link)
 
 CHyperLink* AddLinkPane(QStatusBar* bar, int position)
 {
-    if (!bar)
-        return nullptr;
+    XOQ_ASSERT(bar, return nullptr);
     const bool taken = xoq::findControl(bar, kNewsPaneId) != nullptr;
     if (taken || position < 0) {
         xoq::prompt().message(

@@ -10,6 +10,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
 #include "platform/QtPrompt.h"
+#include "platform/SoftAssert.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -182,8 +183,7 @@ int CXoqApp::ExitInstance()
 
 bool CXoqApp::OpenDocumentFile(const QString& path)
 {
-    if (!m_pDoc)
-        return false;
+    XOQ_ASSERT(m_pDoc, return false);
     const QString full = QFileInfo(path).absoluteFilePath();
     if (!m_pDoc->OnOpenDocument(full))
         return false;
@@ -248,8 +248,7 @@ void CXoqApp::OnAppExit()
 
 void CXoqApp::OnFileNew()
 {
-    if (!m_pDoc)
-        return;
+    XOQ_ASSERT(m_pDoc, return);
     m_pDoc->SetTitle(QStringLiteral("Untitled"));
     m_pDoc->OnNewDocument();
 }

@@ -10,6 +10,7 @@
 #include "common/TextFormat.h"
 #include "platform/FileIo.h"
 #include "platform/Prompt.h"
+#include "platform/SoftAssert.h"
 
 #include <QDir>
 #include <QFile>
@@ -320,8 +321,7 @@ bool CXoqDoc::OnCloseProject()
 
 void CXoqDoc::VerifyProjectFiles()
 {
-    if (!m_pProjectInfo)
-        return;
+    XOQ_ASSERT(m_pProjectInfo, return);
     CQevComInfo& info = m_Project.m_Info;
     int missing = 0, empty = 0;
     for (int i = info.m_nEntryCount - 1; i >= 0; --i) {

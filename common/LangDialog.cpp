@@ -1,6 +1,7 @@
 #include "LangTable.h"
 
 #include "CtrlId.h"
+#include "platform/SoftAssert.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -43,16 +44,14 @@ namespace {
 
 void SetDialogLanguage(QWidget* dlg, int idd, const QString& iniPath)
 {
-    if (!dlg)
-        return;
+    XOQ_ASSERT(dlg, return);
     // One reading of the file for the whole dialog, not one per label.
     SetDialogLanguage(dlg, idd, LangTableSnapshot(iniPath));
 }
 
 void SetDialogLanguage(QWidget* dlg, int idd, const LangTableSnapshot& table)
 {
-    if (!dlg)
-        return;
+    XOQ_ASSERT(dlg, return);
     // The caption keeps the token as it stands.
     const QString title = table.dialogText(QStringLiteral("IDD%1_Title").arg(idd));
     if (!title.isEmpty())

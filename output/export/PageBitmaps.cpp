@@ -11,6 +11,7 @@
 #include "output/print/PrintMessages.h"
 #include "output/print/PrintSequence.h"
 #include "platform/Prompt.h"
+#include "platform/SoftAssert.h"
 #include "records/IniData.h"
 
 #include <QPrinter>
@@ -88,8 +89,7 @@ CPageBitmaps::CPageBitmaps(CPrintJob& job) : m_job(job) {}
 
 bool CPageBitmaps::preparePrintState()
 {
-    if (!m_job.m_pDoc)
-        return false;
+    XOQ_ASSERT(m_job.m_pDoc, return false);
     // The program's printer stands for the default printer; with none installed it is the
     // PDF printer, which always answers.
     QPrinter& printer = ApplicationPrinter();
@@ -173,8 +173,7 @@ int CPageBitmaps::WriteWaveBitmaps(const QString& outputDir, QStringList& names)
 {
     names.clear();
     CXoqDoc* doc = m_job.m_pDoc;
-    if (!doc)
-        return 0;
+    XOQ_ASSERT(doc, return 0);
     const int rowHeight = m_job.m_nPrintRowHeight;
     m_job.m_nPrintRowHeight = kWaveBitmapRowHeight;
     m_job.m_nOutputMode = OutputBitmap;

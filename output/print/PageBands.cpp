@@ -4,6 +4,7 @@
 #include "PrintText.h"
 #include "app/XoqDoc.h"
 #include "common/LangTable.h"
+#include "platform/SoftAssert.h"
 #include "records/QevPileInfo.h"
 
 namespace xoq {
@@ -56,15 +57,13 @@ CDrawFont CPageBands::BandFont(int height) const
 
 void CPageBands::PrintHeader(CDrawDC& dc, CPrintInfo* info)
 {
-    if (!info)
-        return;
+    XOQ_ASSERT(info, return);
     DrawHeaderBand(dc, info->m_rectDraw, m_job.FormatPageNumber(info->m_nCurPage, int(info->GetMaxPage())));
 }
 
 void CPageBands::PrintFooter(CDrawDC& dc, CPrintInfo* info)
 {
-    if (!info)
-        return;
+    XOQ_ASSERT(info, return);
     DrawFooterBand(dc, info->m_rectDraw, m_job.FormatPageNumber(info->m_nCurPage, int(info->GetMaxPage())));
 }
 

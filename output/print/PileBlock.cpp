@@ -6,6 +6,7 @@
 #include "common/Helpers.h"
 #include "common/TextConvert.h"
 #include "common/TextFormat.h"
+#include "platform/SoftAssert.h"
 #include "records/IniData.h"
 #include "records/QevComInfo.h"
 #include "records/QevFile.h"
@@ -100,8 +101,7 @@ QString CPileBlock::GetOtherItemText(int id, bool content) const
 void CPileBlock::FormatInfoItem(CQevFile* pile, int id, QString& out)
 {
     out.clear();
-    if (!pile)
-        return;
+    XOQ_ASSERT(pile, return);
     CQevPileInfo& h = pile->m_Header;
     const CQevComInfo* info = m_job.ProjectInfo();
     auto date = [this](const QString& d) { return m_job.EnglishInterface() ? DateStringToSlashed(d) : d; };
@@ -374,8 +374,7 @@ void CPileBlock::DrawPrintTrace(CDrawDC& dc, int left, int top, int right, int b
 
 void CPileBlock::DrawPrintSpectrum(CDrawDC& dc, int left, int top, int right, int bottom, CQevFile* pile, int wave)
 {
-    if (!pile || wave < 0 || wave >= usableWaves(*pile))
-        return;
+    XOQ_ASSERT(pile && wave >= 0 && wave < usableWaves(*pile), return);
     CDrawQevWave& d = m_job.m_Drawer;
     const CPrnPara& p = m_job.m_Para;
     const CIniData* s = m_job.Settings();
@@ -410,8 +409,7 @@ void CPileBlock::DrawPrintSpectrum(CDrawDC& dc, int left, int top, int right, in
 QStringList CPileBlock::TraceLabelTexts(CQevFile* pile, int wave) const
 {
     QStringList parts;
-    if (!pile)
-        return parts;
+    XOQ_ASSERT(pile, return parts);
     const CPrnPara& p = m_job.m_Para;
     const CQevPileInfo& h = pile->m_Header;
     auto msg = [this](int n) { return m_job.Msg(n); };
@@ -437,8 +435,7 @@ QStringList CPileBlock::TraceLabelTexts(CQevFile* pile, int wave) const
 
 void CPileBlock::DrawTraceLabels(CDrawDC& dc, int left, int top, int right, int bottom, CQevFile* pile, int wave)
 {
-    if (!pile)
-        return;
+    XOQ_ASSERT(pile, return);
     const CPrnPara& p = m_job.m_Para;
     const int parts = p.m_bPrintSerialNo || p.m_bPrintSignalType ? 5 : 4;
     const int w = (right - left) / parts;

@@ -8,6 +8,7 @@
 #include "common/Helpers.h"
 #include "common/TextFormat.h"
 #include "platform/Prompt.h"
+#include "platform/SoftAssert.h"
 #include "render/Fonts.h"
 
 #include <QDir>
@@ -181,8 +182,7 @@ int CPrintJob::MMToLogical(int mm, bool vertical) const
 
 bool CPrintJob::CreatePrintFonts(const QPaintDevice& dc, bool bitmap)
 {
-    if (!m_pDoc)
-        return false;
+    XOQ_ASSERT(m_pDoc, return false);
     InstallFontSubstitutes();
     m_mapMessages.clear();  // the language may have changed since the last job
     m_Para = ClampedParameters(m_pDoc->m_Settings.m_PrnPara);
@@ -288,8 +288,7 @@ void CPrintJob::DeletePrintFont() { m_bPrintFont = false; }
 
 void CPrintJob::CountPages()
 {
-    if (!m_pDoc)
-        return;
+    XOQ_ASSERT(m_pDoc, return);
     CPrnPara& stored = m_pDoc->m_Settings.m_PrnPara;
     m_nSummaryPages = 0;
     m_nWavePages = 0;
@@ -320,8 +319,7 @@ void CPrintJob::CollectPrintPiles()
 {
     m_arrPrintWaves.clear();
     m_nPrintWaves = 0;
-    if (!m_pDoc)
-        return;
+    XOQ_ASSERT(m_pDoc, return);
     const bool selectedOnly = m_Para.m_bSelectedOnly != 0;
     auto append = [this](int file, const QList<int16_t>& waves) {
         for (int16_t w : waves) {
@@ -373,8 +371,7 @@ QString CPrintJob::FormatPageNumber(int page, int total) const
 
 bool CPrintJob::OnPreparePrinting(CPrintInfo* info)
 {
-    if (!info)
-        return false;
+    XOQ_ASSERT(info, return false);
     StartReportSession();
     QPrinter& printer = ApplicationPrinter();
     if (m_pDoc) {
@@ -391,8 +388,7 @@ bool CPrintJob::OnPreparePrinting(CPrintInfo* info)
 
 void CPrintJob::OnBeginPrinting(QPaintDevice* dc, CPrintInfo* info)
 {
-    if (!dc || !info)
-        return;
+    XOQ_ASSERT(dc && info, return);
     if (!CreatePrintFonts(*dc, false)) {
         info->m_bContinuePrinting = false;
         info->SetMaxPage(0);
@@ -408,7 +404,8 @@ void CPrintJob::OnBeginPrinting(QPaintDevice* dc, CPrintInfo* info)
 
 void CPrintJob::OnPrint(QPainter* painter, CPrintInfo* info)
 {
-    if (!painter || !info || !m_bPrintFont)
+    XOQ_ASSERT(painter && info, return);
+    if (!m_bPrintFont)
         return;
     const CPrnPara& p = m_Para;
     painter->save();
@@ -426,7 +423,8 @@ void CPrintJob::OnPrint(QPainter* painter, CPrintInfo* info)
 
 void CPrintJob::DrawPage(CDrawDC& dc, CPrintInfo* info)
 {
-    if (!info || !m_bPrintFont)
+    XOQ_ASSERT(info, return);
+    if (!m_bPrintFont)
         return;
     CJobReportPrompt quiet(*this);
     PromptGuard guard(&quiet);

@@ -3,6 +3,7 @@
 #include "PrintMessages.h"
 #include "platform/FileIo.h"
 #include "platform/Prompt.h"
+#include "platform/SoftAssert.h"
 #include "records/PrnPara.h"
 
 #include <QCoreApplication>
@@ -141,8 +142,7 @@ void ApplyPrintParameters(QPrinter& printer, const CPrnPara& para)
 
 bool DoPreparePrinting(CPrintInfo* info, QWidget* parent)
 {
-    if (!info || !info->m_pPrinter)
-        return false;
+    XOQ_ASSERT(info && info->m_pPrinter, return false);
     if (info->m_bPreview)
         return true;
     return printDialogs().Print(*info->m_pPrinter, *info, parent);

@@ -5,6 +5,7 @@
 #include "app/XoqDoc.h"
 #include "common/TextConvert.h"
 #include "common/TextFormat.h"
+#include "platform/SoftAssert.h"
 #include "records/QevComInfo.h"
 #include "records/QevPileInfo.h"
 
@@ -41,7 +42,8 @@ int CSummaryTables::CountSummaryPages() const
 
 void CSummaryTables::PrintSummaryPage(CDrawDC& dc, CPrintInfo* info)
 {
-    if (!info || !m_job.ProjectInfo())
+    XOQ_ASSERT(info, return);
+    if (!m_job.ProjectInfo())
         return;
     const int r = m_job.m_nPrintRowHeight;
     const int savedCw = m_job.m_nCharWidth;

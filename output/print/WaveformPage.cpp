@@ -2,13 +2,13 @@
 
 #include "PrintJob.h"
 #include "app/XoqDoc.h"
+#include "platform/SoftAssert.h"
 
 namespace xoq {
 
 void CWaveformPage::PrintWaveformPage(CDrawDC& dc, CPrintInfo* info)
 {
-    if (!info)
-        return;
+    XOQ_ASSERT(info, return);
     m_job.m_nOutputMode = OutputPrinter;
     const CDrawRect& r = info->m_rectDraw;
     DrawWaveformPage(dc, r.left, r.top, r.right, r.bottom, info->m_nCurPage);

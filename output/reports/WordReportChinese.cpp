@@ -10,6 +10,7 @@
 #include "output/print/PrintSequence.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
+#include "platform/SoftAssert.h"
 #include "platform/WaitCursor.h"
 
 #include <QDate>
@@ -34,8 +35,7 @@ void CWordReportLists::Clear()
 QStringList DrawReportPages(CPrintJob& job, const QString& folder)
 {
     QStringList names;
-    if (!job.m_pDoc)
-        return names;
+    XOQ_ASSERT(job.m_pDoc, return names);
     const int interactive = job.m_bInteractiveBitmaps;
     job.m_bInteractiveBitmaps = 0;
     job.StartReportSession();

@@ -12,6 +12,7 @@
 #include "output/print/PrintSequence.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
+#include "platform/SoftAssert.h"
 #include "platform/WaitCursor.h"
 #include "render/DrawDC.h"
 
@@ -35,8 +36,7 @@ CXoqDoc& CWordReportEnglish::doc() const { return *m_Job.m_pDoc; }
 void CWordReportEnglish::ExportWordFiles()
 {
     m_strSavedPath.clear();
-    if (!m_Job.m_pDoc)
-        return;
+    XOQ_ASSERT(m_Job.m_pDoc, return);
     std::unique_ptr<IWordApp> word = office::CreateWordApp();
     if (!word) {
         prompt().message(m_Job.Msg(277), Prompt::Icon::Warning);

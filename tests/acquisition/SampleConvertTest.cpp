@@ -4,6 +4,7 @@
 // x 1.8333332538604736, negated for a velocity sensor.
 #include "SimBoard.h"
 #include "Sample.h"
+#include "SoftAssertRecorder.h"
 
 #include "records/PileData.h"
 #include "records/QevPileInfo.h"
@@ -266,5 +267,23 @@ TEST(SampleStrength, Thresholds)
         w.m_arrSamples.assign(64, 1.0f);
         w.m_arrSamples[17] = c.peak;
         EXPECT_EQ(sample.CheckBlowStrength(w), c.code) << c.peak;
+    }
+}
+
+// A block split or measured with no header bound is a fault of the caller: the block and the
+// channels stay as they were and the fault is logged.
+TEST_F(SampleConvert, WithoutAHeaderTheBlockIsLeftAndTheFaultIsSeen)
+{
+    fill({32768, 33768, 0x15F, 95});
+    sample.m_pPileInfo = nullptr;
+    xoqtest::SoftAssertRecorder seen;
+    sample.SplitFrames();
+    EXPECT_EQ(sample.m_pFrameBuffer[5], 0x01) << "the status byte splitting clears";
+    EXPECT_EQ(sample.m_pCh1Samples[0], 0);
+    EXPECT_EQ(sample.CalcBaseline(0), 0.0f);
+    ASSERT_EQ(seen.failures.size(), 2u);
+    for (const auto& f : seen.failures) {
+        EXPECT_EQ(f.condition, "m_pPileInfo");
+        EXPECT_NE(f.file.find("/Sample.cpp"), std::string::npos);
     }
 }

@@ -1,5 +1,6 @@
 #include "AboutDlg.h"
 #include "CommandIds.h"
+#include "SoftAssertRecorder.h"
 #include "WindowFixture.h"
 #include "common/LangTable.h"
 #include "common/Registry.h"
@@ -36,6 +37,25 @@ TEST(Startup, TheCommandLineSplitsAtTheDoubleHash)
     }
     EXPECT_EQ(CXoqApp::CommandLineFileArgument({"xoq", "-platform", "/d/S.DLX"}), "/d/S.DLX");
     EXPECT_EQ(CXoqApp::CommandLineFileArgument({"xoq"}), "");
+}
+
+// Before the start made the document, a file to open or a new document finds none: that is
+// a fault of the caller, so nothing happens and the fault is logged.
+TEST(Startup, BeforeTheStartNothingIsOpenedAndTheFaultIsSeen)
+{
+    ScriptedPrompt scripted;
+    PromptGuard guard(&scripted);
+    CXoqApp app;
+    SoftAssertRecorder seen;
+    EXPECT_FALSE(app.OpenDocumentFile(QStringLiteral("/nowhere/P1.QEV")));
+    EXPECT_TRUE(app.OnCmdMsg(ID_FILE_NEW, nullptr));
+    EXPECT_EQ(app.Document(), nullptr);
+    EXPECT_TRUE(scripted.texts().isEmpty());
+    ASSERT_EQ(seen.failures.size(), 2u);
+    for (const SoftAssertRecorder::Failure& f : seen.failures) {
+        EXPECT_EQ(f.condition, "m_pDoc");
+        EXPECT_NE(f.file.find("XoqApp.cpp"), std::string::npos);
+    }
 }
 
 TEST(Startup, TheHandOverFileFillsTheUploadParameters)

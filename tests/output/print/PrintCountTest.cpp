@@ -1,6 +1,7 @@
 // The list of waves and the page count of a print job, with what counting changes in the
 // print parameters and the project.
 #include "PrintTestSupport.h"
+#include "SoftAssertRecorder.h"
 
 #include <QFile>
 
@@ -155,4 +156,24 @@ TEST_F(PrintCount, AnUnreadablePileFileIsLeftOutAndToldOnce)
     EXPECT_EQ(job.TakeJobReport(), QStringList{path(QStringLiteral("P2.QEV")) + QStringLiteral(" can't be opened!")});
     EXPECT_EQ(doc.m_Project.m_Info.m_nPilesCounted, 2);
     EXPECT_TRUE(scripted.texts().isEmpty());  // nothing shown while counting
+}
+
+// A job its owner did not bind to a document is a fault of the owner: it starts nothing, tells
+// the user nothing, and the fault is logged.
+TEST_F(PrintCount, AJobWithoutADocumentStartsNothingAndTheFaultIsSeen)
+{
+    setCurrentPile(namedPile("P1", 2));
+    job.m_pDoc = nullptr;
+    SoftAssertRecorder seen;
+    A4Device dev;
+    CPrintInfo info;
+    job.OnBeginPrinting(&dev, &info);
+    EXPECT_FALSE(info.m_bContinuePrinting);
+    EXPECT_EQ(info.GetMaxPage(), 0u);
+    EXPECT_FALSE(job.m_bPrintFont);
+    EXPECT_TRUE(job.TakeJobReport().isEmpty());
+    EXPECT_TRUE(scripted.texts().isEmpty());
+    ASSERT_EQ(seen.failures.size(), 1u);
+    EXPECT_EQ(seen.failures[0].condition, "m_pDoc");
+    EXPECT_NE(seen.failures[0].file.find("PrintJob.cpp"), std::string::npos);
 }

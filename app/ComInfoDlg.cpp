@@ -10,6 +10,7 @@
 #include "ProgramFolder.h"
 #include "Prompt.h"
 #include "QevComInfo.h"
+#include "QevPileInfo.h"
 #include "TextConvert.h"
 #include "TextFormat.h"
 
@@ -31,17 +32,6 @@ namespace {
 
 // The framework's report of a file that ends early or is not what it should be.
 const char* const kBadFileText = "Unexpected file format.";
-
-QString fieldText(const char* field, int width)
-{
-    QByteArray bytes(field, width);
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    QString s;
-    AnsiToCString(s, bytes.constData());
-    return s;
-}
 
 struct Place {
     int id;
@@ -229,7 +219,7 @@ ComInfoValues ComInfoValues::FromRecord(const CQevComInfo& record)
     ComInfoValues v;
     const auto& fields = ComInfoTextFields();
     for (size_t i = 0; i < fields.size(); ++i)
-        v.texts[i] = fieldText(fields[i].field(r), fields[i].limit);
+        v.texts[i] = CQevPileInfo::FieldText(fields[i].field(r), fields[i].limit);
     v.m_StartDate = DateFromRecordText(r.m_szStartDate);
     v.m_CommissionDate = DateFromRecordText(r.m_szCommissionDate);
     v.m_ReportDate = DateFromRecordText(r.m_szReportDate);

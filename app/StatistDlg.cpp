@@ -5,7 +5,7 @@
 #include "DialogBuilder.h"
 #include "LangTable.h"
 #include "QevComInfo.h"
-#include "TextConvert.h"
+#include "QevPileInfo.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -15,17 +15,6 @@
 using namespace xoq;
 
 namespace {
-
-QString fieldText(const char* field, int width)
-{
-    QByteArray bytes(field, width);
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    QString s;
-    AnsiToCString(s, bytes.constData());
-    return s;
-}
 
 struct Place {
     int id;
@@ -75,7 +64,7 @@ std::vector<StatistField> StatistFields(const CQevComInfo& r)
     auto i = [](int v) { return ddx::intText(v); };
     auto f = [](float v) { return ddx::floatText(v); };
     return {
-        {1087, fieldText(r.m_szProjectName, int(sizeof r.m_szProjectName))},
+        {1087, CQevPileInfo::FieldText(r.m_szProjectName, int(sizeof r.m_szProjectName))},
         {1088, i(r.m_nTotalPiles)},
         {1089, i(r.m_nEntryCount)},
         {1090, i(r.m_nPilesCounted)},
@@ -84,9 +73,9 @@ std::vector<StatistField> StatistFields(const CQevComInfo& r)
         {1093, i(r.m_nClassCount[2])},
         {1094, i(r.m_nClassCount[3])},
         {1095, i(r.m_nMinVelocity)},
-        {1096, fieldText(r.m_szMinVelocityPiles, int(sizeof r.m_szMinVelocityPiles)).left(100)},
+        {1096, CQevPileInfo::FieldText(r.m_szMinVelocityPiles, int(sizeof r.m_szMinVelocityPiles)).left(100)},
         {1097, i(r.m_nMaxVelocity)},
-        {1098, fieldText(r.m_szMaxVelocityPiles, int(sizeof r.m_szMaxVelocityPiles)).left(100)},
+        {1098, CQevPileInfo::FieldText(r.m_szMaxVelocityPiles, int(sizeof r.m_szMaxVelocityPiles)).left(100)},
         {1099, f(r.m_fMeanVelocity)},
         {1100, f(r.m_fVelocityDeviation)},
         {1101, f(r.m_fClassMeanVelocity[0])},

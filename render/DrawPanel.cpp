@@ -13,18 +13,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace xoq {
 
 namespace {
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
-
-// A message of the active language table; none without a table.
-QString langText(int n, const QString& langIni)
-{
-    return langIni.isEmpty() ? QString() : LoadLangString(n, langIni);
-}
 }
 
 void CDrawQevWave::DrawAnalysisPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int pileBox)
@@ -136,24 +131,30 @@ void CDrawQevWave::drawPileData(CDrawDC& dc, const CDrawRect& r, const PanelLayo
               m_crPanel, 0);
     DrawLabel(dc, xText, p.sketch.bottom - 5, FormatC("%-dm/s", {int(info.m_nVelocity)}), 80, m_crPanel, 0);
 
+    // The line's texts from one reading of the language table (this is drawn on every paint);
+    // none without a table.
+    std::optional<LangTableSnapshot> table;
+    if (!m_strLangIni.isEmpty())
+        table.emplace(m_strLangIni);
+    auto langText = [&table](int n) { return table ? table->message(n) : QString(); };
     const bool velocity = info.m_nSensorType == 1 || info.m_nIntegrate == 1;
-    DrawLabel(dc, l + 60, ty, langText(velocity ? 58 : 59, m_strLangIni), 90, kBlack, 0);
+    DrawLabel(dc, l + 60, ty, langText(velocity ? 58 : 59), 90, kBlack, 0);
     DrawLabel(dc, l + cw, ty,
-              FormatLang(langText(60, m_strLangIni), {CQevPileInfo::FieldText(info.m_szPileNo)}), 90,
+              FormatLang(langText(60), {CQevPileInfo::FieldText(info.m_szPileNo)}), 90,
               kBlack, 0);
-    DrawLabel(dc, l + 2 * cw, ty, FormatLang(langText(61, m_strLangIni), {int(info.m_nDiameter)}), 90,
+    DrawLabel(dc, l + 2 * cw, ty, FormatLang(langText(61), {int(info.m_nDiameter)}), 90,
               kBlack, 0);
     const float f = info.m_fAmpFactor;
     QString amp;
     if (info.m_nAmpType == 0)
-        amp = FormatLang(langText(62, m_strLangIni), {f});
+        amp = FormatLang(langText(62), {f});
     else if (info.m_nAmpType == 1)
-        amp = FormatLang(langText(63, m_strLangIni), {f});
+        amp = FormatLang(langText(63), {f});
     else
-        amp = langText(64, m_strLangIni);
+        amp = langText(64);
     DrawLabel(dc, l + 3 * cw, ty, amp, 90, kBlack, 0);
     DrawLabel(dc, l + 4 * cw, ty,
-              FormatLang(langText(65, m_strLangIni),
+              FormatLang(langText(65),
                          {DateStringToSlashed(CQevPileInfo::FieldText(info.m_szTestDate))}),
               90, kBlack, 0);
 }

@@ -1,5 +1,6 @@
 // The analysis panel, the pile sketch with its symbols, and the pile box of printed pages.
 #include "DrawQevWave.h"
+#include "FileOpenCounter.h"
 #include "PileFixture.h"
 #include "RecordingDevice.h"
 #include "TestEnv.h"
@@ -317,6 +318,19 @@ TEST_F(PanelTest, PileDataLineOnTheScreenOnly)
     RecordingDevice printer;
     panel(printer);
     EXPECT_TRUE(printer.rec().texts.empty());
+}
+
+// The line of pile data is drawn on every paint of the view: its five texts come from one
+// reading of the language file, not one each.
+TEST_F(PanelTest, PileDataLineReadsTheLanguageFileOnce)
+{
+    drawer.m_strLangIni = writeLanguageFile();
+    xoqtest::FileOpenCounter counter(drawer.m_strLangIni);
+    ASSERT_TRUE(counter.watching());
+    RecordingDevice dev;
+    panel(dev);
+    ASSERT_TRUE(dev.findText("Pile Name: P-12"));
+    EXPECT_EQ(counter.opens(), 1);
 }
 
 TEST_F(PanelTest, PrinterPanelSketchIsHalfThePanel)

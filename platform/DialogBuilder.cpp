@@ -50,12 +50,12 @@ QCheckBox* DialogBuilder::addCheck(const TemplateButton& button)
 
 void DialogBuilder::addOkCancel(DialogRect ok, DialogRect cancel)
 {
-    auto* dialog = qobject_cast<QDialog*>(m_pParent);
-    Q_ASSERT(dialog);
     auto* okButton = add<QPushButton>(1, ok, QStringLiteral("OK"));
     okButton->setDefault(true);
     auto* cancelButton = add<QPushButton>(2, cancel, QStringLiteral("Cancel"));
     cancelButton->setAutoDefault(false);
+    auto* dialog = qobject_cast<QDialog*>(m_pParent);
+    XOQ_ASSERT(dialog, return);  // built on a part of a dialog: nothing to accept or reject
     QObject::connect(okButton, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
 }

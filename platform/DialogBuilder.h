@@ -3,6 +3,7 @@
 // dialog, or of a part of it, with its id, at its rectangle in dialog units, with its text.
 #include "CtrlId.h"
 #include "DialogUnits.h"
+#include "SoftAssert.h"
 
 #include <QString>
 #include <limits>
@@ -80,7 +81,7 @@ private:
             if (!text.isNull())
                 return new T(text, m_pParent);
         }
-        Q_ASSERT(text.isNull());
+        XOQ_CHECK(text.isNull());  // a kind that shows no text was given one: it is dropped
         return new T(m_pParent);
     }
 

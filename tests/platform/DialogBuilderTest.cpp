@@ -1,9 +1,11 @@
 // The template builder: each control it makes is a child with its id, at its rectangle in the
 // parent's dialog units, with its text; the multi-line style where asked; OK and Cancel wired.
 #include "DialogBuilder.h"
+#include "SoftAssertRecorder.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -139,6 +141,32 @@ TEST_F(DialogBuilding, OkIsTheDefaultButtonAndAcceptsCancelRejects)
         EXPECT_EQ(d.result(), result) << id;
         EXPECT_FALSE(d.isVisible());
     }
+}
+
+// Two misuses only our own code can make are reported and recovered from as before: a text for
+// a kind that shows none is dropped, and OK and Cancel built on a part of a dialog are made but
+// wired to nothing.
+TEST_F(DialogBuilding, MisusesAreReportedAndTheControlsStillMade)
+{
+    xoqtest::SoftAssertRecorder recorder;
+    DialogBuilder b(&dlg);
+    auto* combo = b.add<QComboBox>(1087, {75, 11, 95, 12}, "typed");
+    EXPECT_EQ(ctrlId(combo), 1087);
+    EXPECT_EQ(combo->count(), 0);
+    EXPECT_TRUE(combo->currentText().isEmpty());
+    ASSERT_EQ(recorder.failures.size(), 1u);
+    EXPECT_EQ(recorder.failures[0].condition, "text.isNull()");
+
+    QGroupBox part(&dlg);
+    DialogBuilder inPart(&part);
+    inPart.addOkCancel({275, 19, 45, 20}, {275, 66, 45, 20});
+    ASSERT_EQ(recorder.failures.size(), 2u);
+    EXPECT_EQ(recorder.failures[1].condition, "dialog");
+    auto* ok = findControlAs<QPushButton>(&part, 1);
+    ASSERT_TRUE(ok && findControlAs<QPushButton>(&part, 2));
+    dlg.show();
+    ok->click();
+    EXPECT_TRUE(dlg.isVisible());
 }
 
 }

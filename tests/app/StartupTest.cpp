@@ -1,5 +1,6 @@
 #include "AboutDlg.h"
 #include "CommandIds.h"
+#include "FileOpenCounter.h"
 #include "SoftAssertRecorder.h"
 #include "WindowFixture.h"
 #include "common/LangTable.h"
@@ -76,6 +77,15 @@ TEST(Startup, TheHandOverFileFillsTheUploadParameters)
     EXPECT_EQ(p.m_Authority, "W");
     EXPECT_EQ(p.m_strUnused, "kept");
     EXPECT_TRUE(QFile::exists(ini));  // the reader leaves the file alone; start-up deletes it
+
+    // One look whether it can be read and one reading for all seven keys, not one per key:
+    // the values all come from the file as it was at one moment.
+    FileOpenCounter counter(ini);
+    ASSERT_TRUE(counter.watching());
+    CUploadParams again;
+    EXPECT_TRUE(CUploadParams::LoadIni(ini, again));
+    EXPECT_EQ(again.m_Authority, "W");
+    EXPECT_LE(counter.opens(), 2);
 
     CUploadParams none;
     EXPECT_FALSE(CUploadParams::LoadIni(dir.path() + "/missing.ini", none));

@@ -350,6 +350,33 @@ TEST_F(BoardLink, AStopBeforeTheBoardsReadIsUnderWayStillEndsIt)
     EXPECT_EQ(link->m_bDone.load(), 0);
 }
 
+TEST_F(BoardLink, AStopsRepeatedAbortEndsWithItsReadAndSparesTheNextStart)
+{
+    auto gated = std::make_shared<GatedBoard>(board);
+    link = std::make_unique<CUsbSample>(gated);
+    link->m_hNotifyWnd = &catcher.notifier;
+    ASSERT_EQ(link->OpenDevice(), 1);
+    set({1024, 0, 0, 1});
+    ASSERT_EQ(link->StartAcquisition(), 1);
+    ASSERT_TRUE(gated->WaitUntilAtTheGate());
+    link->StopSampling();  // dropped by the board: the abort is to be repeated
+    // The read ends by a blow before the repeating abort has had its turn (no event loop).
+    gated->OpenTheGate();
+    ASSERT_TRUE(board->WaitUntilReading(10000));
+    board->QueueBlow({}, {});
+    for (int i = 0; i < 1000 && link->IsThreadRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(link->IsThreadRunning());
+    // The next start's read is its own: no abort left over from the Stop ends it.
+    ASSERT_EQ(link->StartAcquisition(), 1);
+    ASSERT_TRUE(board->WaitUntilReading(10000));
+    catcher.drain();
+    EXPECT_TRUE(catcher.received.empty()) << "the first block is stale, the second is not read yet";
+    board->QueueBlow({}, {});
+    ASSERT_TRUE(catcher.waitFor(1));
+    EXPECT_EQ(catcher.received, std::vector<int>{1});
+}
+
 TEST_F(BoardLink, AnAbortedBlowReportedAfterANewStartIsDropped)
 {
     start({1024, 0, 0, 1});

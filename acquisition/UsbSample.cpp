@@ -207,16 +207,14 @@ int CUsbSample::StopSampling()
     const int aborted = m_pBoard->UsbAbortTransfer(m_hDevice);
     // A board ignores an abort that comes before its read is under way: keep aborting
     // until the read has seen one.
-    if (m_bReadPending.load()) {
-        m_nStopGeneration = m_nGeneration;
+    if (m_bReadPending.load())
         m_pAbortTimer->start();
-    }
     return aborted;
 }
 
 void CUsbSample::RepeatAbort()
 {
-    if (!m_bReadPending.load() || m_nStopGeneration != m_nGeneration) {
+    if (!m_bReadPending.load()) {
         m_pAbortTimer->stop();
         return;
     }
@@ -235,6 +233,9 @@ void CUsbSample::CloseDevice()
 
 void CUsbSample::WaitForThread()
 {
+    // The read a Stop keeps aborting ends here, so its repeating abort never reaches the read
+    // of a later start.
+    m_pAbortTimer->stop();
     if (!m_thread.joinable())
         return;
     // An abort that arrives before the transfer is under way is lost, so keep aborting
@@ -245,7 +246,6 @@ void CUsbSample::WaitForThread()
         std::this_thread::sleep_for(kAbortRetry);
     }
     m_thread.join();
-    m_pAbortTimer->stop();
 }
 
 void CUsbSample::Post(unsigned generation, int wParam)

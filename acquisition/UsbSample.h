@@ -141,7 +141,6 @@ private:
     // From the start until the thread's block read has returned (or was never begun).
     std::atomic<bool> m_bReadPending{false};
     unsigned m_nGeneration = 0;
-    unsigned m_nStopGeneration = 0;  // the start a repeating abort belongs to
     std::unique_ptr<QObject> m_pRelay;
     QTimer* m_pAbortTimer = nullptr;  // owned by the relay
 };

@@ -16,8 +16,10 @@ UploadStarter& starter()
 bool CUploadParams::LoadIni(const QString& path, CUploadParams& params)
 {
     const bool readable = QFile(path).open(QIODevice::ReadOnly);
+    // One reading for every key: the values belong together.
+    const ProfileFile::Snapshot file(path);
     const QString section = QStringLiteral("activexinn");
-    auto read = [&](const char* key) { return ProfileFile::getString(path, section, QLatin1String(key), QString(), 260); };
+    auto read = [&](const char* key) { return file.getString(section, QLatin1String(key), QString(), 260); };
     params.m_Filename = read("m_Filename");
     params.m_FID = read("m_FID");
     params.m_Username = read("m_Username");

@@ -4,7 +4,6 @@
 #include "CommandIds.h"
 #include "MainFrame.h"
 #include "XoqDoc.h"
-#include "common/Helpers.h"
 #include "common/LangTable.h"
 #include "common/Registry.h"
 #include "platform/ProgramFolder.h"
@@ -187,9 +186,9 @@ bool CXoqApp::OpenDocumentFile(const QString& path)
     const QString full = QFileInfo(path).absoluteFilePath();
     if (!m_pDoc->OnOpenDocument(full))
         return false;
-    // The title keeps the whole path: Save File writes to it. A foreign tagged file is saved
-    // as a pile file beside it, never over it.
-    const QString name = CXoqDoc::GetFileKind(full) == KindPteFile ? RemoveFileExt(full) + QStringLiteral(".qev") : full;
+    // The title keeps the whole path: Save File writes to it. A project keeps its own; a pile
+    // is saved where the other ways of opening it save it.
+    const QString name = CXoqDoc::GetFileKind(full) == KindProject ? full : CXoqDoc::PileSavePath(full);
     m_pDoc->SetPathName(name);
     m_pDoc->SetTitle(name);
     return true;

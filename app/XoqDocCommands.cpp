@@ -44,7 +44,7 @@ void CXoqDoc::RegisterForwarders()
     forward(ID_EXPORT_WORD_FILES, &IWaveViewEntry::ExportWordFiles);
     forward(ID_OUTPUT_TO_WORD, &IWaveViewEntry::OutputToWord);
     for (CommandId id : {ID_EXPORT_WORD_FILES, ID_OUTPUT_TO_WORD})
-        update(id, [this] { return m_nPileState != NoPile; });
+        update(id, pile);
     for (CommandId id : {ID_EXPORT_TEXT_FILES, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
                          ID_GENERATE_BITMAPS, ID_PRINT_TO_BITMAPS})
         update(id, loaded);
@@ -139,7 +139,7 @@ void CXoqDoc::RegisterFileCommands()
     OnCommandRange(ID_RECENT_PILE_FIRST, ID_RECENT_PILE_LAST,
                    [this](CommandId id) { OpenRecentPile(int(id - ID_RECENT_PILE_FIRST)); });
     OnCommand(ID_SAVE_FILE_AS, [this] { OnSaveFileAs(); });
-    OnUpdateCommand(ID_SAVE_FILE_AS, [this](CCmdUI* ui) { ui->Enable(m_nPileState != NoPile); });
+    OnUpdateCommand(ID_SAVE_FILE_AS, [this](CCmdUI* ui) { ui->Enable(PilePresent()); });
 
     // Saving and closing.
     OnCommand(ID_SAVE_PROJECT, [this] { OnSaveProject(); });
@@ -174,12 +174,12 @@ void CXoqDoc::RegisterViewCommands()
     });
 
     OnCommand(ID_UNDO, [this] {
-        if (m_nPileState != NoPile)
+        if (PilePresent())
             m_pUndo->Undo(*this);
     });
     OnUpdateCommand(ID_UNDO, [this](CCmdUI* ui) { ui->Enable(PilePresent() && m_pUndo->CanUndo()); });
     OnCommand(ID_REDO, [this] {
-        if (m_nPileState != NoPile)
+        if (PilePresent())
             m_pUndo->Redo(*this);
     });
     OnUpdateCommand(ID_REDO, [this](CCmdUI* ui) { ui->Enable(PilePresent() && m_pUndo->CanRedo()); });
@@ -207,7 +207,7 @@ void CXoqDoc::RegisterToolCommands()
             if (OutputHooks().exportForeign)
                 OutputHooks().exportForeign(*this, format);
         });
-        OnUpdateCommand(id, [this](CCmdUI* ui) { ui->Enable(m_nPileState == PileOnDisk); });
+        OnUpdateCommand(id, [this](CCmdUI* ui) { ui->Enable(PileLoaded()); });
     }
 
     OnCommand(ID_SUMMARY_TABLE, [this] { OnSummaryTable(); });

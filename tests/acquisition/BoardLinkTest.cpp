@@ -39,58 +39,6 @@ struct Params {
     uint16_t filter = 0;
 };
 
-class BoardLink : public ::testing::Test {
-protected:
-    BoardLink() : board(std::make_shared<CSimBoard>()), buffer(new uint8_t[CUsbSample::kFrameBufferBytes]()) {}
-
-    void make()
-    {
-        link = std::make_unique<CUsbSample>(board);
-        link->m_hNotifyWnd = &catcher.notifier;
-    }
-
-    void set(const Params& p) { set(link.get(), p); }
-    void set(CUsbSample* l, const Params& p)
-    {
-        l->m_pFrameBuffer = buffer.get();
-        l->m_wSampleCount = p.samples;
-        l->m_nDelay = p.delay;
-        l->m_wChannelMode = p.channelMode;
-        l->m_wTriggerMode = p.triggerMode;
-        l->m_wLevelCode = p.levelCode;
-        l->m_dwInterval = p.interval;
-        l->m_wGain = p.gain;
-        l->m_wAnalogFilter = p.filter;
-    }
-
-    // Opens, starts and waits until the thread is in its read; the writes of the start.
-    Writes start(const Params& p)
-    {
-        make();
-        EXPECT_EQ(link->OpenDevice(), 1);
-        set(p);
-        board->ClearWrites();
-        EXPECT_EQ(link->StartAcquisition(), 1);
-        EXPECT_TRUE(board->WaitUntilReading(10000));
-        return writesOf(*board);
-    }
-
-    static Writes only(const Writes& all, std::initializer_list<uint16_t> addresses)
-    {
-        Writes out;
-        for (const auto& w : all)
-            for (uint16_t a : addresses)
-                if (w.first == a)
-                    out.push_back(w);
-        return out;
-    }
-
-    std::shared_ptr<CSimBoard> board;
-    std::unique_ptr<uint8_t[]> buffer;
-    DoneCatcher catcher;
-    std::unique_ptr<CUsbSample> link;
-};
-
 // The simulated board behind a gate: a block read waits at the gate before the board's own
 // read begins, as a driver that is slow to set its transfer up.
 class GatedBoard : public CBoardDevice {
@@ -138,6 +86,72 @@ private:
     std::condition_variable m_cv;
     bool m_bArrived = false;
     bool m_bOpen = false;
+};
+
+class BoardLink : public ::testing::Test {
+protected:
+    BoardLink() : board(std::make_shared<CSimBoard>()), buffer(new uint8_t[CUsbSample::kFrameBufferBytes]()) {}
+
+    void make()
+    {
+        link = std::make_unique<CUsbSample>(board);
+        link->m_hNotifyWnd = &catcher.notifier;
+    }
+
+    void set(const Params& p) { set(link.get(), p); }
+    void set(CUsbSample* l, const Params& p)
+    {
+        l->m_pFrameBuffer = buffer.get();
+        l->m_wSampleCount = p.samples;
+        l->m_nDelay = p.delay;
+        l->m_wChannelMode = p.channelMode;
+        l->m_wTriggerMode = p.triggerMode;
+        l->m_wLevelCode = p.levelCode;
+        l->m_dwInterval = p.interval;
+        l->m_wGain = p.gain;
+        l->m_wAnalogFilter = p.filter;
+    }
+
+    // Opens, starts and waits until the thread is in its read; the writes of the start.
+    Writes start(const Params& p)
+    {
+        make();
+        EXPECT_EQ(link->OpenDevice(), 1);
+        set(p);
+        board->ClearWrites();
+        EXPECT_EQ(link->StartAcquisition(), 1);
+        EXPECT_TRUE(board->WaitUntilReading(10000));
+        return writesOf(*board);
+    }
+
+    // Starts a link to the board behind a gate and waits until its thread stands there:
+    // past its own check of the stop flag, before the board's read has begun.
+    void startAtTheGate()
+    {
+        gated = std::make_shared<GatedBoard>(board);
+        link = std::make_unique<CUsbSample>(gated);
+        link->m_hNotifyWnd = &catcher.notifier;
+        ASSERT_EQ(link->OpenDevice(), 1);
+        set({1024, 0, 0, 1});
+        ASSERT_EQ(link->StartAcquisition(), 1);
+        ASSERT_TRUE(gated->WaitUntilAtTheGate());
+    }
+
+    static Writes only(const Writes& all, std::initializer_list<uint16_t> addresses)
+    {
+        Writes out;
+        for (const auto& w : all)
+            for (uint16_t a : addresses)
+                if (w.first == a)
+                    out.push_back(w);
+        return out;
+    }
+
+    std::shared_ptr<CSimBoard> board;
+    std::unique_ptr<uint8_t[]> buffer;
+    DoneCatcher catcher;
+    std::unique_ptr<CUsbSample> link;
+    std::shared_ptr<GatedBoard> gated;  // the board of startAtTheGate's link
 };
 
 class NoThreadLink : public CUsbSample {
@@ -330,15 +344,8 @@ TEST_F(BoardLink, StopDuringTheReadPostsZeroAndLeavesTheBoardIdle)
 
 TEST_F(BoardLink, AStopBeforeTheBoardsReadIsUnderWayStillEndsIt)
 {
-    auto gated = std::make_shared<GatedBoard>(board);
-    link = std::make_unique<CUsbSample>(gated);
-    link->m_hNotifyWnd = &catcher.notifier;
-    ASSERT_EQ(link->OpenDevice(), 1);
-    set({1024, 0, 0, 1});
-    ASSERT_EQ(link->StartAcquisition(), 1);
-    // The thread is past its own check of the stop flag; the board's read has not begun,
-    // so the board itself drops this abort.
-    ASSERT_TRUE(gated->WaitUntilAtTheGate());
+    ASSERT_NO_FATAL_FAILURE(startAtTheGate());
+    // The board itself drops this abort: its read has not begun.
     link->StopSampling();
     gated->OpenTheGate();
     ASSERT_TRUE(catcher.waitFor(1));
@@ -348,6 +355,27 @@ TEST_F(BoardLink, AStopBeforeTheBoardsReadIsUnderWayStillEndsIt)
     catcher.drain();
     EXPECT_EQ(catcher.received, std::vector<int>{0});
     EXPECT_EQ(link->m_bDone.load(), 0);
+}
+
+TEST_F(BoardLink, AStopsRepeatedAbortEndsWithItsReadAndSparesTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(startAtTheGate());
+    link->StopSampling();  // dropped by the board: the abort is to be repeated
+    // The read ends by a blow before the repeating abort has had its turn (no event loop).
+    gated->OpenTheGate();
+    ASSERT_TRUE(board->WaitUntilReading(10000));
+    board->QueueBlow({}, {});
+    for (int i = 0; i < 1000 && link->IsThreadRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(link->IsThreadRunning());
+    // The next start's read is its own: no abort left over from the Stop ends it.
+    ASSERT_EQ(link->StartAcquisition(), 1);
+    ASSERT_TRUE(board->WaitUntilReading(10000));
+    catcher.drain();
+    EXPECT_TRUE(catcher.received.empty()) << "the first block is stale, the second is not read yet";
+    board->QueueBlow({}, {});
+    ASSERT_TRUE(catcher.waitFor(1));
+    EXPECT_EQ(catcher.received, std::vector<int>{1});
 }
 
 TEST_F(BoardLink, AnAbortedBlowReportedAfterANewStartIsDropped)

@@ -350,18 +350,13 @@ TEST_F(DocFixture, TheUploadGetsTheSavedFileWithWriteAuthorityOnly)
 
 TEST_F(DocFixture, SaveFileWithAHandOverWritesTheCommandLineFileAndUploadsIt)
 {
-    int started = 0;
-    SetUploadStarter([&started](std::unique_ptr<CUploadInfo>, QWidget*) { ++started; });
+    UploadRecorder uploads;
     ASSERT_TRUE(doc->OnOpenDocument(pile("P1.QEV")));
     doc->SetTitle(path("P1.QEV"));
     const QByteArray before = readBytes(path("P1.QEV"));
     doc->m_PileFile.m_Header.m_fLength = 23.5f;
     doc->m_bPileModified = 1;
-    app.m_UploadParams.m_Username = "user";
-    app.m_UploadParams.m_FID = "F";
-    app.m_UploadParams.m_Port = "1";
-    app.m_UploadParams.m_IP = "127.0.0.1";
-    app.m_UploadParams.m_Authority = "W";
+    handOver("W");
     app.m_strCommandLineFile = path("P1.QEV");
     ASSERT_TRUE(doc->OnSaveFile());
     // The opened file itself takes the changes; no second file of another letter case.
@@ -370,14 +365,13 @@ TEST_F(DocFixture, SaveFileWithAHandOverWritesTheCommandLineFileAndUploadsIt)
     CQevFile back;
     ASSERT_TRUE(doc->LoadObject(path("P1.QEV"), back, false));
     EXPECT_EQ(back.m_Header.m_fLength, 23.5f);
-    EXPECT_EQ(started, 1);
+    EXPECT_EQ(uploads.jobs.size(), 1u);
     // A write that fails sends nothing.
     app.m_strCommandLineFile = path("no/such/P1.QEV");
     doc->m_bPileModified = 1;
     EXPECT_FALSE(doc->OnSaveFile());
-    EXPECT_EQ(started, 1);
+    EXPECT_EQ(uploads.jobs.size(), 1u);
     EXPECT_EQ(doc->m_bPileModified, 1);
-    SetUploadStarter({});
 }
 
 // Save File after a start with a hand-over file writes the pile file named on the command

@@ -1,5 +1,6 @@
 #include "AboutDlg.h"
 #include "CommandIds.h"
+#include "FileOpenCounter.h"
 #include "SoftAssertRecorder.h"
 #include "WindowFixture.h"
 #include "common/LangTable.h"
@@ -76,6 +77,15 @@ TEST(Startup, TheHandOverFileFillsTheUploadParameters)
     EXPECT_EQ(p.m_Authority, "W");
     EXPECT_EQ(p.m_strUnused, "kept");
     EXPECT_TRUE(QFile::exists(ini));  // the reader leaves the file alone; start-up deletes it
+
+    // One look whether it can be read and one reading for all seven keys, not one per key:
+    // the values all come from the file as it was at one moment.
+    FileOpenCounter counter(ini);
+    ASSERT_TRUE(counter.watching());
+    CUploadParams again;
+    EXPECT_TRUE(CUploadParams::LoadIni(ini, again));
+    EXPECT_EQ(again.m_Authority, "W");
+    EXPECT_LE(counter.opens(), 2);
 
     CUploadParams none;
     EXPECT_FALSE(CUploadParams::LoadIni(dir.path() + "/missing.ini", none));
@@ -163,6 +173,32 @@ TEST_F(StartupWindow, WithoutAHandOverNothingIsRead)
     Start({"xoq", dir.path() + "/1-1.QEV"});
     EXPECT_TRUE(app->m_UploadParams.m_FID.isEmpty());
     EXPECT_EQ(app->m_strCommandLineFile, dir.path() + "/1-1.QEV");
+}
+
+// The title is where Save File writes: a pile file and a project are their own, a foreign
+// tagged file gets the pile file of its name beside it.
+TEST_F(StartupWindow, TheFileOnTheCommandLineIsTitledWhereItIsSaved)
+{
+    // One tagged block of two samples, then the records that close a wave: tag, length, payload.
+    const QByteArray tagged = ByteWriter()
+                                  .u16(0x508).u16(4).i32(2).f64(1.0).f64(2.0)
+                                  .u16(0x501).u16(2).raw("aa")
+                                  .u16(0x401).u16(0)
+                                  .u16(0x301).u16(4).raw("bbbb")
+                                  .bytes();
+    ASSERT_TRUE(writeBytes(dir.path() + "/T.PTE", tagged));
+    const struct {
+        const char* file;
+        const char* title;
+    } cases[] = {{"1-3.QEV", "1-3.QEV"}, {"T.PTE", "T.qev"}, {"Sample.DLX", "Sample.DLX"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        app.reset();
+        Start({"xoq", dir.path() + '/' + c.file});
+        EXPECT_EQ(doc->GetPathName(), dir.path() + '/' + c.title);
+        EXPECT_EQ(doc->GetTitle(), dir.path() + '/' + c.title);
+    }
+    EXPECT_EQ(readBytes(dir.path() + "/T.PTE"), tagged);
 }
 
 TEST_F(StartupWindow, WithoutAFileANewEmptyDocument)

@@ -133,14 +133,6 @@ BookmarkRange rangeOf(pugi::xml_node start, pugi::xml_node root)
     return range;
 }
 
-pugi::xml_node nextParagraph(pugi::xml_node n, pugi::xml_node root)
-{
-    for (n = nextInOrder(n, root); n; n = nextInOrder(n, root))
-        if (is(n, "w:p"))
-            return n;
-    return {};
-}
-
 }
 
 void CWordPackageApp::ClearSelection(Selection& sel)

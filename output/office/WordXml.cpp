@@ -84,21 +84,17 @@ pugi::xml_node markAtStart(pugi::xml_node p)
 
 pugi::xml_node markAtEnd(pugi::xml_node p) { return p.append_child(kMark); }
 
-namespace {
-
-pugi::xml_node firstParagraph(pugi::xml_node root)
+pugi::xml_node nextParagraph(pugi::xml_node n, pugi::xml_node root)
 {
-    for (pugi::xml_node n = nextInOrder(root, root); n; n = nextInOrder(n, root))
+    for (n = nextInOrder(n, root); n; n = nextInOrder(n, root))
         if (is(n, "w:p"))
             return n;
     return {};
 }
 
-}
-
 pugi::xml_node ensureParagraph(pugi::xml_node container)
 {
-    if (pugi::xml_node p = firstParagraph(container))
+    if (pugi::xml_node p = nextParagraph(container, container))
         return p;
     if (pugi::xml_node sect = container.child("w:sectPr"))
         return container.insert_child_before("w:p", sect);

@@ -40,6 +40,8 @@ void ensureNamespace(pugi::xml_node root, const char* attribute, const char* uri
 // A selection marker at the start of a paragraph's content (after its properties) or at its end.
 pugi::xml_node markAtStart(pugi::xml_node p);
 pugi::xml_node markAtEnd(pugi::xml_node p);
+// The paragraph after n in document order within root; none when there is none.
+pugi::xml_node nextParagraph(pugi::xml_node n, pugi::xml_node root);
 // The first paragraph of a story or cell, made when it has none (a header part made by hand, say).
 pugi::xml_node ensureParagraph(pugi::xml_node container);
 

@@ -1,5 +1,6 @@
 #include "PGeneralPage.h"
 
+#include "app/XoqDoc.h"
 #include "common/LangTable.h"
 #include "platform/CtrlId.h"
 #include "platform/Ddx.h"
@@ -184,8 +185,8 @@ void CPGeneralPage::OnInitDialog()
     m_bSelectedOnly = p.m_bSelectedOnly != 0;
     m_nRange = p.m_nRange != 0 ? 1 : 0;
 
-    findControl(this, 1204)->setEnabled(m_nProjectState != 0);
-    if (m_nProjectState == 0) {
+    findControl(this, 1204)->setEnabled(m_nProjectState != NoProject);
+    if (m_nProjectState == NoProject) {
         m_nRange = 1;
         m_bSummaryTable = 0;
     }

@@ -24,7 +24,7 @@ public:
     void UpdatePaperSize();
     static const std::vector<PrintSetField>& Fields();
 
-    int16_t m_nProjectState = 0;  // 0: no project is open
+    int16_t m_nProjectState = 0;  // the document's ProjectState; NoProject (0) when none is open
     int16_t m_nValidPiles = 0;    // valid pile files of the open project
 
     // The page's copies.

@@ -25,7 +25,10 @@ QString DefaultHeaderText(const CXoqDoc& doc)
         + CQevPileInfo::FieldText(info.m_szTestingUnit);
 }
 
-QString DefaultFooterText(const QString& languageIni) { return LoadLangString(209, languageIni); }
+QString DefaultFooterText(const QString& languageIni)
+{
+    return LoadLangString(kDefaultFooterMessage, languageIni);
+}
 
 // The setup sheet fills an empty text of a band that is on with its default every time it
 // opens, so an empty text never shows there: the page prints what the sheet would show.
@@ -44,7 +47,8 @@ QString CPageBands::FooterText() const
     if (!p.m_bFooter)
         return QString();
     const QString text = CQevPileInfo::FieldText(p.m_szFooter);
-    return text.isEmpty() ? DefaultFooterText(m_job.LangIni()) : text;
+    // From the job's texts: every page asks for it.
+    return text.isEmpty() ? m_job.Msg(kDefaultFooterMessage) : text;
 }
 
 CDrawFont CPageBands::BandFont(int height) const

@@ -13,7 +13,8 @@ struct CPrintInfo;
 
 // The texts that the print setup offers for an empty header and footer, and that pages print
 // for them: with a project open its name, five blanks and its testing unit, else nothing;
-// message 209 of the language, the signature fields.
+// the language's message kDefaultFooterMessage, the signature fields.
+inline constexpr int kDefaultFooterMessage = 209;
 QString DefaultHeaderText(const CXoqDoc& doc);
 QString DefaultFooterText(const QString& languageIni);
 

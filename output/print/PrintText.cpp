@@ -125,19 +125,14 @@ QSizeF textSize(const QFont& f, const QString& t)
 
 int pixelSizeOf(const QFont& f) { return f.pixelSize() > 0 ? f.pixelSize() : std::max(1, QFontInfo(f).pixelSize()); }
 
-}
+// The font to draw in and the text, with a line break when it takes two lines.
+struct FittedText {
+    QFont font;
+    QString text;
+};
 
-void DrawBoxText(CDrawDC& dc, const CDrawRect& box, const QString& text, int align, bool clip, int charWidth)
-{
-    if (text.isEmpty())
-        return;
-    int flags = Qt::TextSingleLine | alignFlags(align);
-    if (!clip)
-        flags |= Qt::TextDontClip;
-    drawText(dc, boxRect(box), boxFont(dc.GetFont(), charWidth), flags, text);
-}
-
-FittedText FitTextInto(const QFont& font, const QSize& room, const QString& text)
+// How text is set in room (the box less its frame) from font.
+FittedText fitTextInto(const QFont& font, const QSize& room, const QString& text)
 {
     const int size = pixelSizeOf(font);
     auto sized = [&font](int px) {
@@ -177,6 +172,18 @@ FittedText FitTextInto(const QFont& font, const QSize& room, const QString& text
     return {sized(oneLine), text};
 }
 
+}
+
+void DrawBoxText(CDrawDC& dc, const CDrawRect& box, const QString& text, int align, bool clip, int charWidth)
+{
+    if (text.isEmpty())
+        return;
+    int flags = Qt::TextSingleLine | alignFlags(align);
+    if (!clip)
+        flags |= Qt::TextDontClip;
+    drawText(dc, boxRect(box), boxFont(dc.GetFont(), charWidth), flags, text);
+}
+
 void DrawFittedBoxText(CDrawDC& dc, const CDrawRect& box, const QString& text, int align, int charWidth)
 {
     if (text.isEmpty())
@@ -185,7 +192,7 @@ void DrawFittedBoxText(CDrawDC& dc, const CDrawRect& box, const QString& text, i
     // Inside the frame: its lines are drawn on the box's left and top and just inside its
     // right and bottom.
     const QSize room(std::max(0, r.width() - 2), std::max(0, r.height() - 2));
-    const FittedText fitted = FitTextInto(boxFont(dc.GetFont(), charWidth), room, text);
+    const FittedText fitted = fitTextInto(boxFont(dc.GetFont(), charWidth), room, text);
     const bool twoLines = fitted.text.contains(u'\n');
     drawText(dc, r.adjusted(1, 1, -1, -1), fitted.font, alignFlags(align) | (twoLines ? 0 : int(Qt::TextSingleLine)),
              fitted.text);

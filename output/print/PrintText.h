@@ -4,8 +4,6 @@
 // clipped to the box or not. Ampersands are printed as they are.
 #include "render/DrawDC.h"
 
-#include <QFont>
-#include <QSize>
 #include <QString>
 
 namespace xoq {
@@ -22,14 +20,6 @@ void DrawBoxText(CDrawDC& dc, const CDrawRect& box, const QString& text, int ali
 // context's font when it fits there on one line, else in the larger of a smaller font on one
 // line and a smaller font on two lines (broken at a blank, or between Chinese characters).
 void DrawFittedBoxText(CDrawDC& dc, const CDrawRect& box, const QString& text, int align, int charWidth = 0);
-
-// How DrawFittedBoxText sets text in room (the box less its frame) from font: the font to
-// draw in and the text, with a line break when it takes two lines.
-struct FittedText {
-    QFont font;
-    QString text;
-};
-FittedText FitTextInto(const QFont& font, const QSize& room, const QString& text);
 
 // The width of text as DrawBoxText draws it in the device context's font.
 int BoxTextWidth(CDrawDC& dc, const QString& text);

@@ -121,7 +121,7 @@ TEST_F(PrintSetSheetTest, WithoutAProjectOnlyTheCurrentPilePrintsAndNoSummary)
 {
     para.m_nRange = 0;
     para.m_bSummaryTable = 1;
-    open(0, kChinese, 0, 0);
+    open(0, kChinese, NoProject, 0);
     QWidget* page = general();
     EXPECT_FALSE(ctl<QRadioButton>(page, 1204)->isEnabled());
     EXPECT_TRUE(ctl<QRadioButton>(page, 1203)->isChecked());
@@ -136,13 +136,13 @@ TEST_F(PrintSetSheetTest, TheSummaryTableNeedsTwoValidPilesAndAllPiles)
 {
     {
         para.m_bSummaryTable = 0;
-        open(0, kChinese, 1, 1);
+        open(0, kChinese, ProjectOnDisk, 1);
         EXPECT_TRUE(ctl<QRadioButton>(general(), 1204)->isEnabled());
         EXPECT_FALSE(check(general(), 1207)->isEnabled());
     }
     para.m_nRange = 0;
     para.m_bSummaryTable = 1;
-    open(0, kChinese, 1, 2);
+    open(0, kChinese, ProjectOnDisk, 2);
     QWidget* page = general();
     ASSERT_TRUE(check(page, 1207)->isEnabled());
     ASSERT_TRUE(check(page, 1207)->isChecked());

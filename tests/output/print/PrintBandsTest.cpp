@@ -1,5 +1,6 @@
 // Page numbers in their six formats, and the header and footer bands: which band carries the
 // page number, the blanks that keep a band text clear of it, the alignments and the rules.
+#include "FileOpenCounter.h"
 #include "PrintTestSupport.h"
 
 #include <QFontMetricsF>
@@ -240,4 +241,27 @@ TEST_F(PrintBands, EmptyBandTextsPrintTheirDefaults)
     para().m_bHeader = 0;
     para().m_bFooter = 0;
     EXPECT_TRUE(bandTexts().empty());
+}
+
+// The language file does not change while a job runs: the default footer of every page comes
+// from the job's texts, read from the file once, not again for each page.
+TEST_F(PrintBands, TheDefaultFooterIsReadFromTheLanguageFileOnceForAllPages)
+{
+    const QString table = path(QStringLiteral("Language_Eng.ini"));
+    ASSERT_TRUE(QFile::copy(QString::fromLatin1(kEnglishTable), table));
+    QFile::setPermissions(table, QFile::ReadOwner | QFile::WriteOwner);
+    app.m_strLanguageIni = table;
+    start();
+    FileOpenCounter counter(table);
+    ASSERT_TRUE(counter.watching());
+    RecordingDevice rec(2048, 3200);
+    {
+        QPainter painter(&rec);
+        CDrawDC dc(painter);
+        for (int page = 1; page <= 10; ++page)
+            job.m_Bands.DrawFooterBand(dc, CDrawRect(0, 3000, 2048, 3000 + job.m_nFooterHeight), QString());
+    }
+    EXPECT_LE(counter.opens(), 1);
+    const QString footer = QStringLiteral("Tester:       Approver:       Calculater:        Date: ");
+    EXPECT_EQ(rec.textList(), std::vector<QString>(10, footer));
 }

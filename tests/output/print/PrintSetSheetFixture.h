@@ -2,6 +2,7 @@
 // What the print setup sheet's tests share: the sheet as the Print Setup command builds it on
 // a record of the test's own, the record's bytes to compare, and the controls of its pages
 // found by their ids and used as a user does.
+#include "app/XoqDoc.h"
 #include "common/controls/SortListCtrl.h"
 #include "output/print/PrintSetSheet.h"
 #include "platform/Archive.h"
@@ -102,7 +103,7 @@ protected:
     bool accepted = false;
 
     // The sheet as the Print Setup command builds it, opened on its first page.
-    void open(int languageFlag = 0, const QString& ini = kChinese, int16_t projectState = 1, int16_t validPiles = 3)
+    void open(int languageFlag = 0, const QString& ini = kChinese, int16_t projectState = xoq::ProjectOnDisk, int16_t validPiles = 3)
     {
         sheet = std::make_unique<xoq::CPrintSetSheet>(QStringLiteral("Print Settings"), ini, languageFlag);
         sheet->SetPrnPara(&para);

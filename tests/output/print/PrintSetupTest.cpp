@@ -132,7 +132,7 @@ TEST_F(PrintSetupCommand, ThePagesPrintTheBandTextsTheSheetShows)
     doc.m_nPileState = PileOnDisk;
     for (bool project : {false, true}) {
         SCOPED_TRACE(project ? "with a project" : "without a project");
-        doc.m_nProjectState = project ? 1 : 0;
+        doc.m_nProjectState = project ? ProjectOnDisk : NoProject;
         std::strcpy(doc.m_Project.m_Info.m_szProjectName, "Bridge 7");
         std::strcpy(doc.m_Project.m_Info.m_szTestingUnit, "Test Lab");
         QString header, footer;

@@ -161,7 +161,6 @@ void CInfoView::BuildForm()
     BuildGpsLine();
     LayOutForm(pile, processing);
     m_pScroll->setWidget(m_pForm);
-    m_pControls = std::make_unique<ControlIndex>(m_pForm);
     ConnectForm();
 }
 

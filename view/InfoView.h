@@ -12,7 +12,6 @@
 #include <QUrl>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 
 class QCheckBox;
@@ -203,9 +202,7 @@ protected:
 
 private:
     // The form, one group box at a time and each group a few columns of fields at a time.
-    using BuildColumns = void (CInfoView::*)(infoview::FormGroup& g);
     void BuildForm();
-    QGroupBox* BuildGroup(int id, const char* title, std::initializer_list<BuildColumns> columns);
     void BuildPileNames(infoview::FormGroup& g);
     void BuildPileSection(infoview::FormGroup& g);
     void BuildPileMeasures(infoview::FormGroup& g);

@@ -25,9 +25,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 namespace xoq {
@@ -70,16 +72,6 @@ CInfoView::~CInfoView() = default;
 QString CInfoView::LangIni() const { return ActiveLanguageIni(); }
 
 void CInfoView::Message(int n) const { prompt().message(LoadLangString(n, LangIni()), Prompt::Icon::Warning); }
-
-QWidget* CInfoView::Control(int id) const { return m_pControls->find(id); }
-
-void CInfoView::EnableControl(int id, bool on) const
-{
-    // The ids are the form's own.
-    QWidget* w = Control(id);
-    XOQ_ASSERT(w, return);
-    w->setEnabled(on);
-}
 
 // --- The form's lists.
 
@@ -240,9 +232,10 @@ bool CInfoView::ProcessingOff() const { return m_pDoc && (m_pDoc->m_nSpectrumKin
 void CInfoView::EnableProcessingControls()
 {
     const bool off = ProcessingOff();
-    for (int id : {IDC_FILTER_KIND, IDC_AMP_FACTOR, IDC_LOW_CUT, IDC_HIGH_CUT, IDC_AMP_START, IDC_AMP_KIND, IDC_WAVELET,
-                   IDC_SMOOTH, IDC_ROTATION, IDC_REMOVE_DC, IDC_INTEGRAL, IDC_DEFAULT, IDC_RECOVERY})
-        EnableControl(id, !off);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_pFilterKind, m_pAmpFactor, m_pLowCut, m_pHighCut, m_pAmpStart,
+                                                     m_pAmpKind, m_pWavelet, m_pSmooth, m_pRotation, m_pRemoveDC,
+                                                     m_pIntegral, m_pDefault, m_pRecovery})
+        w->setEnabled(!off);
     m_pSpectrumLength->setEnabled(off);
 }
 
@@ -308,10 +301,8 @@ void CInfoView::Push()
 
 void CInfoView::UpdateAll() { m_pDoc->UpdateAllViews(nullptr); }
 
-bool CInfoView::NumberCheck(int id)
+bool CInfoView::NumberCheck(const QLineEdit* e)
 {
-    auto* e = qobject_cast<QLineEdit*>(Control(id));
-    XOQ_ASSERT(e, return true);  // the callers name the form's edits
     if (CheckNumberString(e->text()) >= 0)
         return true;
     Message(296);
@@ -355,7 +346,7 @@ void CInfoView::OnChangeOtherPileType()
 void CInfoView::OnChangeDiameter()
 {
     INFO_HANDLER_GUARD();
-    if (!NumberCheck(IDC_DIAMETER))
+    if (!NumberCheck(m_pDiameter))
         return;
     const int old = m_nDiameter;
     UpdateData(true);
@@ -369,7 +360,7 @@ void CInfoView::OnChangeDiameter()
 void CInfoView::OnChangeDiameter2()
 {
     INFO_HANDLER_GUARD();
-    if (!NumberCheck(IDC_DIAMETER2))
+    if (!NumberCheck(m_pDiameter2))
         return;
     const int old = m_nDiameter2;
     UpdateData(true);
@@ -461,7 +452,7 @@ void CInfoView::OnEditchangeStrengthGrade()
 void CInfoView::OnKillfocusPresetVelocity()
 {
     INFO_HANDLER_GUARD();
-    if (m_pDoc->m_nPileState == NoPile || !NumberCheck(IDC_PRESET_VELOCITY))
+    if (m_pDoc->m_nPileState == NoPile || !NumberCheck(m_pPresetVelocity))
         return;
     const int old = m_nPresetVelocity;
     UpdateData(true);
@@ -476,7 +467,7 @@ void CInfoView::OnKillfocusLengthOrVelocity(int edited)
 {
     if (m_pDoc->m_nPileState == NoPile)
         return;
-    if (!NumberCheck(edited == 0 ? IDC_PILE_LENGTH : IDC_VELOCITY))
+    if (!NumberCheck(edited == 0 ? m_pLength : m_pVelocity))
         return;
     const float oldLength = m_fLength;
     const int oldVelocity = m_nVelocity;

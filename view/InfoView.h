@@ -5,7 +5,6 @@
 // wave. The pane follows the document: every update refills it from the header.
 #include "app/View.h"
 #include "common/LangTable.h"
-#include "platform/CtrlId.h"
 #include "processing/PileAnalyze.h"
 
 #include <QDate>
@@ -13,7 +12,6 @@
 #include <QUrl>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 
 class QCheckBox;
@@ -204,9 +202,7 @@ protected:
 
 private:
     // The form, one group box at a time and each group a few columns of fields at a time.
-    using BuildColumns = void (CInfoView::*)(infoview::FormGroup& g);
     void BuildForm();
-    QGroupBox* BuildGroup(int id, const char* title, std::initializer_list<BuildColumns> columns);
     void BuildPileNames(infoview::FormGroup& g);
     void BuildPileSection(infoview::FormGroup& g);
     void BuildPileMeasures(infoview::FormGroup& g);
@@ -231,19 +227,15 @@ private:
     void UpdateAll();
     // The number check of a field: false (after the message and showing the form values)
     // when its text is not a number.
-    bool NumberCheck(int id);
+    bool NumberCheck(const QLineEdit* e);
     void OnKillfocusLengthOrVelocity(int edited);
     void OnCloseupDate(bool testDate);
     void StoreStrengthGrade();
     void Message(int n) const;
     QString LangIni() const;
-    QWidget* Control(int id) const;
-    void EnableControl(int id, bool on) const;
 
     QScrollArea* m_pScroll = nullptr;
     QWidget* m_pForm = nullptr;
-    // Every update enables the processing controls by id.
-    std::unique_ptr<ControlIndex> m_pControls;
     // The language table the labels were last set from.
     std::unique_ptr<LangTableSnapshot> m_pLabelsTable;
     QLineEdit* m_pProjectName = nullptr;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 namespace xoq::infoview {
 
@@ -152,25 +153,18 @@ void CInfoView::BuildForm()
     m_pForm = new QWidget;
     m_pForm->setFont(dialogFont());
 
-    QGroupBox* pile = BuildGroup(IDC_PILE_GROUP, "Pile Information",
-                                 {&CInfoView::BuildPileNames, &CInfoView::BuildPileSection,
-                                  &CInfoView::BuildPileMeasures});
-    QGroupBox* processing = BuildGroup(IDC_PROCESS_GROUP, "Waveform Processing",
-                                       {&CInfoView::BuildAmplificationAndFilter, &CInfoView::BuildProcessSteps,
-                                        &CInfoView::BuildSpectrumAndButtons});
+    FormGroup pile(m_pForm, IDC_PILE_GROUP, "Pile Information", this);
+    BuildPileNames(pile);
+    BuildPileSection(pile);
+    BuildPileMeasures(pile);
+    FormGroup processing(m_pForm, IDC_PROCESS_GROUP, "Waveform Processing", this);
+    BuildAmplificationAndFilter(processing);
+    BuildProcessSteps(processing);
+    BuildSpectrumAndButtons(processing);
     BuildGpsLine();
-    LayOutForm(pile, processing);
+    LayOutForm(pile.Box(), processing.Box());
     m_pScroll->setWidget(m_pForm);
-    m_pControls = std::make_unique<ControlIndex>(m_pForm);
     ConnectForm();
-}
-
-QGroupBox* CInfoView::BuildGroup(int id, const char* title, std::initializer_list<BuildColumns> columns)
-{
-    FormGroup g(m_pForm, id, title, this);
-    for (BuildColumns column : columns)
-        (this->*column)(g);
-    return g.Box();
 }
 
 // --- The pile group.

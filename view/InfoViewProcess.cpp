@@ -188,7 +188,7 @@ void CInfoView::OnKillfocusAmpFactor()
 void CInfoView::OnKillfocusAmpStart()
 {
     INFO_HANDLER_GUARD();
-    if (!NumberCheck(IDC_AMP_START))
+    if (!NumberCheck(m_pAmpStart))
         return;
     const float old = m_fAmpStart;
     UpdateData(true);

@@ -313,13 +313,10 @@ void CXoqView::paintEvent(QPaintEvent*)
     if (!m_bOverlayOnly || !m_bCacheValid || m_imgCache.size() != size() || m_ptCacheScroll != GetScrollPosition())
         RenderCache();
     m_bOverlayOnly = false;
-    const bool shown = m_pPile && m_pDoc && !m_pDoc->m_bNothingShown;
     QPainter painter(this);
-    if (!shown) {
-        painter.drawImage(0, 0, m_imgCache);
-        return;
-    }
     painter.drawImage(0, 0, m_imgCache);
+    if (!m_pPile || !m_pDoc || m_pDoc->m_bNothingShown)
+        return;
     // The overlays change a few lines of pixels: only those lines of the picture are copied
     // and drawn again with them, not the whole picture. Every strip gets every overlay, so
     // where strips meet they hold the same pixels.

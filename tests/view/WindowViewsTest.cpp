@@ -3,7 +3,9 @@
 // is active, and the window's picture.
 #include "../app/UploadRecorder.h"
 #include "../app/WindowFixture.h"
+#include "PileFixture.h"
 #include "RegisterViews.h"
+#include "StoredPile.h"
 #include "XoqView.h"
 #include "app/CommandIds.h"
 #include "app/SplitterPane.h"
@@ -43,14 +45,7 @@ struct ViewsStartupWindow : StartupWindow {
 // Pixels of the area drawn in the trace colours (blue, the current channel red).
 int tracePixels(const QImage& img, const QRect& area)
 {
-    int n = 0;
-    const QRect r = area.intersected(img.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb c = img.pixel(x, y) & 0xFFFFFF;
-            n += c == 0x0000FF || c == 0xFF0000;
-        }
-    return n;
+    return countColour(img, area, qRgb(0, 0, 255)) + countColour(img, area, qRgb(255, 0, 0));
 }
 
 }
@@ -322,9 +317,7 @@ TEST_F(ViewsWindow, AScreenshotOfTheWindow)
 {
     ASSERT_TRUE(doc->OpenProjectFile(0));
     settle();
-    CQevFile stored;
-    CXoqDoc reader;
-    ASSERT_TRUE(reader.LoadObject(dir.path() + "/1-1.QEV", stored, false));
+    const CQevFile stored = storedPile(dir.path() + "/1-1.QEV");
     ASSERT_GT(stored.m_nWaves, 0);
     auto* wave = dynamic_cast<CXoqView*>(frame->WaveView());
     ASSERT_TRUE(wave);
@@ -369,10 +362,7 @@ TEST_F(ViewsStartupWindow, SaveFileAfterAHandOverWritesTheOpenedFileAndSendsIt)
     EXPECT_FALSE(QFile::exists(dir.path() + "/1-2.qev"));
     EXPECT_NE(readBytes(pile), before);
     EXPECT_EQ(doc->GetTitle(), pile);
-    CQevFile stored;
-    CXoqDoc reader;
-    ASSERT_TRUE(reader.LoadObject(pile, stored, false));
-    EXPECT_EQ(stored.m_Header.m_fAmpFactor, doc->m_PileFile.m_Header.m_fAmpFactor);
+    EXPECT_EQ(storedPile(pile).m_Header.m_fAmpFactor, doc->m_PileFile.m_Header.m_fAmpFactor);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].m_strFilePath, pile);
     EXPECT_EQ(jobs[0].m_Params.m_Filename, "1-2.QEV");

@@ -1,12 +1,11 @@
-// The waveform view's marks, direct edits and drag-mode switches, and the defects dialog.
+// The waveform view's marks, direct edits and drag-mode switches; the mark dialogs' own tests
+// are in MarkDialogsTest.cpp.
 #include "XoqViewFixture.h"
 
-#include "MarkDialogs.h"
 #include "app/CommandIds.h"
 #include "platform/CtrlId.h"
 
 #include <QAbstractButton>
-#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstring>

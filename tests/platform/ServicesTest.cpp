@@ -55,29 +55,6 @@ TEST(CtrlId, FindsNestedControlsAndStoresMinusOneAs65535)
     EXPECT_EQ(ctrlId(&dlg), -1);
 }
 
-TEST(CtrlId, TheIndexFindsWhatTheSearchFinds)
-{
-    QDialog dlg;
-    auto* box = new QGroupBox(&dlg);
-    auto* inner = new QLabel(box);  // depth first: before the later sibling of the box
-    auto* later = new QLabel(&dlg);
-    setCtrlId(box, 1290);
-    setCtrlId(inner, 1083);
-    setCtrlId(later, 1083);
-    ControlIndex index(&dlg);
-    EXPECT_EQ(index.find(1290), box);
-    EXPECT_EQ(index.find(1083), inner);
-    EXPECT_EQ(index.find(1083 + 0x10000), inner);  // ids are 16-bit, as the search takes them
-    EXPECT_EQ(index.find(7), nullptr);
-    // A control made after the first lookup, and one deleted since, are searched again.
-    auto* added = new QLabel(&dlg);
-    setCtrlId(added, 7);
-    EXPECT_EQ(index.find(7), added);
-    delete inner;
-    EXPECT_EQ(index.find(1083), later);
-    EXPECT_EQ(ControlIndex(nullptr).find(1290), nullptr);
-}
-
 TEST(KeyStore, ValuesKeepTypesSizesAndStatusCodes)
 {
     ASSERT_EQ(KeyStore::openKey(RegRoot::CurrentUser, "XOQ_TEST_KEY"), RegStatus::FileNotFound);

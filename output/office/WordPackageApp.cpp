@@ -137,7 +137,10 @@ private:
     pugi::xml_document& Load(const QString& part)
     {
         auto doc = std::make_unique<pugi::xml_document>();
-        const QByteArray bytes = pkg->Bytes(part);
+        QString unreadable;
+        const QByteArray bytes = pkg->Bytes(part, &unreadable);
+        if (!unreadable.isEmpty())
+            throw Damaged(unreadable);
         const pugi::xml_parse_result r =
             doc->load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata);
         if (!r)

@@ -173,16 +173,8 @@ TEST(OoxmlPackage, ADamagedPartIsReportedWhenItIsRead)
     // Stored, so that one byte of its text can be changed in the archive behind its checksum.
     QTemporaryDir dir;
     const QString file = dir.filePath("t.zip");
-    int err = 0;
-    zip_t* za = zip_open(file.toStdString().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(za, nullptr);
     const std::string page = "<w:document xmlns:w=\"urn:w\"><w:body>UNIQUE-TEXT</w:body></w:document>";
-    const Parts parts{{"[Content_Types].xml", kTypes}, {"word/document.xml", page}};
-    for (const auto& [name, data] : parts) {
-        const zip_int64_t i = zip_file_add(za, name.c_str(), zip_source_buffer(za, data.data(), data.size(), 0), 0);
-        zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_STORE, 0);
-    }
-    ASSERT_EQ(zip_close(za), 0);
+    ASSERT_TRUE(xoqtest::writeStoredZip(file, {{"[Content_Types].xml", kTypes}, {"word/document.xml", page}}));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArray bytes = f.readAll();

@@ -469,6 +469,33 @@ TEST_F(WordPackageApp, TemplatesWhoseReferencesLeadNowhereAreRefused)
     }
 }
 
+// A part whose data fails its checksum is refused as damaged, not as text that does not parse.
+TEST_F(WordPackageApp, ATemplatePartThatFailsItsChecksumIsRefusedAsDamaged)
+{
+    TemplateOptions o;
+    o.leadingBody = "<w:p><w:r><w:t>UNIQUE-TEXT</w:t></w:r></w:p>";
+    const QString path = dir.filePath(QStringLiteral("damaged.dotx"));
+    ASSERT_TRUE(xoqtest::writeStoredZip(path, templateParts(o)));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const qsizetype at = bytes.indexOf("UNIQUE-TEXT");
+    ASSERT_GT(at, 0);
+    bytes[at] = 'X';
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+
+    CWordPackageApp word;
+    try {
+        word.AddDocument(path);
+        ADD_FAILURE() << "a damaged template was taken";
+    } catch (const COfficeError& e) {
+        EXPECT_TRUE(e.Description().contains(QStringLiteral("damaged archive entry word/document.xml")))
+            << e.Description().toStdString();
+    }
+}
+
 TEST_F(WordPackageApp, AFailedTemplateLeavesTheOpenDocumentAsItWas)
 {
     CWordPackageApp word;

@@ -29,6 +29,22 @@ inline bool writeZip(const QString& file, const ZipParts& parts, const char* fol
     return zip_close(za) == 0;
 }
 
+// Every part stored unpacked, so that a test can change a byte of a part's data in the archive
+// behind its checksum.
+inline bool writeStoredZip(const QString& file, const ZipParts& parts)
+{
+    int err = 0;
+    zip_t* za = zip_open(file.toStdString().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!za)
+        return false;
+    for (const auto& [name, data] : parts) {
+        const zip_int64_t i = zip_file_add(za, name.c_str(), zip_source_buffer(za, data.data(), data.size(), 0), 0);
+        if (i >= 0)
+            zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_STORE, 0);
+    }
+    return zip_close(za) == 0;
+}
+
 // Adds count parts holding the same data to an existing archive: "extra/part1.bin" and on,
 // at deflate level 1 (which still packs zeros about a thousand to one).
 inline bool addRepeatedParts(const QString& file, int count, const std::string& data)

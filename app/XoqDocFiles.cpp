@@ -51,6 +51,15 @@ bool sameOnDisk(const QString& a, const QString& b)
     std::error_code ec;
     return std::filesystem::equivalent(fsPath(a), fsPath(b), ec) && !ec;
 }
+
+// A file that a save would replace although the save dialog asked about another one (or
+// none): replaced only when the user says so, with the copy's question.
+bool mayReplace(const QString& target, const QString& asked)
+{
+    if (!QFileInfo::exists(target) || target == asked || sameOnDisk(target, asked))
+        return true;
+    return prompt().ask(target + CXoqDoc::Msg(279), Prompt::Buttons::YesNo) == Prompt::Answer::Yes;
+}
 }
 
 QString CXoqDoc::ProjectFileStem(const QString& projectName)
@@ -199,12 +208,24 @@ bool CXoqDoc::SaveAcquiredPile()
     // files already lives in their folder. Nothing is bound before the pile is written.
     QString folder = project ? m_strProjectDir : GetFileDir(chosen);
     QString projectPath = m_strProjectPath;
-    if (newProject && m_Project.m_nEntries <= 0) {
+    const bool makeFolder = newProject && m_Project.m_nEntries <= 0;
+    if (makeFolder) {
         folder = JoinPath(GetFileDir(chosen), stem);
-        QDir().mkpath(folder);
+        projectPath = JoinPath(folder, stem + QStringLiteral(".DLX"));
+    } else if (newProject && projectPath.isEmpty()) {
+        // Files added to a project started for sampling: it lives in their folder.
         projectPath = JoinPath(folder, stem + QStringLiteral(".DLX"));
     }
     const QString path = JoinPath(folder, GetFileName(chosen));
+    // The dialog asked about the chosen file only. A pile or a new project's file already
+    // where they really go is the user's data: declined, nothing is written and the pile
+    // stays unsaved. (A pile is never written over a project file: SavePileFile refuses.)
+    if (GetFileKind(path) != KindProject && !mayReplace(path, chosen))
+        return false;
+    if (newProject && !mayReplace(projectPath, QString()))
+        return false;
+    if (makeFolder)
+        QDir().mkpath(folder);
     // A failed write ends here: no entry for a file that is not there, no second dialog.
     if (!SavePileFile(path))
         return false;

@@ -21,6 +21,8 @@ namespace {
 const QString kProjectSection = QStringLiteral("K4Prj");
 const QString kPileSection = QStringLiteral("K4Qev");
 const QString kDefaultDir = QStringLiteral("DefaultDir");
+const QString kFillBySampling =
+    QStringLiteral("No pile files were added. Start the project empty and fill it by sampling?");
 
 
 QString withDefaultExtension(const QString& path, const char* ext)
@@ -58,8 +60,19 @@ void CXoqDoc::OnNewProject()
     UpdateAllViews(nullptr);
 
     // The project's folder is the folder of the first file added.
-    if (!AddFilesToProject())
+    if (!AddFilesToProject()) {
+        // A new site has no pile files yet: the project may start empty and be filled by
+        // sampling; its folder and file come with the first saved pile.
+        if (prompt().ask(kFillBySampling, Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
+            return;
+        m_nProjectState = ProjectNew;
+        m_nCurProjectIndex = 0;
+        m_strProjectDir.clear();
+        m_strProjectPath.clear();
+        OnNewDocument();
+        OnNewPile();
         return;
+    }
     const QString name = CQevPileInfo::FieldText(m_Project.m_Info.m_szProjectName);
     m_nProjectState = ProjectNew;
     m_bProjectModified = 1;

@@ -130,8 +130,17 @@ void CPileView::OnUpdate(CDocView*, intptr_t)
 
     CXoqDoc* doc = Doc();
     DeleteAllItems();
-    if (!doc || doc->m_nProjectState == NoProject || EntryCount() == 0)
+    if (!doc || doc->m_nProjectState == NoProject) {
+        m_nCurIndex = -1;  // the next project's open pile is news to the list
         return;
+    }
+    if (EntryCount() == 0)
+        return;
+    // The document opened another entry itself (a saved new pile's row, a project's first
+    // pile): the selection follows it, or Remove Files would act on a pile no longer open.
+    // The list's own Enter leaves the row to select as it was.
+    if (doc->m_nCurProjectIndex != m_nCurIndex && !m_bOpeningSelected)
+        m_nSelectRow = doc->m_nCurProjectIndex;
     m_nCurIndex = doc->m_nCurProjectIndex;
     const int n = EntryCount();
     const QString valid = CXoqDoc::Msg(73);
@@ -168,7 +177,9 @@ void CPileView::OpenSelected(bool remember)
         m_nSelectRow = a;
         m_strRememberedName = GetItemText(a, 1);
     }
+    m_bOpeningSelected = true;
     m_pDoc->OpenProjectFile(a);
+    m_bOpeningSelected = false;
     // The document takes the index once it got past the save question.
     Doc();
     m_nCurIndex = m_pDoc->m_nCurProjectIndex;
@@ -304,14 +315,13 @@ void CPileView::OnRemovePiles()
         project.m_Info.m_nEntryCount = int16_t(std::max(project.m_Info.m_nEntryCount - 1, 0));
     }
     project.m_Info.m_nTotalPiles = project.m_nEntries;
-    if (!openRemoved) {
-        // The open file keeps its entry, wherever that now stands.
-        m_nCurIndex -= removedBeforeOpen;
-        m_pDoc->m_nCurProjectIndex = m_nCurIndex;
-    }
-    // The selection follows the open pile (the first one when the open one went): a row
-    // left selected elsewhere would be what Space or Shift+Del acts on next.
-    m_nSelectRow = openRemoved ? 0 : m_nCurIndex;
+    // The open file keeps its entry, wherever that now stands; a removed one leaves none
+    // open until entry 0 is read.
+    m_nCurIndex = openRemoved ? -1 : m_nCurIndex - removedBeforeOpen;
+    m_pDoc->m_nCurProjectIndex = m_nCurIndex;
+    // The selection follows the open pile: a row left selected elsewhere would be what
+    // Space or Shift+Del acts on next.
+    m_nSelectRow = m_nCurIndex;
     m_pDoc->CollectProjectPileInfo();
     m_pDoc->m_bProjectModified = 1;
     m_pDoc->UpdateAllViews(nullptr);
@@ -320,9 +330,10 @@ void CPileView::OnRemovePiles()
         // save question now would write the deleted file back.
         if (deleteFiles)
             m_pDoc->m_bPileModified = 0;
+        // The document names entry 0 open only when it got to reading it; a missing or
+        // empty file leaves no entry open, and the rebuild moved the selection with it.
         m_pDoc->OpenProjectFile(0);
-        m_nCurIndex = 0;
-        m_pDoc->m_nCurProjectIndex = 0;
+        m_nCurIndex = m_pDoc->m_nCurProjectIndex;
     }
 }
 

@@ -102,6 +102,7 @@ private:
     // True when the entry may take name; otherwise the user was told why.
     bool CheckNewName(int entry, const QString& name, const QString& newPath);
 
+    bool m_bOpeningSelected = false;       // the list's own opening of a row runs
     std::unique_ptr<QLabel> m_pDragImage;  // the drag image on show
     std::vector<int> m_arrSelectedRows;    // the selected rows themselves
     QBasicTimer m_scrollTimer;

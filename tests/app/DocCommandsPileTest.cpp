@@ -270,6 +270,91 @@ TEST_F(CmdFixture, AFailedFirstSaveAddsNothingAndAsksOnce)
     }
 }
 
+// The save dialog asks only about the file chosen in it. Where the pile or the project file
+// really goes is another file that exists, it is replaced only after its own question: No
+// writes nothing and the pile stays unsaved, Yes saves as before.
+TEST_F(CmdFixture, TheFirstSaveOfAnAcquiredPileAsksBeforeReplacingAnotherFile)
+{
+    enum class Start { NewEmpty, NewFromFiles, Open };
+    struct Case {
+        const char* name;
+        Start start;
+        QString chosen;    // what the dialog gives, under the case's folder
+        QString pile;      // where the pile goes
+        QString project;   // the project file written
+        QString replaced;  // the existing file asked about
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {"a new project's pile is already in the folder made for it", Start::NewEmpty, "N.QEV", "Proj/N.QEV",
+         "Proj/Proj.DLX", "Proj/N.QEV", {"N.QEV"}},
+        {"the folder made for a new project holds its project file", Start::NewEmpty, "N.QEV", "Proj/N.QEV",
+         "Proj/Proj.DLX", "Proj/Proj.DLX", {"N.QEV"}},
+        {"a project made from files where its project file exists", Start::NewFromFiles, "N.QEV", "N.QEV", "Job.DLX",
+         "Job.DLX", {"A.QEV", "N.QEV"}},
+        {"an open project's folder holds the file chosen elsewhere", Start::Open, "away/A.QEV", "A.QEV", "Job.DLX",
+         "A.QEV", {"A.QEV"}},
+    };
+    int n = 0;
+    for (const bool yes : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(yes ? "yes" : "no");
+            const QString base = folder(QStringLiteral("c%1").arg(++n));
+            const auto at = [&base](const QString& rel) { return base + "/" + rel; };
+            QDir().mkpath(at("away"));
+            QDir().mkpath(at("Proj"));
+            doc = std::make_unique<CXoqDoc>();
+            if (c.start == Start::NewEmpty) {
+                doc->m_nProjectState = ProjectNew;
+                doc->m_pProjectInfo = &doc->m_Project.m_Info;
+                CQevPileInfo::SetField(doc->m_Project.m_Info.m_szProjectName, QStringLiteral("Proj"));
+            } else {
+                pile(QStringLiteral("c%1/A.QEV").arg(n));
+            }
+            const bool replacesProject = c.replaced.endsWith(".DLX");
+            ASSERT_TRUE(writeBytes(at(c.replaced), replacesProject ? projectFile({{"X.QEV", 1}, {"Y.QEV", 0}}, "Old")
+                                                                   : pileFile(PileBytes{.pileNo = "OLD"})));
+            if (c.start == Start::NewFromFiles) {
+                // New Project from the folder's files, as the command makes it.
+                confirmProjectInfo("Job");
+                choose({at("A.QEV")});
+                answer({A::Yes});
+                run(ID_NEW_PROJECT);
+                ASSERT_EQ(doc->m_nProjectState, ProjectNew);
+            } else if (c.start == Start::Open) {
+                ASSERT_TRUE(writeBytes(at(c.project), projectFile({{"A.QEV", 1}})));
+                openProject(at(c.project));
+            }
+            const QByteArray before = readBytes(at(c.replaced));
+            const int16_t entries = doc->m_Project.m_nEntries;
+            const int32_t state = doc->m_nProjectState;
+            acquire("N");
+            scripted.clear();
+            choose({at(c.chosen)});
+            answer({yes ? A::Yes : A::No});
+            run(ID_SAVE_FILE);
+            EXPECT_EQ(shown(), QStringList{at(c.replaced) + msg(279)});
+            if (!yes) {
+                EXPECT_EQ(readBytes(at(c.replaced)), before);
+                EXPECT_EQ(QFile::exists(at(c.pile)), c.pile == c.replaced);
+                EXPECT_EQ(QFile::exists(at(c.project)), c.project == c.replaced || c.start == Start::Open);
+                EXPECT_EQ(doc->m_nPileState, PileAcquired);
+                EXPECT_EQ(doc->m_bPileModified, 1);
+                EXPECT_EQ(doc->m_nProjectState, state);
+                EXPECT_EQ(doc->m_Project.m_nEntries, entries);
+            } else {
+                CQevFile back;
+                ASSERT_TRUE(doc->LoadObject(at(c.pile), back, false));
+                EXPECT_EQ(CQevPileInfo::FieldText(back.m_Header.m_szPileNo), "N");
+                EXPECT_EQ(storedEntries(at(c.project)), c.entries);
+                EXPECT_EQ(doc->m_nPileState, PileOnDisk);
+                EXPECT_EQ(doc->m_nProjectState, ProjectOnDisk);
+            }
+        }
+    }
+}
+
 TEST_F(CmdFixture, AProjectFileThatCannotBeWrittenStaysModified)
 {
     const QString prjDir = folder("prj");

@@ -2,6 +2,7 @@
 // close, add files, project information and statistics.
 #include "CommandIds.h"
 #include "DocCommandsSupport.h"
+#include "SamplingEntry.h"
 #include "common/TextFormat.h"
 #include "records/IniData.h"
 
@@ -20,6 +21,8 @@ QString addQuestion()
 {
     return CmdFixture::msg(189) + CmdFixture::msg(190) + CmdFixture::msg(191) + CmdFixture::msg(192);
 }
+
+const QString kFillBySampling = QStringLiteral("No pile files were added. Start the project empty and fill it by sampling?");
 
 }
 
@@ -96,15 +99,77 @@ TEST_F(CmdFixture, NewProjectCancelledKeepsNoProject)
     EXPECT_FALSE(QFile::exists(CXoqDoc::SettingsPath()));
     EXPECT_EQ(doc->m_nProjectState, NoProject);
 
-    // Cancel in the file chooser: still no project, but the template holds the dialog's values.
+    // Cancel in the file chooser, and no to filling the project by sampling: still no
+    // project, but the template holds the dialog's values.
     confirmProjectInfo("Half");
+    answer({A::No});
     run(ID_NEW_PROJECT);
+    EXPECT_TRUE(asked(kFillBySampling));
     EXPECT_EQ(doc->m_nProjectState, NoProject);
     EXPECT_EQ(doc->m_bProjectModified, 0);
     EXPECT_EQ(CQevPileInfo::FieldText(doc->m_Settings.m_ComInfo.m_szProjectName), "Half");
     CIniData stored;
     stored.Read(CXoqDoc::SettingsPath());
     EXPECT_EQ(CQevPileInfo::FieldText(stored.m_ComInfo.m_szProjectName), "Half");
+}
+
+// A new site has no pile files: with none added, New Project offers to start the project
+// empty and runs New Pile. Without a board the project stays new and empty, so New Pile can
+// be tried again once the board is connected.
+TEST_F(CmdFixture, NewProjectWithoutFilesStartsEmptyForSampling)
+{
+    struct Case {
+        const char* name;
+        QString files;
+        std::initializer_list<A> answers;
+        bool board;
+    } cases[] = {
+        {"the chooser cancelled", QString(), {A::Yes}, true},
+        {"no files in the chosen folder", path("bare/x.QEV"), {A::No, A::Yes}, true},
+        {"the add question cancelled", path("prj/A.QEV"), {A::Cancel, A::Yes}, false},
+    };
+    folder("bare");
+    const QString prjDir = folder("prj");
+    pile("prj/A.QEV");
+    const QString prj = write("prj/Job.DLX", projectFile({{"A.QEV", 1}}));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        // A project open before: its folder is no place for the new one.
+        openProject(prj);
+        ASSERT_EQ(doc->m_strProjectDir, prjDir);
+        scripted.clear();
+        scripted.choosers.clear();
+        SetBoardProbe([board = c.board] { return board; });
+        confirmProjectInfo("Site");
+        choose({c.files});
+        answer(c.answers);
+        run(ID_NEW_PROJECT);
+        EXPECT_TRUE(asked(kFillBySampling));
+        EXPECT_EQ(doc->m_nProjectState, ProjectNew);
+        EXPECT_EQ(doc->m_Project.m_nEntries, 0);
+        EXPECT_EQ(doc->m_bProjectModified, 0) << "nothing to save before a pile";
+        EXPECT_EQ(told(CXoqDoc::kNoBoardText), !c.board);
+        EXPECT_EQ(doc->m_nPileState, c.board ? PileAcquired : NoPile);
+        EXPECT_TRUE(enabled(ID_NEW_PILE));
+
+        // The first saved pile makes the project's folder beside it.
+        if (!c.board)
+            continue;
+        acquire("S1");
+        const QString f = folder(QStringLiteral("F%1").arg(n));
+        scripted.choosers.clear();
+        choose({f + "/S1"});
+        run(ID_SAVE_FILE);
+        ASSERT_EQ(scripted.choosers.size(), 1u);
+        EXPECT_EQ(scripted.choosers[0].start, "S1");
+        EXPECT_EQ(storedEntries(f + "/Site/Site.DLX"), QStringList{"S1.QEV"});
+        EXPECT_TRUE(QFile::exists(f + "/Site/S1.QEV"));
+        EXPECT_EQ(doc->m_nProjectState, ProjectOnDisk);
+    }
+    SetBoardProbe({});
+    EXPECT_EQ(storedEntries(prj), QStringList{"A.QEV"});
 }
 
 TEST_F(CmdFixture, AddingFilesFollowsTheThreeWayAnswer)

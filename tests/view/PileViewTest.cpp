@@ -387,6 +387,31 @@ TEST_F(PileViewFixture, TheSelectionFollowsTheOpenPileAfterARemoval)
     }
 }
 
+// The open pile is removed and entry 0 cannot be read (an empty file): the pile shown has
+// no entry left, so no entry counts as open. Entry 0 as the open one would refuse its rename
+// and leave its row selected for the next Remove Files.
+TEST_F(PileViewFixture, AFailedOpenAfterRemovingTheOpenPileLeavesNoEntryOpen)
+{
+    makeProject({"1-1.QEV", "1-2.QEV", "1-3.QEV"}, {}, true);
+    ASSERT_TRUE(doc->OpenProjectFile(2));
+    {
+        QFile f(path(QStringLiteral("1-1.QEV")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    select({2});
+    answerRemoveDialog(1313, 1);
+    view->OnRemovePiles();
+    settle();
+    EXPECT_EQ(scripted.texts(), QStringList{CXoqDoc::Msg(204)});
+    EXPECT_EQ(QFileInfo(doc->GetTitle()).fileName(), QStringLiteral("1-3.QEV"));
+    EXPECT_NE(doc->m_nCurProjectIndex, 0);
+    EXPECT_EQ(view->GetSelectedCount(), 0);
+    scripted.clear();
+    rename(0, QStringLiteral("R.QEV"));
+    EXPECT_TRUE(scripted.texts().isEmpty()) << qPrintable(scripted.texts().join(u'|'));
+    EXPECT_EQ(entries(), QStringList({"R.QEV", "1-2.QEV"}));
+}
+
 // The open pile is modified when it is removed. Deleted for ever, its edits go with the
 // file: no save question, which answered Yes would write the deleted file back. Only
 // removed from the list, the file stays and so does the question.

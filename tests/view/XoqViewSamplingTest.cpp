@@ -15,6 +15,7 @@
 #include "app/MainFrame.h"
 #include "app/SamplingEntry.h"
 #include "platform/CtrlId.h"
+#include "PileView.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -636,6 +637,33 @@ struct SamplingWindow : SimBoardFirst, xoqtest::XoqViewWindow {
         QApplication::sendEvent(frame->PileView(), &ev);
     }
     QString status() const { return frame->m_wndStatusBar->currentMessage(); }
+    // One blow on channel 1 of the new pile, stored and numbered pileNo.
+    void sampleOneBlow(const char* pileNo)
+    {
+        CQevPileInfo& h = doc->m_PileFile.m_Header;
+        h.m_nChannelMode = 0;
+        h.m_nSamples = 1024;
+        h.m_nDelayPoints = -100;
+        std::memset(h.m_szPileNo, 0, sizeof h.m_szPileNo);
+        std::memcpy(h.m_szPileNo, pileNo, std::strlen(pileNo));
+        doc->m_Settings.m_nAcceptMode = 1;
+        press(Qt::Key_A);
+        ASSERT_TRUE(board->WaitUntilReading(10000));
+        board->QueueBlow(pulse(0.0f, 1000.0f), {});
+        ASSERT_TRUE(waitUntil([&] { return doc->m_PileFile.m_nWaves == 1; }));
+        press(Qt::Key_X);
+        ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
+    }
+    // The file names of the pile list's selected rows.
+    QStringList selectedRows() const
+    {
+        auto* list = dynamic_cast<CPileView*>(frame->PileView());
+        QStringList names;
+        for (int r = 0; list && r < list->GetItemCount(); ++r)
+            if (list->IsItemSelected(r))
+                names << list->GetItemText(r, 1);
+        return names;
+    }
 };
 
 }
@@ -742,4 +770,76 @@ TEST_F(SamplingWindow, AnAcquiredPileIsSavedIntoTheProject)
     EXPECT_EQ(back.m_Header.m_nSamples, 2048);
     EXPECT_EQ(back.m_arrRaw[0].m_arrSamples, doc->m_PileFile.m_arrRaw[0].m_arrSamples);
     EXPECT_NEAR(peakOf(back.m_arrRaw[0]), 1500.0f, 0.5);
+}
+
+// The first save of a sampled pile adds its row: the highlight moves there, so that Remove
+// Files or Delete for ever next act on the pile that is open, not on the one before.
+TEST_F(SamplingWindow, TheSelectionFollowsANewlySavedSampledPile)
+{
+    ASSERT_EQ(selectedRows(), QStringList{"1-1.QEV"});
+    xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    press(Qt::Key_N);
+    ASSERT_EQ(doc->m_nPileState, PileAcquired);
+    sampleOneBlow("N-1");
+    scripted.files = {dir.path() + QStringLiteral("/N-1")};
+    press(Qt::Key_S);
+    settle();
+    ASSERT_EQ(doc->GetTitle(), dir.path() + QStringLiteral("/N-1.QEV"));
+    EXPECT_EQ(selectedRows(), QStringList{"N-1.QEV"});
+}
+
+// A new site: New Project with no pile files chosen offers to start the project empty and
+// fill it by sampling; the first saved pile makes the project's folder and file, and the
+// project opens again from them.
+TEST_F(SamplingWindow, ANewProjectIsFilledBySamplingAndOpensAgain)
+{
+    const QString question = QStringLiteral("No pile files were added. Start the project empty and fill it by sampling?");
+    bool settingsShown = false;
+    xoqtest::whenModal([&](QWidget* w) {
+        auto* info = qobject_cast<QDialog*>(w);
+        ASSERT_TRUE(info);
+        findControlAs<QLineEdit>(info, 1041)->setText(QStringLiteral("Site7"));
+        info->accept();
+        // New Pile then opens the sampling settings.
+        xoqtest::whenModal([&](QWidget* next) {
+            settingsShown = qobject_cast<CSampleParaDlg*>(next) != nullptr;
+            static_cast<QDialog*>(next)->accept();
+        });
+    });
+    scripted.files.clear();  // the chooser of pile files is cancelled
+    scripted.answers = {Prompt::Answer::Yes};
+    ASSERT_TRUE(frame->ExecuteCommand(ID_NEW_PROJECT));
+    settle();
+    EXPECT_TRUE(scripted.texts().contains(question));
+    EXPECT_TRUE(settingsShown);
+    EXPECT_EQ(doc->m_nProjectState, ProjectNew);
+    EXPECT_EQ(doc->m_nPileState, PileAcquired);
+    EXPECT_TRUE(frame->Router().IsEnabled(ID_START_SAMPLING));
+
+    sampleOneBlow("A-1");
+    const QString site = dir.path() + QStringLiteral("/sites");
+    ASSERT_TRUE(QDir().mkpath(site));
+    scripted.files = {site + QStringLiteral("/A-1")};
+    ASSERT_TRUE(frame->ExecuteCommand(ID_SAVE_FILE));
+    const QString folder = site + QStringLiteral("/Site7");
+    const QString project = folder + QStringLiteral("/Site7.DLX");
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QFileInfo::exists(project));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/A-1.QEV")));
+    EXPECT_EQ(selectedRows(), QStringList{"A-1.QEV"});
+
+    ASSERT_TRUE(frame->ExecuteCommand(ID_CLOSE_PROJECT));
+    ASSERT_EQ(doc->m_nProjectState, NoProject);
+    scripted.clear();
+    scripted.files = {project};
+    ASSERT_TRUE(frame->ExecuteCommand(ID_OPEN_PROJECT));
+    EXPECT_TRUE(scripted.texts().isEmpty()) << qPrintable(scripted.texts().join(u'|'));
+    EXPECT_EQ(doc->m_nProjectState, ProjectOnDisk);
+    ASSERT_EQ(doc->m_Project.m_nEntries, 1);
+    EXPECT_EQ(CQevPileInfo::FieldText(doc->m_Project.m_arrEntries[0].m_szFileName), "A-1.QEV");
+    EXPECT_EQ(CQevPileInfo::FieldText(doc->m_Project.m_Info.m_szProjectName), "Site7");
+    EXPECT_EQ(doc->GetTitle(), folder + QStringLiteral("/A-1.QEV"));
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
+    EXPECT_EQ(doc->m_PileFile.m_nWaves, 1);
+    EXPECT_EQ(CQevPileInfo::FieldText(doc->m_PileFile.m_Header.m_szPileNo), "A-1");
 }

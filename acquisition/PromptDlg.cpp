@@ -6,6 +6,7 @@
 #include "platform/SoftAssert.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -57,6 +58,10 @@ void CPromptDlg::StartUpload(std::unique_ptr<CUploadInfo> job, const CUploadTime
         return;
     XOQ_ASSERT(job, return);
     job->m_Params.m_pNotifyWnd = this;  // for the record only: the worker reports by signal
+    // A silent server may take its whole time-out to answer: the box says what it is doing.
+    const QString name = job->m_Params.m_Filename.isEmpty() ? QFileInfo(job->m_strFilePath).fileName()
+                                                            : job->m_Params.m_Filename;
+    m_pText->setText(upload_text::kSendingFile.arg(name));
     m_pUpload = std::make_unique<CUploadThread>(std::move(job), timeouts);
     connect(&m_pUpload->Worker(), &CUploadWorker::posted, this, &CPromptDlg::OnPosted, Qt::QueuedConnection);
     m_bUploading = true;

@@ -190,6 +190,12 @@ void CSimBoard::SetAutoBlows(bool on, int delayMs)
     m_cv.notify_all();
 }
 
+void CSimBoard::SetSensorType(int type)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nSensorType = type;
+}
+
 void CSimBoard::SetDeviceCount(int count)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -299,14 +305,15 @@ void CSimBoard::EncodeFrames(const Reply& reply, uint8_t* buffer, uint32_t frame
 CSimBoard::Reply CSimBoard::MakeUpBlow(uint32_t frames)
 {
     // A blow on a sound 10 m pile at 3600 m/s: a half-sine hammer pulse and its echo from
-    // the toe 2L/c later, on a small offset with a little noise. The board's sensor is a
-    // velocity sensor, whose voltage runs negative with the blow (the conversion turns it
-    // upright). Called with the lock held.
+    // the toe 2L/c later, on a small offset with a little noise. A velocity sensor's voltage
+    // runs negative with the blow, and the conversion turns it upright; the acceleration
+    // sensors' voltage runs positive and keeps its sign. Called with the lock held.
     const unsigned blow = m_nMadeUp++;
     const double intervalUs =
         std::max(1, int(m_registers[reg::IntervalLow]) | (int(m_registers[reg::IntervalHigh]) << 8));
     const bool pretrigger = (m_registers[reg::DelayControl] & 0x20) != 0;
     const uint32_t trigger = pretrigger ? std::min<uint32_t>(m_delayCount / 4, frames ? frames - 1 : 0) : 0;
+    const double sign = m_nSensorType == 1 ? -1.0 : 1.0;
     const double amplitude = 1200.0 * (1.0 + 0.15 * std::sin(0.9 * blow));
     const double pulseUs = 800.0;
     const double echoUs = 2.0 * 10.0 / 3600.0 * 1e6;
@@ -321,7 +328,7 @@ CSimBoard::Reply CSimBoard::MakeUpBlow(uint32_t frames)
         noise = noise * 1103515245u + 12345u;
         const double jitter = (double((noise >> 16) & 0x7FFF) / 32767.0 - 0.5) * 4.0;
         const double t = (double(i) - double(trigger)) * intervalUs;
-        const double v = -amplitude * (halfSine(t) + 0.25 * halfSine(t - echoUs));
+        const double v = sign * amplitude * (halfSine(t) + 0.25 * halfSine(t - echoUs));
         r.ch1[i] = float(3.0 + v + jitter);
         r.ch2[i] = float(2.0 + 0.7 * v - jitter);
     }

@@ -4,7 +4,7 @@
 // script of blows given in millivolts, short blocks, failures and aborted reads. A read with
 // nothing scripted waits, like a board waiting for a blow, until a reply is queued or the
 // read is aborted; with automatic blows on, it makes up a blow of its own after a pause, as
-// a velocity sensor gives it.
+// the sensor of the run it serves gives it.
 #include "BoardDevice.h"
 
 #include <condition_variable>
@@ -55,6 +55,10 @@ public:
     void QueueAbortedRead();
     // Replies made up when nothing is scripted, after delayMs of waiting.
     void SetAutoBlows(bool on, int delayMs = 1500);
+    // The header's sensor type of the run (0 acceleration, 1 velocity, 2 another
+    // acceleration sensor): the made-up blows answer as that sensor does, so that the
+    // front end's conversion draws their first pulse upright. Velocity until told.
+    void SetSensorType(int type);
 
     // --- The board's state.
     void SetDeviceCount(int count);  // 1 at first; negative: counting fails
@@ -96,6 +100,7 @@ private:
     uint8_t m_gainHighByte = 0;
     bool m_bAuto = false;
     int m_nAutoDelayMs = 1500;
+    int m_nSensorType = 1;
     int32_t m_nextHandle = 1;
     std::set<int32_t> m_open;
     std::vector<Reply> m_script;

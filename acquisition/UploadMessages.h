@@ -19,6 +19,8 @@ inline const QString kException = QStringLiteral("发生异常,请重新传输!"
 inline const QString kSending = QStringLiteral("正在传送数据......");
 inline const QString kTimedOut = QStringLiteral("传送数据超时!");
 inline const QString kSucceeded = QStringLiteral("已成功上传到服务器!");
+// From the start of an upload until the server's first frame; %1 is the file's name.
+inline const QString kSendingFile = QStringLiteral("正在传送文件%1，请等待传输完成后再关闭");
 // %1 is the progress value.
 inline const QString kProgress = QStringLiteral("已传输%1％，请等待传输完成后再关闭");
 // Failures that have no text of their own in the original box.

@@ -17,18 +17,6 @@ int16_t i16At(const char* data, int pos)
     return int16_t(uint16_t(uint8_t(data[pos])) | uint16_t(uint8_t(data[pos + 1])) << 8);
 }
 
-// A header whose frame has not all arrived yet may still be one: it is kept for the next
-// read, but the scan goes on past it, since a stray header could claim any length.
-bool MayBecomeFrame(const char* data, int pos, int count)
-{
-    if (uint8_t(data[pos]) != kFrameStart)
-        return false;
-    if (count - pos < 6)
-        return true;
-    const int len = i16At(data, pos + 1);
-    return uint8_t(data[pos + 5]) == kFrameStart && len >= kMinFrameLength && len + kFrameOverhead > count - pos;
-}
-
 // The texts go out as UTF-8: the count is the number of bytes that follow, whatever the
 // characters, so the server never has to guess where a text ends.
 struct Texts {
@@ -103,25 +91,55 @@ int ReplyFrameValue(const char* data, int pos)
 std::vector<int> CReplyScanner::Feed(const char* data, int count)
 {
     std::vector<int> values;
-    m_pending.append(data, count);
-    const char* d = m_pending.constData();
-    const int n = int(m_pending.size());
-    int waiting = -1;  // the first header after the last frame that still waits for its end
-    int p = 0;
-    while (p < n) {
-        if (IsReplyFrame(d, p, n)) {
-            values.push_back(ReplyFrameValue(d, p));
-            p += i16At(d, p + 1) + kFrameOverhead;
-            // The scan has passed the headers before this frame for good.
-            waiting = -1;
-            continue;
+    if (!data || count <= 0)
+        return values;
+    // The bytes a header that ends in this read may have begun with, then the read.
+    QByteArray work = m_tail;
+    work.append(data, count);
+    const char* d = work.constData();
+    const qint64 first = m_next - m_tail.size();  // stream position of d[0]
+    constexpr int kHeaderLast = 5;                // the header's second 0x68
+    for (int i = int(m_tail.size()); i < int(work.size()); ++i) {
+        const qint64 q = first + i;
+        const auto due = m_waiting.find(q);
+        if (due != m_waiting.end()) {
+            m_waiting.erase(due);
+            if (uint8_t(d[i]) == kFrameEnd) {
+                // The value is the number four bytes before the end byte.
+                values.push_back(i16At(d, i - 4));
+                m_floor = q + 1;
+                m_waiting.clear();
+                continue;
+            }
         }
-        if (waiting < 0 && MayBecomeFrame(d, p, n))
-            waiting = p;
-        ++p;
+        const qint64 start = q - kHeaderLast;
+        if (start < m_floor || start < first)
+            continue;
+        if (uint8_t(d[i - kHeaderLast]) != kFrameStart || uint8_t(d[i]) != kFrameStart)
+            continue;
+        const int len = i16At(d, i - kHeaderLast + 1);
+        if (len >= kMinFrameLength)
+            m_waiting.emplace(start + len + kFrameOverhead - 1, start);
     }
-    m_pending.remove(0, waiting < 0 ? n : waiting);
+    m_next = first + work.size();
+    m_tail = work.right(std::min<qsizetype>(kHeaderLast, work.size()));
     return values;
+}
+
+int CReplyScanner::Pending() const
+{
+    qint64 from = m_next;
+    for (const auto& waiting : m_waiting)
+        from = std::min(from, waiting.second);
+    // A header not yet whole may still become one.
+    const qint64 tailStart = m_next - m_tail.size();
+    for (qint64 p = std::max(m_floor, tailStart); p < from; ++p) {
+        if (uint8_t(m_tail[qsizetype(p - tailStart)]) == kFrameStart) {
+            from = p;
+            break;
+        }
+    }
+    return int(m_next - from);
 }
 
 }

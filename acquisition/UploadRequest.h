@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace xoq {
@@ -36,17 +37,23 @@ bool IsReplyFrame(const char* data, int pos, int count);
 // The progress value of the frame at pos (IsReplyFrame must hold).
 int ReplyFrameValue(const char* data, int pos);
 
-// Finds the frames in the received bytes as they come, however the reads cut them: bytes
-// that start no frame are skipped one by one, a frame cut short waits for the rest while the
-// scan goes on past its header, so a stray header claiming a long frame hides nothing after it.
+// Finds the frames in the received bytes as they come, with one rule however the reads cut
+// them: the bytes are taken one at a time. A frame counts when its end byte arrives; the
+// headers still waiting then, whose frames would end later, are dropped, and the scan goes on
+// after the frame. A stray header claiming a long frame thus hides nothing after it.
 class CReplyScanner {
 public:
     // The progress values of the frames completed by these bytes, in order.
     std::vector<int> Feed(const char* data, int count);
-    int Pending() const { return int(m_pending.size()); }
+    // The bytes from the first place where a frame may still start.
+    int Pending() const;
 
 private:
-    QByteArray m_pending;
+    QByteArray m_tail;    // the last bytes of the stream, as many as a header needs
+    qint64 m_next = 0;    // stream position of the next byte
+    qint64 m_floor = 0;   // no frame starts before it: the end of the last frame, plus one
+    // Headers waiting for their end byte: end position, earliest start ending there.
+    std::map<qint64, qint64> m_waiting;
 };
 
 }

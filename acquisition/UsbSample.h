@@ -89,6 +89,7 @@ public:
     // at once when no thread runs.
     void WaitForThread();
     bool IsThreadRunning() const { return m_bThreadRunning.load(); }
+    CBoardDevice* Board() const { return m_pBoard.get(); }
 
     // The programming steps, in the order StartAcquisition uses them. Those that write
     // stop at the first write the board does not take and give false.

@@ -319,18 +319,14 @@ TEST(SimulatedBoard, MakesUpBlowsWhenNothingIsScripted)
     CSample sample(board);
     sample.m_hNotifyWnd = &catcher.notifier;
     sample.m_pPileInfo = &header;
-    // The made-up blow is a velocity sensor's: its voltage runs negative (an acceleration
-    // header keeps the sign), and with the velocity sensor it is drawn as a real blow is,
-    // the hammer pulse and the toe's echo upward.
-    const struct {
-        int16_t sensor;
-        float sign;
-    } sensors[] = {{1, 1.0f}, {0, -1.0f}};
+    // The made-up blow answers as the header's sensor does, so that whichever sensor the
+    // run is started with, the converted wave shows it as a real blow is: the hammer pulse
+    // and the toe's echo upward.
     size_t blows = 0;
-    for (const auto& s : sensors) {
-        header.m_nSensorType = s.sensor;
+    for (int sensor : {0, 1, 2, 1, 0}) {
+        header.m_nSensorType = int16_t(sensor);
         for (int n = 1; n <= 2; ++n) {
-            SCOPED_TRACE(testing::Message() << "sensor " << s.sensor << " blow " << n);
+            SCOPED_TRACE(testing::Message() << "sensor " << sensor << " blow " << n);
             ASSERT_EQ(sample.Open(), 1);
             ASSERT_EQ(sample.Start(), 1);
             ASSERT_TRUE(catcher.waitFor(++blows));
@@ -346,8 +342,8 @@ TEST(SimulatedBoard, MakesUpBlowsWhenNothingIsScripted)
                 // the toe's echo 2L/c later.
                 EXPECT_GT(peak, 64);
                 EXPECT_LT(peak, 64 + 80);
-                EXPECT_GT(s.sign * w.m_arrSamples[size_t(peak)], 379.5f);
-                EXPECT_GT(s.sign * w.m_arrSamples[size_t(64 + 40 + 556)], 100.0f);
+                EXPECT_GT(w.m_arrSamples[size_t(peak)], 379.5f);
+                EXPECT_GT(w.m_arrSamples[size_t(64 + 40 + 556)], 100.0f);
             }
         }
     }

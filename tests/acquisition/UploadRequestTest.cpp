@@ -4,6 +4,7 @@
 #include "acquisition/UploadRequest.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace xoq;
 using uploadtest::frame;
@@ -31,6 +32,29 @@ QByteArray bytes(std::initializer_list<int> v)
     for (int x : v)
         b.append(char(x));
     return b;
+}
+
+// The values one scanner finds when the stream arrives in reads ending at the given cuts.
+std::vector<int> fedInReads(const QByteArray& stream, std::vector<int> cuts)
+{
+    cuts.push_back(int(stream.size()));
+    CReplyScanner scanner;
+    std::vector<int> seen;
+    int from = 0;
+    for (int cut : cuts) {
+        for (int v : scanner.Feed(stream.constData() + from, cut - from))
+            seen.push_back(v);
+        from = cut;
+    }
+    return seen;
+}
+
+std::vector<int> fedByteByByte(const QByteArray& stream)
+{
+    std::vector<int> cuts;
+    for (int i = 1; i < stream.size(); ++i)
+        cuts.push_back(i);
+    return fedInReads(stream, cuts);
 }
 
 }
@@ -200,4 +224,86 @@ TEST(UploadReply, AHeaderWhoseFrameHasNotArrivedHidesNoFrameAfterIt)
         scanner.Feed(c.stream.constData(), int(c.stream.size()));
         EXPECT_EQ(scanner.Pending(), 0) << c.what;
     }
+}
+
+TEST(UploadReply, EveryCutOfTheStreamFindsWhatItsBytesOneAtATimeFind)
+{
+    // A frame counts when its end byte arrives; a header still waiting then is dropped.
+    const QByteArray longest = bytes({0x68, 0xFF, 0x7F, 0x00, 0x00, 0x68});
+    struct Case {
+        const char* what;
+        QByteArray stream;
+        std::vector<int> values;
+    };
+    const Case cases[] = {
+        // The header at 0 claims 14 bytes to 20; the one at 5 claims 6 to 17 and ends first.
+        {"a frame inside the span of an earlier header",
+         bytes({0x68, 0x0e, 0x00, 0x2b, 0x68, 0x68, 0x06, 0x00, 0x68, 0x68, 0x68, 0x16, 0x16, 0x16, 0x68, 0x16, 0x16,
+                0x16, 0x16, 0x16, 0x16}),
+         {0x6816}},
+        // A whole frame as the payload of a longer one: the inner one ends first.
+        {"a frame inside a frame",
+         bytes({0x68, 0x0f, 0x00, 0x00, 0x00, 0x68}) + frame(30) + bytes({50, 0, 0, 0, 0x16}) + frame(100),
+         {30, 100}},
+        // The header at 0 ends at 20 with its 42; the one at 5, which would end at 31, is dropped.
+        {"an earlier frame ends first",
+         bytes({0x68, 0x0e, 0x00, 0x00, 0x00, 0x68, 0x14, 0x00, 0x00, 0x00, 0x68, 0x5a, 0x5a, 0x5a, 0x5a, 0x5a, 42,
+                0x00, 0x5a, 0x5a, 0x16, 0x5a, 0x5a, 0x5a, 0x5a, 0x5a, 0x5a, 77, 0x00, 0x5a, 0x5a, 0x16}),
+         {42}},
+        {"a stray header, then completion", longest + frame(100), {100}},
+        {"a frame, a stray header, junk and completion", frame(20) + longest + bytes({0x16, 0x68}) + frame(100, 9),
+         {20, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int n = int(c.stream.size());
+        EXPECT_EQ(fedInReads(c.stream, {}), c.values) << "whole";
+        EXPECT_EQ(fedByteByByte(c.stream), c.values) << "byte by byte";
+        for (int first = 0; first <= n; ++first)
+            for (int second = first; second <= n; ++second)
+                EXPECT_EQ(fedInReads(c.stream, {first, second}), c.values) << "cuts at " << first << ", " << second;
+    }
+}
+
+TEST(UploadReply, HowReadsCutAnyStreamOfFramesAndStrayBytesChangesNothing)
+{
+    // Frames, frames cut short, frames with a wrong end byte, bare headers whose frames end
+    // among the pieces after them, and junk, in random order; the frames' payloads hold
+    // starts and ends of their own.
+    std::mt19937 rng(20240607);
+    const char junk[] = {0x68, 0x16, 0x00, 0x04, 0x06, 0x0e, 0x5a};
+    int withFrames = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray stream;
+        for (int piece = int(rng() % 6); piece >= 0; --piece) {
+            const int kind = int(rng() % 5);
+            if (kind == 0) {
+                for (int k = int(rng() % 4); k > 0; --k)
+                    stream.append(junk[rng() % sizeof junk]);
+                continue;
+            }
+            if (kind == 4) {
+                stream.append(frame(0, 4 + int(rng() % 20)).left(6));
+                continue;
+            }
+            QByteArray f = frame(int(rng() % 120), 4 + int(rng() % 10));
+            for (int k = 6; k < f.size() - 1; ++k)
+                if (rng() % 3 == 0)
+                    f[k] = junk[rng() % sizeof junk];
+            if (kind == 2)
+                f.truncate(qsizetype(rng() % f.size()));
+            if (kind == 3)
+                f[f.size() - 1] = char(0x15);
+            stream.append(f);
+        }
+        const std::vector<int> one = fedByteByByte(stream);
+        withFrames += one.empty() ? 0 : 1;
+        ASSERT_EQ(fedInReads(stream, {}), one) << round;
+        std::vector<int> cuts;
+        for (int at = 1; at < stream.size(); at += 1 + int(rng() % 7))
+            cuts.push_back(at);
+        ASSERT_EQ(fedInReads(stream, cuts), one) << round;
+    }
+    // The streams do hold frames.
+    EXPECT_GT(withFrames, 1000);
 }

@@ -110,6 +110,20 @@ TEST_F(UploadFixture, TheBoxStartsEmptyWithCloseDisabled)
     EXPECT_TRUE(closeButton(&box)->isEnabled());
 }
 
+TEST_F(UploadFixture, FromTheStartTheBoxSaysWhichFileItSends)
+{
+    // The server takes the request and stays silent until told.
+    CPromptDlg* box = start(job());
+    const QString sending = QStringLiteral("正在传送文件P1.qev，请等待传输完成后再关闭");
+    EXPECT_EQ(text(box), sending);
+    ASSERT_TRUE(requested());
+    EXPECT_EQ(text(box), sending);
+    EXPECT_EQ(bar(box)->value(), 0);
+    EXPECT_FALSE(closeButton(box)->isEnabled());
+    server.last().send(frame(10));
+    ASSERT_TRUE(waitFor([&] { return text(box) == progressText(10); }));
+}
+
 TEST_F(UploadFixture, ProgressInSeparateReadsThenSuccess)
 {
     server.onRequest = [](UploadTestServer::Session& s) { s.send(frame(10)); };

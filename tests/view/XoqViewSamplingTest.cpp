@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -226,6 +227,34 @@ TEST_F(Sampling, EachChannelModeStoresItsChannelsInMillivolts)
         EXPECT_FALSE(boxShown());
         EXPECT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
         EXPECT_EQ(board->ReadRequests().size(), reads);
+    }
+}
+
+TEST_F(Sampling, TheSimulatedBoardsOwnBlowIsDrawnUprightWithEverySensor)
+{
+    // Left to itself, the simulated board makes up each blow as the run's sensor gives it.
+    board->SetAutoBlows(true, 0);
+    const struct {
+        int sensor;
+        int integrate;
+    } cases[] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sensor " << c.sensor << ", integrate " << c.integrate);
+        acquiredPile(0);
+        header().m_nSensorType = int16_t(c.sensor);
+        header().m_nIntegrate = int16_t(c.integrate);
+        ASSERT_TRUE(run(ID_START_SAMPLING));
+        ASSERT_TRUE(waitUntil([&] { return waves() == 1; }));
+        // The drawn wave's first sample of at least half its largest magnitude is the
+        // hammer pulse's, and it points up.
+        const CPileData& drawn = pile().m_arrProcessed[0];
+        const float half = 0.5f * peakOf(drawn);
+        ASSERT_GT(half, 0.0f);
+        const auto first = std::find_if(drawn.m_arrSamples.begin(), drawn.m_arrSamples.end(),
+                                        [half](float v) { return std::fabs(v) >= half; });
+        ASSERT_NE(first, drawn.m_arrSamples.end());
+        EXPECT_GT(*first, 0.0f) << "at sample " << (first - drawn.m_arrSamples.begin());
+        EXPECT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
     }
 }
 

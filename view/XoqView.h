@@ -108,8 +108,9 @@ public:
     // --- Marks and editing commands.
     void OnMoveWaveform();
     void OnCompress();
-    void CompressWaveform();
     void OnStretch();
+    // The scale change alone, without an undo snapshot: the commands push one first.
+    void CompressWaveform();
     void StretchWaveform();
     void OnZeroBeforeCursor();
     void OnCutAfterCursor();

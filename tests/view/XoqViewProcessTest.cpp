@@ -667,6 +667,27 @@ TEST_F(XoqViewProcess, BatchByMacroIntegratesAndScalesTheCurrentWave)
     EXPECT_EQ(doc->m_bPileModified, 1);
 }
 
+TEST_F(XoqViewProcess, OneUndoTakesBackAWholeMacroRunWithScaleSteps)
+{
+    loadPile(1, 1);
+    CIniData& s = doc->m_Settings;
+    s.m_bMacroOn = 1;
+    s.m_MacroSteps = {MacroSmooth, MacroStretch, MacroIntegrate, MacroCompress, MacroCompress};
+    s.m_nMacroStepCount = int16_t(s.m_MacroSteps.size());
+    s.m_nMacroSmoothPoints = 5;
+    const Waves before = processed();
+    const float ratio = wave(1).m_fHorzRatio;
+    run(Via::View, ID_BATCH_BY_MACRO);
+    ASSERT_EQ(header().m_nIntegrate, 1);
+    ASSERT_NE(processed(), before);
+    EXPECT_EQ(undoCount(), 1) << "one macro run, one undo step";
+    doc->m_pUndo->Undo(*doc);
+    EXPECT_EQ(processed(), before);
+    EXPECT_EQ(header().m_nSmoothPoints, 0);
+    EXPECT_EQ(header().m_nIntegrate, 0);
+    EXPECT_FLOAT_EQ(wave(1).m_fHorzRatio, ratio);
+}
+
 TEST_F(XoqViewProcess, BatchByMacroWithoutAWaveStopsAtAScaleStep)
 {
     CQevFile empty = makePile(0, 1024);

@@ -146,7 +146,7 @@ void CXoqView::OnSmooth()
 {
     DialogStep<CSmoothDlg>(
         StepSmooth, [](CSmoothDlg& d, const CQevPileInfo& h) { d.m_nPoints = h.m_nSmoothPoints; },
-        [](const CSmoothDlg& d, CQevPileInfo& h) { h.m_nSmoothPoints = int16_t(d.m_nPoints); }, kNothingAfter);
+        [](const CSmoothDlg& d, CQevPileInfo& h) { h.m_nSmoothPoints = ClampToInt16(d.m_nPoints); }, kNothingAfter);
 }
 
 void CXoqView::OnMagnify()
@@ -166,8 +166,15 @@ void CXoqView::OnMagnify()
             h.m_fAmpFactor = d.m_fFactor;
             h.m_nAmpType = int16_t(d.m_nAmpType);
         },
-        // The step amplified the already processed wave: the header keeps the total.
-        [&before](const CMagnifyDlg& d, CQevPileInfo& h) { h.m_fAmpFactor = d.m_fFactor * before; });
+        // The step amplified the already processed wave: the header keeps the total. Full scale
+        // takes its gain from each wave, not from the factor, and a stored factor of 1 or less
+        // was never applied.
+        [&before](const CMagnifyDlg& d, CQevPileInfo& h) {
+            if (d.m_nAmpType == 2)
+                h.m_fAmpFactor = before;
+            else
+                h.m_fAmpFactor = d.m_fFactor * (before > 1.0f ? before : 1.0f);
+        });
 }
 
 void CXoqView::OnFilter()
@@ -198,7 +205,7 @@ void CXoqView::OnRotation()
 {
     DialogStep<CRotationDlg>(
         StepRotate, [](CRotationDlg& d, const CQevPileInfo& h) { d.m_nPercent = h.m_nRotation; },
-        [](const CRotationDlg& d, CQevPileInfo& h) { h.m_nRotation = int16_t(d.m_nPercent); }, kNothingAfter);
+        [](const CRotationDlg& d, CQevPileInfo& h) { h.m_nRotation = ClampToInt16(d.m_nPercent); }, kNothingAfter);
 }
 
 // --- Recovery and reversal

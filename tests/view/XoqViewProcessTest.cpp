@@ -367,6 +367,69 @@ TEST_F(XoqViewProcess, TheAmplificationDialogStoresTheTotalFactor)
     EXPECT_EQ(processed(), want);
 }
 
+TEST_F(XoqViewProcess, TheAmplificationDialogStoresOnlyTheFactorItApplied)
+{
+    // Full scale takes its gain from each wave: the factor is not applied and stays as it was.
+    loadPile(1);
+    header().m_nAmpType = 2;
+    header().m_fAmpFactor = 5.0f;
+    for (int i = 0; i < 3; ++i) {
+        answer({}, {}, true);
+        run(Via::View, ID_MAGNIFY);
+        EXPECT_EQ(header().m_nAmpType, 2);
+        EXPECT_FLOAT_EQ(header().m_fAmpFactor, 5.0f) << "full-scale run " << i + 1;
+    }
+    QString offered;
+    xoqtest::whenModal([&](QWidget* dlg) {
+        findControlAs<QAbstractButton>(dlg, 1037)->click();
+        offered = findControlAs<QLineEdit>(dlg, 1041)->text();
+        findControlAs<QAbstractButton>(dlg, 2)->click();
+    });
+    run(Via::View, ID_MAGNIFY);
+    EXPECT_EQ(offered.toFloat(), 5.0f) << "the next exponential run";
+
+    // A stored factor below 1 was never applied: the dialog offers 5 and 5 is what is applied.
+    loadPile(1);
+    header().m_nAmpType = 0;
+    header().m_fAmpFactor = 0.0f;
+    const Waves want = expected([](CQevPileInfo& h) { h.m_fAmpFactor = 5.0f; }, [](CPileAnalyze& e) { e.RunStep(StepAmplify); }, 1);
+    xoqtest::whenModal([&](QWidget* dlg) {
+        offered = findControlAs<QLineEdit>(dlg, 1041)->text();
+        findControlAs<QAbstractButton>(dlg, 1)->click();
+    });
+    run(Via::View, ID_MAGNIFY);
+    EXPECT_EQ(offered.toFloat(), 5.0f);
+    EXPECT_EQ(processed(), want);
+    EXPECT_FLOAT_EQ(header().m_fAmpFactor, 5.0f);
+}
+
+TEST_F(XoqViewProcess, TypedValuesBeyondSixteenBitsAreClampedNotWrapped)
+{
+    struct Row {
+        CommandId id;
+        int edit;
+        const char* typed;
+        int16_t stored;
+        int16_t CQevPileInfo::*field;
+        int16_t step;
+    };
+    const Row rows[] = {
+        {ID_SMOOTH, 1032, "65539", 32767, &CQevPileInfo::m_nSmoothPoints, StepSmooth},
+        {ID_ROTATION, 1047, "40000", 32767, &CQevPileInfo::m_nRotation, StepRotate},
+        {ID_ROTATION, 1047, "-40000", -32768, &CQevPileInfo::m_nRotation, StepRotate},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        loadPile(1);
+        const Waves want = expected([&r](CQevPileInfo& h) { h.*r.field = r.stored; },
+                                    [&r](CPileAnalyze& e) { e.RunStep(r.step); }, 1);
+        answer({{r.edit, r.typed}}, {}, true);
+        run(Via::View, r.id);
+        EXPECT_EQ(header().*r.field, r.stored);
+        EXPECT_EQ(processed(), want);
+    }
+}
+
 TEST_F(XoqViewProcess, SingleStepsKeepTheirLimitsAndProcessEveryChannelAgain)
 {
     struct Row {

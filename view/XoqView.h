@@ -344,6 +344,8 @@ private:
     void RefreshCursorReadout();
     void Spectrum(int kind, int engineType);
     void ShowSpectrumKind(int kind, int engineType);
+    // The spectrum on show, if any, computed again from the processed waves.
+    void RecomputeShownSpectra();
     // Single-step command: the header changed by change, then every channel processed again.
     template <class F>
     void ChangeAndReprocess(F change);

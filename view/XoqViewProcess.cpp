@@ -219,6 +219,15 @@ void CXoqView::OnRecoverWaveform()
     m_Analyzer.m_bAllWaves = m_pSettings->m_bAllChannels;
     // Restoring one channel keeps the step parameters the others were processed with.
     m_Analyzer.RestoreChannels(m_pSettings->m_bAllChannels ? 0 : 1);
+    // The restore keeps the processed head mark, which an alignment may have moved with the
+    // processed samples; the raw samples come back with the raw wave's own head, so the next
+    // alignment lines them up again.
+    CQevFile& f = *m_pPile;
+    const size_t waves = std::min(size_t(UsableWaves()), f.m_arrRaw.size());
+    for (size_t i = 0; i < waves; ++i)
+        if (m_Analyzer.m_bAllWaves || int(i) == m_nCurChannel)
+            f.m_arrProcessed[i].m_fHeadTime = f.m_arrRaw[i].m_fHeadTime;
+    RecomputeShownSpectra();
     m_pDoc->m_bPileModified = 1;
     Invalidate(true);
 }
@@ -242,6 +251,15 @@ void CXoqView::ShowSpectrumKind(int kind, int engineType)
     m_Drawer.m_bSpectrum = 1;
     m_nSpectrumType = engineType;
     BindAnalyzer();
+    m_Analyzer.ComputeAllSpectra(m_pSettings->m_nSpectrumLength);
+}
+
+void CXoqView::RecomputeShownSpectra()
+{
+    // Waves rebuilt from their raw waves bring the raw waves' spectra, which are never computed.
+    if (m_pDoc->m_nSpectrumKind == 0 || !m_Analyzer.m_pPile)
+        return;
+    m_Analyzer.m_nSpectrumKind = m_pDoc->m_nSpectrumKind == 2 ? 2 : 0;
     m_Analyzer.ComputeAllSpectra(m_pSettings->m_nSpectrumLength);
 }
 

@@ -575,6 +575,70 @@ TEST_F(XoqViewProcess, RecoverWaveformRestoresTheScopeAndKeepsParametersForOneCh
     }
 }
 
+TEST_F(XoqViewProcess, RecoverWaveformPutsTheHeadMarkOnTheRecoveredHeadAndTheNextUpdateAlignsIt)
+{
+    for (int all : {0, 1}) {
+        SCOPED_TRACE(all ? "all channels" : "current channel");
+        doc->m_bAlignPileHeads = 1;
+        doc->m_nSpectrumKind = 0;
+        doc->m_Settings.m_bNonPitMode = 1;
+        doc->m_bNonPitMode = 1;
+        doc->m_Settings.m_bAllChannels = int16_t(all);
+        // Heads at 1 ms and 2 ms; at 10 us a sample, wave 0 moves 100 samples later.
+        CQevFile pile = makePile(2, 1024);
+        pile.m_arrRaw[1].m_fHeadTime = 2.0f;
+        pile.m_arrProcessed[1].m_fHeadTime = 2.0f;
+        load(pile);
+        ASSERT_EQ(view->m_nCurChannel, 0);
+        const Waves opened = processed();
+        ASSERT_FLOAT_EQ(wave(0).m_fHeadTime, 2.0f);
+        ASSERT_EQ(opened[0][300], raw()[0][200]) << "aligned when opened";
+
+        run(Via::View, ID_RECOVER_WAVEFORM);
+        EXPECT_EQ(processed()[0], raw()[0]);
+        EXPECT_FLOAT_EQ(wave(0).m_fHeadTime, 1.0f) << "where the recovered samples have their head";
+        EXPECT_FLOAT_EQ(wave(0).m_fToeTime, 4.0f);
+        EXPECT_FLOAT_EQ(wave(1).m_fHeadTime, 2.0f);
+
+        doc->UpdateAllViews(nullptr);
+        EXPECT_FLOAT_EQ(wave(0).m_fHeadTime, 2.0f);
+        EXPECT_EQ(processed(), opened) << "aligned again as when opened";
+    }
+}
+
+TEST_F(XoqViewProcess, RecoverWaveformRecomputesAShownSpectrum)
+{
+    const std::pair<CommandId, int> kinds[] = {{ID_AMPLITUDE_SPECTRUM, 0}, {ID_AUTO_POWER_SPECTRUM, 2}};
+    for (auto [id, kind] : kinds) {
+        for (int all : {0, 1}) {
+            SCOPED_TRACE(std::to_string(id) + (all ? " all channels" : " current channel"));
+            loadPile(1, all);
+            for (CPileData& w : doc->m_PileFile.m_arrProcessed)
+                for (float& x : w.m_arrSamples)
+                    x *= 0.5f;
+            run(Via::View, id);
+            ASSERT_EQ(wave(1).m_arrSpectrum.size(), 512u);
+
+            CQevFile copy = doc->m_PileFile;
+            CPileAnalyze engine;
+            engine.m_pPile = &copy;
+            engine.m_pHeader = &copy.m_Header;
+            engine.m_nCurWave = 1;
+            engine.m_bAllWaves = all;
+            engine.m_nSpectrumKind = kind;
+            engine.RestoreChannels(all ? 0 : 1);
+            engine.ComputeAllSpectra(0);
+
+            run(Via::View, ID_RECOVER_WAVEFORM);
+            EXPECT_EQ(view->m_bSpectrumShown, 1);
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(wave(c).m_nSpectrumValid, 1) << c;
+                EXPECT_EQ(wave(c).m_arrSpectrum, copy.m_arrProcessed[size_t(c)].m_arrSpectrum) << c;
+            }
+        }
+    }
+}
+
 TEST_F(XoqViewProcess, ReverseNegatesRawAndProcessedWavesAndLeavesTheDisplayOption)
 {
     for (Via via : {Via::View, Via::Document}) {

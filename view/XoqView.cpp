@@ -140,10 +140,7 @@ void CXoqView::OnUpdate(CDocView*, intptr_t)
         if (!m_bNonPitMode) {
             m_Analyzer.ReprocessAll();
             // Rebuilding from the raw waves drops their spectra: a spectrum on show is made again.
-            if (m_pDoc->m_nSpectrumKind != 0 && m_Analyzer.m_pPile) {
-                m_Analyzer.m_nSpectrumKind = m_pDoc->m_nSpectrumKind == 2 ? 2 : 0;
-                m_Analyzer.ComputeAllSpectra(m_pSettings->m_nSpectrumLength);
-            }
+            RecomputeShownSpectra();
         }
     }
     UpdateLayout();

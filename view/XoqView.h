@@ -108,8 +108,9 @@ public:
     // --- Marks and editing commands.
     void OnMoveWaveform();
     void OnCompress();
-    void CompressWaveform();
     void OnStretch();
+    // The scale change alone, without an undo snapshot: the commands push one first.
+    void CompressWaveform();
     void StretchWaveform();
     void OnZeroBeforeCursor();
     void OnCutAfterCursor();
@@ -343,6 +344,8 @@ private:
     void RefreshCursorReadout();
     void Spectrum(int kind, int engineType);
     void ShowSpectrumKind(int kind, int engineType);
+    // The spectrum on show, if any, computed again from the processed waves.
+    void RecomputeShownSpectra();
     // Single-step command: the header changed by change, then every channel processed again.
     template <class F>
     void ChangeAndReprocess(F change);

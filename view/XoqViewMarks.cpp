@@ -142,13 +142,19 @@ void CXoqView::OnZoom()
 
 // --- Horizontal scale
 
-void CXoqView::OnCompress() { CompressWaveform(); }
+// The commands push their snapshot here; the macro runs the scale steps inside its own.
+void CXoqView::OnCompress()
+{
+    if (!m_pCurWave || !m_pDoc)
+        return;
+    PushUndo();
+    CompressWaveform();
+}
 
 void CXoqView::CompressWaveform()
 {
     if (!m_pCurWave || !m_pDoc)
         return;
-    PushUndo();
     const bool all = m_pSettings && m_pSettings->m_bAllChannels == 1;
     if (m_bSpectrumShown) {
         int16_t z = int16_t(m_pCurWave->m_nSpectrumZoom + 1);
@@ -166,13 +172,18 @@ void CXoqView::CompressWaveform()
     m_pDoc->m_bPileModified = 1;
 }
 
-void CXoqView::OnStretch() { StretchWaveform(); }
+void CXoqView::OnStretch()
+{
+    if (!m_pCurWave || !m_pDoc)
+        return;
+    PushUndo();
+    StretchWaveform();
+}
 
 void CXoqView::StretchWaveform()
 {
     if (!m_pCurWave || !m_pDoc)
         return;
-    PushUndo();
     const bool all = m_pSettings && m_pSettings->m_bAllChannels == 1;
     if (m_bSpectrumShown) {
         int16_t z = int16_t(m_pCurWave->m_nSpectrumZoom - 1);

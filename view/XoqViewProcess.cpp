@@ -146,7 +146,7 @@ void CXoqView::OnSmooth()
 {
     DialogStep<CSmoothDlg>(
         StepSmooth, [](CSmoothDlg& d, const CQevPileInfo& h) { d.m_nPoints = h.m_nSmoothPoints; },
-        [](const CSmoothDlg& d, CQevPileInfo& h) { h.m_nSmoothPoints = int16_t(d.m_nPoints); }, kNothingAfter);
+        [](const CSmoothDlg& d, CQevPileInfo& h) { h.m_nSmoothPoints = ClampToInt16(d.m_nPoints); }, kNothingAfter);
 }
 
 void CXoqView::OnMagnify()
@@ -166,8 +166,15 @@ void CXoqView::OnMagnify()
             h.m_fAmpFactor = d.m_fFactor;
             h.m_nAmpType = int16_t(d.m_nAmpType);
         },
-        // The step amplified the already processed wave: the header keeps the total.
-        [&before](const CMagnifyDlg& d, CQevPileInfo& h) { h.m_fAmpFactor = d.m_fFactor * before; });
+        // The step amplified the already processed wave: the header keeps the total. Full scale
+        // takes its gain from each wave, not from the factor, and a stored factor of 1 or less
+        // was never applied.
+        [&before](const CMagnifyDlg& d, CQevPileInfo& h) {
+            if (d.m_nAmpType == 2)
+                h.m_fAmpFactor = before;
+            else
+                h.m_fAmpFactor = d.m_fFactor * (before > 1.0f ? before : 1.0f);
+        });
 }
 
 void CXoqView::OnFilter()
@@ -198,7 +205,7 @@ void CXoqView::OnRotation()
 {
     DialogStep<CRotationDlg>(
         StepRotate, [](CRotationDlg& d, const CQevPileInfo& h) { d.m_nPercent = h.m_nRotation; },
-        [](const CRotationDlg& d, CQevPileInfo& h) { h.m_nRotation = int16_t(d.m_nPercent); }, kNothingAfter);
+        [](const CRotationDlg& d, CQevPileInfo& h) { h.m_nRotation = ClampToInt16(d.m_nPercent); }, kNothingAfter);
 }
 
 // --- Recovery and reversal
@@ -212,6 +219,15 @@ void CXoqView::OnRecoverWaveform()
     m_Analyzer.m_bAllWaves = m_pSettings->m_bAllChannels;
     // Restoring one channel keeps the step parameters the others were processed with.
     m_Analyzer.RestoreChannels(m_pSettings->m_bAllChannels ? 0 : 1);
+    // The restore keeps the processed head mark, which an alignment may have moved with the
+    // processed samples; the raw samples come back with the raw wave's own head, so the next
+    // alignment lines them up again.
+    CQevFile& f = *m_pPile;
+    const size_t waves = std::min(size_t(UsableWaves()), f.m_arrRaw.size());
+    for (size_t i = 0; i < waves; ++i)
+        if (m_Analyzer.m_bAllWaves || int(i) == m_nCurChannel)
+            f.m_arrProcessed[i].m_fHeadTime = f.m_arrRaw[i].m_fHeadTime;
+    RecomputeShownSpectra();
     m_pDoc->m_bPileModified = 1;
     Invalidate(true);
 }
@@ -235,6 +251,15 @@ void CXoqView::ShowSpectrumKind(int kind, int engineType)
     m_Drawer.m_bSpectrum = 1;
     m_nSpectrumType = engineType;
     BindAnalyzer();
+    m_Analyzer.ComputeAllSpectra(m_pSettings->m_nSpectrumLength);
+}
+
+void CXoqView::RecomputeShownSpectra()
+{
+    // Waves rebuilt from their raw waves bring the raw waves' spectra, which are never computed.
+    if (m_pDoc->m_nSpectrumKind == 0 || !m_Analyzer.m_pPile)
+        return;
+    m_Analyzer.m_nSpectrumKind = m_pDoc->m_nSpectrumKind == 2 ? 2 : 0;
     m_Analyzer.ComputeAllSpectra(m_pSettings->m_nSpectrumLength);
 }
 

@@ -4,6 +4,7 @@
 #include "InitDialog.h"
 
 #include <QString>
+#include <cstdint>
 
 class QButtonGroup;
 class QGroupBox;
@@ -22,6 +23,10 @@ inline QString TemplateText(const char* chinese, const char* english)
 {
     return QString::fromUtf8(ChineseTemplates() ? chinese : english);
 }
+
+// A typed integer going into a 16-bit field of the records: clamped into its range, as
+// a wrap would turn a large count into a small one or flip its sign.
+inline int16_t ClampToInt16(int32_t v) { return int16_t(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v); }
 
 class CProcessingDialog : public CInitDialog {
     Q_OBJECT

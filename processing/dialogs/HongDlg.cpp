@@ -36,8 +36,6 @@ const char* const kOperationNames[kMacroOperationCount] = {
     "\xD0\xA1\xB2\xA8\xB7\xD6\xCE\xF6",  // wavelet analysis
 };
 
-int16_t toInt16(int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
-
 }
 
 QString MacroOperationName(uint32_t code)
@@ -261,8 +259,8 @@ void CHongDlg::accept()
         s.m_fMacroAmpStart = m_fAmpStart;
         s.m_fMacroHighCut = m_fHighCut;
         s.m_fMacroLowCut = m_fLowCut;
-        s.m_nMacroRotation = toInt16(m_nRotation);
-        s.m_nMacroSmoothPoints = toInt16(m_nSmoothPoints);
+        s.m_nMacroRotation = ClampToInt16(m_nRotation);
+        s.m_nMacroSmoothPoints = ClampToInt16(m_nSmoothPoints);
         s.m_fMacroAmpFactor = m_fAmpFactor;
         s.m_fMacroWaveletFactor = m_fWaveletFactor;
         s.m_nMacroStepCount = int16_t(codes.size());

@@ -367,6 +367,69 @@ TEST_F(XoqViewProcess, TheAmplificationDialogStoresTheTotalFactor)
     EXPECT_EQ(processed(), want);
 }
 
+TEST_F(XoqViewProcess, TheAmplificationDialogStoresOnlyTheFactorItApplied)
+{
+    // Full scale takes its gain from each wave: the factor is not applied and stays as it was.
+    loadPile(1);
+    header().m_nAmpType = 2;
+    header().m_fAmpFactor = 5.0f;
+    for (int i = 0; i < 3; ++i) {
+        answer({}, {}, true);
+        run(Via::View, ID_MAGNIFY);
+        EXPECT_EQ(header().m_nAmpType, 2);
+        EXPECT_FLOAT_EQ(header().m_fAmpFactor, 5.0f) << "full-scale run " << i + 1;
+    }
+    QString offered;
+    xoqtest::whenModal([&](QWidget* dlg) {
+        findControlAs<QAbstractButton>(dlg, 1037)->click();
+        offered = findControlAs<QLineEdit>(dlg, 1041)->text();
+        findControlAs<QAbstractButton>(dlg, 2)->click();
+    });
+    run(Via::View, ID_MAGNIFY);
+    EXPECT_EQ(offered.toFloat(), 5.0f) << "the next exponential run";
+
+    // A stored factor below 1 was never applied: the dialog offers 5 and 5 is what is applied.
+    loadPile(1);
+    header().m_nAmpType = 0;
+    header().m_fAmpFactor = 0.0f;
+    const Waves want = expected([](CQevPileInfo& h) { h.m_fAmpFactor = 5.0f; }, [](CPileAnalyze& e) { e.RunStep(StepAmplify); }, 1);
+    xoqtest::whenModal([&](QWidget* dlg) {
+        offered = findControlAs<QLineEdit>(dlg, 1041)->text();
+        findControlAs<QAbstractButton>(dlg, 1)->click();
+    });
+    run(Via::View, ID_MAGNIFY);
+    EXPECT_EQ(offered.toFloat(), 5.0f);
+    EXPECT_EQ(processed(), want);
+    EXPECT_FLOAT_EQ(header().m_fAmpFactor, 5.0f);
+}
+
+TEST_F(XoqViewProcess, TypedValuesBeyondSixteenBitsAreClampedNotWrapped)
+{
+    struct Row {
+        CommandId id;
+        int edit;
+        const char* typed;
+        int16_t stored;
+        int16_t CQevPileInfo::*field;
+        int16_t step;
+    };
+    const Row rows[] = {
+        {ID_SMOOTH, 1032, "65539", 32767, &CQevPileInfo::m_nSmoothPoints, StepSmooth},
+        {ID_ROTATION, 1047, "40000", 32767, &CQevPileInfo::m_nRotation, StepRotate},
+        {ID_ROTATION, 1047, "-40000", -32768, &CQevPileInfo::m_nRotation, StepRotate},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        loadPile(1);
+        const Waves want = expected([&r](CQevPileInfo& h) { h.*r.field = r.stored; },
+                                    [&r](CPileAnalyze& e) { e.RunStep(r.step); }, 1);
+        answer({{r.edit, r.typed}}, {}, true);
+        run(Via::View, r.id);
+        EXPECT_EQ(header().*r.field, r.stored);
+        EXPECT_EQ(processed(), want);
+    }
+}
+
 TEST_F(XoqViewProcess, SingleStepsKeepTheirLimitsAndProcessEveryChannelAgain)
 {
     struct Row {
@@ -508,6 +571,70 @@ TEST_F(XoqViewProcess, RecoverWaveformRestoresTheScopeAndKeepsParametersForOneCh
             EXPECT_FLOAT_EQ(header().m_fAmpFactor, 1.0f);
             EXPECT_EQ(undoCount(), 1);
             EXPECT_EQ(doc->m_bPileModified, 1);
+        }
+    }
+}
+
+TEST_F(XoqViewProcess, RecoverWaveformPutsTheHeadMarkOnTheRecoveredHeadAndTheNextUpdateAlignsIt)
+{
+    for (int all : {0, 1}) {
+        SCOPED_TRACE(all ? "all channels" : "current channel");
+        doc->m_bAlignPileHeads = 1;
+        doc->m_nSpectrumKind = 0;
+        doc->m_Settings.m_bNonPitMode = 1;
+        doc->m_bNonPitMode = 1;
+        doc->m_Settings.m_bAllChannels = int16_t(all);
+        // Heads at 1 ms and 2 ms; at 10 us a sample, wave 0 moves 100 samples later.
+        CQevFile pile = makePile(2, 1024);
+        pile.m_arrRaw[1].m_fHeadTime = 2.0f;
+        pile.m_arrProcessed[1].m_fHeadTime = 2.0f;
+        load(pile);
+        ASSERT_EQ(view->m_nCurChannel, 0);
+        const Waves opened = processed();
+        ASSERT_FLOAT_EQ(wave(0).m_fHeadTime, 2.0f);
+        ASSERT_EQ(opened[0][300], raw()[0][200]) << "aligned when opened";
+
+        run(Via::View, ID_RECOVER_WAVEFORM);
+        EXPECT_EQ(processed()[0], raw()[0]);
+        EXPECT_FLOAT_EQ(wave(0).m_fHeadTime, 1.0f) << "where the recovered samples have their head";
+        EXPECT_FLOAT_EQ(wave(0).m_fToeTime, 4.0f);
+        EXPECT_FLOAT_EQ(wave(1).m_fHeadTime, 2.0f);
+
+        doc->UpdateAllViews(nullptr);
+        EXPECT_FLOAT_EQ(wave(0).m_fHeadTime, 2.0f);
+        EXPECT_EQ(processed(), opened) << "aligned again as when opened";
+    }
+}
+
+TEST_F(XoqViewProcess, RecoverWaveformRecomputesAShownSpectrum)
+{
+    const std::pair<CommandId, int> kinds[] = {{ID_AMPLITUDE_SPECTRUM, 0}, {ID_AUTO_POWER_SPECTRUM, 2}};
+    for (auto [id, kind] : kinds) {
+        for (int all : {0, 1}) {
+            SCOPED_TRACE(std::to_string(id) + (all ? " all channels" : " current channel"));
+            loadPile(1, all);
+            for (CPileData& w : doc->m_PileFile.m_arrProcessed)
+                for (float& x : w.m_arrSamples)
+                    x *= 0.5f;
+            run(Via::View, id);
+            ASSERT_EQ(wave(1).m_arrSpectrum.size(), 512u);
+
+            CQevFile copy = doc->m_PileFile;
+            CPileAnalyze engine;
+            engine.m_pPile = &copy;
+            engine.m_pHeader = &copy.m_Header;
+            engine.m_nCurWave = 1;
+            engine.m_bAllWaves = all;
+            engine.m_nSpectrumKind = kind;
+            engine.RestoreChannels(all ? 0 : 1);
+            engine.ComputeAllSpectra(0);
+
+            run(Via::View, ID_RECOVER_WAVEFORM);
+            EXPECT_EQ(view->m_bSpectrumShown, 1);
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(wave(c).m_nSpectrumValid, 1) << c;
+                EXPECT_EQ(wave(c).m_arrSpectrum, copy.m_arrProcessed[size_t(c)].m_arrSpectrum) << c;
+            }
         }
     }
 }
@@ -665,6 +792,27 @@ TEST_F(XoqViewProcess, BatchByMacroIntegratesAndScalesTheCurrentWave)
     EXPECT_EQ(processed(), want);
     EXPECT_FLOAT_EQ(wave(1).m_fHorzRatio, ratio - 0.1f);
     EXPECT_EQ(doc->m_bPileModified, 1);
+}
+
+TEST_F(XoqViewProcess, OneUndoTakesBackAWholeMacroRunWithScaleSteps)
+{
+    loadPile(1, 1);
+    CIniData& s = doc->m_Settings;
+    s.m_bMacroOn = 1;
+    s.m_MacroSteps = {MacroSmooth, MacroStretch, MacroIntegrate, MacroCompress, MacroCompress};
+    s.m_nMacroStepCount = int16_t(s.m_MacroSteps.size());
+    s.m_nMacroSmoothPoints = 5;
+    const Waves before = processed();
+    const float ratio = wave(1).m_fHorzRatio;
+    run(Via::View, ID_BATCH_BY_MACRO);
+    ASSERT_EQ(header().m_nIntegrate, 1);
+    ASSERT_NE(processed(), before);
+    EXPECT_EQ(undoCount(), 1) << "one macro run, one undo step";
+    doc->m_pUndo->Undo(*doc);
+    EXPECT_EQ(processed(), before);
+    EXPECT_EQ(header().m_nSmoothPoints, 0);
+    EXPECT_EQ(header().m_nIntegrate, 0);
+    EXPECT_FLOAT_EQ(wave(1).m_fHorzRatio, ratio);
 }
 
 TEST_F(XoqViewProcess, BatchByMacroWithoutAWaveStopsAtAScaleStep)

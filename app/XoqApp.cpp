@@ -137,6 +137,11 @@ bool CXoqApp::InitInstance(const QStringList& args)
     // The command line: "file##hand-over file".
     QString file, handOver;
     SplitCommandLineFile(CommandLineFileArgument(args), &file, &handOver);
+    // Paths as typed in the start folder: Save File and the upload need them whole.
+    if (!file.isEmpty())
+        file = QFileInfo(file).absoluteFilePath();
+    if (!handOver.isEmpty())
+        handOver = QFileInfo(handOver).absoluteFilePath();
     // The hand-over file holds the user, the server and the authority: it is deleted once
     // read, as the program that wrote it expects. One that cannot be read is left alone.
     if (!handOver.isEmpty() && CUploadParams::LoadIni(handOver, m_UploadParams))

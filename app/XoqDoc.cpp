@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 
 namespace xoq {
 
@@ -20,6 +21,18 @@ namespace {
 // The framework's standard reports of a failed open or save.
 const char* const kFailedToOpen = "Failed to open document.";
 const char* const kBadFormat = "Unexpected file format.";
+
+// One spelling for one file: "." and ".." gone, linked folders followed. A file not written
+// yet is spelt through its folder.
+QString resolvedPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString file = info.canonicalFilePath();
+    if (!file.isEmpty())
+        return file;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + u'/' + info.fileName();
+}
 }
 
 CXoqDoc::CXoqDoc() : m_pUndo(std::make_unique<CUndoStack>())
@@ -267,9 +280,20 @@ QString CXoqDoc::HandOverPilePath()
     return app ? PileSavePath(app->m_strCommandLineFile) : QString();
 }
 
+bool CXoqDoc::IsCommandLinePile() const
+{
+    const QString title = GetTitle();
+    const QString handed = HandOverPilePath();
+    // A pile without a file of its own ("Untitled", just acquired) is never the handed-over one.
+    if (title.isEmpty() || handed.isEmpty() || QFileInfo(title).isRelative() || QFileInfo(handed).isRelative())
+        return false;
+    return resolvedPath(title) == resolvedPath(handed);
+}
+
 void CXoqDoc::UploadPileFile()
 {
-    if (!CheckUploadParams(0))
+    // The server takes the file as the revised one of its file id: only that file is sent.
+    if (!CheckUploadParams(0) || !IsCommandLinePile())
         return;
     const CXoqApp* app = AfxGetApp();
     const CUploadParams& p = app->m_UploadParams;

@@ -180,8 +180,12 @@ public:
     // The pile file that a file opened from path is saved as: a pile file is its own, any
     // other file gets the pile file of its name beside it and is never written over.
     static QString PileSavePath(const QString& path);
-    // After a start with a hand-over file: the file Save File writes and the upload sends.
+    // After a start with a hand-over file: the file Save File writes and the upload sends,
+    // while it is the open pile.
     static QString HandOverPilePath();
+    // True when the open pile's file is the pile file of the command-line file, however it
+    // was opened and spelt.
+    bool IsCommandLinePile() const;
 
     // --- Waveform commands forwarded to the waveform view, and the document's own.
     void ShowSpectrum(int kind);

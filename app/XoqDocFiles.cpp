@@ -180,13 +180,15 @@ bool CXoqDoc::OnSaveFile()
     if (m_nPileState == PileAcquired)
         return SaveAcquiredPile();
 
-    QString target = GetTitle();
-    if (CheckUploadParams(1))
-        target = HandOverPilePath();
+    // The hand-over belongs to the command-line file: any other pile is saved as itself and
+    // not sent, or it would take the place of the handed-over file.
+    const bool handedOver = CheckUploadParams(1) && IsCommandLinePile();
+    const QString target = handedOver ? HandOverPilePath() : GetTitle();
     // An upload after a failed write would send the old file as the revised one.
     if (!SavePileFile(target))
         return false;
-    UploadPileFile();
+    if (handedOver)
+        UploadPileFile();
     return true;
 }
 

@@ -438,6 +438,7 @@ TEST_F(DocUploadFixture, AuthoritiesDecideWhetherAnythingIsSent)
 TEST_F(DocUploadFixture, AFailedWriteSendsNothing)
 {
     app.m_strCommandLineFile = dir.path() + "/missing/P1.QEV";
+    doc->SetTitle(app.m_strCommandLineFile);
     doc->m_bPileModified = 1;
     EXPECT_FALSE(doc->OnSaveFile());
     QCoreApplication::processEvents();

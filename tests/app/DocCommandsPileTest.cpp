@@ -2,6 +2,7 @@
 // save of an acquired pile, the loading of project entries and the file copy.
 #include "CommandIds.h"
 #include "DocCommandsSupport.h"
+#include "UploadRecorder.h"
 #include "records/IniData.h"
 
 #include <QDateTime>
@@ -103,16 +104,19 @@ TEST_F(CmdFixture, ARecentPileThatIsGoneLeavesTheList)
 
 TEST_F(CmdFixture, SaveFileUploadsOnlyWhatWasWritten)
 {
-    const QString p = pile("P1.QEV");
+    // Started on a pile whose folder has gone since.
+    folder("gone");
+    const QString p = pile("gone/C.QEV");
     ASSERT_TRUE(doc->OnOpenDocument(p));
     doc->SetTitle(p);
+    ASSERT_TRUE(QDir(path("gone")).removeRecursively());
     // Complete hand-over parameters without write authority: an upload shows its refusal.
     app.m_UploadParams.m_Username = "u";
     app.m_UploadParams.m_FID = "f";
     app.m_UploadParams.m_Port = "80";
     app.m_UploadParams.m_IP = "127.0.0.1";
     app.m_UploadParams.m_Authority = "A";
-    app.m_strCommandLineFile = path("gone/C.QEV");
+    app.m_strCommandLineFile = p;
     doc->m_bPileModified = 1;
     scripted.clear();
     run(ID_SAVE_FILE);
@@ -126,6 +130,106 @@ TEST_F(CmdFixture, SaveFileUploadsOnlyWhatWasWritten)
     EXPECT_FALSE(QFile::exists(path("gone/C.qev")));
     EXPECT_EQ(shown(), QStringList{kNoRight});
     EXPECT_EQ(doc->m_bPileModified, 0);
+}
+
+// The hand-over belongs to the file named on the command line: Save File writes and sends it
+// whenever that file is the open pile, however it was opened, and any other pile is saved as
+// itself without an upload.
+TEST_F(CmdFixture, TheHandOverAppliesWhileTheCommandLineFileIsTheOpenPile)
+{
+    UploadRecorder uploads;
+    std::vector<CUploadInfo>& jobs = uploads.jobs;
+    app.m_UploadParams.m_Username = "u";
+    app.m_UploadParams.m_FID = "F-3";
+    app.m_UploadParams.m_Port = "80";
+    app.m_UploadParams.m_IP = "127.0.0.1";
+    app.m_UploadParams.m_Authority = "W";
+    const QString a = pile("A.QEV", PileBytes{.pileNo = "A"});
+    const QString b = pile("B.QEV", PileBytes{.pileNo = "B"});
+    // As a start on "A.QEV##ho.ini" leaves it.
+    app.m_strCommandLineFile = a;
+    ASSERT_TRUE(doc->OnOpenDocument(a));
+    doc->SetPathName(a);
+    doc->SetTitle(a);
+    auto change = [this](float length) {
+        doc->m_PileFile.m_Header.m_fLength = length;
+        doc->m_bPileModified = 1;
+    };
+    auto storedLength = [this](const QString& file) {
+        CQevFile back;
+        EXPECT_TRUE(doc->LoadObject(file, back, false)) << qPrintable(file);
+        return back.m_Header.m_fLength;
+    };
+    const QByteArray original = readBytes(a);
+
+    // Another pile opened: it is saved as itself, A keeps its data and nothing is sent.
+    choose({b});
+    answer({A::No});  // no project beside it, and none made
+    run(ID_OPEN_FILE);
+    ASSERT_EQ(doc->GetTitle(), b);
+    change(31.0f);
+    run(ID_SAVE_FILE);
+    EXPECT_EQ(storedLength(b), 31.0f);
+    EXPECT_EQ(readBytes(a), original);
+    EXPECT_EQ(doc->m_bPileModified, 0);
+    EXPECT_TRUE(jobs.empty());
+
+    // The command-line file opened again is the handed-over pile once more.
+    choose({a});
+    answer({A::No});
+    run(ID_OPEN_FILE);
+    change(32.0f);
+    run(ID_SAVE_FILE);
+    EXPECT_EQ(storedLength(a), 32.0f);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].m_strFilePath, a);
+
+    // A copy made with Save File As leaves the document on A: nothing is sent for the copy,
+    // and Save File still writes and sends A.
+    const QString copy = folder("other") + "/Copy.QEV";
+    choose({copy});
+    run(ID_SAVE_FILE_AS);
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_EQ(jobs.size(), 1u);
+    change(33.0f);
+    run(ID_SAVE_FILE);
+    EXPECT_EQ(storedLength(a), 33.0f);
+    EXPECT_EQ(storedLength(copy), 32.0f);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[1].m_strFilePath, a);
+
+    // A project opened later: its entry for A is the same file and is sent; B is not.
+    openProject(write("Job.DLX", projectFile({{"A.QEV", 1}, {"B.QEV", 1}})));
+    ASSERT_EQ(doc->GetTitle(), a);
+    change(34.0f);
+    run(ID_SAVE_FILE);
+    EXPECT_EQ(storedLength(a), 34.0f);
+    EXPECT_EQ(jobs.size(), 3u);
+    ASSERT_TRUE(doc->OpenProjectFile(1));
+    change(35.0f);
+    run(ID_SAVE_FILE);
+    EXPECT_EQ(storedLength(b), 35.0f);
+    EXPECT_EQ(storedLength(a), 34.0f);
+    EXPECT_EQ(jobs.size(), 3u);
+
+    // Renamed inside the project folder, the pile is bound to its new file: that one is
+    // saved, without an upload, and A keeps what was last sent.
+    ASSERT_TRUE(doc->OpenProjectFile(0));
+    choose({path("A2.QEV")});
+    run(ID_SAVE_FILE_AS);
+    ASSERT_EQ(doc->GetTitle(), path("A2.QEV"));
+    change(36.0f);
+    run(ID_SAVE_FILE);
+    EXPECT_EQ(storedLength(path("A2.QEV")), 36.0f);
+    EXPECT_EQ(storedLength(a), 34.0f);
+    EXPECT_EQ(jobs.size(), 3u);
+
+    // A pile just acquired and saved under its own name is not the command-line file either.
+    acquire("N1");
+    choose({path("N1.QEV")});
+    run(ID_SAVE_FILE);
+    EXPECT_TRUE(QFile::exists(path("N1.QEV")));
+    EXPECT_EQ(jobs.size(), 3u);
 }
 
 TEST_F(CmdFixture, SaveFileAsRenamesTheEntryOnlyInTheProjectFolder)

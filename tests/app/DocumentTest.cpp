@@ -325,6 +325,7 @@ TEST_F(DocFixture, TheUploadGetsTheSavedFileWithWriteAuthorityOnly)
     std::vector<CUploadInfo>& jobs = uploads.jobs;
     handOver("");
     app.m_strCommandLineFile = path("P1.QEV");
+    doc->SetTitle(path("P1.QEV"));
     struct Case {
         const char* authority;
         bool sent;
@@ -346,6 +347,18 @@ TEST_F(DocFixture, TheUploadGetsTheSavedFileWithWriteAuthorityOnly)
     EXPECT_EQ(jobs[0].m_Params.m_Filename, "P1.QEV");
     EXPECT_EQ(jobs[0].m_Params.m_FID, "F-17");
     EXPECT_EQ(jobs[0].m_Params.m_IP, "127.0.0.1");
+
+    // With another pile open the command-line file is not what was saved: nothing is sent,
+    // and no refusal is shown for a file the user did not save.
+    doc->SetTitle(path("P2.QEV"));
+    for (const char* authority : {"W", "X"}) {
+        jobs.clear();
+        scripted.clear();
+        app.m_UploadParams.m_Authority = authority;
+        doc->UploadPileFile();
+        EXPECT_TRUE(jobs.empty()) << authority;
+        EXPECT_TRUE(shown().isEmpty()) << authority;
+    }
 }
 
 TEST_F(DocFixture, SaveFileWithAHandOverWritesTheCommandLineFileAndUploadsIt)
@@ -368,56 +381,69 @@ TEST_F(DocFixture, SaveFileWithAHandOverWritesTheCommandLineFileAndUploadsIt)
     EXPECT_EQ(uploads.jobs.size(), 1u);
     // A write that fails sends nothing.
     app.m_strCommandLineFile = path("no/such/P1.QEV");
+    doc->SetTitle(app.m_strCommandLineFile);
     doc->m_bPileModified = 1;
     EXPECT_FALSE(doc->OnSaveFile());
     EXPECT_EQ(uploads.jobs.size(), 1u);
     EXPECT_EQ(doc->m_bPileModified, 1);
 }
 
-// Save File after a start with a hand-over file writes the pile file named on the command
-// line and sends that one; a file of another kind is never written over.
-TEST_F(DocFixture, TheHandOverSaveTargetFollowsTheKindOfTheCommandLineFile)
+// After a start with a hand-over file, Save File writes and sends the command-line pile only
+// while that pile is the open one; any other pile is saved as itself and nothing is sent.
+TEST_F(DocFixture, TheHandOverSaveTargetIsTheCommandLinePileOnlyWhileItIsOpen)
 {
     UploadRecorder uploads;
     std::vector<CUploadInfo>& jobs = uploads.jobs;
     handOver("W");
     struct Case {
         const char* commandLine;
-        const char* target;
-        bool commandLineKept;  // a file that is no pile file stays as it was
+        const char* named;  // the file the command line names, as it stands in the folder
+        const char* title;  // the file the open pile is bound to
+        const char* written;
+        bool sent;
     };
     const Case cases[] = {
-        {"1-2.QEV", "1-2.QEV", false},
-        {"1-2.qev", "1-2.qev", false},
-        {"1-2.Qev", "1-2.Qev", false},
-        {"T.PTE", "T.qev", true},
-        {"S.DLX", "S.qev", true},
+        {"1-2.QEV", "1-2.QEV", "1-2.QEV", "1-2.QEV", true},
+        {"1-2.Qev", "1-2.Qev", "1-2.Qev", "1-2.Qev", true},
+        {"T.PTE", "T.PTE", "T.qev", "T.qev", true},  // a foreign file is bound to the pile file beside it
+        {"sub/../1-2.QEV", "1-2.QEV", "1-2.QEV", "1-2.QEV", true},
+        {"link/1-2.QEV", "1-2.QEV", "1-2.QEV", "1-2.QEV", true},  // the same file through a linked folder
+        {"1-2.QEV", "1-2.QEV", "other.QEV", "other.QEV", false},
+        {"1-2.QEV", "1-2.QEV", "1-2.qev", "1-2.qev", false},  // another file, in another letter case
+        {"S.DLX", "S.DLX", "other.QEV", "other.QEV", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.commandLine);
+        SCOPED_TRACE(std::string(c.commandLine) + " with " + c.title + " open");
         QDir(dir.path()).removeRecursively();
-        QDir().mkpath(dir.path());
-        const QString named = write(c.commandLine, "not yet saved");
-        ASSERT_TRUE(doc->OnOpenDocument(pile("other.QEV")));
+        QDir().mkpath(path("sub"));
+        ASSERT_TRUE(QFile::link(dir.path(), path("link")));
+        const QString named = write(c.named, "not yet saved");
+        ASSERT_TRUE(doc->OnOpenDocument(pile("loaded.QEV")));
+        doc->SetTitle(path(c.title));
         doc->m_PileFile.m_Header.m_fLength = 17.5f;
         doc->m_bPileModified = 1;
-        app.m_strCommandLineFile = named;
+        app.m_strCommandLineFile = path(c.commandLine);
         jobs.clear();
+        scripted.clear();
         ASSERT_TRUE(doc->OnSaveFile());
+        EXPECT_EQ(doc->m_bPileModified, 0);
         CQevFile back;
-        ASSERT_TRUE(doc->LoadObject(path(c.target), back, false));
+        ASSERT_TRUE(doc->LoadObject(path(c.written), back, false));
         EXPECT_EQ(back.m_Header.m_fLength, 17.5f);
-        if (c.commandLineKept) {
+        if (QString::fromLatin1(c.named) != QString::fromLatin1(c.written)) {
             EXPECT_EQ(readBytes(named), "not yet saved");
         }
-        QStringList files{QString::fromLatin1(c.commandLine), "other.QEV", QString::fromLatin1(c.target)};
-        files.removeDuplicates();
-        files.sort();
-        const QStringList piles = QDir(dir.path()).entryList({"*.QEV", "*.qev", "*.Qev", "*.PTE", "*.DLX"}, QDir::Files, QDir::Name);
-        EXPECT_EQ(piles, files) << "no other file";
-        ASSERT_EQ(jobs.size(), 1u);
-        EXPECT_EQ(jobs[0].m_strFilePath, path(c.target));
-        EXPECT_EQ(jobs[0].m_Params.m_Filename, c.target);
+        QStringList expected{QString::fromLatin1(c.named), "loaded.QEV", QString::fromLatin1(c.written)};
+        expected.removeDuplicates();
+        expected.sort();
+        const QStringList files = QDir(dir.path()).entryList({"*.QEV", "*.qev", "*.Qev", "*.PTE", "*.DLX"}, QDir::Files, QDir::Name);
+        EXPECT_EQ(files, expected) << "no other file";
+        EXPECT_TRUE(shown().isEmpty());
+        ASSERT_EQ(jobs.size(), c.sent ? 1u : 0u);
+        if (c.sent) {
+            EXPECT_EQ(QFileInfo(jobs[0].m_strFilePath).canonicalFilePath(), QFileInfo(path(c.written)).canonicalFilePath());
+            EXPECT_EQ(jobs[0].m_Params.m_Filename, c.written);
+        }
     }
 }
 

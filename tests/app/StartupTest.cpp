@@ -2,11 +2,13 @@
 #include "CommandIds.h"
 #include "FileOpenCounter.h"
 #include "SoftAssertRecorder.h"
+#include "UploadRecorder.h"
 #include "WindowFixture.h"
 #include "common/LangTable.h"
 #include "common/Registry.h"
 #include "platform/CtrlId.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -166,6 +168,68 @@ TEST_F(StartupWindow, AHandOverThatCannotBeReadIsLeftAlone)
     Start({"xoq", pile + "##" + dir.path() + "/missing.ini"});
     EXPECT_TRUE(app->m_UploadParams.m_FID.isEmpty());
     EXPECT_EQ(app->m_strCommandLineFile, pile);
+}
+
+namespace {
+// The folder the program is started from, for the time of a start.
+struct StartFolder {
+    const QString before = QDir::currentPath();
+    explicit StartFolder(const QString& folder) { EXPECT_TRUE(QDir::setCurrent(folder)) << qPrintable(folder); }
+    ~StartFolder() { QDir::setCurrent(before); }
+    StartFolder(const StartFolder&) = delete;
+    StartFolder& operator=(const StartFolder&) = delete;
+};
+}
+
+// Paths typed relative to the start folder are kept whole: the hand-over file is read and
+// deleted there, and Save File writes and sends the named pile file wherever the program's
+// current folder is afterwards.
+TEST_F(StartupWindow, RelativePathsOnTheCommandLineAreTakenFromTheStartFolder)
+{
+    UploadRecorder uploads;
+    std::vector<CUploadInfo>& jobs = uploads.jobs;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/sub"));
+    const struct {
+        const char* startIn;
+        const char* arg;
+        const char* handOver;
+    } cases[] = {
+        {"", "1-3.QEV##ho.ini", "ho.ini"},
+        {"", "./1-3.QEV##sub/ho.ini", "sub/ho.ini"},
+        {"sub", "../1-3.QEV##ho.ini", "sub/ho.ini"},
+    };
+    const QString pile = dir.path() + "/1-3.QEV";
+    float length = 40.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arg);
+        const QString ini = dir.path() + '/' + c.handOver;
+        ASSERT_TRUE(writeBytes(ini, "[activexinn]\r\nm_FID=F-4\r\nm_Username=u\r\nm_Port=1\r\nm_IP=127.0.0.1\r\nm_Authority=W\r\n"));
+        app.reset();
+        {
+            StartFolder from(dir.path() + '/' + c.startIn);
+            Start({"xoq", QString::fromLatin1(c.arg)});
+        }
+        EXPECT_EQ(app->m_strCommandLineFile, pile);
+        EXPECT_EQ(app->m_UploadParams.m_FID, "F-4");
+        EXPECT_FALSE(QFileInfo::exists(ini));
+        ASSERT_EQ(doc->GetTitle(), pile);
+
+        doc->m_PileFile.m_Header.m_fLength = length;
+        doc->m_bPileModified = 1;
+        jobs.clear();
+        scripted.clear();
+        EXPECT_TRUE(frame->ExecuteCommand(ID_SAVE_FILE));
+        EXPECT_TRUE(scripted.texts().isEmpty());
+        EXPECT_EQ(doc->m_bPileModified, 0);
+        CQevFile stored;
+        CXoqDoc reader;
+        ASSERT_TRUE(reader.LoadObject(pile, stored, false));
+        EXPECT_EQ(stored.m_Header.m_fLength, length);
+        ASSERT_EQ(jobs.size(), 1u);
+        EXPECT_EQ(jobs[0].m_strFilePath, pile);
+        EXPECT_EQ(jobs[0].m_Params.m_Filename, "1-3.QEV");
+        length += 1.0f;
+    }
 }
 
 TEST_F(StartupWindow, WithoutAHandOverNothingIsRead)

@@ -128,8 +128,11 @@ void MakeDateString(QString& s, int16_t mode)
                 month = 12;
                 --year;
             }
+            // A month past December has no last day: the day stays out of range and becomes
+            // today's below, as the month does.
             static const int lastDay[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-            day = lastDay[month - 1];
+            if (month <= 12)
+                day = lastDay[month - 1];
         }
     } else if (mode == 2) {
         if (--month < 1) {

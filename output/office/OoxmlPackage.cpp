@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <cstring>
 #include <sstream>
 #include <zip.h>
 
@@ -40,6 +41,68 @@ bool withinCaps(const zip_stat_t& st, const QString& name, zip_uint64_t* unpacke
         return false;
     }
     return true;
+}
+
+// A part name as a program that unpacks the document takes it: a relative path that stays
+// inside the document's folder, on Windows too.
+bool isInsidePackage(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(u'/') || name.contains(u'\\') || name.contains(QChar(0)))
+        return false;
+    if (name.size() >= 2 && name[0].isLetter() && name[1] == u':')  // a drive
+        return false;
+    for (QStringView segment : QStringView(name).split(u'/'))
+        if (segment == u"..")
+            return false;
+    return true;
+}
+
+quint64 le16(const char* p) { return quint64(uchar(p[0])) | quint64(uchar(p[1])) << 8; }
+quint64 le32(const char* p) { return le16(p) | le16(p + 2) << 16; }
+quint64 le64(const char* p) { return le32(p) | le32(p + 4) << 32; }
+
+// The archive library reads a NUL inside an entry name as a space, so the names are looked
+// at in the archive's own directory. Empty when none holds one; a directory that cannot be
+// walked from its end record is refused rather than guessed at.
+QString nulInNames(const QByteArray& zip)
+{
+    const char* d = zip.constData();
+    const quint64 size = quint64(zip.size());
+    const QString damaged = QStringLiteral("damaged archive directory");
+    constexpr quint64 kEnd = 22, kEntry = 46, kEnd64 = 56, kLocator = 20;
+    // The end record is the last one whose comment reaches the end of the archive.
+    quint64 end = size;
+    for (quint64 back = 0; size >= kEnd + back && back <= 0xFFFF; ++back) {
+        const quint64 at = size - kEnd - back;
+        if (std::memcmp(d + at, "PK\5\6", 4) == 0 && le16(d + at + 20) == back) {
+            end = at;
+            break;
+        }
+    }
+    if (end == size)
+        return damaged;
+    quint64 count = le16(d + end + 10), at = le32(d + end + 16);
+    if (count == 0xFFFF || at == 0xFFFFFFFF) {
+        // Zip64: the locator before the end record gives the zip64 end record.
+        if (end < kLocator || std::memcmp(d + end - kLocator, "PK\6\7", 4) != 0)
+            return damaged;
+        const quint64 end64 = le64(d + end - kLocator + 8);
+        if (size < kEnd64 || end64 > size - kEnd64 || std::memcmp(d + end64, "PK\6\6", 4) != 0)
+            return damaged;
+        count = le64(d + end64 + 32);
+        at = le64(d + end64 + 48);
+    }
+    for (quint64 i = 0; i < count; ++i) {
+        if (at > size || size - at < kEntry || std::memcmp(d + at, "PK\1\2", 4) != 0)
+            return damaged;
+        const quint64 name = le16(d + at + 28);
+        if (size - at - kEntry < name)
+            return damaged;
+        if (std::memchr(d + at + kEntry, 0, name))
+            return QStringLiteral("a part name holds a NUL character");
+        at += kEntry + name + le16(d + at + 30) + le16(d + at + 32);
+    }
+    return {};
 }
 
 // A written archive given up: its handle and its buffer freed.
@@ -112,6 +175,14 @@ std::unique_ptr<COoxmlPackage::Archive> COoxmlPackage::Archive::Open(const QByte
 bool COoxmlPackage::Archive::ListEntries(std::vector<Entry>* entries, QString* error) const
 {
     const zip_int64_t n = zip_get_num_entries(za, 0);
+    if (n > kMaxParts) {
+        setError(error, QStringLiteral("it has more than %1 parts").arg(kMaxParts));
+        return false;
+    }
+    if (const QString nul = nulInNames(zip); !nul.isEmpty()) {
+        setError(error, nul);
+        return false;
+    }
     zip_uint64_t unpacked = 0;
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
@@ -120,11 +191,13 @@ bool COoxmlPackage::Archive::ListEntries(std::vector<Entry>* entries, QString* e
             setError(error, QStringLiteral("damaged archive entry %1").arg(i));
             return false;
         }
-        QString name = QString::fromUtf8(st.name);
+        const QString name = QString::fromUtf8(st.name);
+        if (!isInsidePackage(name)) {
+            setError(error, QStringLiteral("the part name \"%1\" is no path inside the package").arg(name));
+            return false;
+        }
         if (name.endsWith(u'/'))
             continue;  // folder entries carry nothing
-        while (name.startsWith(u'/'))
-            name.remove(0, 1);
         if (!withinCaps(st, name, &unpacked, error))
             return false;
         Entry e;

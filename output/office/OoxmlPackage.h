@@ -27,14 +27,19 @@ public:
     static constexpr qint64 kMaxUnpackedSize = qint64(64) * 1024 * 1024;
     static constexpr qint64 kMaxPackingRatio = 100;
     static constexpr qint64 kPackingRatioGrace = qint64(1024) * 1024;
+    // Ours hold a few tens of parts and a real document with pictures a few hundred; every
+    // part is written into the user's document again.
+    static constexpr qint64 kMaxParts = 1000;
 
     // Reads the archive's directory. False, with a message, when the file cannot be read, is
-    // no zip archive, has no "[Content_Types].xml" or goes past a cap above; the package is
-    // then empty.
+    // no zip archive, has no "[Content_Types].xml", goes past a cap above or names a part
+    // that is no path inside the package (absolute, through "..", with a backslash or a
+    // NUL), which a program unpacking the document could write outside its folder; the
+    // package is then empty.
     bool Open(const QString& path, QString* error = nullptr);
     bool OpenBytes(const QByteArray& zip, QString* error = nullptr);
 
-    // Part names are the archive's entry names without a leading '/': "word/document.xml".
+    // Part names are the archive's entry names: "word/document.xml".
     QStringList Names() const;
     bool Has(const QString& name) const;
     // The part's bytes as they are now (parsed parts are serialised first); empty when missing

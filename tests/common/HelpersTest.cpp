@@ -83,11 +83,23 @@ struct MakeDateCase {
 
 class MakeDateStringCases : public ::testing::TestWithParam<MakeDateCase> { };
 
+// "MM" and "DD" in an expected text stand for today's month and day.
+QString expectedOn(const char* after, const QDate& today)
+{
+    QString s = QString::fromUtf8(after);
+    s.replace(QStringLiteral("MM"), QString::asprintf("%02d", today.month()));
+    s.replace(QStringLiteral("DD"), QString::asprintf("%02d", today.day()));
+    return s;
+}
+
 TEST_P(MakeDateStringCases, StepsBack)
 {
     QString s = QString::fromUtf8(GetParam().before);
+    const QDate before = QDate::currentDate();
     MakeDateString(s, GetParam().mode);
-    EXPECT_EQ(s, QString::fromUtf8(GetParam().after));
+    const QDate after = QDate::currentDate();
+    EXPECT_TRUE(s == expectedOn(GetParam().after, before) || s == expectedOn(GetParam().after, after))
+        << s.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MakeDateStringCases,
@@ -98,7 +110,12 @@ INSTANTIATE_TEST_SUITE_P(Modes, MakeDateStringCases,
         MakeDateCase { "MonthBackClampsToFebruary", "2010年03月31日", 2, "2010年02月28日" },
         MakeDateCase { "MonthBackClampsTo30", "2010年05月31日", 2, "2010年04月30日" },
         MakeDateCase { "MonthBackIntoLastYear", "2010年01月15日", 2, "2009年12月15日" },
-        MakeDateCase { "ParseOnlyPads", "2010年5月6日", 3, "2010年05月06日" }),
+        MakeDateCase { "ParseOnlyPads", "2010年5月6日", 3, "2010年05月06日" },
+        // A month past December stays past it one day or one month back: month and day out of
+        // range become today's.
+        MakeDateCase { "DayBackFromAMonthPastTheYear", "2010年14月01日", 1, "2010年MM月DD日" },
+        MakeDateCase { "DayBackFromAFarMonth", "2010年99999月00日", 1, "2010年MM月DD日" },
+        MakeDateCase { "MonthBackFromAMonthPastTheYear", "2010年14月01日", 2, "2010年MM月01日" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 QString dateText(const QDate& d)

@@ -2,6 +2,7 @@
 // The waveform view on a document of its own, shown offscreen, with an application object for
 // the language table and a scripted prompt; piles are built in memory.
 #include "render/Fonts.h"
+#include "ModalAnswer.h"
 #include "PileFixture.h"
 #include "XoqView.h"
 #include "app/XoqApp.h"
@@ -12,29 +13,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace xoqtest {
-
-// Runs fn on the first modal dialog (or popup menu, with popup) that opens, from the event
-// loop that the dialog's exec runs.
-inline void whenModal(std::function<void(QWidget*)> fn, bool popup = false)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn, popup] {
-        QWidget* w = popup ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
-        if (!w)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        fn(w);
-    });
-    timer->start();
-}
 
 struct ViewFixture : ::testing::Test {
     xoq::ScriptedPrompt scripted;

@@ -140,6 +140,72 @@ TEST(OoxmlPackage, ArchivesThatWouldUnpackPastTheCapsAreRefused)
     }
 }
 
+// Every part goes into the user's document again, where a program unpacking it takes the
+// names as paths.
+TEST(OoxmlPackage, TooManyPartsOrANameOutsideThePackageAreRefused)
+{
+    struct Case {
+        const char* what;
+        int repeated;      // small parts beside the content types
+        const char* name;  // one more part; nullptr: none
+        const char* refusal;  // in the message; nullptr: opened
+    } cases[] = {
+        {"as many parts as a document may have", 999, nullptr, nullptr},
+        {"one part more", 1000, nullptr, "more than 1000 parts"},
+        {"a name going up", 0, "../evil.xml", "\"../evil.xml\" is no path inside the package"},
+        {"a name going up from inside", 0, "word/../../evil.xml", "no path inside"},
+        {"a folder going up", 0, "word/../../", "no path inside"},
+        {"an absolute name", 0, "/word/document.xml", "no path inside"},
+        {"a drive", 0, "C:/evil.xml", "no path inside"},
+        {"backslashes", 0, "word\\..\\..\\evil.xml", "no path inside"},
+        {"dots inside a name", 0, "word/media/a..b.png", nullptr},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString file = dir.filePath("t.zip");
+        Parts parts{{"[Content_Types].xml", kTypes}};
+        for (int k = 1; k <= c.repeated; ++k)
+            parts["extra/part" + std::to_string(k) + ".xml"] = "<a/>";
+        if (c.name)
+            parts[c.name] = "<a/>";
+        ASSERT_TRUE(xoqtest::writeStoredZip(file, parts)) << c.what;
+        COoxmlPackage pkg;
+        QString error;
+        const bool opened = pkg.Open(file, &error);
+        if (!c.refusal) {
+            EXPECT_TRUE(opened) << c.what << ": " << error.toStdString();
+            EXPECT_EQ(pkg.Names().size(), 1 + c.repeated + (c.name ? 1 : 0)) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(opened) << c.what;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(pkg.Names().isEmpty()) << c.what;
+    }
+}
+
+TEST(OoxmlPackage, ANulInsideAPartNameIsRefused)
+{
+    // The name is changed in the archive's bytes, in the entry's local header and in the
+    // directory, where no checksum covers it.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("t.zip");
+    ASSERT_TRUE(xoqtest::writeStoredZip(file, {{"[Content_Types].xml", kTypes}, {"word/evil.xml#.png", "<a/>"}}));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray stored = f.readAll();
+    QByteArray bytes = stored;
+    ASSERT_EQ(bytes.count("evil.xml#"), 2);
+    bytes.replace("evil.xml#", QByteArray("evil.xml\0", 9));
+
+    COoxmlPackage pkg;
+    QString error;
+    EXPECT_FALSE(pkg.OpenBytes(bytes, &error));
+    EXPECT_TRUE(error.contains("NUL")) << error.toStdString();
+    EXPECT_TRUE(pkg.Names().isEmpty());
+    ASSERT_TRUE(pkg.OpenBytes(stored, &error)) << error.toStdString();
+    EXPECT_TRUE(pkg.Has("word/evil.xml#.png"));
+}
+
 TEST(OoxmlPackage, PartsNobodyReadsGoBackAsTheyWerePacked)
 {
     // Packed at level 1: a part inflated and packed again would come out otherwise.

@@ -46,8 +46,10 @@ inline bool writeStoredZip(const QString& file, const ZipParts& parts)
 }
 
 // Adds count parts holding the same data to an existing archive: "extra/part1.bin" and on,
-// at deflate level 1 (which still packs zeros about a thousand to one).
-inline bool addRepeatedParts(const QString& file, int count, const std::string& data)
+// at deflate level 1 (which still packs zeros about a thousand to one), or stored (ZIP_CM_STORE:
+// many small parts are written much faster so).
+inline bool addRepeatedParts(const QString& file, int count, const std::string& data,
+                             zip_int32_t method = ZIP_CM_DEFLATE)
 {
     int err = 0;
     zip_t* za = zip_open(file.toStdString().c_str(), 0, &err);
@@ -62,7 +64,23 @@ inline bool addRepeatedParts(const QString& file, int count, const std::string& 
             zip_discard(za);
             return false;
         }
-        zip_set_file_compression(za, zip_uint64_t(i), ZIP_CM_DEFLATE, 1);
+        zip_set_file_compression(za, zip_uint64_t(i), method, method == ZIP_CM_DEFLATE ? 1 : 0);
+    }
+    return zip_close(za) == 0;
+}
+
+// Adds a part under any name the archive can hold, "../x.xml" too, to an existing archive.
+inline bool addPart(const QString& file, const char* name, const std::string& data)
+{
+    int err = 0;
+    zip_t* za = zip_open(file.toStdString().c_str(), 0, &err);
+    if (!za)
+        return false;
+    zip_source_t* s = zip_source_buffer(za, data.data(), data.size(), 0);
+    if (zip_file_add(za, name, s, ZIP_FL_ENC_UTF_8) < 0) {
+        zip_source_free(s);
+        zip_discard(za);
+        return false;
     }
     return zip_close(za) == 0;
 }

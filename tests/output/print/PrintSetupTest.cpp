@@ -1,5 +1,6 @@
 // The Print Setup command: the sheet it opens on the document, the settings file that OK
 // writes and Cancel does not, and the band texts the pages print.
+#include "ModalAnswer.h"
 #include "PrintSetSheetFixture.h"
 #include "PrintTestSupport.h"
 #include "TestEnv.h"
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QPainter>
-#include <QTimer>
 #include <functional>
 
 using namespace xoq;
@@ -37,18 +37,14 @@ protected:
     }
     void TearDown() override { QFile::remove(path); }
 
-    // Runs the command; close gets the modal sheet and ends it.
+    // Runs the command; close gets the modal sheet and ends it (the sheet is cancelled when
+    // close leaves it open, a failed assertion in it too).
     bool run(std::function<void(CPrintSetSheet&)> close)
     {
         bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* s = qobject_cast<CPrintSetSheet*>(QApplication::activeModalWidget());
-            if (!s) {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* c = qobject_cast<CPrintSetSheet*>(w); c && c->isVisible())
-                        s = c;
-            }
-            ASSERT_TRUE(s);
+        whenModal([&](QWidget* w) {
+            auto* s = qobject_cast<CPrintSetSheet*>(w);
+            ASSERT_TRUE(s) << "the modal window is a " << w->metaObject()->className();
             seen = true;
             close(*s);
         });

@@ -347,6 +347,17 @@ TEST_F(SummaryCommand, NoSpreadsheetProgramShowsTheMessageAndTheProgramGoesOn)
     EXPECT_TRUE(workbooks().isEmpty());
 }
 
+// A writable copy of the built-in template where the user may put another; its path.
+QString builtInTemplate(const QString& home)
+{
+    QDir().mkpath(home + "/Tools");
+    const QString file = home + "/Tools/Qev.xltx";
+    QFile::remove(file);
+    QFile::copy(":/templates/Qev.xltx", file);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return file;
+}
+
 TEST_F(SummaryCommand, UnusableTemplatesShowTheirMessageAndLeaveNoWorkbook)
 {
     setProject({&kA, &kB, &kC});
@@ -371,13 +382,17 @@ TEST_F(SummaryCommand, UnusableTemplatesShowTheirMessageAndLeaveNoWorkbook)
          "汇总表"},
         {"with parts that unpack past the caps",
          [](const QString& home) {
-             QDir().mkpath(home + "/Tools");
-             QFile::remove(home + "/Tools/Qev.xltx");
-             QFile::copy(":/templates/Qev.xltx", home + "/Tools/Qev.xltx");
-             QFile::setPermissions(home + "/Tools/Qev.xltx", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-             xoqtest::addRepeatedParts(home + "/Tools/Qev.xltx", 5, std::string(size_t(20) << 20, '\0'));
+             xoqtest::addRepeatedParts(builtInTemplate(home), 5, std::string(size_t(20) << 20, '\0'));
          },
          "cannot be used"},
+        {"with more parts than a workbook needs",
+         [](const QString& home) {
+             xoqtest::addRepeatedParts(builtInTemplate(home), 1000, "<a/>", ZIP_CM_STORE);
+         },
+         "cannot be used: it has more than 1000 parts"},
+        {"with a part name leading out of the workbook's folder",
+         [](const QString& home) { xoqtest::addPart(builtInTemplate(home), "../../evil.xml", "<a/>"); },
+         "cannot be used: the part name \"../../evil.xml\" is no path inside the package"},
     };
     for (const Case& c : cases) {
         Home home;

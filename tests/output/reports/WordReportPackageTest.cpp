@@ -273,6 +273,12 @@ TEST_F(WordReportPackage, DamagedTemplateEndsWithOneMessageAndNoFile)
         {"an empty file", replaceWith(QByteArray()), "cannot be opened"},
         {"parts of zeros that unpack past the caps",
          [](const QString& file) { return addRepeatedParts(file, 5, std::string(size_t(20) << 20, '\0')); }, "cannot be opened"},
+        {"more parts than a document needs",
+         [](const QString& file) { return addRepeatedParts(file, 1000, "<a/>", ZIP_CM_STORE); },
+         "cannot be opened: it has more than 1000 parts"},
+        {"a part name leading out of the document's folder",
+         [](const QString& file) { return addPart(file, "word/../../evil.xml", "<a/>"); },
+         "cannot be opened: the part name \"word/../../evil.xml\" is no path inside the package"},
         {"no relationships of the main part",
          [](const QString& file) { return removePart(file, "word/_rels/document.xml.rels"); }, "rIdH1"},
     };

@@ -2,12 +2,12 @@
 
 #include "DialogTestSupport.h"
 #include "HongDlg.h"
+#include "ModalAnswer.h"
 #include "Prompt.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -349,9 +349,7 @@ TEST_F(StepDialogTest, ModalRunAnsweredFromTheEventLoop)
 {
     CRotationDlg dlg(eng);
     dlg.m_nPercent = 5;
-    QTimer::singleShot(0, [] {
-        QWidget* active = QApplication::activeModalWidget();
-        ASSERT_NE(active, nullptr);
+    xoqtest::whenModal([](QWidget* active) {
         type(active, 1047, "25");
         press(active, 1);
     });

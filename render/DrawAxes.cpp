@@ -48,7 +48,7 @@ void CDrawQevWave::DrawXAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* w
         return;
     DrawStateGuard guard(dc);
     dc.SelectPen(CDrawPen(m_nAxisStyle, m_nAxisWidth, m_crAxis));
-    const XAxisConstants k = XAxisConstantsFor(m_nOutputMode);
+    const XAxisConstants k = FitXAxisToBand(XAxisConstantsFor(m_nOutputMode), r.bottom - r.top);
     const int h = k.textHeight;
     const bool scaled = kind == XAxisFrequency ? true : canScale(r, wave);
     if (scaled) {
@@ -57,17 +57,19 @@ void CDrawQevWave::DrawXAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* w
             line(dc, t.pos, r.bottom - 1, t.pos, r.bottom - (t.major ? k.majorTick : k.minorTick));
             if (!t.major)
                 continue;
-            if (t.labelled)
+            if (t.labelled && h > 0)
                 DrawLabel(dc, t.pos - h / 10, r.bottom - k.majorTick - h / 5, t.text, h, m_crAxis, 0);
             if (m_bXGrid)
                 DrawGridLine(dc, t.pos, r.top, t.pos, r.bottom);
         }
     }
+    if (h <= 0)
+        return;
     if (screen())
-        DrawLabel(dc, r.right - 30, r.bottom - k.majorTick - 10, XAxisUnitText(kind), h, m_crAxis, 0);
+        DrawLabel(dc, r.right - 30, r.bottom - k.majorTick - k.unitRise, XAxisUnitText(kind), h, m_crAxis, 0);
     else
-        DrawLabel(dc, r.right - 10 - XAxisUnitShift(kind), r.bottom - k.majorTick - 20, XAxisUnitText(kind), h,
-                  m_crAxis, 0);
+        DrawLabel(dc, r.right - 10 - XAxisUnitShift(kind), r.bottom - k.majorTick - k.unitRise, XAxisUnitText(kind),
+                  h, m_crAxis, 0);
 }
 
 void CDrawQevWave::DrawYAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int spectrum)
@@ -121,10 +123,10 @@ void CDrawQevWave::DrawReportXAxis(CDrawDC& dc, const CDrawRect& r, const CPileD
         }
     }
     if (screen())
-        DrawLabel(dc, r.right - 30, r.bottom + k.majorTick + 10, XAxisUnitText(kind), h, m_crAxis, 0);
+        DrawLabel(dc, r.right - 30, r.bottom + k.majorTick + k.unitRise, XAxisUnitText(kind), h, m_crAxis, 0);
     else
-        DrawLabel(dc, r.right - 10 - XAxisUnitShift(kind), r.bottom + k.majorTick + 20, XAxisUnitText(kind), h,
-                  m_crAxis, 0);
+        DrawLabel(dc, r.right - 10 - XAxisUnitShift(kind), r.bottom + k.majorTick + k.unitRise, XAxisUnitText(kind),
+                  h, m_crAxis, 0);
 }
 
 void CDrawQevWave::DrawReportYAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int spectrum)

@@ -9,6 +9,7 @@
 #include "records/QevFile.h"
 #include "records/QevPileInfo.h"
 
+#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 
@@ -98,6 +99,14 @@ void CDrawQevWave::DrawLabel(CDrawDC& dc, int x, int y, const QString& text, int
     dc.TextOut(x, y, text);
     dc.SetTextColor(oldColour);
     dc.SelectFont(oldFont);
+}
+
+int CDrawQevWave::labelHeight(int height)
+{
+    CDrawFont font;
+    font.face = QStringLiteral("Arial");
+    font.height = -PointTenthsToPixels(height);
+    return QFontMetrics(CDrawDC::ToQFont(font)).height();
 }
 
 int CDrawQevWave::labelWidth(CDrawDC& dc, const QString& text, int height)
@@ -275,7 +284,8 @@ void CDrawQevWave::DrawAllTraces(CDrawDC& dc)
         const CDrawRect band(m_rcWave.left, top, m_rcWave.right, top + m_nBandHeight);
         const CPileData* wave = &m_pPileFile->m_arrProcessed[size_t(i)];
         if (m_bSpectrum) {
-            DrawSpectrum(dc, band, wave);
+            // The band's number stands in its top left corner, where most of a spectrum lies.
+            drawSpectrum(dc, band, wave, band.top + 2 + labelHeight(140));
         } else {
             DrawTrace(dc, band, wave);
             if (wave->m_fPercent > 0.001f)

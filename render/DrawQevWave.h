@@ -132,6 +132,11 @@ private:
     // A rectangle and wave whose time scale can be computed (width, samples, interval).
     bool canScale(const CDrawRect& r, const CPileData* wave) const;
     int labelWidth(CDrawDC& dc, const QString& text, int height);
+    // The line height of a label of height tenths of a point.
+    static int labelHeight(int height);
+    // DrawSpectrum with the curve and the peak lines kept below y = clearTop, where the band
+    // has a label of its own at its top.
+    void drawSpectrum(CDrawDC& dc, const CDrawRect& band, const CPileData* wave, int clearTop);
     // The analysis panel in its steps: the layout, the amplification curve, the line of pile
     // data (screen only), then the hatched sketch with its toe and defect symbols.
     struct PanelLayout;

@@ -4,6 +4,7 @@
 #include "common/TextFormat.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -41,8 +42,25 @@ int DrawModeColumn(int mode)
 
 XAxisConstants XAxisConstantsFor(int mode)
 {
-    static const XAxisConstants table[3] = {{10, 4, 8, 70}, {25, 8, 15, 150}, {15, 8, 15, 120}};
+    static const XAxisConstants table[3] = {{10, 4, 8, 70, 10}, {25, 8, 15, 150, 20}, {15, 8, 15, 120, 20}};
     return table[DrawModeColumn(mode)];
+}
+
+XAxisConstants FitXAxisToBand(const XAxisConstants& k, int bandHeight)
+{
+    const int reach = k.majorTick + std::max(k.textHeight / 5, k.unitRise);
+    const double room = std::max(bandHeight, 0) / 3.0;
+    if (reach <= 0 || reach <= room)
+        return k;
+    const double f = room / reach;
+    XAxisConstants fit = k;
+    fit.minorTick = int(k.minorTick * f);
+    fit.majorTick = int(k.majorTick * f);
+    fit.textHeight = int(k.textHeight * f);
+    fit.unitRise = int(k.unitRise * f);
+    if (fit.textHeight < 50)
+        fit.textHeight = 0;
+    return fit;
 }
 
 YAxisConstants YAxisConstantsFor(int mode)

@@ -17,6 +17,8 @@ namespace xoq {
 namespace {
 const QColor kBlack(0, 0, 0);
 const QColor kGrey(128, 128, 128);
+// The spectrum's largest value stands this far below the top of its rectangle.
+constexpr int kSpectrumCurveInset = 20;
 
 struct SpectrumTextConstants {
     int height;
@@ -90,7 +92,7 @@ void CDrawQevWave::DrawSpectrumCurve(CDrawDC& dc, const CDrawRect& r, const CPil
 {
     if (!wave)
         return;
-    const CDrawRect in(r.left, r.top + 20, r.right, r.bottom);
+    const CDrawRect in(r.left, r.top + kSpectrumCurveInset, r.right, r.bottom);
     const CWaveScale sc = GetScale(in, wave);
     if (!(sc.bpp > 0) || in.bottom <= in.top)
         return;
@@ -127,6 +129,11 @@ void CDrawQevWave::DrawSpectrumCurve(CDrawDC& dc, const CDrawRect& r, const CPil
 
 void CDrawQevWave::DrawSpectrum(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
+    drawSpectrum(dc, r, wave, r.top);
+}
+
+void CDrawQevWave::drawSpectrum(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int clearTop)
+{
     if (!wave || !m_pPileInfo || r.right <= r.left || r.bottom <= r.top)
         return;
     DrawStateGuard guard(dc);
@@ -137,8 +144,9 @@ void CDrawQevWave::DrawSpectrum(CDrawDC& dc, const CDrawRect& r, const CPileData
         dc.Rectangle(r.left, r.top, r.right, r.bottom);
     }
     DrawSpectrumLabels(dc, r, wave);
-    DrawPeakLines(dc, r, wave);
-    DrawSpectrumCurve(dc, r, wave);
+    const int top = std::min(std::max(r.top, clearTop), r.bottom);
+    DrawPeakLines(dc, CDrawRect(r.left, top, r.right, r.bottom), wave);
+    DrawSpectrumCurve(dc, CDrawRect(r.left, std::max(r.top, top - kSpectrumCurveInset), r.right, r.bottom), wave);
     DrawXAxis(dc, r, wave, XAxisFrequency);
     DrawYAxis(dc, r, wave, 1);
 }

@@ -115,7 +115,9 @@ bool CPageBitmaps::PrintToBitmaps(QStringList& names, QString& base)
     if (!preparePrintState())
         return false;
     base = PageBitmapBase(*m_job.m_pDoc);
-    m_job.m_nOutputMode = OutputPrinter;
+    // A page bitmap has two thirds of the printed page's units: the printer's texts and ticks
+    // would stand half as large again on it, the bitmap's fit it as those fit the paper.
+    m_job.m_nOutputMode = OutputBitmap;
     const bool summary = m_job.m_Para.m_bSummaryTable != 0;
     const bool waves = m_job.m_Para.m_bWaveform != 0;
     const int n = summary && waves ? m_job.m_nTotalPages

@@ -7,12 +7,26 @@
 #include "platform/SoftAssert.h"
 #include "records/QevPileInfo.h"
 
+#include <algorithm>
+
 namespace xoq {
 
 namespace {
 
 // The blanks that keep a band text clear of a page number on its side.
 QString pad(const QString& pageText) { return QString(pageText.size() + 2, QLatin1Char(' ')); }
+
+// The longest run of blanks inside text: the room a line of fields leaves for each value.
+int widestBlankRun(const QString& text)
+{
+    const QString inner = text.trimmed();
+    int widest = 0, run = 0;
+    for (const QChar c : inner) {
+        run = c.isSpace() ? run + 1 : 0;
+        widest = std::max(widest, run);
+    }
+    return widest;
+}
 
 }
 
@@ -116,14 +130,16 @@ void CPageBands::drawTexts(CDrawDC& dc, const CDrawRect& band, const QString& te
 {
     if (align == BoxCentre && numberAlign == BoxCentre && !text.trimmed().isEmpty() && !pageText.isEmpty()) {
         // Both in the middle they would lie on top of each other: they stand there side by
-        // side instead, centred together, the page number after the text.
-        const int textWidth = BoxTextWidth(dc, text);
-        const int gap = BoxTextWidth(dc, pad(QString()));
+        // side instead, centred together. A band text is often a line of fields to fill in
+        // ("Tester:  ...  Date:"): after it the page number would read as the last field's
+        // value, so it comes first, further from the text than the fields are from each other.
         const int numberWidth = BoxTextWidth(dc, pageText);
-        const int left = band.left + (band.right - band.left - (textWidth + gap + numberWidth)) / 2;
-        const int numberLeft = left + textWidth + gap;
-        DrawBoxText(dc, CDrawRect(left, band.top, numberLeft - gap, band.bottom), text, BoxLeft, false);
-        DrawBoxText(dc, CDrawRect(numberLeft, band.top, numberLeft + numberWidth, band.bottom), pageText, BoxLeft, false);
+        const int gap = BoxTextWidth(dc, QString(widestBlankRun(text) + 2, QLatin1Char(' ')));
+        const int textWidth = BoxTextWidth(dc, text);
+        const int left = band.left + (band.right - band.left - (numberWidth + gap + textWidth)) / 2;
+        const int textLeft = left + numberWidth + gap;
+        DrawBoxText(dc, CDrawRect(textLeft, band.top, textLeft + textWidth, band.bottom), text, BoxLeft, false);
+        DrawBoxText(dc, CDrawRect(left, band.top, left + numberWidth, band.bottom), pageText, BoxLeft, false);
         return;
     }
     DrawBoxText(dc, band, text, align, false);

@@ -458,25 +458,32 @@ bool CPrintJob::DrawPrintPage(const QString& path, int page, int kind)
     if (!bmp.Create(nullptr, m_rectBitmapPage.left, m_rectBitmapPage.top, m_rectBitmapPage.right, m_rectBitmapPage.bottom))
         return false;
     {
-        CJobReportPrompt quiet(*this);
-        PromptGuard guard(&quiet);
-        const CPrnPara& p = m_Para;
         CDrawDC dc(*bmp.m_MemDC);
-        const int x0 = MMToLogical(p.m_nMarginLeft + (p.m_nGutterPos == 0 ? p.m_nGutter : 0), false);
-        const int y0 = MMToLogical(p.m_nMarginTop + (p.m_nGutterPos == 1 ? p.m_nGutter : 0), true);
-        const QString pageText = FormatPageNumber(page, m_nTotalPages);
-        if (hasHeaderBand(p))
-            m_Bands.DrawHeaderBand(dc, CDrawRect(x0, y0, m_nPageWidth, y0 + m_nHeaderHeight), pageText);
-        const CDrawRect body(x0, y0 + m_nHeaderHeight + MMToLogical(1, true), m_nPageWidth, m_nBodyBottom);
-        // A summary page keeps the bitmap's own font; the waveform page's cells make theirs.
-        if (kind == 0)
-            m_Tables.DrawSummaryPage(dc, body.left, body.top, body.right, body.bottom, page);
-        else if (kind == 1)
-            m_WavePage.DrawWaveformPage(dc, body.left, body.top, body.right, body.bottom, page);
-        if (hasFooterBand(p))
-            m_Bands.DrawFooterBand(dc, CDrawRect(x0, m_nPageHeight - m_nFooterHeight, m_nPageWidth, m_nPageHeight), pageText);
+        DrawBitmapPage(dc, page, kind);
     }
     return bmp.SaveBmp(path);
+}
+
+void CPrintJob::DrawBitmapPage(CDrawDC& dc, int page, int kind)
+{
+    if (!m_bPrintFont)
+        return;
+    CJobReportPrompt quiet(*this);
+    PromptGuard guard(&quiet);
+    const CPrnPara& p = m_Para;
+    const int x0 = MMToLogical(p.m_nMarginLeft + (p.m_nGutterPos == 0 ? p.m_nGutter : 0), false);
+    const int y0 = MMToLogical(p.m_nMarginTop + (p.m_nGutterPos == 1 ? p.m_nGutter : 0), true);
+    const QString pageText = FormatPageNumber(page, m_nTotalPages);
+    if (hasHeaderBand(p))
+        m_Bands.DrawHeaderBand(dc, CDrawRect(x0, y0, m_nPageWidth, y0 + m_nHeaderHeight), pageText);
+    const CDrawRect body(x0, y0 + m_nHeaderHeight + MMToLogical(1, true), m_nPageWidth, m_nBodyBottom);
+    // A summary page keeps the bitmap's own font; the waveform page's cells make theirs.
+    if (kind == 0)
+        m_Tables.DrawSummaryPage(dc, body.left, body.top, body.right, body.bottom, page);
+    else if (kind == 1)
+        m_WavePage.DrawWaveformPage(dc, body.left, body.top, body.right, body.bottom, page);
+    if (hasFooterBand(p))
+        m_Bands.DrawFooterBand(dc, CDrawRect(x0, m_nPageHeight - m_nFooterHeight, m_nPageWidth, m_nPageHeight), pageText);
 }
 
 CJobReportPrompt::CJobReportPrompt(CPrintJob& job) : m_job(job) {}

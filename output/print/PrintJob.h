@@ -117,6 +117,8 @@ public:
     // summary page, 1 a waveform page. CreatePrintFonts in bitmap mode comes first. True when
     // the file was written; otherwise no file of that name is left half written.
     bool DrawPrintPage(const QString& path, int page, int kind);
+    // What DrawPrintPage draws, onto dc in the bitmap's pixels.
+    void DrawBitmapPage(CDrawDC& dc, int page, int kind);
     // One page in logical units onto a painter already mapped to the logical page, as
     // OnPrint draws it after its mapping.
     void DrawPage(CDrawDC& dc, CPrintInfo* info);

@@ -50,7 +50,7 @@ QStringList DrawReportPages(CPrintJob& job, const QString& folder)
         } else if (!BitmapSizeAllowed(job.m_rectBitmapPage)) {
             job.Report(BitmapTooLargeText());
         } else {
-            job.m_nOutputMode = OutputPrinter;
+            job.m_nOutputMode = OutputBitmap;  // as Print to Bitmaps draws them
             // Named as Print to Bitmaps names its pages, but inside the report's folder: the
             // user's own bitmaps beside the project stay untouched.
             QStringList failed;  // the report goes on with the pages that were written

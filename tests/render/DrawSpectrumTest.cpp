@@ -6,8 +6,10 @@
 #include "common/TextFormat.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -223,6 +225,74 @@ TEST_F(SpectrumTest, ScreenSpectraInEveryBand)
     EXPECT_GT(xoqtest::countColour(img, QRect(10, 30, 400, 130), qRgb(0, 0, 255)), 300);
     // No panel under the spectra: below the band the picture is untouched.
     EXPECT_EQ(xoqtest::countColour(img, QRect(0, 161, 450, 39), qRgb(0, 0, 0)), 450 * 39);
+}
+
+// A spectrum lies mostly at the low frequencies, in the band's top left corner, where the
+// screen writes the band's number: neither the curve nor the peak lines run across it, though
+// they come right up to it. A band without a number (a printed one) keeps its whole height:
+// the largest value 20 units below its top, the peak lines from the top.
+TEST_F(SpectrumTest, CurveAndPeakLinesStayClearOfTheBandNumber)
+{
+    xoq::CQevFile three = xoqtest::makePile(3, 1000);
+    for (xoq::CPileData& w : three.m_arrProcessed) {
+        w.m_nFftLength = 1024;
+        w.m_arrSpectrum.assign(512, 1.0f);
+        for (int i = 0; i < 40; ++i)
+            w.m_arrSpectrum[size_t(i)] = float(49 - i);  // the largest value at the left edge
+        w.m_fPeakValue = 49.0f;
+        w.m_fFreqStep = 97.65625f;
+        w.m_fPeakFreq = 0.0f;
+        w.m_nPeakCount = 3;
+        w.m_fPeak[0] = 97.65625f;      // bin 1
+        w.m_fPeak[1] = 97.65625f * 20;  // 15 units from the left edge
+        w.m_fPeak[2] = 97.65625f * 40;
+    }
+    drawer.m_pPileFile = &three;
+    drawer.m_bSpectrum = 1;
+    drawer.m_bYLabels = 0;
+    drawer.m_rcWave = CDrawRect(10, 10, 410, 10);
+    for (int bandHeight : {100, 150}) {
+        SCOPED_TRACE(testing::Message() << "bands of " << bandHeight);
+        drawer.m_nBandHeight = int16_t(bandHeight);
+        RecordingDevice dev;
+        record(dev, [&](CDrawDC& dc) { drawer.Draw(dc); });
+        int numbers = 0;
+        for (const xoqtest::RecText& t : dev.rec().texts) {
+            if (!t.text.contains(u'/'))
+                continue;
+            ++numbers;
+            const QFontMetricsF m(t.font);
+            const QRectF box(t.topLeft(), QSizeF(m.horizontalAdvance(t.text), m.height()));
+            int crossing = 0, near = 0;
+            for (const xoqtest::RecLine& l : dev.rec().lines) {
+                if (l.pen.color() != drawer.m_crCurve && l.pen.color() != drawer.m_crMarker)
+                    continue;
+                const QRectF inside = box.adjusted(0.5, 0.5, -0.5, -0.5);
+                const QRectF reach = box.adjusted(0, 0, 0, 10);
+                for (double f = 0; f <= 1.0; f += 1.0 / 256) {
+                    crossing += inside.contains(l.line.pointAt(f));
+                    near += reach.contains(l.line.pointAt(f));
+                }
+            }
+            EXPECT_EQ(crossing, 0) << t.text.toStdString();
+            EXPECT_GT(near, 0) << t.text.toStdString();  // the spectrum rises right up to it
+        }
+        EXPECT_EQ(numbers, 3);
+    }
+
+    // A band without a number, as printing draws it.
+    RecordingDevice single;
+    record(single, [&](CDrawDC& dc) { drawer.DrawSpectrum(dc, kBand, &three.m_arrProcessed[0]); });
+    double curveTop = kBand.bottom, peakTop = kBand.bottom;
+    for (const xoqtest::RecLine& l : single.rec().lines) {
+        const double y = std::min(l.line.y1(), l.line.y2());
+        if (l.pen.color() == drawer.m_crCurve)
+            curveTop = std::min(curveTop, y);
+        else if (l.pen.color() == drawer.m_crMarker)
+            peakTop = std::min(peakTop, y);
+    }
+    EXPECT_EQ(curveTop, kBand.top + 20);
+    EXPECT_EQ(peakTop, kBand.top);
 }
 
 TEST_F(SpectrumTest, NullWaveDrawsNothing)

@@ -5,6 +5,7 @@
 #include "platform/Archive.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
@@ -668,6 +669,64 @@ TEST_F(TraceTest, AxisTicksAndValueHeightsByOutputMode)
             for (size_t i = 1; i < tops.size(); ++i)
                 yGaps.insert(tops[i] - tops[i - 1]);
             EXPECT_EQ(*yGaps.begin(), e.ySpacing);  // neighbours on one side of the zero line
+        }
+    }
+}
+
+// A short band (a page cell under many information rows) leaves the X axis little room: its
+// ticks, values and unit keep to the band's lowest third, clear of the zero line where the
+// curve runs, in every output mode, and the values still stand above their ticks. Where they
+// would shrink below 5 points only the ticks are drawn. A band tall enough keeps the axis at
+// its full size.
+TEST_F(TraceTest, XAxisKeepsToTheLowestThirdOfAShortBand)
+{
+    struct Case {
+        int mode;
+        int height;
+        bool texts;
+        int fullPixels;  // value height when the band has room, 0 when it has not
+    };
+    const Case cases[] = {{0, 40, false, 0}, {0, 60, true, 0},   {0, 120, true, 9},  {1, 40, false, 0},
+                          {1, 70, true, 0},  {1, 100, true, 0},  {1, 150, true, 20}, {2, 40, false, 0},
+                          {2, 70, true, 0},  {2, 100, true, 0},  {2, 130, true, 16}, {7, 70, true, 0}};
+    drawer.m_pPileInfo = &pile.m_Header;
+    drawer.m_bYLabels = 0;  // only the X axis labels its band
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", band " << c.height);
+        drawer.m_nOutputMode = c.mode;
+        const CDrawRect band(100, 10, 1100, 10 + c.height);
+        const double lowestThird = band.bottom - c.height / 3.0;
+        for (int kind : {xoq::XAxisTime, xoq::XAxisLength}) {
+            drawer.m_nXAxisKind = kind;
+            RecordingDevice dev;
+            record(dev, [&](CDrawDC& dc) { drawer.DrawTrace(dc, band, &pile.m_arrProcessed[0]); });
+            double tickTop = band.bottom;
+            int ticks = 0;
+            for (const auto& l : dev.rec().lines)
+                if (l.line.x1() == l.line.x2() && std::max(l.line.y1(), l.line.y2()) == band.bottom - 1
+                    && l.line.x1() > band.left && l.line.x1() < band.right - 1) {
+                    EXPECT_GE(std::min(l.line.y1(), l.line.y2()), lowestThird);
+                    tickTop = std::min(tickTop, std::min(l.line.y1(), l.line.y2()));
+                    ++ticks;
+                }
+            EXPECT_GT(ticks, 10);
+            if (!c.texts) {
+                EXPECT_TRUE(dev.rec().texts.empty());
+                continue;
+            }
+            ASSERT_GE(dev.rec().texts.size(), 3u);  // values and the unit
+            for (const xoqtest::RecText& t : dev.rec().texts) {
+                const QRectF box(t.topLeft(), QSizeF(QFontMetricsF(t.font).horizontalAdvance(t.text),
+                                                     QFontMetricsF(t.font).height()));
+                EXPECT_GE(box.top(), lowestThird) << t.text.toStdString();
+                EXPECT_GE(t.font.pixelSize(), 6) << t.text.toStdString();  // 5 points at 96 dpi
+                if (t.text.front().isDigit()) {
+                    EXPECT_LE(box.bottom(), tickTop + 1) << t.text.toStdString();
+                }
+                if (c.fullPixels) {
+                    EXPECT_EQ(t.font.pixelSize(), c.fullPixels) << t.text.toStdString();
+                }
+            }
         }
     }
 }

@@ -260,6 +260,73 @@ TEST_F(PageBitmaps, ProjectPagesSummaryFirst)
     EXPECT_GT(darkPixels(page, page.rect()), 1000);
 }
 
+// Every header item and five rows a page leave each wave a short band on a page bitmap. The
+// X axis values and unit stay in the lowest third of their band, clear of the zero line (the
+// Y unit stands at its top), and no text lies on the curve.
+TEST_F(PageBitmaps, PageAxesStayClearOfTheTraces)
+{
+    CQevFile pile = namedPile("A12", 5);
+    for (CPileData& w : pile.m_arrProcessed)  // all as the first: a quarter of full scale
+        w.m_arrSamples = pile.m_arrProcessed[0].m_arrSamples;
+    setCurrentPile(pile, QStringLiteral("A12.QEV"));
+    std::vector<uint32_t> all;
+    for (uint32_t id = 0; id < 25; ++id)
+        all.push_back(id);
+    setItems(all);
+    para().m_nRows = 5;
+    para().m_bSummaryTable = 0;
+    doc.m_Settings.m_bYScale = 1;
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind ? "length axis" : "time axis");
+        drawer.m_nXAxisKind = kind;
+        QStringList names;
+        QString base;
+        ASSERT_TRUE(bitmaps.PrintToBitmaps(names, base));
+        ASSERT_EQ(names, QStringList{path("A12-P1.bmp")});
+
+        // The page as it went into the file, recorded.
+        ASSERT_TRUE(job.CreatePrintFonts(ApplicationPrinter(), true));
+        RecordingDevice rec(job.m_rectBitmapPage.right + 10, job.m_rectBitmapPage.bottom + 10);
+        {
+            QPainter painter(&rec);
+            CDrawDC dc(painter);
+            job.DrawBitmapPage(dc, 1, 1);
+        }
+        job.DeletePrintFont();
+        const std::vector<QRectF> boxes = outlineBoxes(rec);
+        int bands = 0;
+        for (const RecPath& curve : rec.rec().paths) {
+            if (curve.brush.style() != Qt::NoBrush || curve.path.elementCount() < 100)
+                continue;
+            // The trace band: the smallest frame around the curve.
+            const QRectF reach = curve.path.boundingRect();
+            const QRectF* band = nullptr;
+            for (const QRectF& b : boxes)
+                if (b.contains(reach) && (!band || b.height() < band->height()))
+                    band = &b;
+            ASSERT_TRUE(band);
+            ++bands;
+            const double lowestThird = band->bottom() - band->height() / 3;
+            int texts = 0;
+            for (const RecText& t : rec.rec().texts) {
+                const QRectF box = textBox(t);
+                if (!band->contains(box.center()))
+                    continue;
+                ++texts;
+                EXPECT_TRUE(box.top() >= lowestThird - 0.5 || box.top() == band->top())
+                    << t.text.toStdString() << " at " << box.top() << " in a band from " << band->top() << " to "
+                    << band->bottom();
+                int onCurve = 0;
+                for (int i = 0; i < curve.path.elementCount(); ++i)
+                    onCurve += box.contains(curve.path.elementAt(i));
+                EXPECT_EQ(onCurve, 0) << t.text.toStdString() << " on the curve";
+            }
+            EXPECT_GT(texts, 3);  // values and the unit
+        }
+        EXPECT_EQ(bands, 5);
+    }
+}
+
 // Only the waveform switch: the first waveform page is P1.
 TEST_F(PageBitmaps, WaveformsOnlyCountFromOne)
 {

@@ -4,6 +4,7 @@
 #include "PrintTestSupport.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <map>
 
 using namespace xoq;
@@ -69,7 +70,8 @@ TEST_F(PrintBands, PageNumbersInTheSixFormats)
 // Every position with every alignment: the page number goes into the header band at the top
 // (3 to 5) and into the footer band at the bottom (0 to 2); a band text aligned to the side
 // of the page number gets as many blanks as the page text has characters, plus two. A
-// centred band text and a centred page number stand side by side, centred together.
+// centred band text and a centred page number stand side by side, centred together, the
+// page number first.
 TEST_F(PrintBands, PageNumberPositionsAndBandAlignments)
 {
     CQevPileInfo::SetField(para().m_szHeader, QStringLiteral("Header"));
@@ -111,8 +113,8 @@ TEST_F(PrintBands, PageNumberPositionsAndBandAlignments)
             const Placed& shared = top ? header[0] : footer[0];
             const bool together = side == 0 && align == 0;
             if (together) {
-                EXPECT_GT(number.left, shared.right + 10);
-                EXPECT_NEAR((shared.left + number.right) / 2, 1024, 3);
+                EXPECT_GT(shared.left, number.right + 10);
+                EXPECT_NEAR((number.left + shared.right) / 2, 1024, 3);
             } else if (side == 1) {
                 EXPECT_NEAR(number.left, 0, 1);
             } else if (side == 2) {
@@ -130,6 +132,40 @@ TEST_F(PrintBands, PageNumberPositionsAndBandAlignments)
                 }
             }
         }
+    }
+}
+
+// The default footer is a line of fields to fill in, its last one "Date:"; with the page
+// number in the centre too, the number must not stand where the date is written: it comes
+// before the first field, set apart from it by more than the fields are from each other, and
+// nothing follows "Date:".
+TEST_F(PrintBands, ThePageNumberStandsApartFromTheFooterFields)
+{
+    ASSERT_EQ(para().m_nPageNumberPos, 0);  // bottom centre
+    ASSERT_EQ(para().m_nFooterAlign, 0);
+    for (int format : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        para().m_nPageNumberFormat = format;
+        start();
+        const QString pageText = job.FormatPageNumber(1, 1);
+        const CDrawRect band(0, 3000, 2048, 3000 + job.m_nFooterHeight);
+        RecordingDevice rec(2048, 3200);
+        {
+            QPainter painter(&rec);
+            CDrawDC dc(painter);
+            job.m_Bands.DrawFooterBand(dc, band, pageText);
+        }
+        const std::vector<Placed> texts = textsIn(rec, band.top, band.bottom);
+        ASSERT_EQ(texts.size(), 2u);
+        const auto number = std::find_if(texts.begin(), texts.end(), [&](const Placed& p) { return p.text == pageText; });
+        const auto fields = std::find_if(texts.begin(), texts.end(), [](const Placed& p) { return p.text.contains("Date:"); });
+        ASSERT_NE(number, texts.end());
+        ASSERT_NE(fields, texts.end());
+        EXPECT_LT(number->right, fields->left);
+        const QFontMetricsF metrics(rec.rec().texts.front().font);
+        const double fieldGap = metrics.horizontalAdvance(QString(8, QLatin1Char(' ')));  // before "Date:"
+        EXPECT_GT(fields->left - number->right, fieldGap);
+        EXPECT_NEAR((number->left + fields->right) / 2, 1024, 3);
     }
 }
 

@@ -423,6 +423,37 @@ TEST_P(DialogTextFit, NoTextRunsIntoAnotherControl)
     }
 }
 
+// A label's text and the control beside it keep this much room between them: closer, the text
+// reads as touching the control's frame.
+constexpr int kLabelClearance = 3;
+
+TEST_P(DialogTextFit, LabelsKeepClearOfTheirNeighbours)
+{
+    std::vector<QLabel*> labels;
+    for (QWidget* w : controls(built.root))
+        if (auto* l = qobject_cast<QLabel*>(w); l && isTextControl(l))
+            labels.push_back(l);
+    // Where each neighbour is: a label by its drawn text, another control by its frame.
+    std::vector<std::pair<QWidget*, QRect>> neighbours;
+    for (QLabel* l : labels)
+        neighbours.push_back({l, measure(l).textRect.translated(l->mapTo(built.root, QPoint(0, 0)))});
+    for (QWidget* w : controls(built.root))
+        if (!qobject_cast<QLabel*>(w) && !qobject_cast<QGroupBox*>(w))
+            neighbours.push_back({w, rectIn(w, built.root)});
+    for (QLabel* l : labels) {
+        const QRect text = measure(l).textRect.translated(l->mapTo(built.root, QPoint(0, 0)));
+        const QRect room = text.adjusted(-kLabelClearance, -kLabelClearance, kLabelClearance, kLabelClearance);
+        for (const auto& [other, r] : neighbours) {
+            if (other == l || other->isAncestorOf(l) || l->isAncestorOf(other))
+                continue;
+            EXPECT_FALSE(room.intersects(r)) << qPrintable(where() + describe(l) + QStringLiteral(" touches ") + describe(other))
+                                             << ": text " << text.x() << "," << text.y() << " " << text.width() << "x"
+                                             << text.height() << ", neighbour " << r.x() << "," << r.y() << " "
+                                             << r.width() << "x" << r.height();
+        }
+    }
+}
+
 TEST_P(DialogTextFit, LabelsStandCentredOnTheirEdits)
 {
     for (const auto& [labelId, editId] : GetParam().form->labelEdits) {

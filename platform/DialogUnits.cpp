@@ -15,7 +15,7 @@ namespace xoq {
 namespace {
 
 // Room kept free between a grown control and what stops it.
-constexpr int kGap = 2;        // a neighbouring control
+constexpr int kGap = 4;        // a neighbouring control: less and a text reads as touching it
 constexpr int kBoxInset = 4;   // the frame of a group box around it
 constexpr int kEdge = 4;       // the dialog's edge
 
@@ -118,6 +118,30 @@ int reach(const QWidget* w, bool right, bool& byEdge)
     return limit;
 }
 
+// A label's text begins at the side it is aligned to. When a control beside it ends (or begins)
+// right at that side, as an edit does before its unit, that side moves off it by the gap.
+void keepOffNeighbour(QLabel* l)
+{
+    const Qt::Alignment align = l->alignment() & Qt::AlignHorizontal_Mask;
+    if (align & Qt::AlignHCenter)
+        return;
+    const bool fromRight = align & Qt::AlignRight;
+    QRect g = l->geometry();
+    for (QObject* o : l->parentWidget()->children()) {
+        auto* s = qobject_cast<QWidget*>(o);
+        if (!s || s == l || s->isWindow() || qobject_cast<QGroupBox*>(s) || !s->isVisibleTo(l->parentWidget()))
+            continue;
+        const QRect r = s->geometry();
+        if (!beside(r, g))
+            continue;
+        if (fromRight && r.left() > g.right() && r.left() - 1 - kGap < g.right())
+            g.setRight(std::max(g.left(), r.left() - 1 - kGap));
+        else if (!fromRight && r.right() < g.left() && r.right() + 1 + kGap > g.left())
+            g.setLeft(std::min(g.right(), r.right() + 1 + kGap));
+    }
+    l->setGeometry(g);
+}
+
 // Widens w towards width, in the direction its text runs from; the dialog grows when only its
 // edge is in the way.
 void growWidth(QWidget* w, int width)
@@ -169,6 +193,8 @@ void fitText(QWidget* w)
     const QString text = controlText(w);
     if (text.isEmpty())
         return;
+    if (auto* l = qobject_cast<QLabel*>(w))
+        keepOffNeighbour(l);
     const int single = singleLineWidth(w, text);
     if (!wraps(w)) {
         growWidth(w, single);

@@ -72,12 +72,13 @@ protected:
 QRect TextRoom(const QWidget* control);
 
 // Run once the dialog's texts are set and its hidden controls hidden. Every shown label, check
-// box, radio button and push button with an id is made to show its whole text: a control too
-// narrow grows in the direction its text runs from (right-aligned labels to the left), up to
-// the next control beside it, the edge of its group box or of the dialog, which grows when
-// nothing else is in the way; a label that still lacks the room wraps its text over more
-// lines; a control too low for its lines grows around its middle. Then every label with a
-// buddy is centred vertically on it.
+// box, radio button and push button with an id is made to show its whole text, a few pixels
+// clear of the controls beside it: a label whose text would begin right at a neighbour (a unit
+// behind its edit) moves off it; a control too narrow grows in the direction its text runs
+// from (right-aligned labels to the left), up to a few pixels before the next control beside
+// it, the edge of its group box or of the dialog, which grows when nothing else is in the way;
+// a label that still lacks the room wraps its text over more lines; a control too low for its
+// lines grows around its middle. Then every label with a buddy is centred vertically on it.
 void FitDialogTexts(QWidget* dialog);
 
 // The controls with these ids take the focus in this order (the template's control order).

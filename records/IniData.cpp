@@ -77,7 +77,7 @@ CIniData::CIniData()
       m_bNormalized(1), m_nReserved(5), m_bNonPitMode(0), m_nMacroWaveletMode(1), m_fMacroWaveletFactor(0.0f),
       m_bHasPrintPara(0), m_bXGrid(0), m_bYGrid(0), m_fSensitivity1{1.0f, 1.0f, 1.0f},
       m_fSensitivity2{1.0f, 1.0f, 1.0f}, m_bOverlapSampling(0), m_nAcceptMode(0), m_nSampleMethod(1),
-      m_bComInfoConfirmed(0), m_nTraceHeight(120), m_bLockLengthVelocity(0), m_nDefectLocation(0),
+      m_bComInfoConfirmed(0), m_nTraceHeight(120), m_bLockLengthVelocity(0), m_nDefectLocation(1),
       m_nBitmapHeight(320), m_nBitmapWidth(1024), m_BatchFlags{}, m_bShowGivenLength(0), m_bYScale(0),
       m_nDecimals(2), m_bAskToeType(0), m_nStrengthGrade(20), m_nOriginalVelocity(0), m_bVelocityToTens(0),
       m_bMacroOn(0), m_fMacroAmpStart(0.0f), m_fMacroHighCut(0.0f), m_fMacroLowCut(0.0f), m_nMacroRotation(0),
@@ -100,7 +100,7 @@ void CIniData::SetDisplayDefaults()
     m_bNormalized = 1;
     m_nTraceHeight = 120;
     m_bLockLengthVelocity = 0;
-    m_nDefectLocation = 0;
+    m_nDefectLocation = 1;  // lengths, as Options and the waveform view show before any file
     m_nBitmapHeight = 320;
     m_nBitmapWidth = 1024;
     std::memset(m_BatchFlags, 0, sizeof m_BatchFlags);

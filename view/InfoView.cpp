@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -59,6 +61,22 @@ namespace {
 
     int comboIndex(int value, const QComboBox* combo) { return value >= 0 && value < combo->count() ? value : -1; }
 
+    // A list filled from the language table widens until the closed box shows the longest of
+    // its items whole.
+    void widenToItems(QComboBox* c)
+    {
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        opt.rect = c->rect();
+        const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        int widest = 0;
+        for (int i = 0; i < c->count(); ++i)
+            widest = std::max(widest, c->fontMetrics().horizontalAdvance(c->itemText(i)));
+        if (widest > field.width())
+            c->setFixedWidth(c->width() + widest - field.width());
+    }
+
 }
 
 CInfoView::CInfoView(QWidget* parent) : CView(parent)
@@ -82,6 +100,7 @@ void CInfoView::FillCombos(const LangTableSnapshot& table)
         c->clear();
         for (int n : messages)
             c->addItem(table.message(n));
+        widenToItems(c);
     };
     fill(m_pPileType, {0, 1, 2, 3, 4, 5, 6, 124});
     fill(m_pIntegrityClass, {148, 149, 150, 151});
@@ -105,6 +124,10 @@ bool CInfoView::DoDataExchange(bool save)
         m_pPileType->setCurrentIndex(comboIndex(m_nPileType, m_pPileType));
         setTextIfDifferent(m_pOtherType, m_strOtherType);
         setTextIfDifferent(m_pEvaluation, m_strEvaluation);
+        // The box is disabled and cannot be scrolled: it shows the sentence from its start,
+        // and the whole of it as its tool tip.
+        m_pEvaluation->setCursorPosition(0);
+        m_pEvaluation->setToolTip(m_strEvaluation);
         m_pIntegrityClass->setCurrentIndex(comboIndex(m_nIntegrityClass, m_pIntegrityClass));
         setTextIfDifferent(m_pLength, ddx::floatText(m_fLength));
         setTextIfDifferent(m_pVelocity, ddx::intText(m_nVelocity));

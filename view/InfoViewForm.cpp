@@ -113,6 +113,18 @@ public:
         h->addStretch(1);
         m_pGrid->addLayout(h, row, column);
     }
+    // A label and its control in one cell over the label's column and the control's: the
+    // control starts right beside the label's text, for a control wider than the others of
+    // its column.
+    void LabelledCell(int row, int column, QLabel* label, QWidget* control)
+    {
+        auto* h = new QHBoxLayout;
+        h->setSpacing(m_pGrid->horizontalSpacing());
+        h->addWidget(label);
+        h->addWidget(control);
+        h->addStretch(1);
+        m_pGrid->addLayout(h, row, column, 1, 2);
+    }
 
 private:
     template <typename T>
@@ -201,9 +213,11 @@ void CInfoView::BuildPileSection(FormGroup& g)
     g.Cell(0, 4, {m_pDiameter, g.Unit("(mm)")});
     m_pDiameter2 = g.Edit(IDC_DIAMETER2, 26);
     g.Cell(1, 4, {m_pDiameter2, g.Unit("(mm)")});
-    g.Label(2, 3, 1464, "Pile Type");
+    // The pile types' list is as wide as its longest type: beside its label, it leaves the group
+    // as wide as the other fields make it.
+    QLabel* type = g.NewLabel(1464, "Pile Type");
     m_pPileType = g.Combo(IDC_PILE_TYPE, 48);
-    g.Cell(2, 4, {m_pPileType});
+    g.LabelledCell(2, 3, type, m_pPileType);
     g.Label(3, 3, 1467, "Other Pile Types");
     m_pOtherType = g.Edit(IDC_OTHER_TYPE, 48);
     m_pOtherType->setMaxLength(20);

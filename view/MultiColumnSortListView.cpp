@@ -3,11 +3,13 @@
 #include "app/Profile.h"
 #include "common/TextConvert.h"
 
+#include <QHelpEvent>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QStringList>
+#include <QToolTip>
 #include <algorithm>
 
 namespace xoq {
@@ -98,6 +100,32 @@ void CSortableHeaderCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
     m_lastModifiers = event->modifiers();
     QHeaderView::mouseReleaseEvent(event);
+}
+
+QString CSortableHeaderCtrl::CutHeading(int column) const
+{
+    if (column < 0 || !model() || column >= count() || isSectionHidden(column))
+        return QString();
+    const QRect section(sectionViewportPosition(column), 0, sectionSize(column), height());
+    const int shown = section.intersected(viewport()->rect()).width();
+    if (shown >= sectionSizeHint(column))
+        return QString();
+    return model()->headerData(column, orientation(), Qt::DisplayRole).toString();
+}
+
+bool CSortableHeaderCtrl::viewportEvent(QEvent* event)
+{
+    // The list pane is narrow: a heading it cuts shows whole as the tool tip of its section.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = CutHeading(logicalIndexAt(help->pos()));
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, viewport());
+        return true;
+    }
+    return QHeaderView::viewportEvent(event);
 }
 
 void CSortableHeaderCtrl::SetSortImage(int column, bool ascending)

@@ -30,6 +30,9 @@ public:
     void RemoveAllSortImages();
     // 0 no arrow, IDB_HDRUP or IDB_HDRDOWN.
     int SortImage(int column) const;
+    // The column's heading while the header cannot show it whole (its column is too narrow,
+    // or the list's edge cuts it off), for the tool tip; empty while it shows whole.
+    QString CutHeading(int column) const;
 
     // The keys held at the last release on the header, for the click handler.
     Qt::KeyboardModifiers m_lastModifiers;
@@ -40,6 +43,7 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     QPixmap m_bmpUp;

@@ -90,14 +90,49 @@ TEST_F(Dialog, ALabelStoppedByItsEditWrapsAndStandsCentredOnIt)
     label->setBuddy(edit);
     FitDialogTexts(&dlg);
     EXPECT_TRUE(label->wordWrap());
-    // Up to the edit, less the gap; lines enough for the text.
-    EXPECT_LT(label->geometry().right(), edit->x());
-    EXPECT_GE(label->geometry().right(), edit->x() - 4);
+    // Up to the edit, less a gap that keeps the text from touching its frame; lines enough for
+    // the text.
+    EXPECT_LE(label->geometry().right(), edit->x() - 4);
+    EXPECT_GE(label->geometry().right(), edit->x() - 6);
     const QRect wrapped = QFontMetrics(label->font())
                               .boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, label->text());
     EXPECT_EQ(wrapped.height(), 2 * QFontMetrics(label->font()).lineSpacing());
     EXPECT_GE(label->height(), wrapped.height());
     EXPECT_LE(std::abs((2 * label->y() + label->height()) - (2 * edit->y() + edit->height())), 1);
+}
+
+// A unit placed where its edit ends, and a right-aligned label that ends where its edit begins,
+// move off the edit; both still show their whole texts on one line.
+TEST_F(Dialog, ALabelThatStartsAtAnEditMovesOffIt)
+{
+    const struct {
+        Qt::Alignment align;
+        QRect label;
+        QRect edit;
+    } cases[] = {
+        {Qt::AlignLeft, QRect(110, 20, 40, 14), QRect(10, 17, 100, 21)},
+        {Qt::AlignRight, QRect(10, 20, 120, 14), QRect(130, 17, 100, 21)},
+    };
+    for (const auto& c : cases) {
+        QDialog d;
+        d.setFont(dialogFont());
+        d.setFixedSize(400, 200);
+        auto* label = new QLabel(QStringLiteral("(m/s)"), &d);
+        setCtrlId(label, 65535);
+        label->setGeometry(c.label);
+        label->setAlignment(c.align | Qt::AlignVCenter);
+        auto* edit = new QLineEdit(&d);
+        setCtrlId(edit, 1095);
+        edit->setGeometry(c.edit);
+        FitDialogTexts(&d);
+        const QRect g = label->geometry();
+        if (c.align == Qt::AlignLeft)
+            EXPECT_GE(g.left(), edit->geometry().right() + 4);
+        else
+            EXPECT_LE(g.right(), edit->x() - 4);
+        EXPECT_FALSE(label->wordWrap());
+        EXPECT_GE(g.width(), QFontMetrics(label->font()).size(0, label->text()).width());
+    }
 }
 
 TEST_F(Dialog, AControlInAGroupBoxStopsAtItsFrame)

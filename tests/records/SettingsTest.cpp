@@ -60,7 +60,7 @@ SettingsFieldsImage defaultFields()
     for (int i = 0; i < 3; ++i)
         f.sensitivity1[i] = f.sensitivity2[i] = 1.0f;
     f.overlapSampling = 0, f.acceptMode = 0, f.sampleMethod = 1, f.comInfoConfirmed = 0, f.traceHeight = 120;
-    f.lockLengthVelocity = 0, f.defectLocation = 0, f.bitmapHeight = 320, f.bitmapWidth = 1024;
+    f.lockLengthVelocity = 0, f.defectLocation = 1, f.bitmapHeight = 320, f.bitmapWidth = 1024;
     std::memset(f.batch, 0, sizeof f.batch);
     f.showGivenLength = 0, f.yScale = 0, f.decimals = 2, f.askToeType = 0, f.strengthGrade = 20;
     f.originalVelocity = 0, f.velocityToTens = 0, f.singleClickOpen = 0, f.spectrumLength = 0, f.macroOn = 0;
@@ -81,7 +81,7 @@ void expectDisplayDefaults(const CIniData& s)
     EXPECT_EQ(s.m_bNormalized, 1);
     EXPECT_EQ(s.m_nTraceHeight, 120);
     EXPECT_EQ(s.m_bLockLengthVelocity, 0);
-    EXPECT_EQ(s.m_nDefectLocation, 0);
+    EXPECT_EQ(s.m_nDefectLocation, 1);
     EXPECT_EQ(s.m_nBitmapHeight, 320);
     EXPECT_EQ(s.m_nBitmapWidth, 1024);
     for (uint8_t b : s.m_BatchFlags)
@@ -103,7 +103,7 @@ CIniData customised()
 {
     CIniData s;
     s.m_nFillMode = 1, s.m_bAllChannels = 0, s.m_bReverse = 1, s.m_nXAxis = 0, s.m_bAutoIdentify = 0;
-    s.m_bNormalized = 0, s.m_nTraceHeight = 99, s.m_bLockLengthVelocity = 1, s.m_nDefectLocation = 1;
+    s.m_bNormalized = 0, s.m_nTraceHeight = 99, s.m_bLockLengthVelocity = 1, s.m_nDefectLocation = 0;
     s.m_nBitmapHeight = 250, s.m_nBitmapWidth = 300, s.m_BatchFlags[4] = 1, s.m_bShowGivenLength = 1;
     s.m_bYScale = 1, s.m_nDecimals = 0, s.m_bAskToeType = 1, s.m_nStrengthGrade = 40, s.m_nOriginalVelocity = 1;
     s.m_bVelocityToTens = 1, s.m_bSingleClickOpen = 1, s.m_nSpectrumLength = 1;

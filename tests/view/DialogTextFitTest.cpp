@@ -32,6 +32,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -42,6 +43,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <functional>
 #include <gtest/gtest.h>
@@ -117,6 +119,8 @@ struct FormCase {
     std::vector<int> tabOrder;
     // Controls that the template makes multi-line.
     std::vector<int> multiLine;
+    // The form sizes its lists to their items; a dialog's lists keep their template widths.
+    bool listsSizedToItems = false;
 };
 
 const FormCase kForms[] = {
@@ -168,8 +172,8 @@ const FormCase kForms[] = {
       {1486, 1487}, {1468, 1006}, {1316, 1013}, {1465, 1009}, {1412, 1018}, {1489, 1492}, {1469, 1174},
       {1383, 1041}, {1470, 1017}, {1473, 1175}, {1376, 1045}, {1377, 1046}, {1472, 1181}, {1471, 1032},
       {1474, 1047}},
-     {}, {}},
-    {"InformationAreaProvidedLength", [](const QString&) { return infoArea(true); }, {{1316, 1013}}, {}, {}},
+     {}, {}, true},
+    {"InformationAreaProvidedLength", [](const QString&) { return infoArea(true); }, {{1316, 1013}}, {}, {}, true},
     {"PrintSetupGeneral", [](const QString& ini) { return printSetup(ini, 0); },
      {{1421, 1209}, {1422, 1210}, {1423, 1211}, {1424, 1212}, {1425, 1213}, {1426, 1214}, {1434, 1230},
       {1435, 1233}, {1437, 1234}, {1429, 1220}, {1430, 1222}, {1386, 1224}, {1428, 1226}, {1431, 1228}},
@@ -419,6 +423,59 @@ TEST_P(DialogTextFit, NoTextRunsIntoAnotherControl)
                 continue;
             EXPECT_FALSE(text.intersects(rectIn(other, built.root)))
                 << qPrintable(where() + describe(w) + QStringLiteral(" runs into ") + describe(other));
+        }
+    }
+}
+
+// A label's text and the control beside it keep this much room between them: closer, the text
+// reads as touching the control's frame.
+constexpr int kLabelClearance = 3;
+
+TEST_P(DialogTextFit, LabelsKeepClearOfTheirNeighbours)
+{
+    std::vector<QLabel*> labels;
+    for (QWidget* w : controls(built.root))
+        if (auto* l = qobject_cast<QLabel*>(w); l && isTextControl(l))
+            labels.push_back(l);
+    // Where each neighbour is: a label by its drawn text, another control by its frame.
+    std::vector<std::pair<QWidget*, QRect>> neighbours;
+    for (QLabel* l : labels)
+        neighbours.push_back({l, measure(l).textRect.translated(l->mapTo(built.root, QPoint(0, 0)))});
+    for (QWidget* w : controls(built.root))
+        if (!qobject_cast<QLabel*>(w) && !qobject_cast<QGroupBox*>(w))
+            neighbours.push_back({w, rectIn(w, built.root)});
+    for (QLabel* l : labels) {
+        const QRect text = measure(l).textRect.translated(l->mapTo(built.root, QPoint(0, 0)));
+        const QRect room = text.adjusted(-kLabelClearance, -kLabelClearance, kLabelClearance, kLabelClearance);
+        for (const auto& [other, r] : neighbours) {
+            if (other == l || other->isAncestorOf(l) || l->isAncestorOf(other))
+                continue;
+            EXPECT_FALSE(room.intersects(r)) << qPrintable(where() + describe(l) + QStringLiteral(" touches ") + describe(other))
+                                             << ": text " << text.x() << "," << text.y() << " " << text.width() << "x"
+                                             << text.height() << ", neighbour " << r.x() << "," << r.y() << " "
+                                             << r.width() << "x" << r.height();
+        }
+    }
+}
+
+TEST_P(DialogTextFit, EveryListShowsEachOfItsItemsWhole)
+{
+    if (!GetParam().form->listsSizedToItems)
+        GTEST_SKIP() << "the template sizes the lists";
+    // The closed box shows the chosen item in its edit field; every item may be the chosen one.
+    for (QWidget* w : controls(built.root)) {
+        auto* c = qobject_cast<QComboBox*>(w);
+        if (!c)
+            continue;
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        opt.rect = c->rect();
+        const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        for (int i = 0; i < c->count(); ++i) {
+            const int tw = c->fontMetrics().horizontalAdvance(c->itemText(i));
+            EXPECT_LE(tw, field.width()) << qPrintable(where() + describe(c) + QStringLiteral(": item \"") + c->itemText(i) +
+                                                       QStringLiteral("\" %1 wide in a field %2 wide").arg(tw).arg(field.width()));
         }
     }
 }

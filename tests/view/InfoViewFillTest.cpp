@@ -185,6 +185,35 @@ TEST_F(InfoFixture, TheProvidedPileLengthLabelFollowsTheOption)
     EXPECT_EQ(text(1316), QStringLiteral("Pile Length"));
 }
 
+// The evaluation box is disabled, so it cannot be scrolled: a sentence longer than the box
+// shows from its start, and its tool tip holds all of it.
+TEST_F(InfoFixture, TheEvaluationShowsFromItsStartWithTheWholeSentenceAsToolTip)
+{
+    const struct {
+        const char* what;
+        std::vector<CFlaw> defects;
+        const char* starts;
+    } cases[] = {
+        {"no defect", {}, "The body of the pile is integrated."},
+        {"two defects", {CFlaw{1, 2.0f, 0}, CFlaw{2, 3.0f, 1}}, "From the pile head,about "},
+    };
+    QLineEdit* box = edit(1020);
+    for (const auto& c : cases) {
+        CQevFile pile = xoqtest::makePile(2, 256);
+        pile.m_Header.m_Flaws = c.defects;
+        pile.m_Header.m_nFlawCount = int16_t(c.defects.size());
+        load(pile);
+        box->grab();  // the box scrolls to its cursor when it paints
+        const QString sentence = CQevPileInfo::FieldText(header().m_szEvaluation);
+        ASSERT_TRUE(sentence.startsWith(QString::fromLatin1(c.starts))) << c.what << ": " << qPrintable(sentence);
+        EXPECT_GT(box->fontMetrics().horizontalAdvance(sentence), box->width()) << c.what << ": a sentence the box cuts";
+        EXPECT_EQ(box->text(), sentence) << c.what;
+        EXPECT_EQ(box->cursorPosition(), 0) << c.what;
+        EXPECT_LE(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), box->contentsRect().left() + 4) << c.what << ": scrolled to its end";
+        EXPECT_EQ(box->toolTip(), sentence) << c.what;
+    }
+}
+
 TEST_F(InfoFixture, AnImplausibleTestYearBecomesToday)
 {
     const struct {

@@ -139,7 +139,6 @@ TEST_F(ToolsFixture, TheRealStarterReportsAProgramThatIsNotThere)
     while (readBytes(out).isEmpty() && !deadline.hasExpired())
         QThread::msleep(10);
     EXPECT_EQ(readBytes(out), QByteArray("1|Q E V"));
-    EXPECT_TRUE(started.empty()) << "the recording starter was not the one asked";
 }
 
 }

@@ -291,8 +291,8 @@ TEST_F(ViewsWindow, F5WorksTheSameWhicheverPaneIsActive)
     EXPECT_EQ(doc->m_PileFile.m_Header.m_fAmpFactor, start + 1.0f);
 }
 
-// Full scale leaves the amplification steps disabled: their keys reach the window, which
-// runs nothing, from the pane whose table takes most keys as from the waveform view.
+// Full scale leaves the amplification steps disabled: their keys, pressed in the pile list or
+// in the waveform view, run nothing.
 TEST_F(ViewsWindow, AKeyOfADisabledCommandDoesNothing)
 {
     ASSERT_TRUE(doc->OpenProjectFile(0));

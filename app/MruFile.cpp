@@ -19,12 +19,18 @@ void CMruFile::load(List l)
         l.entries[i] = ProfileFile::getString(m_strIniPath, QLatin1String(l.section), QString::number(i + 1), QString(), 260);
 }
 
-void CMruFile::save(const QString* entries, int32_t count, const char* section, const char* countKey) const
+bool CMruFile::save(const QString* entries, int32_t count, const char* section, const char* countKey) const
 {
-    ProfileFile::writeString(m_strIniPath, QLatin1String(section), QLatin1String(countKey), QString::number(count));
+    // No list file named yet (a document that never loaded its lists): nothing to write to.
+    if (m_strIniPath.isEmpty())
+        return false;
+    if (!ProfileFile::writeString(m_strIniPath, QLatin1String(section), QLatin1String(countKey), QString::number(count)))
+        return false;
     for (int i = 0; i < kSize; ++i)
-        ProfileFile::writeString(m_strIniPath, QLatin1String(section), QString::number(i + 1),
-                                 entries[i].isNull() ? QStringLiteral("") : entries[i]);
+        if (!ProfileFile::writeString(m_strIniPath, QLatin1String(section), QString::number(i + 1),
+                                      entries[i].isNull() ? QStringLiteral("") : entries[i]))
+            return false;
+    return true;
 }
 
 // Paths compare with letter case: on this system two names that differ only in case are two
@@ -67,62 +73,62 @@ void CMruFile::LoadProjects()
     UpdateProjectMenu();
 }
 
-void CMruFile::SaveFiles() const
+bool CMruFile::SaveFiles() const
 {
-    save(m_strFiles, m_nFileNum, "Mru File", "FileNum");
+    return save(m_strFiles, m_nFileNum, "Mru File", "FileNum");
 }
 
-void CMruFile::SaveProjects() const
+bool CMruFile::SaveProjects() const
 {
-    save(m_strProjects, m_nProjectNum, "Mru Project", "ProjectNum");
+    return save(m_strProjects, m_nProjectNum, "Mru Project", "ProjectNum");
 }
 
-void CMruFile::AddFile(const QString& path)
+bool CMruFile::AddFile(const QString& path)
 {
     if (!add(files(), path))
-        return;
+        return true;
     UpdateFileMenu();
-    SaveFiles();
+    return SaveFiles();
 }
 
-void CMruFile::AddProject(const QString& path)
+bool CMruFile::AddProject(const QString& path)
 {
     if (!add(projects(), path))
-        return;
+        return true;
     UpdateProjectMenu();
-    SaveProjects();
+    return SaveProjects();
 }
 
-void CMruFile::ClearFiles()
+bool CMruFile::ClearFiles()
 {
     m_nFileNum = 0;
     for (QString& s : m_strFiles)
         s.clear();
     UpdateFileMenu();
-    SaveFiles();
+    return SaveFiles();
 }
 
-void CMruFile::ClearProjects()
+bool CMruFile::ClearProjects()
 {
     m_nProjectNum = 0;
     for (QString& s : m_strProjects)
         s.clear();
     UpdateProjectMenu();
-    SaveProjects();
+    return SaveProjects();
 }
 
-void CMruFile::RemoveFile(int i)
+bool CMruFile::RemoveFile(int i)
 {
     remove(files(), i);
     UpdateFileMenu();
-    SaveFiles();
+    return SaveFiles();
 }
 
-void CMruFile::RemoveProject(int i)
+bool CMruFile::RemoveProject(int i)
 {
     remove(projects(), i);
     UpdateProjectMenu();
-    SaveProjects();
+    return SaveProjects();
 }
 
 QStringList CMruFile::Files() const

@@ -19,15 +19,17 @@ public:
 
     void LoadFiles();
     void LoadProjects();
-    void SaveFiles() const;
-    void SaveProjects() const;
-    void AddFile(const QString& path);
-    void AddProject(const QString& path);
-    void ClearFiles();
-    void ClearProjects();
+    // The saves and the changes below are false when the list file could not be written (or
+    // none is named); the lists in memory change all the same.
+    bool SaveFiles() const;
+    bool SaveProjects() const;
+    bool AddFile(const QString& path);
+    bool AddProject(const QString& path);
+    bool ClearFiles();
+    bool ClearProjects();
     // Takes entry i out (the later ones move up) when it is in use; then rebuilds and saves.
-    void RemoveFile(int i);
-    void RemoveProject(int i);
+    bool RemoveFile(int i);
+    bool RemoveProject(int i);
     void UpdateFileMenu() const;
     void UpdateProjectMenu() const;
 
@@ -49,7 +51,7 @@ private:
     List files() { return {m_strFiles, &m_nFileNum, "Mru File", "FileNum"}; }
     List projects() { return {m_strProjects, &m_nProjectNum, "Mru Project", "ProjectNum"}; }
     void load(List l);
-    void save(const QString* entries, int32_t count, const char* section, const char* countKey) const;
+    bool save(const QString* entries, int32_t count, const char* section, const char* countKey) const;
     bool add(List l, const QString& path);
     bool remove(List l, int i);
 

@@ -75,6 +75,9 @@ QString CXoqDoc::ProjectFileStem(const QString& projectName)
 
 bool CXoqDoc::IsFileReadable(const QString& path)
 {
+    // A recent slot not in use holds no path: no file to try.
+    if (path.isEmpty())
+        return false;
     QFile f(path);
     return f.open(QIODevice::ReadOnly);
 }

@@ -47,8 +47,11 @@ Text parseText(const QByteArray& raw)
 // once for every lookup.
 constexpr QIODevice::OpenMode ReadWhole = QIODevice::ReadOnly | QIODevice::Unbuffered;
 
+// An empty path names no file; Qt would only warn of it. Reads take it as a missing file.
 Text readText(const QString& path)
 {
+    if (path.isEmpty())
+        return Text{};
     QFile f(path);
     if (!f.open(ReadWhole))
         return Text{};
@@ -126,6 +129,8 @@ Index buildIndex(const Text& t)
 // cannot be read.
 std::shared_ptr<const Index> cachedIndex(const QString& path)
 {
+    if (path.isEmpty())
+        return nullptr;
     QFile f(path);
     if (!f.open(ReadWhole))
         return nullptr;
@@ -215,6 +220,8 @@ int ProfileFile::getInt(const QString& path, const QString& section, const QStri
 bool ProfileFile::writeString(const QString& path, const QString& section, const QString& key,
                               const QString& value)
 {
+    if (path.isEmpty())
+        return false;
     Text t = readText(path);
     if (!t.exists)
         t.finalNewline = true;

@@ -37,7 +37,8 @@ public:
     static int getInt(const QString& path, const QString& section, const QString& key, int def);
     // Sets key in section, creating the section or the file as needed; a null value removes
     // the key. A new file is written narrow (CP936); an existing file keeps its encoding.
-    // The file is replaced atomically; false when it cannot be written.
+    // The file is replaced atomically; false when it cannot be written (an empty path names
+    // no file: always false).
     static bool writeString(const QString& path, const QString& section, const QString& key,
                             const QString& value);
 };

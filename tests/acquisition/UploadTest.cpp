@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -292,8 +293,12 @@ TEST_F(UploadFixture, WhileItRunsTheBoxCannotBeClosedButDeletingItCancelsAndJoin
     ASSERT_FALSE(watch.isNull());
     EXPECT_TRUE(box->isVisible());
     EXPECT_TRUE(box->IsUploading());
-    // Deleting the box (as its owner window does) ends the waiting upload at once.
+    // Deleting the box (as its owner window does) ends the waiting upload at once; without the
+    // cancel the delete would wait out the minute of the reply time-out.
+    QElapsedTimer deleting;
+    deleting.start();
     delete box;
+    EXPECT_LT(deleting.elapsed(), 10000);
     EXPECT_TRUE(waitFor([&] { return server.session(0).peerClosed; }));
     EXPECT_TRUE(scripted.texts().isEmpty()) << "a cancelled upload reports nothing";
 }

@@ -4,8 +4,10 @@
 #include "DocCommandsSupport.h"
 #include "ProgramStarter.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 using namespace xoq;
 using namespace xoqtest;
@@ -117,12 +119,26 @@ TEST_F(ToolsFixture, K4500ViewerStaysEnabledAndIsStartedWithoutArguments)
     EXPECT_TRUE(shown().isEmpty());
 }
 
+// Without the recording starter the program is really started, and what it reports tells
+// the two cases apart: false where no program is, true for one that runs, which gets its
+// argument as one argument of its own.
 TEST_F(ToolsFixture, TheRealStarterReportsAProgramThatIsNotThere)
 {
+    const QString echo = program("Tools/Echo");
+    ASSERT_TRUE(writeBytes(echo, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$0.out\"\n"));
+    ASSERT_TRUE(QFile::setPermissions(echo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     ProgramStarter recording = SetProgramStarter({});
-    EXPECT_FALSE(StartProgram(path("Tools/NoSuchProgram"), {QStringLiteral("QEV")}));
+    const bool missing = StartProgram(path("Tools/NoSuchProgram"), {QStringLiteral("QEV")});
+    const bool present = StartProgram(echo, {QStringLiteral("Q E V")});
     SetProgramStarter(recording);
-    EXPECT_TRUE(started.empty());
+    EXPECT_FALSE(missing);
+    EXPECT_TRUE(present);
+    // Started detached: the program writes its file in its own time.
+    const QString out = echo + ".out";
+    QDeadlineTimer deadline(20000);
+    while (readBytes(out).isEmpty() && !deadline.hasExpired())
+        QThread::msleep(10);
+    EXPECT_EQ(readBytes(out), QByteArray("1|Q E V"));
 }
 
 }

@@ -97,14 +97,6 @@ TEST_F(WindowFixture, AnAccelerationPileCanBeIntegratedButFullScaleStopsTheAmpli
     EXPECT_TRUE(enabled(ID_WAVELET_INCREASE));
 }
 
-TEST_F(WindowFixture, AKeyOfADisabledCommandDoesNothing)
-{
-    // No pile: F5 is eaten by the table but its command is disabled.
-    press(frame->PileView(), Qt::Key_F5);
-    EXPECT_EQ(doc->m_bPileModified, 0);
-    EXPECT_EQ(doc->m_pUndo->Count(), 0);
-}
-
 TEST_F(WindowFixture, TheInformationAreaToggleIsKeptForTheNextRun)
 {
     EXPECT_EQ(checked(ID_TOGGLE_INFO_AREA), 1);

@@ -1,9 +1,12 @@
 #include "MruFile.h"
 #include "Fixtures.h"
+#include "QtWarningRecorder.h"
 #include "TestEnv.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 
 using namespace xoq;
 
@@ -19,6 +22,26 @@ struct MruFixture : ::testing::Test {
         mru.SetIniPath(ini);
     }
     QString text() const { return QString::fromLocal8Bit(xoqtest::readBytes(ini)); }
+
+    // The keys of one section of the list file with their values, each key once.
+    using Keys = std::map<std::string, std::string>;
+    Keys section(const QString& name) const
+    {
+        Keys keys;
+        bool inside = false;
+        for (const QString& line : text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            if (line.startsWith(u'[')) {
+                inside = line == u'[' + name + u']';
+            } else if (inside) {
+                const qsizetype eq = line.indexOf(u'=');
+                EXPECT_GT(eq, 0) << qPrintable(line);
+                const std::string key = line.left(eq).toStdString();
+                EXPECT_EQ(keys.count(key), 0u) << "twice: " << key;
+                keys[key] = line.mid(eq + 1).toStdString();
+            }
+        }
+        return keys;
+    }
 };
 
 }
@@ -26,7 +49,7 @@ struct MruFixture : ::testing::Test {
 TEST_F(MruFixture, AddingMovesToTheFrontAndDropsTheOldest)
 {
     for (const char* p : {"/d/A.qev", "/d/B.qev", "/d/C.qev"})
-        mru.AddFile(p);
+        EXPECT_TRUE(mru.AddFile(p)) << p;
     EXPECT_EQ(mru.Files(), QStringList({"/d/C.qev", "/d/B.qev", "/d/A.qev"}));
     // Entry 2 of three to the front; the others keep their order.
     mru.AddFile("/d/A.qev");
@@ -44,7 +67,7 @@ TEST_F(MruFixture, PathsCompareWithLetterCase)
     // The same path again as the newest entry changes nothing, not even the file.
     const QByteArray before = xoqtest::readBytes(ini);
     QFile::remove(ini);
-    mru.AddFile("/d/p1.QEV");
+    EXPECT_TRUE(mru.AddFile("/d/p1.QEV"));  // nothing to write is no failure
     EXPECT_FALSE(QFile::exists(ini));
     EXPECT_EQ(mru.FileCount(), 2);
     EXPECT_FALSE(before.isEmpty());
@@ -52,22 +75,28 @@ TEST_F(MruFixture, PathsCompareWithLetterCase)
 
 TEST_F(MruFixture, EveryChangeWritesAllFourKeys)
 {
+    // A list file from an earlier run: the project list once held four paths, the pile list
+    // holds two. Only the project section is the one to change.
+    ASSERT_TRUE(xoqtest::writeBytes(ini, "[Mru File]\r\nFileNum=2\r\n1=/d/A.qev\r\n2=/d/B.qev\r\n3=\r\n4=\r\n"
+                                         "[Mru Project]\r\nProjectNum=0\r\n2=/p/old2\r\n4=/p/old4\r\n"));
+    const Keys piles = section("Mru File");
     mru.AddProject("/p/One.DLX");
+    EXPECT_EQ(section("Mru Project"),
+              (Keys{{"ProjectNum", "1"}, {"1", "/p/One.DLX"}, {"2", ""}, {"3", ""}, {"4", ""}}));
+    EXPECT_EQ(section("Mru File"), piles);
     CMruFile other;
     other.SetIniPath(ini);
     other.LoadProjects();
     EXPECT_EQ(other.Projects(), QStringList({"/p/One.DLX"}));
-    const QString t = text();
-    EXPECT_TRUE(t.contains("[Mru Project]"));
-    EXPECT_TRUE(t.contains("ProjectNum=1"));
-    for (const char* key : {"2=", "3=", "4="})
-        EXPECT_TRUE(t.contains(QLatin1String(key))) << key;
 
+    mru.AddProject("/p/Two.DLX");
+    EXPECT_EQ(section("Mru Project"),
+              (Keys{{"ProjectNum", "2"}, {"1", "/p/Two.DLX"}, {"2", "/p/One.DLX"}, {"3", ""}, {"4", ""}}));
     mru.ClearProjects();
+    EXPECT_EQ(section("Mru Project"), (Keys{{"ProjectNum", "0"}, {"1", ""}, {"2", ""}, {"3", ""}, {"4", ""}}));
+    EXPECT_EQ(section("Mru File"), piles);
     other.LoadProjects();
     EXPECT_EQ(other.ProjectCount(), 0);
-    EXPECT_TRUE(text().contains("ProjectNum=0"));
-    EXPECT_TRUE(text().contains(QStringLiteral("1=\r\n")) || text().contains(QStringLiteral("1=\n")));
 }
 
 TEST_F(MruFixture, CountsOutsideTheRangeAreClamped)
@@ -111,4 +140,29 @@ TEST_F(MruFixture, AMissingFileReadsAsEmptyLists)
     mru.LoadProjects();
     EXPECT_EQ(mru.FileCount(), 0);
     EXPECT_EQ(mru.ProjectCount(), 0);
+}
+
+// A list file that cannot be written, or none named at all: the lists still change in memory,
+// every change says that it was not saved, and no file is touched.
+TEST_F(MruFixture, AChangeThatCannotBeWrittenSaysSo)
+{
+    const QString plain = dir.path() + "/plain";
+    ASSERT_TRUE(xoqtest::writeBytes(plain, "x"));
+    for (const QString& path : {QString(), plain + "/MruFile.ini"}) {
+        xoqtest::QtWarningRecorder warnings;
+        CMruFile m;
+        m.SetIniPath(path);
+        EXPECT_FALSE(m.AddFile("/d/A.qev")) << qPrintable(path);
+        EXPECT_FALSE(m.AddProject("/p/One.DLX"));
+        EXPECT_EQ(m.Files(), QStringList{"/d/A.qev"});
+        EXPECT_EQ(m.Projects(), QStringList{"/p/One.DLX"});
+        EXPECT_FALSE(m.SaveFiles());
+        EXPECT_FALSE(m.SaveProjects());
+        EXPECT_FALSE(m.RemoveFile(0));
+        EXPECT_EQ(m.FileCount(), 0);
+        EXPECT_FALSE(m.ClearProjects());
+        EXPECT_EQ(m.ProjectCount(), 0);
+        EXPECT_EQ(warnings.warnings().join(u'\n').toStdString(), "") << qPrintable(path);
+    }
+    EXPECT_EQ(xoqtest::readBytes(plain), QByteArray("x"));
 }

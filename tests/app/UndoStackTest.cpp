@@ -139,11 +139,23 @@ TEST_F(UndoFixture, ChannelAndSpectrumComeBackButNotTheIdentification)
     EXPECT_EQ(doc.m_PileFile.m_Header.m_nIntegrityClass, 3);
 }
 
-TEST_F(UndoFixture, UndoLeavesTheModifiedFlagAndThePileState)
+TEST_F(UndoFixture, UndoAndRedoLeaveTheModifiedFlagAndThePileState)
 {
-    doc.m_bPileModified = 1;
-    edit(2.0f);
-    undo.Undo(doc);
-    EXPECT_EQ(doc.m_bPileModified, 1);
-    EXPECT_EQ(doc.m_nPileState, PileOnDisk);
+    for (int modified : {0, 1}) {
+        for (PileState state : {PileOnDisk, PileAcquired}) {
+            undo.Clear();
+            doc.m_PileFile.m_Header.m_fAmpFactor = 1.0f;
+            doc.m_nPileState = state;
+            doc.m_bPileModified = modified;
+            edit(2.0f);
+            undo.Undo(doc);
+            ASSERT_EQ(factor(), 1.0f);
+            EXPECT_EQ(doc.m_bPileModified, modified) << "undo " << state;
+            EXPECT_EQ(doc.m_nPileState, state) << "undo " << modified;
+            undo.Redo(doc);
+            ASSERT_EQ(factor(), 2.0f);
+            EXPECT_EQ(doc.m_bPileModified, modified) << "redo " << state;
+            EXPECT_EQ(doc.m_nPileState, state) << "redo " << modified;
+        }
+    }
 }

@@ -1,4 +1,5 @@
 #include "ProfileFile.h"
+#include "QtWarningRecorder.h"
 #include "TestEnv.h"
 
 #include <QFile>
@@ -89,6 +90,26 @@ TEST(ProfileFile, NewFileIsNarrow)
     ASSERT_TRUE(ProfileFile::writeString(path, "Mru File", "1", QString::fromUtf8("/d/中.qev")));
     EXPECT_EQ(readAll(path), QByteArray("[Mru File]\r\n1=/d/\xD6\xD0.qev\r\n"));
     EXPECT_EQ(ProfileFile::getString(path, "mru file", "1"), QString::fromUtf8("/d/中.qev"));
+}
+
+// A path that names no file, or one in a place that cannot hold a file: the reads give the
+// defaults and the writes fail, and nothing asks Qt to open a file without a name.
+TEST(ProfileFile, AFileThatCannotBeThereReadsAsMissingAndRefusesWrites)
+{
+    const QString plain = writeBytes("plain.ini", "[s]\r\nk=1\r\n");
+    for (const QString& path : {QString(), QString(""), plain + "/below.ini"}) {
+        xoqtest::QtWarningRecorder warnings;
+        EXPECT_EQ(ProfileFile::getString(path, "s", "k", "def"), "def") << qPrintable(path);
+        EXPECT_EQ(ProfileFile::getInt(path, "s", "k", 7), 7) << qPrintable(path);
+        EXPECT_EQ(ProfileFile::Snapshot(path).getString("s", "k", "def"), "def") << qPrintable(path);
+        EXPECT_FALSE(ProfileFile::writeString(path, "s", "k", "2")) << qPrintable(path);
+        if (path.isEmpty()) {
+            // No file at all: not even taking out a key is a success.
+            EXPECT_FALSE(ProfileFile::writeString(path, "s", "k", QString()));
+        }
+        EXPECT_EQ(warnings.warnings().join(u'\n').toStdString(), "") << qPrintable(path);
+    }
+    EXPECT_EQ(readAll(plain), QByteArray("[s]\r\nk=1\r\n"));
 }
 
 TEST(ProfileFile, ALookupSeesAFileRewrittenAtOnceWithTheSameSize)

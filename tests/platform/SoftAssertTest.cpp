@@ -56,9 +56,12 @@ void captureLog(QtMsgType, const QMessageLogContext&, const QString& text)
 TEST(SoftAssert, WithoutAHandlerTheFailureIsAWarningInTheLog)
 {
     g_logged.clear();
+    // The test main's handler (which fails a test on any soft check) steps aside.
+    SoftAssertHandler tests = SetSoftAssertHandler({});
     const QtMessageHandler before = qInstallMessageHandler(captureLog);
     XOQ_CHECK(g_logged.isEmpty() && false);
     qInstallMessageHandler(before);
+    SetSoftAssertHandler(std::move(tests));
     EXPECT_TRUE(g_logged.contains(QStringLiteral("SOFT ASSERT")));
     EXPECT_TRUE(g_logged.contains(QStringLiteral("\"g_logged.isEmpty() && false\"")));
     EXPECT_TRUE(g_logged.contains(QStringLiteral("SoftAssertTest.cpp:")));

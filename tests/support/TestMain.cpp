@@ -1,3 +1,4 @@
+#include "TestChecks.h"
 #include "TestEnv.h"
 
 #include <QCoreApplication>
@@ -8,5 +9,6 @@ int main(int argc, char** argv)
     xoqtest::setUpTestEnvironment();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    xoqtest::installTestChecks();
     return RUN_ALL_TESTS();
 }

@@ -1,3 +1,4 @@
+#include "TestChecks.h"
 #include "TestEnv.h"
 
 #include <QApplication>
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    xoqtest::installTestChecks();
     return RUN_ALL_TESTS();
 }

@@ -105,7 +105,7 @@ TEST_F(ViewsWindow, CommandsFollowTheDocumentsState)
         {ID_OPTIONS, false, true, true, true},
         {ID_AMPLITUDE_SPECTRUM, false, true, true, true},
         {ID_AUTO_POWER_SPECTRUM, false, true, true, true},
-        {ID_INTEGRATE, false, false, false, false},  // the sample's first pile has a velocity sensor
+        {ID_INTEGRATE, false, true, true, false},  // the sample's second pile has an acceleration sensor
         {ID_OVERLAP, false, true, true, false},
         {ID_REVERSE, false, true, true, false},
         {ID_REMOVE_DC, false, true, true, false},
@@ -144,8 +144,8 @@ TEST_F(ViewsWindow, CommandsFollowTheDocumentsState)
     ASSERT_EQ(frame->GetActiveView(), frame->WaveView());
     check("no pile", &Row::noPile);
 
-    ASSERT_TRUE(doc->OpenProjectFile(0));
-    EXPECT_EQ(doc->m_PileFile.m_Header.m_nSensorType, 1);
+    ASSERT_TRUE(doc->OpenProjectFile(1));
+    ASSERT_EQ(doc->m_PileFile.m_Header.m_nSensorType, 2);
     check("loaded", &Row::loaded);
     EXPECT_EQ(checked(ID_ALIGN_PILE_HEAD), 1);
     EXPECT_EQ(checked(ID_AMPLITUDE_SPECTRUM), 0);
@@ -289,6 +289,26 @@ TEST_F(ViewsWindow, F5WorksTheSameWhicheverPaneIsActive)
     EXPECT_EQ(doc->m_PileFile.m_Header.m_fAmpFactor, start + 2.0f);
     press(frame->InfoView(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(doc->m_PileFile.m_Header.m_fAmpFactor, start + 1.0f);
+}
+
+// Full scale leaves the amplification steps disabled: their keys, pressed in the pile list or
+// in the waveform view, run nothing.
+TEST_F(ViewsWindow, AKeyOfADisabledCommandDoesNothing)
+{
+    ASSERT_TRUE(doc->OpenProjectFile(0));
+    doc->m_PileFile.m_Header.m_nAmpType = 2;
+    const float factor = doc->m_PileFile.m_Header.m_fAmpFactor;
+    ASSERT_FALSE(enabled(ID_AMP_INCREASE));
+    ASSERT_FALSE(enabled(ID_AMP_DECREASE));
+    for (CView* pane : {frame->PileView(), frame->WaveView()}) {
+        frame->SetActiveView(pane);
+        for (int key : {Qt::Key_F5, Qt::Key_F6}) {
+            press(pane, key);
+            EXPECT_EQ(doc->m_PileFile.m_Header.m_fAmpFactor, factor) << pane->ClassName() << " " << key;
+            EXPECT_EQ(doc->m_bPileModified, 0) << pane->ClassName() << " " << key;
+            EXPECT_EQ(doc->m_pUndo->Count(), 0) << pane->ClassName() << " " << key;
+        }
+    }
 }
 
 TEST_F(ViewsWindow, AltOneAndAltTwoSwitchTheRightPane)

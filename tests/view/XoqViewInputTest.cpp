@@ -120,10 +120,15 @@ TEST_F(XoqViewInput, HoldingRightSpeedsUpAfterTwentyRepeats)
 TEST_F(XoqViewInput, TheCursorStopsAtTheEdgesOfTheWaveformRectangle)
 {
     loadWaves(2);
+    // The band ends before the rectangle's right edge: the cursor walks up to the last column
+    // inside it and stays there, also for a fresh press.
     click(800, bandY(0));
+    ASSERT_EQ(view->m_ptCursor.x(), 800);
+    ASSERT_GT(view->m_rcWave.right, 801);
     hold(Qt::Key_Right, 60);
-    EXPECT_LT(view->m_ptCursor.x(), view->m_rcWave.right);
-    EXPECT_GE(view->m_ptCursor.x(), 800);
+    EXPECT_EQ(view->m_ptCursor.x(), view->m_rcWave.right - 1);
+    tap(Qt::Key_Right);
+    EXPECT_EQ(view->m_ptCursor.x(), view->m_rcWave.right - 1);
     click(15, bandY(0));
     hold(Qt::Key_Left, 30);
     EXPECT_EQ(view->m_ptCursor.x(), 10);

@@ -326,20 +326,49 @@ TEST_F(XoqViewProcess, ParameterDialogsStoreTheirValuesAndRunTheirStep)
     }
 }
 
+// Each dialog is given other values before Cancel (the smoothing and amplification dialogs
+// take every change into their members at once, the filter dialog on a kind click): the
+// header, the waves and the history stay as they were.
 TEST_F(XoqViewProcess, CancelInAParameterDialogChangesNothing)
 {
-    for (CommandId id : {ID_SMOOTH, ID_FILTER, ID_WAVELET, ID_ROTATION, ID_MAGNIFY}) {
-        loadPile(1);
-        const Waves before = processed();
-        const CQevPileInfo h = header();
-        answer({}, {}, false);
-        run(Via::View, id);
-        EXPECT_EQ(processed(), before) << id;
-        EXPECT_EQ(undoCount(), 0) << id;
-        EXPECT_EQ(doc->m_bPileModified, 0) << id;
-        EXPECT_EQ(header().m_nSmoothPoints, h.m_nSmoothPoints);
-        EXPECT_EQ(header().m_nFilterType, h.m_nFilterType);
-        EXPECT_FLOAT_EQ(header().m_fAmpFactor, h.m_fAmpFactor);
+    const struct {
+        CommandId id;
+        std::vector<std::pair<int, QString>> edits;
+        std::vector<int> clicks;
+    } rows[] = {
+        {ID_SMOOTH, {{1032, "7"}}, {}},
+        {ID_FILTER, {{1045, "150"}, {1046, "900"}}, {1043, 1039}},
+        {ID_WAVELET, {{1185, "2.5"}}, {}},
+        {ID_ROTATION, {{1047, "-20"}}, {}},
+        {ID_MAGNIFY, {{1017, "2"}, {1041, "4"}}, {1038}},
+    };
+    auto fields = [](const CQevPileInfo& h) {
+        return std::vector<float>{float(h.m_nSmoothPoints), float(h.m_nFilterType), h.m_fLowCut,  h.m_fHighCut,
+                                  float(h.m_nAmpType),      h.m_fAmpStart,          h.m_fAmpFactor, float(h.m_nRotation),
+                                  h.m_fWaveletFactor};
+    };
+    for (const auto& r : rows) {
+        for (Via via : {Via::View, Via::Document}) {
+            SCOPED_TRACE(std::to_string(r.id) + " " + name(via));
+            loadPile(1);
+            const Waves before = processed();
+            const std::vector<float> stored = fields(header());
+            bool cancelled = false;
+            xoqtest::whenModal([&](QWidget* dlg) {
+                for (int id : r.clicks)
+                    findControlAs<QAbstractButton>(dlg, id)->click();
+                for (const auto& [id, text] : r.edits)
+                    findControlAs<QLineEdit>(dlg, id)->setText(text);
+                findControlAs<QAbstractButton>(dlg, 2)->click();
+                cancelled = true;
+            });
+            run(via, r.id);
+            ASSERT_TRUE(cancelled);
+            EXPECT_EQ(fields(header()), stored);
+            EXPECT_EQ(processed(), before);
+            EXPECT_EQ(undoCount(), 0);
+            EXPECT_EQ(doc->m_bPileModified, 0);
+        }
     }
 }
 

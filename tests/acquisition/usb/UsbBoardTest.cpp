@@ -8,6 +8,7 @@
 #include <umockdev.h>
 
 #include "BoardTestUtil.h"
+#include "TestChecks.h"
 #include "UsbBoard.h"
 #include "UsbSample.h"
 
@@ -753,5 +754,6 @@ int main(int argc, char** argv)
     }
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    xoqtest::installTestChecks();
     return RUN_ALL_TESTS();
 }

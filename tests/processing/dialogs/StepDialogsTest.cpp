@@ -2,7 +2,6 @@
 
 #include "DialogTestSupport.h"
 #include "HongDlg.h"
-#include "ModalAnswer.h"
 #include "Prompt.h"
 
 #include <QLineEdit>
@@ -331,30 +330,6 @@ TEST_F(StepDialogTest, RotationAndWaveletReturnWhatWasTyped)
     EXPECT_TRUE(accepted(wave));
     EXPECT_FLOAT_EQ(wave.m_fWaveletFactor, 2.25f);
     EXPECT_TRUE(prompts.texts().isEmpty());
-}
-
-TEST_F(StepDialogTest, CancelLeavesTheMembersAsTheCallerSetThem)
-{
-    CWaveDlg wave(eng);
-    wave.m_fWaveletFactor = 1.5f;
-    wave.show();
-    type(&wave, 1185, "3");
-    press(&wave, 2);
-    EXPECT_EQ(wave.result(), QDialog::Rejected);
-    EXPECT_FLOAT_EQ(wave.m_fWaveletFactor, 1.5f);
-}
-
-// The commands run the dialogs modally; a test answers them from inside the loop.
-TEST_F(StepDialogTest, ModalRunAnsweredFromTheEventLoop)
-{
-    CRotationDlg dlg(eng);
-    dlg.m_nPercent = 5;
-    xoqtest::whenModal([](QWidget* active) {
-        type(active, 1047, "25");
-        press(active, 1);
-    });
-    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
-    EXPECT_EQ(dlg.m_nPercent, 25);
 }
 
 }

@@ -35,12 +35,12 @@ public:
     void OnListDblClk();
     void OnOK();
 
+    // The chooser's filter of a mode.
+    static QString ModeFilter(int mode);
+
 public slots:
     // OK converts the chosen files.
     void accept() override;
-
-    // The chooser's filter of a mode.
-    static QString ModeFilter(int mode);
 
 protected:
     void OnInitDialog() override;

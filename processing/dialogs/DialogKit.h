@@ -1,6 +1,6 @@
 #pragma once
-// What the processing dialogs share: their texts from the language table at the opening, and
-// small control makers for the dialogs a layout places, giving every control its id.
+// What the processing dialogs share beyond the dialog base: small control makers for dialogs
+// that a layout places, each giving its control an id, and a warning from the language table.
 #include "LangDialog.h"
 
 #include <QString>

@@ -15,7 +15,6 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <cmath>
 #include <limits>
 
@@ -114,7 +113,7 @@ int storableDelay(int typed, int previous)
 }
 
 CSampleParaDlg::CSampleParaDlg(const QString& iniPath, QWidget* parent)
-    : CInitDialog(parent), m_strIniPath(iniPath)
+    : CLangDialog(IDD, iniPath, parent)
 {
     BuildControls();
 }
@@ -156,13 +155,7 @@ void CSampleParaDlg::BuildControls()
                QStringLiteral("Overlapping sampling"));
 
     constexpr int kButtonsTop = kTop + 7 * kRow + 4;
-    auto* ok = b.add<QPushButton>(1, {kRight, kButtonsTop, 64, 16}, QStringLiteral("OK"));
-    auto* cancel = b.add<QPushButton>(2, {kRight + 69, kButtonsTop, 64, 16}, QStringLiteral("Cancel"));
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &CSampleParaDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CSampleParaDlg::reject);
+    b.addOkCancel({kRight, kButtonsTop, 64, 16}, {kRight + 69, kButtonsTop, 64, 16});
 
     connect(findControlAs<QComboBox>(this, 1021), qOverload<int>(&QComboBox::activated), this,
             &CSampleParaDlg::OnSensorTypeChanged);
@@ -187,9 +180,7 @@ void CSampleParaDlg::FillCombos()
 
 void CSampleParaDlg::OnInitDialog()
 {
-    SetDialogLanguage(this, IDD, m_strIniPath);
     FillCombos();
-    FitDialogTexts(this);
     if (!m_pPileInfo)
         return;
     CQevPileInfo& h = *m_pPileInfo;

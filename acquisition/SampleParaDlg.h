@@ -4,7 +4,7 @@
 // change; edit mode (Sampling Settings of a new sampled pile) enables every control. The
 // dialog works on its own copies: OK writes what it may into the header and the settings,
 // Cancel writes nothing, not even a sensitivity or a length chosen on the way.
-#include "platform/InitDialog.h"
+#include "common/LangDialog.h"
 
 #include <QString>
 #include <array>
@@ -19,7 +19,7 @@ namespace xoq {
 class CIniData;
 class CQevPileInfo;
 
-class CSampleParaDlg : public CInitDialog {
+class CSampleParaDlg : public CLangDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 165;
@@ -82,7 +82,6 @@ private:
     // Sensitivity kill-focus: edit `own` was left, `other` is the second sensitivity.
     void SensitivityKillFocus(int own, int other, bool first);
 
-    QString m_strIniPath;
     int m_nSamples = 1024;
     // The settings' six sensitivities, by sensor type; written back on OK only.
     float m_fSens1[3] = {0.0f, 0.0f, 0.0f};

@@ -2,7 +2,6 @@
 
 #include "app/MainFrame.h"
 #include "app/XoqApp.h"
-#include "common/LangTable.h"
 #include "platform/DialogBuilder.h"
 
 #include <QLabel>
@@ -13,7 +12,7 @@ namespace xoq {
 const QString CSampleProgDlg::kSamplingText = QStringLiteral("正在采样......");
 
 CSampleProgDlg::CSampleProgDlg(QWidget* view, const QString& iniPath)
-    : CInitDialog(nullptr), m_pView(view), m_strIniPath(iniPath)
+    : CLangDialog(IDD, iniPath, nullptr), m_pView(view)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(false);
@@ -29,9 +28,12 @@ CSampleProgDlg::CSampleProgDlg(QWidget* view, const QString& iniPath)
 
 CSampleProgDlg::~CSampleProgDlg() = default;
 
-void CSampleProgDlg::OnInitDialog()
+void CSampleProgDlg::OnPrepareDialog()
 {
-    SetDialogLanguage(this, IDD, m_strIniPath.isEmpty() ? ActiveLanguageIni() : m_strIniPath);
+    // The view keeps the box from its start: the table is the one active when it first opens.
+    if (m_strIniPath.isEmpty())
+        m_strIniPath = ActiveLanguageIni();
+    CLangDialog::OnPrepareDialog();
 }
 
 void CSampleProgDlg::CreateModeless()
@@ -39,6 +41,7 @@ void CSampleProgDlg::CreateModeless()
     if (CMainFrame* frame = AfxGetMainFrame(); frame && parentWidget() != frame)
         setParent(frame, windowFlags() | Qt::Dialog);
     InitDialog();
+    // The text is the caller's, set anew at every showing.
     m_pLabel->setText(m_strText);
     FitDialogTexts(this);
     if (QWidget* owner = parentWidget())

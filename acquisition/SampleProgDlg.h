@@ -2,7 +2,7 @@
 // The small modeless box (template 176) that says the program waits for a blow. The waveform
 // view keeps one for its whole life; the box's window comes and goes: Start shows it, a
 // stored blow, Stop or the box's own Cancel take it away again while the object stays.
-#include "platform/InitDialog.h"
+#include "common/LangDialog.h"
 
 #include <QString>
 
@@ -10,13 +10,14 @@ class QLabel;
 
 namespace xoq {
 
-class CSampleProgDlg : public CInitDialog {
+class CSampleProgDlg : public CLangDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 176;
     static const QString kSamplingText;  // "正在采样......"
 
-    // view: the owning view; iniPath: the language table for the box's texts.
+    // view: the owning view; iniPath: the language table for the box's texts, the active one
+    // when empty.
     explicit CSampleProgDlg(QWidget* view, const QString& iniPath = QString());
     ~CSampleProgDlg() override;
 
@@ -35,10 +36,9 @@ public slots:
     void reject() override;
 
 protected:
-    void OnInitDialog() override;
+    void OnPrepareDialog() override;
 
 private:
-    QString m_strIniPath;
     QLabel* m_pLabel = nullptr;
 };
 

@@ -1,7 +1,6 @@
 #include "AboutDlg.h"
 
 #include "XoqApp.h"
-#include "common/LangTable.h"
 #include "platform/DialogBuilder.h"
 
 #include <QHBoxLayout>
@@ -12,7 +11,7 @@
 
 namespace xoq {
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
+CAboutDlg::CAboutDlg(QWidget* parent) : CLangDialog(IDD, ActiveLanguageIni(), parent)
 {
     setWindowTitle(QStringLiteral("About xoq"));
     auto* icon = new QLabel(this);
@@ -32,17 +31,15 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     top->addLayout(texts, 1);
     top->addWidget(ok, 0, Qt::AlignTop);
     setLayout(top);
-    OnInitDialog();
+    InitDialog();
 }
 
-bool CAboutDlg::OnInitDialog()
+void CAboutDlg::OnInitDialog()
 {
-    SetDialogLanguage(this, IDD, ActiveLanguageIni());
     if (QWidget* maker = findControl(this, 1321))
         maker->show();
     if (QWidget* second = findControl(this, 1483))
         second->hide();
-    return true;
 }
 
 }

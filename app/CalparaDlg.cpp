@@ -154,20 +154,6 @@ int* checkField(CalparaValues& v, int id)
     }
 }
 
-void setRadio(QButtonGroup* group, int index)
-{
-    if (QAbstractButton* b = group->button(index)) {
-        b->setChecked(true);
-        return;
-    }
-    // An index no button has: none is shown checked.
-    const bool exclusive = group->exclusive();
-    group->setExclusive(false);
-    for (QAbstractButton* b : group->buttons())
-        b->setChecked(false);
-    group->setExclusive(exclusive);
-}
-
 // A group with no button checked keeps the value it had.
 void getRadio(QButtonGroup* group, int& index)
 {
@@ -178,7 +164,7 @@ void getRadio(QButtonGroup* group, int& index)
 }
 
 CCalparaDlg::CCalparaDlg(const QString& iniPath, int languageFlag, QWidget* parent)
-    : CInitDialog(parent), m_strIniPath(iniPath), m_nLanguageFlag(languageFlag)
+    : CLangDialog(IDD, iniPath, parent), m_nLanguageFlag(languageFlag)
 {
     buildControls();
 }
@@ -228,6 +214,9 @@ void CCalparaDlg::buildChoices(DialogBuilder& b)
     auto* hidden = findControlAs<QCheckBox>(this, 1494);
     hidden->setEnabled(false);
     hidden->hide();
+    // The English interface has no Non-PIT mode; hidden before the texts are fitted.
+    if (m_nLanguageFlag == 1)
+        findControl(this, 1087)->hide();
     connect(findControlAs<QCheckBox>(this, 1087), &QCheckBox::clicked, this, &CCalparaDlg::OnNonPitClicked);
 }
 
@@ -263,20 +252,14 @@ void CCalparaDlg::buildFields(DialogBuilder& b)
 
 void CCalparaDlg::buildButtons(DialogBuilder& b)
 {
-    QPushButton* ok = b.add<QPushButton>(1, {263, 198, 64, 25}, "OK");
-    QPushButton* cancel = b.add<QPushButton>(2, {263, 129, 64, 25}, "Cancel");
+    b.addOkCancel({263, 198, 64, 25}, {263, 129, 64, 25});
     QPushButton* restore = b.add<QPushButton>(1303, {263, 10, 64, 24}, "Default");
-    for (QPushButton* button : {ok, cancel, restore})
-        button->setAutoDefault(false);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &CCalparaDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CCalparaDlg::reject);
+    restore->setAutoDefault(false);
     connect(restore, &QPushButton::clicked, this, &CCalparaDlg::OnDefault);
 }
 
 void CCalparaDlg::OnInitDialog()
 {
-    SetDialogLanguage(this, IDD, m_strIniPath);
     if (m_pSettings) {
         m_Values = CalparaValues::Opening(*m_pSettings, m_nLanguageFlag);
     } else {
@@ -284,9 +267,6 @@ void CCalparaDlg::OnInitDialog()
         if (m_nLanguageFlag == 1)
             m_Values.m_bNonPit = 0;
     }
-    if (m_nLanguageFlag == 1)
-        findControl(this, 1087)->hide();
-    FitDialogTexts(this);
     EnableScope();
     PutControls();
 }
@@ -315,11 +295,11 @@ void CCalparaDlg::PutControls()
     m_pDecimals->setCurrentIndex(m_Values.m_nDecimals >= 0 && m_Values.m_nDecimals < m_pDecimals->count()
                                      ? m_Values.m_nDecimals
                                      : -1);
-    setRadio(m_pFill, m_Values.m_nFillMode);
-    setRadio(m_pScope, m_Values.m_nScope);
-    setRadio(m_pDirection, m_Values.m_nDirection);
-    setRadio(m_pXAxis, m_Values.m_nXAxis);
-    setRadio(m_pDefect, m_Values.m_nDefectLocation);
+    ddx::setRadio(m_pFill, m_Values.m_nFillMode);
+    ddx::setRadio(m_pScope, m_Values.m_nScope);
+    ddx::setRadio(m_pDirection, m_Values.m_nDirection);
+    ddx::setRadio(m_pXAxis, m_Values.m_nXAxis);
+    ddx::setRadio(m_pDefect, m_Values.m_nDefectLocation);
     for (const TemplateButton& c : kChecks)
         findControlAs<QCheckBox>(this, c.id)->setChecked(*checkField(m_Values, c.id) != 0);
     for (int id : {1253, 1301, 1302})

@@ -1,7 +1,7 @@
 #pragma once
 // The "Option" dialog (template 139): display and analysis options of the settings record.
 // The values and their checks live in CalparaValues so they can be tested without widgets.
-#include "platform/InitDialog.h"
+#include "common/LangDialog.h"
 #include <QString>
 
 class QButtonGroup;
@@ -63,7 +63,7 @@ QString CalparaRangeMessage(const CalparaRange& range, const QString& iniPath);
 // The first range that values break, or nullptr.
 const CalparaRange* FirstBrokenCalparaRange(const CalparaValues& values);
 
-class CCalparaDlg : public xoq::CInitDialog {
+class CCalparaDlg : public xoq::CLangDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 139;
@@ -100,7 +100,6 @@ private:
     void OnDefault();
     void OnEditKillFocus(int ctrl);
 
-    QString m_strIniPath;
     int m_nLanguageFlag;
     QComboBox* m_pDecimals = nullptr;
     QButtonGroup* m_pFill = nullptr;

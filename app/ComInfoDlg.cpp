@@ -261,7 +261,7 @@ void ComInfoValues::StoreInto(CQevComInfo& record) const
     record.m_nStrengthGrade = int16_t(m_nGrade);
 }
 
-CDIALOGCOMINFO::CDIALOGCOMINFO(const QString& iniPath, QWidget* parent) : CInitDialog(parent), m_strIniPath(iniPath)
+CDIALOGCOMINFO::CDIALOGCOMINFO(const QString& iniPath, QWidget* parent) : CLangDialog(IDD, iniPath, parent)
 {
     buildControls();
 }
@@ -319,13 +319,9 @@ void CDIALOGCOMINFO::buildButtons(DialogBuilder& b)
 {
     QPushButton* restore = b.add<QPushButton>(1083, {195, 230, 56, 22}, "Default");
     QPushButton* read = b.add<QPushButton>(1084, {276, 230, 56, 22}, "Read");
-    QPushButton* ok = b.add<QPushButton>(1, {195, 258, 56, 22}, "OK");
-    QPushButton* cancel = b.add<QPushButton>(2, {276, 258, 56, 22}, "Cancel");
-    for (QPushButton* button : {restore, read, ok, cancel})
+    for (QPushButton* button : {restore, read})
         button->setAutoDefault(false);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &CDIALOGCOMINFO::accept);
-    connect(cancel, &QPushButton::clicked, this, &CDIALOGCOMINFO::reject);
+    b.addOkCancel({195, 258, 56, 22}, {276, 258, 56, 22});
     connect(restore, &QPushButton::clicked, this, &CDIALOGCOMINFO::OnDefault);
     connect(read, &QPushButton::clicked, this, &CDIALOGCOMINFO::OnRead);
 }
@@ -346,8 +342,6 @@ void CDIALOGCOMINFO::buildLabels(DialogBuilder& b)
 
 void CDIALOGCOMINFO::OnInitDialog()
 {
-    SetDialogLanguage(this, IDD, m_strIniPath);
-    FitDialogTexts(this);
     m_pPileType->clear();
     for (int n = 0; n <= 6; ++n)
         m_pPileType->addItem(LoadLangString(n, m_strIniPath));

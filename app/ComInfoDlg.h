@@ -3,7 +3,7 @@
 // can fill itself from the settings' template (Default) or from another project file (Read).
 // The values, the conversions to and from the record and the checks live in ComInfoValues.
 #include <QDate>
-#include "platform/InitDialog.h"
+#include "common/LangDialog.h"
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -60,7 +60,7 @@ QDate DateFromRecordText(const char* field16);
 // The record's date text of a date.
 QString RecordDateText(const QDate& date);
 
-class CDIALOGCOMINFO : public xoq::CInitDialog {
+class CDIALOGCOMINFO : public xoq::CLangDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 130;
@@ -99,7 +99,6 @@ private:
     void OnDefault();
     void OnRead();
 
-    QString m_strIniPath;
     QComboBox* m_pGrade = nullptr;
     QComboBox* m_pPileType = nullptr;
     QDateEdit* m_pStartDate = nullptr;

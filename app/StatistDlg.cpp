@@ -3,7 +3,6 @@
 #include "CtrlId.h"
 #include "Ddx.h"
 #include "DialogBuilder.h"
-#include "LangTable.h"
 #include "QevComInfo.h"
 #include "QevPileInfo.h"
 
@@ -85,7 +84,7 @@ std::vector<StatistField> StatistFields(const CQevComInfo& r)
     };
 }
 
-CStatistDlg::CStatistDlg(const QString& iniPath, QWidget* parent) : CInitDialog(parent), m_strIniPath(iniPath)
+CStatistDlg::CStatistDlg(const QString& iniPath, QWidget* parent) : CLangDialog(IDD, iniPath, parent)
 {
     buildControls();
 }
@@ -120,8 +119,6 @@ void CStatistDlg::buildControls()
 
 void CStatistDlg::OnInitDialog()
 {
-    SetDialogLanguage(this, IDD, m_strIniPath);
-    FitDialogTexts(this);
     if (!m_pComInfo)
         return;
     for (const StatistField& f : StatistFields(*m_pComInfo))

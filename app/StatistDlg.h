@@ -1,7 +1,7 @@
 #pragma once
 // The read-only "Statistical Information" dialog (template 154): the project's pile counts
 // and wave-velocity statistics from its project-information record.
-#include "platform/InitDialog.h"
+#include "common/LangDialog.h"
 #include <QString>
 #include <vector>
 
@@ -17,7 +17,7 @@ struct StatistField {
 // Integers in decimal, decimals with six significant digits, texts converted from the record.
 std::vector<StatistField> StatistFields(const xoq::CQevComInfo& record);
 
-class CStatistDlg : public xoq::CInitDialog {
+class CStatistDlg : public xoq::CLangDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 154;
@@ -33,6 +33,4 @@ protected:
 
 private:
     void buildControls();
-
-    QString m_strIniPath;
 };

@@ -1,11 +1,13 @@
-#include "LangTable.h"
+#include "LangDialog.h"
 
 #include "CtrlId.h"
+#include "platform/DialogUnits.h"
 #include "platform/SoftAssert.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QWidget>
 
 namespace xoq {
@@ -58,5 +60,24 @@ void SetDialogLanguage(QWidget* dlg, int idd, const LangTableSnapshot& table)
         dlg->setWindowTitle(title);
     walk(dlg, idd, table);
 }
+
+void PrepareDialogTexts(QWidget* form, int idd, const QString& iniPath)
+{
+    XOQ_ASSERT(form, return);
+    if (!iniPath.isEmpty())
+        SetDialogLanguage(form, idd, iniPath);
+    // A layout gives its controls the room their texts need; the template's places may not.
+    if (!form->layout())
+        FitDialogTexts(form);
+}
+
+CLangDialog::CLangDialog(int idd, const QString& iniPath, QWidget* parent)
+    : CInitDialog(parent), m_strIniPath(iniPath), m_nIDD(idd)
+{
+}
+
+CLangDialog::~CLangDialog() = default;
+
+void CLangDialog::OnPrepareDialog() { PrepareDialogTexts(this, m_nIDD, m_strIniPath); }
 
 }

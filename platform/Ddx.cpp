@@ -2,6 +2,8 @@
 
 #include "Prompt.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <cerrno>
 #include <clocale>
@@ -101,6 +103,20 @@ bool getDouble(QLineEdit* edit, double& out)
         return fail(edit, "Please enter a number.");
     out = v;
     return true;
+}
+
+void setRadio(QButtonGroup* group, int value)
+{
+    if (QAbstractButton* b = group->button(value)) {
+        b->setChecked(true);
+        return;
+    }
+    // An exclusive group keeps one button checked: it lets go only while it is not exclusive.
+    const bool exclusive = group->exclusive();
+    group->setExclusive(false);
+    for (QAbstractButton* b : group->buttons())
+        b->setChecked(false);
+    group->setExclusive(exclusive);
 }
 
 }

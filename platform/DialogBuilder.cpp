@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -48,16 +49,43 @@ QCheckBox* DialogBuilder::addCheck(const TemplateButton& button)
     return addCheck(button.id, button.r, QString::fromUtf8(button.text), button.multiLine);
 }
 
-void DialogBuilder::addOkCancel(DialogRect ok, DialogRect cancel)
+QRadioButton* DialogBuilder::addRadio(QButtonGroup* group, int value, int id, const QString& text)
 {
-    auto* okButton = add<QPushButton>(1, ok, QStringLiteral("OK"));
-    okButton->setDefault(true);
-    auto* cancelButton = add<QPushButton>(2, cancel, QStringLiteral("Cancel"));
-    cancelButton->setAutoDefault(false);
+    auto* radio = add<QRadioButton>(id, text);
+    group->addButton(radio, value);
+    return radio;
+}
+
+DialogBuilder::OkCancel DialogBuilder::addOkCancel(const QString& okText, const QString& cancelText)
+{
+    const OkCancel buttons{add<QPushButton>(1, okText), add<QPushButton>(2, cancelText)};
+    buttons.ok->setAutoDefault(false);
+    buttons.ok->setDefault(true);
+    buttons.cancel->setAutoDefault(false);
     auto* dialog = qobject_cast<QDialog*>(m_pParent);
-    XOQ_ASSERT(dialog, return);  // built on a part of a dialog: nothing to accept or reject
-    QObject::connect(okButton, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
+    XOQ_ASSERT(dialog, return buttons);  // built on a part of a dialog: nothing to accept or reject
+    QObject::connect(buttons.ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return buttons;
+}
+
+DialogBuilder::OkCancel DialogBuilder::addOkCancel(DialogRect ok, DialogRect cancel, const QString& okText,
+                                                   const QString& cancelText)
+{
+    const OkCancel buttons = addOkCancel(okText, cancelText);
+    m_Units.place(buttons.ok, ok.x, ok.y, ok.w, ok.h);
+    m_Units.place(buttons.cancel, cancel.x, cancel.y, cancel.w, cancel.h);
+    return buttons;
+}
+
+QHBoxLayout* DialogBuilder::addOkCancelRow(const QString& okText, const QString& cancelText)
+{
+    const OkCancel buttons = addOkCancel(okText, cancelText);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(buttons.ok);
+    row->addWidget(buttons.cancel);
+    return row;
 }
 
 }

@@ -12,6 +12,8 @@
 class QButtonGroup;
 class QCheckBox;
 class QDialog;
+class QHBoxLayout;
+class QPushButton;
 class QRadioButton;
 
 namespace xoq {
@@ -67,9 +69,20 @@ public:
     QCheckBox* addCheck(int id, DialogRect r, const QString& text, bool multiLine = false);
     QRadioButton* addRadio(QButtonGroup* group, int value, const TemplateButton& button);
     QCheckBox* addCheck(const TemplateButton& button);
+    // A radio button that a layout places.
+    QRadioButton* addRadio(QButtonGroup* group, int value, int id, const QString& text);
     // OK (id 1, the default button) and Cancel (id 2) of the dialog being built, wired to its
-    // accept and reject.
-    void addOkCancel(DialogRect ok, DialogRect cancel);
+    // accept and reject; neither takes the default by taking the focus. Placed by the caller,
+    // at their rectangles, or at the right of a row of their own for a dialog a layout places.
+    struct OkCancel {
+        QPushButton* ok;
+        QPushButton* cancel;
+    };
+    OkCancel addOkCancel(const QString& okText = QStringLiteral("OK"),
+                         const QString& cancelText = QStringLiteral("Cancel"));
+    OkCancel addOkCancel(DialogRect ok, DialogRect cancel, const QString& okText = QStringLiteral("OK"),
+                         const QString& cancelText = QStringLiteral("Cancel"));
+    QHBoxLayout* addOkCancelRow(const QString& okText, const QString& cancelText);
 
 private:
     // The text goes to the kind's constructor where it takes one: Qt does not set a button up

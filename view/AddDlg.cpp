@@ -9,7 +9,7 @@
 
 namespace xoq {
 
-CAddDlg::CAddDlg(const QString& iniPath, QWidget* parent) : CInitDialog(parent), m_strIniPath(iniPath)
+CAddDlg::CAddDlg(const QString& iniPath, QWidget* parent) : CLangDialog(IDD, iniPath, parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DialogBuilder b(this, "Overlapping", 186, 126);
@@ -22,8 +22,6 @@ CAddDlg::~CAddDlg() = default;
 
 void CAddDlg::OnInitDialog()
 {
-    SetDialogLanguage(this, IDD, m_strIniPath);
-    FitDialogTexts(this);
     const QString format = LoadLangString(51, m_strIniPath);  // "Channel %d"
     for (int i = 0; i < m_nChannels; ++i)
         m_pList->addItem(FormatLang(format, {i + 1}));

@@ -1,7 +1,7 @@
 #pragma once
 // The "Overlapping" dialog (template 161): the channels of the current pile in a list where
 // each click toggles an item; the chosen ones are averaged into a new channel.
-#include "platform/InitDialog.h"
+#include "common/LangDialog.h"
 
 #include <QString>
 #include <cstdint>
@@ -11,7 +11,7 @@ class QListWidget;
 
 namespace xoq {
 
-class CAddDlg : public CInitDialog {
+class CAddDlg : public CLangDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 161;
@@ -31,7 +31,6 @@ protected:
     void OnInitDialog() override;
 
 private:
-    QString m_strIniPath;
     QListWidget* m_pList = nullptr;
 };
 

@@ -38,7 +38,7 @@ const std::array<int, CDlgBatch::kGroups> CDlgBatch::kBoxIds = [] {
     return ids;
 }();
 
-CDlgBatch::CDlgBatch(const QString& iniPath, QWidget* parent) : CInitDialog(parent), m_strIniPath(iniPath)
+CDlgBatch::CDlgBatch(const QString& iniPath, QWidget* parent) : CLangDialog(IDD, iniPath, parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DialogBuilder b(this, "Batch Process", 284, 102);
@@ -52,8 +52,6 @@ CDlgBatch::~CDlgBatch() = default;
 
 void CDlgBatch::OnInitDialog()
 {
-    SetDialogLanguage(this, IDD, m_strIniPath);
-    FitDialogTexts(this);
     if (m_pSettings)
         for (int i = 0; i < kGroups; ++i)
             m_nFlags[size_t(i)] = m_pSettings->m_BatchFlags[i] ? 1 : 0;

@@ -2,7 +2,7 @@
 // The "Batch Process" dialog (template 178): twelve check boxes, one per group of pile-header
 // fields that the batch copies from the open pile to the project's other pile files. It opens
 // with the flags of the settings record and stores them there on OK.
-#include "platform/InitDialog.h"
+#include "common/LangDialog.h"
 #include <QString>
 #include <array>
 
@@ -10,7 +10,7 @@ namespace xoq {
 
 class CIniData;
 
-class CDlgBatch : public CInitDialog {
+class CDlgBatch : public CLangDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 178;
@@ -30,11 +30,8 @@ public slots:
     void accept() override;
 
 protected:
-    // Texts from the language table, then the boxes from the settings.
+    // The boxes from the settings.
     void OnInitDialog() override;
-
-private:
-    QString m_strIniPath;
 };
 
 }

@@ -1,6 +1,5 @@
 #include "DlgRemove.h"
 
-#include "common/LangTable.h"
 #include "platform/DialogBuilder.h"
 #include "platform/SoftAssert.h"
 
@@ -9,7 +8,7 @@
 
 namespace xoq {
 
-CDlgRemove::CDlgRemove(const QString& iniPath, QWidget* parent) : CInitDialog(parent), m_strIniPath(iniPath)
+CDlgRemove::CDlgRemove(const QString& iniPath, QWidget* parent) : CLangDialog(IDD, iniPath, parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DialogBuilder b(this, "Remove/Delete Files", 260, 92);
@@ -27,8 +26,6 @@ CDlgRemove::~CDlgRemove() = default;
 
 void CDlgRemove::OnInitDialog()
 {
-    SetDialogLanguage(this, IDD, m_strIniPath);
-    FitDialogTexts(this);
     // The choice is one of the two buttons' ids.
     QAbstractButton* b = m_pChoice->button(m_nChoice);
     XOQ_ASSERT(b, return);

@@ -1,7 +1,7 @@
 #pragma once
 // "Remove/Delete Files" (template 179): whether the selected pile files only leave the project
 // or are also deleted from disk.
-#include "platform/InitDialog.h"
+#include "common/LangDialog.h"
 
 #include <QString>
 
@@ -9,7 +9,7 @@ class QButtonGroup;
 
 namespace xoq {
 
-class CDlgRemove : public CInitDialog {
+class CDlgRemove : public CLangDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 179;
@@ -28,7 +28,6 @@ protected:
     void OnInitDialog() override;
 
 private:
-    QString m_strIniPath;
     QButtonGroup* m_pChoice = nullptr;
 };
 

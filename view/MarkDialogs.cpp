@@ -1,19 +1,21 @@
 #include "MarkDialogs.h"
 
+#include "platform/Ddx.h"
 #include "platform/DialogBuilder.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
-#include <QPushButton>
+#include <QHBoxLayout>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace xoq {
 
 // ---- CMarkDialog
 
-CMarkDialog::CMarkDialog(int idd, const QString& iniPath, QWidget* parent)
-    : CProcessingDialog(idd, iniPath, true, parent)
+CMarkDialog::CMarkDialog(int idd, const QString& iniPath, QWidget* parent) : CLangDialog(idd, iniPath, parent)
 {
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
 QButtonGroup* CMarkDialog::AddChoice(int32_t& value)
@@ -26,13 +28,13 @@ QButtonGroup* CMarkDialog::AddChoice(int32_t& value)
 void CMarkDialog::OnInitDialog()
 {
     for (const auto& [group, value] : m_Choices)
-        SetRadio(group, *value);
+        ddx::setRadio(group, *value);
 }
 
 void CMarkDialog::accept()
 {
     for (const auto& [group, value] : m_Choices)
-        *value = GetRadio(group);
+        *value = group->checkedId();
     QDialog::accept();
 }
 
@@ -75,27 +77,22 @@ CFlawDlg::CFlawDlg(const QString& iniPath, QWidget* parent) : CMarkDialog(IDD, i
     b.addOkCancel({275, 19, 45, 20}, {275, 66, 45, 20});
 }
 
-void CFlawDlg::OnInitDialog()
-{
-    FitDialogTexts(this);
-    CMarkDialog::OnInitDialog();
-}
-
 // ---- CPileBottomDlg
 
 CPileBottomDlg::CPileBottomDlg(const QString& iniPath, QWidget* parent) : CMarkDialog(IDD, iniPath, parent)
 {
     setWindowTitle(TemplateText("桩底设置", "Pile Toe Setting"));
+    DialogBuilder b(this);
     auto* layout = new QVBoxLayout(this);
-    QGroupBox* box = MakeGroup(TemplateText("桩底类型", "Pile Toe Type"));
+    auto* box = b.add<QGroupBox>(-1, TemplateText("桩底类型", "Pile Toe Type"));
     auto* boxLayout = new QVBoxLayout(box);
     QButtonGroup* type = AddChoice(m_nToeType);
-    boxLayout->addWidget(MakeRadio(type, 0, 1057, TemplateText("平底", "Flat")));
-    boxLayout->addWidget(MakeRadio(type, 1, 1058, TemplateText("扩底", "Expansion")));
-    boxLayout->addWidget(MakeRadio(type, 2, 1059, TemplateText("尖底", "Bottom Tip")));
-    boxLayout->addWidget(MakeRadio(type, 3, 1060, TemplateText("沉渣", "Sediment")));
+    boxLayout->addWidget(b.addRadio(type, 0, 1057, TemplateText("平底", "Flat")));
+    boxLayout->addWidget(b.addRadio(type, 1, 1058, TemplateText("扩底", "Expansion")));
+    boxLayout->addWidget(b.addRadio(type, 2, 1059, TemplateText("尖底", "Bottom Tip")));
+    boxLayout->addWidget(b.addRadio(type, 3, 1060, TemplateText("沉渣", "Sediment")));
     layout->addWidget(box);
-    layout->addLayout(MakeOkCancelRow());
+    layout->addLayout(b.addOkCancelRow(TemplateText("确定", "OK"), TemplateText("取消", "Cancel")));
 }
 
 }

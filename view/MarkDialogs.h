@@ -2,7 +2,7 @@
 // The two dialogs that ask what kind of mark the waveform view sets at the cursor: "Defects
 // Setting" (template 145) and "Pile Toe Setting" (template 146). The caller sets the choices
 // before showing one and reads them after OK; neither has checks of its own.
-#include "processing/dialogs/DialogKit.h"
+#include "common/LangDialog.h"
 
 #include <cstdint>
 #include <utility>
@@ -12,9 +12,9 @@ class QButtonGroup;
 
 namespace xoq {
 
-// What the two share: texts from the language table of their template, and choices that are
-// radio groups exchanged as the index of the checked button, -1 when none is checked.
-class CMarkDialog : public CProcessingDialog {
+// What the two share: choices that are radio groups exchanged as the index of the checked
+// button, -1 when none is checked.
+class CMarkDialog : public CLangDialog {
     Q_OBJECT
 public slots:
     // Takes every choice as it stands.
@@ -42,10 +42,6 @@ public:
 
     int32_t m_nType = -1;      // 0-6, radios from 1109
     int32_t m_nSeverity = -1;  // 0-2, radios from 1054
-
-protected:
-    // The texts made to fit, then the choices.
-    void OnInitDialog() override;
 };
 
 // The pile-toe type: 0 flat, 1 expansion, 2 bottom tip, 3 sediment (radios 1057 to 1060).

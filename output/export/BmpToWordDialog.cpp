@@ -1,11 +1,9 @@
 #include "BmpToWordDialog.h"
 
 #include "app/XoqApp.h"
-#include "common/LangTable.h"
 #include "platform/DialogBuilder.h"
 
 #include <QLabel>
-#include <QPushButton>
 
 namespace xoq {
 
@@ -17,28 +15,17 @@ CBmpToWordQuestion* g_question = nullptr;
 }
 
 CBmpToWordDialog::CBmpToWordDialog(const QString& iniPath, QWidget* parent)
-    : CInitDialog(parent), m_strIniPath(iniPath)
+    : CLangDialog(IDD, iniPath, parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DialogBuilder b(this, QStringLiteral("Insert Bitmaps to Word"), 186, 62);
     // The question has no id of its own: the table's text for 65535 reaches it.
     auto* question = b.add<QLabel>(65535, {10, 10, 166, 20}, QStringLiteral("Insert the bitmaps into a Word document?"));
     question->setWordWrap(true);
-    auto* yes = b.add<QPushButton>(1, {38, 38, 50, 14}, QStringLiteral("Yes"));
-    yes->setDefault(true);
-    auto* no = b.add<QPushButton>(2, {98, 38, 50, 14}, QStringLiteral("No"));
-    no->setAutoDefault(false);
-    connect(yes, &QPushButton::clicked, this, &QDialog::accept);
-    connect(no, &QPushButton::clicked, this, &QDialog::reject);
+    b.addOkCancel({38, 38, 50, 14}, {98, 38, 50, 14}, QStringLiteral("Yes"), QStringLiteral("No"));
 }
 
 CBmpToWordDialog::~CBmpToWordDialog() = default;
-
-void CBmpToWordDialog::OnInitDialog()
-{
-    SetDialogLanguage(this, IDD, m_strIniPath);
-    FitDialogTexts(this);
-}
 
 bool CBmpToWordQuestion::Ask(QWidget* parent)
 {

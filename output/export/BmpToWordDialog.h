@@ -1,7 +1,7 @@
 #pragma once
 // "Insert Bitmaps to Word" (template 177): whether the bitmaps just written go into a new
 // document of the word processor. Yes is the OK button, No the Cancel button.
-#include "platform/InitDialog.h"
+#include "common/LangDialog.h"
 
 #include <QString>
 
@@ -9,18 +9,12 @@ class QWidget;
 
 namespace xoq {
 
-class CBmpToWordDialog : public CInitDialog {
+class CBmpToWordDialog : public CLangDialog {
 public:
     static constexpr int IDD = 177;
 
     explicit CBmpToWordDialog(const QString& iniPath, QWidget* parent = nullptr);
     ~CBmpToWordDialog() override;
-
-protected:
-    void OnInitDialog() override;
-
-private:
-    QString m_strIniPath;
 };
 
 // The question the bitmap commands end with. The installed one runs the dialog; tests

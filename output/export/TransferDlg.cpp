@@ -1,7 +1,7 @@
 #include "TransferDlg.h"
 
 #include "DataConversion.h"
-#include "common/LangTable.h"
+#include "platform/Ddx.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Prompt.h"
 
@@ -14,7 +14,7 @@
 
 namespace xoq {
 
-CTransferDlg::CTransferDlg(const QString& iniPath, QWidget* parent) : CInitDialog(parent), m_strIniPath(iniPath)
+CTransferDlg::CTransferDlg(const QString& iniPath, QWidget* parent) : CLangDialog(IDD, iniPath, parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DialogBuilder b(this, QStringLiteral("数据转换"), 252, 186);
@@ -31,23 +31,16 @@ CTransferDlg::CTransferDlg(const QString& iniPath, QWidget* parent) : CInitDialo
 
     auto* choose = b.add<QPushButton>(kChoose, {7, 165, 50, 14}, QStringLiteral("选择"));
     choose->setAutoDefault(false);
-    auto* ok = b.add<QPushButton>(1, {138, 165, 50, 14}, QStringLiteral("转换"));
-    ok->setDefault(true);
-    auto* cancel = b.add<QPushButton>(2, {195, 165, 50, 14}, QStringLiteral("退出"));
-    cancel->setAutoDefault(false);
+    b.addOkCancel({138, 165, 50, 14}, {195, 165, 50, 14}, QStringLiteral("转换"), QStringLiteral("退出"));
 
     connect(m_pMode, &QButtonGroup::idClicked, this, [this](int) { OnModeChanged(); });
     connect(choose, &QPushButton::clicked, this, [this] { OnChoose(); });
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 CTransferDlg::~CTransferDlg() = default;
 
 void CTransferDlg::OnInitDialog()
 {
-    SetDialogLanguage(this, IDD, m_strIniPath);
-    FitDialogTexts(this);
     SetTemplateTabOrder(this, {1197, 1198, 1199, kList, kChoose, 1, 2});
     DoDataExchange(false);
 }
@@ -59,8 +52,7 @@ void CTransferDlg::DoDataExchange(bool save)
         m_nMode = id >= 0 ? id : -1;
         return;
     }
-    if (QAbstractButton* b = m_pMode->button(m_nMode))
-        b->setChecked(true);
+    ddx::setRadio(m_pMode, m_nMode);
 }
 
 QStringList CTransferDlg::Files() const
@@ -118,6 +110,8 @@ void CTransferDlg::OnOK()
     m_nConverted = CDataConversion::Convert(m_nMode, Files());
     QDialog::accept();
 }
+
+void CTransferDlg::accept() { OnOK(); }
 
 bool CTransferDlg::eventFilter(QObject* watched, QEvent* event)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // "数据转换" (template 164): a list of chosen files converted by one of three modes, PIT
 // records to pile files, pile files to PIT records or sample texts to pile files.
-#include "platform/InitDialog.h"
+#include "common/LangDialog.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +11,7 @@ class QListWidget;
 
 namespace xoq {
 
-class CTransferDlg : public CInitDialog {
+class CTransferDlg : public CLangDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 164;
@@ -38,6 +38,10 @@ public:
     // The chooser's filter of a mode.
     static QString ModeFilter(int mode);
 
+public slots:
+    // OK converts the chosen files.
+    void accept() override;
+
 protected:
     void OnInitDialog() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,7 +50,6 @@ private:
     // Mode <-> radio group.
     void DoDataExchange(bool save);
 
-    QString m_strIniPath;
     QButtonGroup* m_pMode = nullptr;
     QListWidget* m_pList = nullptr;
 };

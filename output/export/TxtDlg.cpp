@@ -1,6 +1,6 @@
 #include "TxtDlg.h"
 
-#include "common/LangTable.h"
+#include "platform/Ddx.h"
 #include "platform/DialogBuilder.h"
 
 #include <QButtonGroup>
@@ -9,7 +9,7 @@
 
 namespace xoq {
 
-CTxtDlg::CTxtDlg(const QString& iniPath, QWidget* parent) : CInitDialog(parent), m_strIniPath(iniPath)
+CTxtDlg::CTxtDlg(const QString& iniPath, QWidget* parent) : CLangDialog(IDD, iniPath, parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DialogBuilder b(this, QStringLiteral("Export Text File"), 186, 104);
@@ -28,13 +28,10 @@ CTxtDlg::~CTxtDlg() = default;
 
 void CTxtDlg::OnInitDialog()
 {
-    SetDialogLanguage(this, IDD, m_strIniPath);
-    FitDialogTexts(this);
     // A range that cannot be chosen is not shown as chosen.
     if (m_nProject == 0 && m_nRange == 1)
         m_nRange = 0;
-    if (QAbstractButton* b = m_pRange->button(m_nRange))
-        b->setChecked(true);
+    ddx::setRadio(m_pRange, m_nRange);
     m_pTestData->setChecked(m_bTestData != 0);
     m_pResultData->setChecked(m_bResultData != 0);
     m_pAllChannels->setChecked(m_bAllChannels != 0);
@@ -52,7 +49,7 @@ void CTxtDlg::UpdateRangeEnabling()
 void CTxtDlg::paintEvent(QPaintEvent* event)
 {
     UpdateRangeEnabling();
-    CInitDialog::paintEvent(event);
+    CLangDialog::paintEvent(event);
 }
 
 void CTxtDlg::accept()

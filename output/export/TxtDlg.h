@@ -1,7 +1,7 @@
 #pragma once
 // "Export Text File" (template 153): the range of Export Text Files (the current pile or all
 // valid piles) and the kinds of data written for each pile.
-#include "platform/InitDialog.h"
+#include "common/LangDialog.h"
 
 #include <QString>
 
@@ -11,7 +11,7 @@ class QPaintEvent;
 
 namespace xoq {
 
-class CTxtDlg : public CInitDialog {
+class CTxtDlg : public CLangDialog {
     Q_OBJECT
 public:
     static constexpr int IDD = 153;
@@ -41,7 +41,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString m_strIniPath;
     QButtonGroup* m_pRange = nullptr;
     QCheckBox* m_pTestData = nullptr;
     QCheckBox* m_pResultData = nullptr;

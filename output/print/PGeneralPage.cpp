@@ -1,10 +1,8 @@
 #include "PGeneralPage.h"
 
 #include "app/XoqDoc.h"
-#include "common/LangTable.h"
 #include "platform/CtrlId.h"
 #include "platform/Ddx.h"
-#include "platform/DialogUnits.h"
 #include "records/PrnPara.h"
 
 #include <QButtonGroup>
@@ -145,10 +143,8 @@ void CPGeneralPage::buildControls()
 
 void CPGeneralPage::OnInitDialog()
 {
-    SetDialogLanguage(this, IDD, m_strIniPath);
     FillList(m_pGutterPos, m_strIniPath, 46, 47);
     FillList(m_pPaper, m_strIniPath, 48, 50);
-    FitDialogTexts(this);
 
     // Values the pages do not offer come in at the nearest one they do.
     const CPrnPara& p = *m_pPrnPara;

@@ -1,9 +1,7 @@
 #include "PHeaderPage.h"
 
-#include "common/LangTable.h"
 #include "common/controls/FontCombo.h"
 #include "platform/CtrlId.h"
-#include "platform/DialogUnits.h"
 #include "records/PrnPara.h"
 #include "records/QevPileInfo.h"
 
@@ -99,8 +97,6 @@ void CPHeaderPage::OnInitDialog()
     FillList(findControlAs<QComboBox>(this, 1236), m_strIniPath, 40, 45);
     FillList(findControlAs<QComboBox>(this, 1241), m_strIniPath, 31, 33);
     FillList(findControlAs<QComboBox>(this, 1246), m_strIniPath, 31, 33);
-    SetDialogLanguage(this, IDD, m_strIniPath);
-    FitDialogTexts(this);
 
     CPrnPara& p = *m_pPrnPara;
     m_bPageNumber = p.m_bPageNumber != 0;

@@ -1,10 +1,8 @@
 #include "PTableHeadPage.h"
 
-#include "common/LangTable.h"
 #include "common/controls/FontCombo.h"
 #include "common/controls/SortListCtrl.h"
 #include "platform/CtrlId.h"
-#include "platform/DialogUnits.h"
 #include "records/QevPileInfo.h"
 
 #include <QCheckBox>
@@ -147,8 +145,6 @@ CListString CPTableHeadPage::ItemOf(int id) const
 void CPTableHeadPage::OnInitDialog()
 {
     FillList(m_pAlign, m_strIniPath, 31, 33);
-    SetDialogLanguage(this, IDD, m_strIniPath);
-    FitDialogTexts(this);
 
     m_pPrintable->SetHeadings(headingOf(Msg(71)));
     m_pChosen->SetHeadings(headingOf(Msg(72)));

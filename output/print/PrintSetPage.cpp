@@ -1,6 +1,6 @@
 #include "PrintSetPage.h"
 
-#include "common/LangTable.h"
+#include "common/LangDialog.h"
 #include "common/TextConvert.h"
 #include "common/TextFormat.h"
 #include "common/controls/SpinButtonCtrl.h"
@@ -41,6 +41,7 @@ void CPrintSetPage::Create()
     if (m_bCreated)
         return;
     m_bCreated = true;
+    PrepareDialogTexts(this, m_nIDD, m_strIniPath);
     OnInitDialog();
 }
 

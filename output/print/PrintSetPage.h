@@ -33,7 +33,8 @@ public:
     ~CPrintSetPage() override;
 
     int IDD() const { return m_nIDD; }
-    // Runs the page's opening once: the framework's creation of a property page.
+    // Runs the page's opening once: the framework's creation of a property page. Its texts
+    // come from the language table and are fitted before the page's own handler runs.
     void Create();
     bool IsCreated() const { return m_bCreated; }
 

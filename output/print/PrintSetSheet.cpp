@@ -42,25 +42,22 @@ CPrintSetSheet::CPrintSetSheet(const QString& caption, const QString& iniPath, i
     const QSize button = du.size(50, 14);
     const int y = t.bottom() + 1 + du.y(7);
     // The buttons go by the tabs' size in pixels.
-    auto make = [&](int id, const QString& text, int x) {
-        auto* pushButton = b.add<QPushButton>(id, text);
-        pushButton->setAutoDefault(false);
-        pushButton->setGeometry(QRect(QPoint(x, y), button));
-        return pushButton;
-    };
-    m_pCancel = make(2, QStringLiteral("Cancel"), t.right() + 1 - button.width());
-    m_pOk = make(1, QStringLiteral("OK"), m_pCancel->x() - du.x(4) - button.width());
-    m_pOk->setDefault(true);
+    const DialogBuilder::OkCancel okCancel = b.addOkCancel();
+    m_pOk = okCancel.ok;
+    m_pCancel = okCancel.cancel;
+    const int cancelX = t.right() + 1 - button.width();
+    m_pCancel->setGeometry(QRect(QPoint(cancelX, y), button));
+    m_pOk->setGeometry(QRect(QPoint(cancelX - du.x(4) - button.width(), y), button));
     // The Default button: as large as OK, on its line, level with the tabs' left edge.
-    m_btnDefault = make(kDefaultButton, QStringLiteral("Default"), t.left());
+    m_btnDefault = b.add<QPushButton>(kDefaultButton, QStringLiteral("Default"));
+    m_btnDefault->setAutoDefault(false);
+    m_btnDefault->setGeometry(QRect(QPoint(t.left(), y), button));
     setFixedSize(t.right() + 1 + du.x(7), y + button.height() + du.y(7));
     QWidget::setTabOrder(m_pTabs, m_btnDefault);
     QWidget::setTabOrder(m_btnDefault, m_pOk);
     QWidget::setTabOrder(m_pOk, m_pCancel);
 
     SetPrnPara(&m_Unbound);
-    connect(m_pOk, &QPushButton::clicked, this, &CPrintSetSheet::accept);
-    connect(m_pCancel, &QPushButton::clicked, this, &CPrintSetSheet::reject);
     connect(m_btnDefault, &QPushButton::clicked, this, &CPrintSetSheet::OnDefault);
     connect(m_pTabs, &QTabWidget::currentChanged, this, &CPrintSetSheet::OnTabChanged);
 }

@@ -2,6 +2,7 @@
 
 #include "CtrlId.h"
 #include "Ddx.h"
+#include "DialogBuilder.h"
 #include "IniData.h"
 #include "SortListCtrl.h"
 #include "TextConvert.h"
@@ -55,7 +56,7 @@ int MacroOperationCode(const QString& name)
 }
 
 CHongDlg::CHongDlg(QWidget* parent)
-    : CProcessingDialog(IDD, QString(), false, parent)
+    : CProcessingDialog(IDD, QString(), parent)
 {
     setWindowTitle(TemplateText("宏定义", "Macro Definition"));
 
@@ -113,7 +114,8 @@ CHongDlg::CHongDlg(QWidget* parent)
     param("小波因子:", "Wavelet Factor:", m_pWaveletFactor, false);
     lists->addLayout(params);
 
-    QHBoxLayout* buttons = MakeOkCancelRow(TemplateText("确  定", "OK"), TemplateText("取  消", "Cancel"));
+    QHBoxLayout* buttons =
+        DialogBuilder(this).addOkCancelRow(TemplateText("确  定", "OK"), TemplateText("取  消", "Cancel"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(lists);

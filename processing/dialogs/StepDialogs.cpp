@@ -16,7 +16,7 @@ namespace xoq {
 // ---- CSmoothDlg
 
 CSmoothDlg::CSmoothDlg(const QString& iniPath, QWidget* parent)
-    : CProcessingDialog(IDD, iniPath, true, parent)
+    : CProcessingDialog(IDD, iniPath, parent)
 {
     setWindowTitle(TemplateText("平滑参数", "Smoothing Parameters"));
     auto* layout = new QVBoxLayout(this);
@@ -54,7 +54,7 @@ void CSmoothDlg::accept()
 // ---- CFilterDlg
 
 CFilterDlg::CFilterDlg(const QString& iniPath, QWidget* parent)
-    : CProcessingDialog(IDD, iniPath, true, parent)
+    : CProcessingDialog(IDD, iniPath, parent)
 {
     setWindowTitle(TemplateText("滤波参数设置", "Filter Parameter Setting"));
     auto* layout = new QVBoxLayout(this);
@@ -98,14 +98,14 @@ void CFilterDlg::OnInitDialog()
 
 void CFilterDlg::WriteControls()
 {
-    SetRadio(m_pKind, m_nFilterType);
+    ddx::setRadio(m_pKind, m_nFilterType);
     ddx::setFloat(m_pHigh, m_fHighCut);
     ddx::setFloat(m_pLow, m_fLowCut);
 }
 
 bool CFilterDlg::ReadControls()
 {
-    m_nFilterType = GetRadio(m_pKind);
+    m_nFilterType = m_pKind->checkedId();
     return ddx::getFloat(m_pHigh, m_fHighCut) && ddx::getFloat(m_pLow, m_fLowCut);
 }
 
@@ -125,7 +125,7 @@ void CFilterDlg::accept()
 // ---- CMagnifyDlg
 
 CMagnifyDlg::CMagnifyDlg(const QString& iniPath, QWidget* parent)
-    : CProcessingDialog(IDD, iniPath, true, parent)
+    : CProcessingDialog(IDD, iniPath, parent)
 {
     setWindowTitle(TemplateText("放大参数设置", "Amplification Parameter Setting"));
     auto* layout = new QVBoxLayout(this);
@@ -167,7 +167,7 @@ void CMagnifyDlg::OnInitDialog()
 void CMagnifyDlg::WriteControls()
 {
     m_bWriting = true;
-    SetRadio(m_pKind, m_nAmpType);
+    ddx::setRadio(m_pKind, m_nAmpType);
     ddx::setFloat(m_pStart, m_fStart);
     ddx::setFloat(m_pFactor, m_fFactor);
     m_bWriting = false;
@@ -175,7 +175,7 @@ void CMagnifyDlg::WriteControls()
 
 bool CMagnifyDlg::ReadControls()
 {
-    m_nAmpType = GetRadio(m_pKind);
+    m_nAmpType = m_pKind->checkedId();
     return ddx::getFloat(m_pStart, m_fStart) && ddx::getFloat(m_pFactor, m_fFactor);
 }
 
@@ -215,7 +215,7 @@ void CMagnifyDlg::accept()
 // ---- CRotationDlg
 
 CRotationDlg::CRotationDlg(const QString& iniPath, QWidget* parent)
-    : CProcessingDialog(IDD, iniPath, true, parent)
+    : CProcessingDialog(IDD, iniPath, parent)
 {
     setWindowTitle(TemplateText("旋转参数", "Rotation Parameters"));
     auto* layout = new QVBoxLayout(this);
@@ -236,7 +236,7 @@ void CRotationDlg::accept()
 // ---- CWaveDlg
 
 CWaveDlg::CWaveDlg(const QString& iniPath, QWidget* parent)
-    : CProcessingDialog(IDD, iniPath, true, parent)
+    : CProcessingDialog(IDD, iniPath, parent)
 {
     setWindowTitle(TemplateText("小波参数", "Wavelet Parameters"));
     auto* layout = new QVBoxLayout(this);

@@ -1,5 +1,7 @@
 #include "CtrlId.h"
+#include "DialogBuilder.h"
 #include "FileOpenCounter.h"
+#include "LangDialog.h"
 #include "LangTable.h"
 #include "LangTableSupport.h"
 #include "QtPrint.h"
@@ -11,8 +13,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace xoq;
 
@@ -125,6 +129,77 @@ TEST_F(SetDialogLanguageTest, DialogWithoutKeysOrFileKeepsEverything)
     SetDialogLanguage(&dlg, 147, path);
     EXPECT_EQ(ok->text(), "Other dialog");
     EXPECT_EQ(dlg.windowTitle(), "template title");
+}
+
+// --- The dialog base: the table's texts, fitted, at the opening, once.
+
+// A dialog of template 500 whose opening handler notes what it finds.
+class Opening : public CLangDialog {
+public:
+    struct Seen {
+        QString title;
+        QString text;
+        int width;
+    };
+
+    explicit Opening(const QString& ini) : CLangDialog(500, ini)
+    {
+        DialogBuilder b(this, "template title", 200, 60);
+        label = b.add<QLabel>(1001, {7, 9, 20, 8}, "short");
+        b.addOkCancel({143, 7, 50, 14}, {143, 24, 50, 14});
+    }
+
+    QLabel* label;
+    std::vector<Seen> seen;
+
+protected:
+    void OnInitDialog() override { seen.push_back({windowTitle(), label->text(), label->width()}); }
+};
+
+class DialogBaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = xoqtest::testHome() + "/lang-base.ini";
+        ASSERT_TRUE(xoqtest::writeLangFile(path, {"[String]", "IDD500_Title=Table title",
+                                                  "IDD500_1001=The table's longer text"}));
+    }
+    QString path;
+};
+
+TEST_F(DialogBaseTest, TheOwnHandlerFindsTheTableTextsFittedOnceWhetherShownOrRunModally)
+{
+    const struct {
+        const char* opening;
+        void (*open)(Opening&);
+    } openings[] = {
+        {"shown", [](Opening& d) { d.show(); }},
+        {"run modally",
+         [](Opening& d) {
+             QTimer::singleShot(0, &d, &QDialog::accept);
+             d.exec();
+         }},
+    };
+    for (const auto& o : openings) {
+        Opening dlg(path);
+        const int templateWidth = dlg.label->width();
+        o.open(dlg);
+        ASSERT_EQ(dlg.seen.size(), 1u) << o.opening;
+        const Opening::Seen& seen = dlg.seen[0];
+        EXPECT_EQ(seen.title, "Table title") << o.opening;
+        EXPECT_EQ(seen.text, "The table's longer text") << o.opening;
+        EXPECT_GT(seen.width, templateWidth) << o.opening;
+        EXPECT_GE(seen.width, dlg.label->fontMetrics().horizontalAdvance(seen.text)) << o.opening;
+        // What the dialog does with its controls afterwards stays: no second opening.
+        dlg.label->setText("own");
+        dlg.label->resize(10, dlg.label->height());
+        dlg.hide();
+        dlg.show();
+        EXPECT_EQ(dlg.seen.size(), 1u) << o.opening;
+        EXPECT_EQ(dlg.label->text(), "own") << o.opening;
+        EXPECT_EQ(dlg.label->width(), 10) << o.opening;
+        dlg.hide();
+    }
 }
 
 }

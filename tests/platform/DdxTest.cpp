@@ -1,7 +1,9 @@
 #include "Ddx.h"
 #include "Prompt.h"
 
+#include <QButtonGroup>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <clocale>
 #include <gtest/gtest.h>
 
@@ -60,4 +62,31 @@ TEST(Ddx, BadTextShowsMessageAndKeepsValue)
     edit.setText("2.5");
     EXPECT_TRUE(ddx::getFloat(&edit, f));
     EXPECT_EQ(f, 2.5f);
+}
+
+// A group's value checks its button; a value no button has leaves none checked, and the group
+// stays exclusive for the user's next click.
+TEST(Ddx, SetRadioChecksTheButtonOfTheValueOrNone)
+{
+    QWidget parent;
+    QButtonGroup group;
+    QRadioButton* buttons[3];
+    for (int i = 0; i < 3; ++i)
+        group.addButton(buttons[i] = new QRadioButton(&parent), i);
+    const struct {
+        int before;  // -1: none checked
+        int value;
+        int checked;
+    } cases[] = {{-1, 1, 1}, {0, 2, 2}, {2, 2, 2}, {1, -1, -1}, {1, 3, -1}, {-1, 7, -1}};
+    for (const auto& c : cases) {
+        ddx::setRadio(&group, c.before);
+        ASSERT_EQ(group.checkedId(), c.before);
+        ddx::setRadio(&group, c.value);
+        EXPECT_EQ(group.checkedId(), c.checked) << c.before << " " << c.value;
+        EXPECT_TRUE(group.exclusive()) << c.before << " " << c.value;
+    }
+    buttons[0]->click();
+    buttons[2]->click();
+    EXPECT_EQ(group.checkedId(), 2);
+    EXPECT_FALSE(buttons[0]->isChecked());
 }

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace xoq;
@@ -121,25 +123,51 @@ TEST(DialogBuilder, AWholeDialogGetsItsCaptionTheTemplatesFontAndItsFixedSizeBef
     EXPECT_EQ(label->geometry(), du.rect(22, 21, 170, 20));
 }
 
+// Placed at their rectangles, left to the caller or laid out in a row: the same two buttons.
 TEST_F(DialogBuilding, OkIsTheDefaultButtonAndAcceptsCancelRejects)
 {
-    for (const auto& [id, result] : {std::pair{1, QDialog::Accepted}, std::pair{2, QDialog::Rejected}}) {
-        QDialog d;
-        DialogBuilder b(&d);
-        b.addOkCancel({275, 19, 45, 20}, {275, 66, 45, 20});
-        auto* ok = findControlAs<QPushButton>(&d, 1);
-        auto* cancel = findControlAs<QPushButton>(&d, 2);
-        ASSERT_TRUE(ok && cancel);
-        EXPECT_EQ(ok->text(), "OK");
-        EXPECT_EQ(cancel->text(), "Cancel");
-        EXPECT_TRUE(ok->isDefault());
-        EXPECT_FALSE(cancel->isDefault());
-        EXPECT_FALSE(cancel->autoDefault());
-        d.setResult(-1);
-        d.show();
-        findControlAs<QPushButton>(&d, id)->click();
-        EXPECT_EQ(d.result(), result) << id;
-        EXPECT_FALSE(d.isVisible());
+    const QString convert = QString::fromUtf8("转换"), leave = QString::fromUtf8("退出");
+    const struct {
+        const char* making;
+        std::function<void(QDialog&, DialogBuilder&)> make;
+        QString okText, cancelText;
+        bool placed;
+    } makings[] = {
+        {"at rects", [](QDialog&, DialogBuilder& b) { b.addOkCancel({275, 19, 45, 20}, {275, 66, 45, 20}); },
+         "OK", "Cancel", true},
+        {"at rects, own texts",
+         [&](QDialog&, DialogBuilder& b) { b.addOkCancel({275, 19, 45, 20}, {275, 66, 45, 20}, convert, leave); },
+         convert, leave, true},
+        {"unplaced", [](QDialog&, DialogBuilder& b) { b.addOkCancel(); }, "OK", "Cancel", false},
+        {"in a row",
+         [&](QDialog& d, DialogBuilder& b) { (new QVBoxLayout(&d))->addLayout(b.addOkCancelRow(convert, leave)); },
+         convert, leave, false},
+    };
+    for (const auto& m : makings) {
+        for (const auto& [id, result] : {std::pair{1, QDialog::Accepted}, std::pair{2, QDialog::Rejected}}) {
+            QDialog d;
+            d.setFont(dlg.font());
+            DialogBuilder b(&d);
+            m.make(d, b);
+            auto* ok = findControlAs<QPushButton>(&d, 1);
+            auto* cancel = findControlAs<QPushButton>(&d, 2);
+            ASSERT_TRUE(ok && cancel) << m.making;
+            EXPECT_EQ(ok->text(), m.okText) << m.making;
+            EXPECT_EQ(cancel->text(), m.cancelText) << m.making;
+            if (m.placed) {
+                EXPECT_EQ(ok->geometry(), pixels({275, 19, 45, 20})) << m.making;
+                EXPECT_EQ(cancel->geometry(), pixels({275, 66, 45, 20})) << m.making;
+            }
+            EXPECT_TRUE(ok->isDefault()) << m.making;
+            EXPECT_FALSE(cancel->isDefault()) << m.making;
+            // Enter on a focused Cancel still means OK, as in the templates.
+            EXPECT_FALSE(cancel->autoDefault()) << m.making;
+            d.setResult(-1);
+            d.show();
+            findControlAs<QPushButton>(&d, id)->click();
+            EXPECT_EQ(d.result(), result) << m.making << " " << id;
+            EXPECT_FALSE(d.isVisible()) << m.making;
+        }
     }
 }
 

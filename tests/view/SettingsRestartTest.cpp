@@ -67,15 +67,9 @@ TEST_F(XoqViewWindow, TheDisplayOptionsOfAFreshProgramFolderSurviveTheFirstWrite
     ASSERT_TRUE(QFile::exists(settings));
 
     // The program starts anew on the same folder and reads the file.
-    app.reset();
-    app = std::make_unique<CXoqApp>();
-    ASSERT_TRUE(app->InitInstance({QStringLiteral("xoq"), dir.path() + QStringLiteral("/Sample.DLX")}));
-    frame = app->MainFrame();
-    doc = app->Document();
-    view = dynamic_cast<CXoqView*>(frame->WaveView());
-    ASSERT_TRUE(view);
-    ASSERT_TRUE(doc->OpenProjectFile(0));
-    settle();
+    StartProgram();
+    if (HasFatalFailure())
+        return;
     ASSERT_EQ(doc->m_Settings.m_bFirstUse, 0);
     EXPECT_EQ(optionsShown(frame), options);
     EXPECT_EQ(drawnWith(view), drawn);

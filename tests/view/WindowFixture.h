@@ -46,6 +46,12 @@ struct XoqViewWindow : ::testing::Test {
                     QStringLiteral("xoq"));
         s.remove(QStringLiteral("SplitterWnd"));
         QFile::remove(xoqtest::testHome() + QStringLiteral("/qevpar.ini"));
+        StartProgram();
+    }
+    // The program started on the copied project, its first pile open; a running one ends first.
+    void StartProgram()
+    {
+        app.reset();
         app = std::make_unique<CXoqApp>();
         ASSERT_TRUE(app->InitInstance({QStringLiteral("xoq"), dir.path() + QStringLiteral("/Sample.DLX")}));
         frame = app->MainFrame();

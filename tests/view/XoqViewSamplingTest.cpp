@@ -666,15 +666,17 @@ struct SamplingWindow : SimBoardFirst, xoqtest::XoqViewWindow {
         QApplication::sendEvent(frame->PileView(), &ev);
     }
     QString status() const { return frame->m_wndStatusBar->currentMessage(); }
-    // One blow on channel 1 of the new pile, stored and numbered pileNo.
+    // One blow on channel 1 of the new pile, stored; numbered pileNo unless that is null.
     void sampleOneBlow(const char* pileNo)
     {
         CQevPileInfo& h = doc->m_PileFile.m_Header;
         h.m_nChannelMode = 0;
         h.m_nSamples = 1024;
         h.m_nDelayPoints = -100;
-        std::memset(h.m_szPileNo, 0, sizeof h.m_szPileNo);
-        std::memcpy(h.m_szPileNo, pileNo, std::strlen(pileNo));
+        if (pileNo) {
+            std::memset(h.m_szPileNo, 0, sizeof h.m_szPileNo);
+            std::memcpy(h.m_szPileNo, pileNo, std::strlen(pileNo));
+        }
         doc->m_Settings.m_nAcceptMode = 1;
         press(Qt::Key_A);
         ASSERT_TRUE(board->WaitUntilReading(10000));
@@ -751,16 +753,9 @@ TEST_F(SamplingWindow, NewPileEmptiesTheUndoHistory)
     EXPECT_FALSE(doc->m_pUndo->CanUndo());
     EXPECT_FALSE(frame->Router().IsEnabled(ID_UNDO));
 
-    CQevPileInfo& h = doc->m_PileFile.m_Header;
-    h.m_nChannelMode = 0;
-    h.m_nSamples = 1024;
-    h.m_nDelayPoints = -100;
-    doc->m_Settings.m_nAcceptMode = 1;
-    press(Qt::Key_A);
-    ASSERT_TRUE(board->WaitUntilReading(10000));
-    board->QueueBlow(pulse(0.0f, 1000.0f), {});
-    ASSERT_TRUE(waitUntil([&] { return doc->m_PileFile.m_nWaves == 1; }));
-    press(Qt::Key_X);
+    sampleOneBlow(nullptr);
+    if (HasFatalFailure())
+        return;
     const std::vector<float> sampled = doc->m_PileFile.m_arrRaw[0].m_arrSamples;
     press(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(doc->m_PileFile.m_nWaves, 1);

@@ -21,9 +21,7 @@ void CMruFile::load(List l)
 
 bool CMruFile::save(const QString* entries, int32_t count, const char* section, const char* countKey) const
 {
-    // No list file named yet (a document that never loaded its lists): nothing to write to.
-    if (m_strIniPath.isEmpty())
-        return false;
+    // No list file named yet (a document that never loaded its lists) writes nothing: false.
     if (!ProfileFile::writeString(m_strIniPath, QLatin1String(section), QLatin1String(countKey), QString::number(count)))
         return false;
     for (int i = 0; i < kSize; ++i)

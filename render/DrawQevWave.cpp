@@ -19,6 +19,9 @@ namespace {
 const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
+// The band's number ("1/ 3") at its top left corner: its inset and height (tenths of a point).
+constexpr int kBandNumberInset = 2;
+constexpr int kBandNumberHeight = 140;
 }
 
 CDrawQevWave::CDrawQevWave() { InstallFontSubstitutes(); }
@@ -279,13 +282,14 @@ void CDrawQevWave::DrawAllTraces(CDrawDC& dc)
     if (n <= 0 || m_nBandHeight <= 0 || m_rcWave.right <= m_rcWave.left)
         return;
     DrawStateGuard guard(dc);
+    // The band's number stands in its top left corner, where most of a spectrum lies.
+    const int numberBottom = m_bSpectrum ? kBandNumberInset + labelHeight(kBandNumberHeight) : 0;
     for (int i = 0; i < n; ++i) {
         const int top = m_rcWave.top + i * m_nBandHeight;
         const CDrawRect band(m_rcWave.left, top, m_rcWave.right, top + m_nBandHeight);
         const CPileData* wave = &m_pPileFile->m_arrProcessed[size_t(i)];
         if (m_bSpectrum) {
-            // The band's number stands in its top left corner, where most of a spectrum lies.
-            drawSpectrum(dc, band, wave, band.top + 2 + labelHeight(140));
+            drawSpectrum(dc, band, wave, band.top + numberBottom);
         } else {
             DrawTrace(dc, band, wave);
             if (wave->m_fPercent > 0.001f)
@@ -294,8 +298,8 @@ void CDrawQevWave::DrawAllTraces(CDrawDC& dc)
             if (i == m_pPileInfo->m_nCurWave)
                 DrawDefectMarks(dc, band, wave);
         }
-        DrawLabel(dc, band.left + 2, band.top + 2, FormatC("%2d/%2d", {i + 1, n}), 140,
-                  i == m_nCurTrace ? kRed : kBlue, 0);
+        DrawLabel(dc, band.left + kBandNumberInset, band.top + kBandNumberInset, FormatC("%2d/%2d", {i + 1, n}),
+                  kBandNumberHeight, i == m_nCurTrace ? kRed : kBlue, 0);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "LangDialog.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 
 class QButtonGroup;
@@ -18,7 +19,7 @@ namespace xoq {
 
 // A typed integer going into a 16-bit field of the records: clamped into its range, as
 // a wrap would turn a large count into a small one or flip its sign.
-inline int16_t ClampToInt16(int32_t v) { return int16_t(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v); }
+inline int16_t ClampToInt16(int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 class CProcessingDialog : public CLangDialog {
     Q_OBJECT

@@ -246,6 +246,14 @@ struct PrintFixture : ::testing::Test {
         para().m_ItemIds = ids;
         para().m_nItemCount = int32_t(ids.size());
     }
+    // Every one of the 25 header items chosen, in their order.
+    void setAllItems()
+    {
+        std::vector<uint32_t> all;
+        for (uint32_t id = 0; id < 25; ++id)
+            all.push_back(id);
+        setItems(all);
+    }
     // The pile becomes the document's current pile, read from path.
     void setCurrentPile(const xoq::CQevFile& pile, const QString& file = QStringLiteral("Current.QEV"))
     {

@@ -269,10 +269,7 @@ TEST_F(PageBitmaps, PageAxesStayClearOfTheTraces)
     for (CPileData& w : pile.m_arrProcessed)  // all as the first: a quarter of full scale
         w.m_arrSamples = pile.m_arrProcessed[0].m_arrSamples;
     setCurrentPile(pile, QStringLiteral("A12.QEV"));
-    std::vector<uint32_t> all;
-    for (uint32_t id = 0; id < 25; ++id)
-        all.push_back(id);
-    setItems(all);
+    setAllItems();
     para().m_nRows = 5;
     para().m_bSummaryTable = 0;
     doc.m_Settings.m_bYScale = 1;
@@ -459,10 +456,7 @@ TEST_F(PageBitmaps, ManyInformationRowsLeaveTheWaveItsBand)
     pile.m_Header.m_nFlawCount = 2;
     pile.m_Header.m_Flaws = {CFlaw{0, 2.0f, 0}, CFlaw{2, 3.0f, 2}};
     setCurrentPile(pile, QStringLiteral("A12.QEV"));
-    std::vector<uint32_t> all;
-    for (uint32_t id = 0; id < 25; ++id)
-        all.push_back(id);
-    setItems(all);
+    setAllItems();
     para().m_bDefectsDiagram = 1;
     doc.m_Settings.m_bYScale = 1;
     drawer.m_bNormalized = 1;

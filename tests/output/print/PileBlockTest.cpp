@@ -362,10 +362,7 @@ TEST_F(PileBlock, LabelRowParts)
 // and of a waveform bitmap (25-pixel rows): each label and value whole inside its box.
 TEST_F(PileBlock, CellTextsStayWholeInTheirBoxes)
 {
-    std::vector<uint32_t> all;
-    for (uint32_t id = 0; id < 25; ++id)
-        all.push_back(id);
-    setItems(all);
+    setAllItems();
     CQevPileInfo::SetField(para().m_szTitle[0], QStringLiteral("Weather at the site"));
     CQevPileInfo::SetField(para().m_szContent[0], QStringLiteral("Overcast, light rain in the afternoon"));
     CQevPileInfo::SetField(doc.m_Project.m_Info.m_szVerificationNo, QStringLiteral("JJG 930-2019/0042"));

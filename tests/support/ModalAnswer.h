@@ -8,7 +8,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <source_location>
 
 namespace xoqtest {
 
@@ -21,17 +20,21 @@ public:
         QPointer<QTimer> timer;
         bool answered = false;
     };
-    ModalAnswer(std::shared_ptr<State> state, std::source_location where)
-        : m_state(std::move(state)), m_where(where)
+    ModalAnswer(std::shared_ptr<State> state, const char* file, int line)
+        : m_state(std::move(state)), m_file(file), m_line(line)
     {
     }
-    ModalAnswer(ModalAnswer&& other) noexcept : m_state(std::move(other.m_state)), m_where(other.m_where) {}
+    ModalAnswer(ModalAnswer&& other) noexcept
+        : m_state(std::move(other.m_state)), m_file(other.m_file), m_line(other.m_line)
+    {
+    }
     ModalAnswer& operator=(ModalAnswer&& other) noexcept
     {
         if (this != &other) {
             end();
             m_state = std::move(other.m_state);
-            m_where = other.m_where;
+            m_file = other.m_file;
+            m_line = other.m_line;
         }
         return *this;
     }
@@ -49,7 +52,7 @@ private:
         if (!m_state->answered) {
             // After a fatal failure the test gave up before the window was due.
             if (!::testing::Test::HasFatalFailure())
-                ADD_FAILURE_AT(m_where.file_name(), int(m_where.line()))
+                ADD_FAILURE_AT(m_file, m_line)
                     << "the modal window this answer waited for never opened";
             delete m_state->timer.data();
         }
@@ -57,7 +60,8 @@ private:
     }
 
     std::shared_ptr<State> m_state;
-    std::source_location m_where;
+    const char* m_file;  // where it was armed
+    int m_line;
 };
 
 // Runs fn on the first modal dialog (or popup menu, with popup) that opens while the answer
@@ -65,7 +69,7 @@ private:
 // from fn early, and the exec it came from must still end, so that the test fails by that
 // assertion instead of waiting for ever.
 inline ModalAnswer whenModal(std::function<void(QWidget*)> fn, bool popup = false,
-    std::source_location where = std::source_location::current())
+    const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
     auto state = std::make_shared<ModalAnswer::State>();
     auto* timer = new QTimer;
@@ -88,7 +92,7 @@ inline ModalAnswer whenModal(std::function<void(QWidget*)> fn, bool popup = fals
             shown->close();
     });
     timer->start();
-    return ModalAnswer(std::move(state), where);
+    return ModalAnswer(std::move(state), file, line);
 }
 
 }

@@ -30,11 +30,7 @@ namespace {
 
     int daysInMonth(int year, int month)
     {
-        if (month == 2)
-            return year % 4 == 0 ? 29 : 28;
-        if (month == 4 || month == 6 || month == 9 || month == 11)
-            return 30;
-        return 31;
+        return month == 2 && year % 4 == 0 ? 29 : DaysInMonthWithoutLeap(month);
     }
 
     qsizetype lastSeparator(const QString& path)
@@ -51,6 +47,12 @@ namespace {
         return std::atoi(buf);
     }
 
+}
+
+int DaysInMonthWithoutLeap(int month)
+{
+    static constexpr int kLength[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    return month >= 1 && month <= 12 ? kLength[month - 1] : 0;
 }
 
 bool IsValidDateString(const char* date)
@@ -128,11 +130,9 @@ void MakeDateString(QString& s, int16_t mode)
                 month = 12;
                 --year;
             }
-            // A month past December has no last day: the day stays out of range and becomes
-            // today's below, as the month does.
-            static const int lastDay[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-            if (month <= 12)
-                day = lastDay[month - 1];
+            // A month past December has no last day: 0, which becomes today's below, as the
+            // month does.
+            day = DaysInMonthWithoutLeap(month);
         }
     } else if (mode == 2) {
         if (--month < 1) {

@@ -22,6 +22,9 @@ QString DateStringToDashed(const char* date);
 // Writes a date text into s: mode 0 today, 1 one day back, 2 one month back from the date
 // s holds, above 2 just the date s holds, below 0 today. Parts out of range become today's.
 void MakeDateString(QString& s, int16_t mode);
+// The days of month 1 to 12 with February at 28, as the stepping back counts them; 0 for
+// any other month.
+int DaysInMonthWithoutLeap(int month);
 // Eight digits "20100506" (compact) or "2010.5.6" to "%04d年%02d月%02d日", unchecked.
 QString SplitDateDigits(const QString& text, bool compact);
 

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QUrl>
 #include <cstring>
 #include <sstream>
@@ -44,15 +45,20 @@ bool withinCaps(const zip_stat_t& st, const QString& name, zip_uint64_t* unpacke
 }
 
 // A part name as a program that unpacks the document takes it: a relative path that stays
-// inside the document's folder, on Windows too.
-bool isInsidePackage(const QString& name)
+// inside the document's folder, on Windows too, with no segment that is empty or "." (which
+// an unpacker folds into another name) and no longer than a file system's name.
+bool isInsidePackage(const QString& name, qsizetype bytes)
 {
-    if (name.isEmpty() || name.startsWith(u'/') || name.contains(u'\\') || name.contains(QChar(0)))
+    if (name.isEmpty() || bytes > COoxmlPackage::kMaxPartNameBytes || name.startsWith(u'/')
+        || name.contains(u'\\') || name.contains(QChar(0)))
         return false;
     if (name.size() >= 2 && name[0].isLetter() && name[1] == u':')  // a drive
         return false;
-    for (QStringView segment : QStringView(name).split(u'/'))
-        if (segment == u"..")
+    QStringView path(name);
+    if (path.endsWith(u'/'))
+        path.chop(1);  // a folder entry
+    for (QStringView segment : path.split(u'/'))
+        if (segment.isEmpty() || segment == u"." || segment == u"..")
             return false;
     return true;
 }
@@ -184,6 +190,7 @@ bool COoxmlPackage::Archive::ListEntries(std::vector<Entry>* entries, QString* e
         return false;
     }
     zip_uint64_t unpacked = 0;
+    QHash<QString, QString> byFoldedName;
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
         constexpr zip_uint64_t sizes = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE;
@@ -192,10 +199,19 @@ bool COoxmlPackage::Archive::ListEntries(std::vector<Entry>* entries, QString* e
             return false;
         }
         const QString name = QString::fromUtf8(st.name);
-        if (!isInsidePackage(name)) {
+        if (!isInsidePackage(name, qsizetype(std::strlen(st.name)))) {
             setError(error, QStringLiteral("the part name \"%1\" is no path inside the package").arg(name));
             return false;
         }
+        // Unpacked where case does not count, the second would take the first one's place.
+        const QString folded = name.endsWith(u'/') ? name.chopped(1).toCaseFolded() : name.toCaseFolded();
+        if (const auto seen = byFoldedName.constFind(folded); seen != byFoldedName.constEnd()) {
+            setError(error, QStringLiteral("the part name \"%1\" is no path inside the package: \"%2\" names the "
+                                           "same file where case does not count")
+                                .arg(name, *seen));
+            return false;
+        }
+        byFoldedName.insert(folded, name);
         if (name.endsWith(u'/'))
             continue;  // folder entries carry nothing
         if (!withinCaps(st, name, &unpacked, error))

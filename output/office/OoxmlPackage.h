@@ -30,12 +30,15 @@ public:
     // Ours hold a few tens of parts and a real document with pictures a few hundred; every
     // part is written into the user's document again.
     static constexpr qint64 kMaxParts = 1000;
+    // The longest part name, in bytes: what a file system takes for one name.
+    static constexpr qsizetype kMaxPartNameBytes = 255;
 
     // Reads the archive's directory. False, with a message, when the file cannot be read, is
     // no zip archive, has no "[Content_Types].xml", goes past a cap above or names a part
     // that is no path inside the package (absolute, through "..", with a backslash or a
-    // NUL), which a program unpacking the document could write outside its folder; the
-    // package is then empty.
+    // NUL, which a program unpacking the document could write outside its folder; with an
+    // empty or "." segment, longer than kMaxPartNameBytes, or differing from another only
+    // in case, which it could write over another part); the package is then empty.
     bool Open(const QString& path, QString* error = nullptr);
     bool OpenBytes(const QByteArray& zip, QString* error = nullptr);
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 using namespace xoq;
@@ -117,6 +118,18 @@ INSTANTIATE_TEST_SUITE_P(Modes, MakeDateStringCases,
         MakeDateCase { "DayBackFromAFarMonth", "2010年99999月00日", 1, "2010年MM月DD日" },
         MakeDateCase { "MonthBackFromAMonthPastTheYear", "2010年14月01日", 2, "2010年MM月01日" }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The month lengths the stepping back uses, asked of months inside and far outside the year.
+TEST(DaysInMonthWithoutLeap, KnowsTwelveMonthsAndNoOthers)
+{
+    const struct {
+        int month;
+        int days;
+    } cases[] = { { 1, 31 }, { 2, 28 }, { 4, 30 }, { 11, 30 }, { 12, 31 }, { 0, 0 }, { 13, 0 }, { -1, 0 },
+        { -12, 0 }, { 99999, 0 }, { std::numeric_limits<int>::max(), 0 }, { std::numeric_limits<int>::min(), 0 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(DaysInMonthWithoutLeap(c.month), c.days) << "month " << c.month;
+}
 
 QString dateText(const QDate& d)
 {

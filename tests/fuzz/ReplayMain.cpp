@@ -1,5 +1,10 @@
 // Replays every file of the corpus folders given on the command line through the fuzz
-// entry point, so the normal build runs the committed corpus as a test.
+// entry point, so the normal build runs the committed corpus as a test. As in the test
+// mains, a soft check that fires or a Qt warning of a fault of ours fails the replay, with
+// the input that brought it about.
+#include "FaultWarnings.h"
+#include "SoftAssert.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -10,8 +15,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 // The set-up some entry points do once, as the fuzzer calls it before the first input.
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
+namespace {
+
+QString g_input;  // the input being replayed
+int g_faults = 0;
+QtMessageHandler g_previous = nullptr;
+
+void reportFault(const QString& what)
+{
+    ++g_faults;
+    std::fprintf(stderr, "FAULT while replaying %s: %s\n", qPrintable(g_input), qPrintable(what));
+}
+
+void checkWarning(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (xoqtest::IsFaultWarning(type, text))
+        reportFault(QStringLiteral("Qt warning: ") + text);
+    if (g_previous)
+        g_previous(type, context, text);
+}
+
+}
+
 int main(int argc, char** argv)
 {
+    xoq::SetSoftAssertHandler([](const char* condition, const char* file, int line) {
+        reportFault(QStringLiteral("soft check \"%1\" failed in %2:%3")
+                        .arg(QLatin1String(condition), QLatin1String(file))
+                        .arg(line));
+    });
+    g_previous = qInstallMessageHandler(checkWarning);
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
     int files = 0;
@@ -24,10 +57,12 @@ int main(int argc, char** argv)
                 return 1;
             }
             const QByteArray bytes = f.readAll();
+            g_input = f.fileName();
             LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
             ++files;
         }
     }
-    std::printf("%d inputs replayed\n", files);
-    return files > 0 ? 0 : 1;
+    g_input = QStringLiteral("(after the last input)");
+    std::printf("%d inputs replayed, %d faults\n", files, g_faults);
+    return files > 0 && g_faults == 0 ? 0 : 1;
 }

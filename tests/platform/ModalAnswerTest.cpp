@@ -3,7 +3,9 @@
 #include "ModalAnswer.h"
 
 #include <QDialog>
+#include <QEventLoop>
 #include <QMenu>
+#include <QTimer>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -22,7 +24,8 @@ TEST(ModalAnswer, AnAnswerThatFailsAnAssertionStillEndsTheModalRun)
             // The answer's failure is caught here, so that this test sees it and passes.
             ::testing::ScopedFakeTestPartResultReporter reporter(
                 ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-            xoqtest::whenModal([](QWidget*) { ASSERT_TRUE(false) << "the answer gives up"; }, c.popup);
+            const auto answered =
+                xoqtest::whenModal([](QWidget*) { ASSERT_TRUE(false) << "the answer gives up"; }, c.popup);
             if (c.popup) {
                 QMenu menu;
                 menu.addAction(QStringLiteral("Item"));
@@ -45,8 +48,53 @@ TEST(ModalAnswer, AnAnswerThatFailsAnAssertionStillEndsTheModalRun)
 TEST(ModalAnswer, AnAnswerThatClosesTheDialogKeepsItsResult)
 {
     QDialog dlg;
-    xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    const auto answered = xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
     EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_TRUE(answered.answered());
+}
+
+// An answer whose window never opened fails the test where it was armed, once its scope ends
+// or the next answer takes its place, and is disarmed: a later window is not answered by it.
+TEST(ModalAnswer, AnAnswerWhoseWindowNeverOpenedFailsTheTestAndAnswersNoLaterWindow)
+{
+    for (bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced by the next answer" : "at the end of its scope");
+        ::testing::TestPartResultArray failures;
+        bool stale = false;
+        int line = 0;
+        {
+            ::testing::ScopedFakeTestPartResultReporter reporter(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            line = __LINE__ + 1;
+            auto answered = xoqtest::whenModal([&stale](QWidget* w) {
+                stale = true;
+                static_cast<QDialog*>(w)->accept();
+            });
+            QEventLoop idle;  // the answer looks several times and finds no window
+            QTimer::singleShot(30, &idle, &QEventLoop::quit);
+            idle.exec();
+            EXPECT_FALSE(answered.answered());
+            if (replaced)
+                answered = xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+            ASSERT_EQ(failures.size(), replaced ? 1 : 0);
+            if (replaced) {
+                QDialog next;
+                EXPECT_EQ(next.exec(), QDialog::Rejected);
+            }
+        }
+        ASSERT_EQ(failures.size(), 1);
+        const ::testing::TestPartResult& r = failures.GetTestPartResult(0);
+        EXPECT_TRUE(r.nonfatally_failed());
+        EXPECT_NE(std::string(r.message()).find("never opened"), std::string::npos) << r.message();
+        ASSERT_NE(r.file_name(), nullptr);
+        EXPECT_NE(std::string(r.file_name()).find("ModalAnswerTest.cpp"), std::string::npos) << r.file_name();
+        EXPECT_EQ(r.line_number(), line);
+
+        QDialog later;
+        QTimer::singleShot(100, &later, &QDialog::reject);
+        EXPECT_EQ(later.exec(), QDialog::Rejected);
+        EXPECT_FALSE(stale);
+    }
 }
 
 }

@@ -14,8 +14,8 @@ QString flawLang()
     static const QString path = [] {
         const QString p = xoqtest::testHome() + QStringLiteral("/pile_flaw_lang.ini");
         writeLanguageFile(p, {
-            {136, "From the pile head,about %s is a %s%s."},
-            {137, "about %s is a %s%s."},
+            {136, "From the pile head, about %s is a %s %s."},
+            {137, "\" about %s is a %s %s.\""},
             {138, "The body of the pile is integrated."},
             {152, "Slight"}, {153, "General"}, {154, "Serious"},
             {155, "Diameter Reduction"}, {156, "Diameter Expansion"}, {157, "Broken Pile"},
@@ -113,20 +113,50 @@ TEST(PileFlaw, DescriptionSentence)
     none.GetFlawDescription(2, flawLang());
     EXPECT_EQ(CQevPileInfo::FieldText(none.m_szEvaluation), QStringLiteral("The body of the pile is integrated."));
 
-    CQevPileInfo two = withMarks({{0, 1.625f, 0}, {2, 4.0f, 2}});
+    CQevPileInfo two = withMarks({{4, 1.625f, 0}, {2, 4.0f, 2}});
     two.GetFlawDescription(2, flawLang());
     EXPECT_EQ(CQevPileInfo::FieldText(two.m_szEvaluation),
-              QStringLiteral("From the pile head,about 3.25m is a SlightDiameter Reduction."
-                             "about 8.00m is a SeriousBroken Pile."));
+              QStringLiteral("From the pile head, about 3.25m is a Slight Mud. about 8.00m is a Serious Broken Pile."));
     two.GetFlawDescription(1, flawLang());
     EXPECT_TRUE(CQevPileInfo::FieldText(two.m_szEvaluation).contains(QStringLiteral("about 8.0m is")));
 
     // Longer than 100 characters: the first 99 are kept.
     CQevPileInfo many = withMarks({{1, 1.0f, 1}, {1, 2.0f, 1}, {1, 3.0f, 1}, {1, 4.0f, 1}});
     many.GetFlawDescription(2, flawLang());
-    const QString full = QStringLiteral("From the pile head,about 2.00m is a GeneralDiameter Expansion."
-                                        "about 4.00m is a GeneralDiameter Expansion.");
+    const QString full = QStringLiteral("From the pile head, about 2.00m is a General Diameter Expansion."
+                                        " about 4.00m is a General Diameter Expansion.");
     EXPECT_EQ(CQevPileInfo::FieldText(many.m_szEvaluation), full.left(99));
+}
+
+// The sentence as the program's own tables make it, in both versions of each: the English one
+// spaced between words and between sentences, the Chinese one without blanks.
+TEST(PileFlaw, DescriptionSentenceOfTheProgramsTables)
+{
+    const std::vector<CFlaw> one = {{1, 2.0f, 0}};
+    const std::vector<CFlaw> two = {{4, 1.0f, 0}, {5, 2.0f, 1}};
+    const std::vector<CFlaw> three = {{0, 1.625f, 0}, {2, 4.0f, 2}, {6, 5.0f, 1}};
+    const struct {
+        const char* table;
+        std::vector<CFlaw> marks;
+        const char* sentence;  // UTF-8
+    } cases[] = {
+        {"Language_Eng.ini", one, "From the pile head, about 4.00m is a Slight Diameter Expansion."},
+        {"Language_Eng.ini", two, "From the pile head, about 2.00m is a Slight Mud. about 4.00m is a General Cracks."},
+        // Past 100 characters: the first 99 are kept.
+        {"Language_Eng.ini", three,
+         "From the pile head, about 3.25m is a Slight Diameter Reduction. about 8.00m is a Serious Broken Pil"},
+        {"Language_Ch.ini", one, "距桩顶约4.00m处有轻微扩径。"},
+        {"Language_Ch.ini", two, "距桩顶约2.00m处有轻微夹泥。约4.00m处有一般裂缝。"},
+        {"Language_Ch.ini", three, "距桩顶约3.25m处有轻微缩径。约8.00m处有严重断桩。约10.00m处有一般缺陷。"},
+    };
+    for (const char* version : {"1033", "2052"}) {
+        for (const auto& c : cases) {
+            const QString table = QStringLiteral(":/lang/%1/%2").arg(QLatin1String(version), QLatin1String(c.table));
+            CQevPileInfo h = withMarks(c.marks);
+            h.GetFlawDescription(2, table);
+            EXPECT_EQ(CQevPileInfo::FieldText(h.m_szEvaluation), QString::fromUtf8(c.sentence)) << table.toStdString();
+        }
+    }
 }
 
 TEST(PileFlaw, DepthTextAndLastPosition)

@@ -1,6 +1,7 @@
 #pragma once
 // Records the warnings that Qt logs while it lives, instead of printing them or failing the
-// test on them; other messages go on to the handler that was installed before.
+// test on them; other messages go on to the handler that was installed before. Recorders
+// nest: the innermost one records, and when it ends the one around it records again.
 #include <QMutex>
 #include <QStringList>
 #include <QtGlobal>
@@ -11,20 +12,27 @@ class QtWarningRecorder {
 public:
     QtWarningRecorder()
     {
+        const QMutexLocker lock(&mutex());
+        m_outer = current();
         current() = this;
-        m_previous = qInstallMessageHandler(&record);
+        if (m_outer)
+            m_previous = m_outer->m_previous;  // the handler stays ours; messages go on past it
+        else
+            m_previous = qInstallMessageHandler(&record);
     }
     ~QtWarningRecorder()
     {
-        qInstallMessageHandler(m_previous);
-        current() = nullptr;
+        const QMutexLocker lock(&mutex());
+        current() = m_outer;
+        if (!m_outer)
+            qInstallMessageHandler(m_previous);
     }
     QtWarningRecorder(const QtWarningRecorder&) = delete;
     QtWarningRecorder& operator=(const QtWarningRecorder&) = delete;
 
     QStringList warnings() const
     {
-        const QMutexLocker lock(&m_mutex);
+        const QMutexLocker lock(&mutex());
         return m_warnings;
     }
 
@@ -34,19 +42,29 @@ private:
         static QtWarningRecorder* r = nullptr;
         return r;
     }
+    static QMutex& mutex()
+    {
+        static QMutex m;
+        return m;
+    }
     static void record(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
-        QtWarningRecorder* r = current();
-        if (r && (type == QtWarningMsg || type == QtCriticalMsg)) {
-            const QMutexLocker lock(&r->m_mutex);
-            r->m_warnings << text;
-        } else if (r && r->m_previous) {
-            r->m_previous(type, context, text);
+        QtMessageHandler previous = nullptr;
+        {
+            const QMutexLocker lock(&mutex());
+            QtWarningRecorder* r = current();
+            if (r && (type == QtWarningMsg || type == QtCriticalMsg)) {
+                r->m_warnings << text;
+                return;
+            }
+            previous = r ? r->m_previous : nullptr;
         }
+        if (previous)
+            previous(type, context, text);
     }
 
-    mutable QMutex m_mutex;
     QStringList m_warnings;
+    QtWarningRecorder* m_outer = nullptr;
     QtMessageHandler m_previous = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "TestChecks.h"
 
+#include "FaultWarnings.h"
 #include "SoftAssert.h"
 
 #include <QString>
@@ -11,17 +12,10 @@ namespace {
 
 QtMessageHandler g_previous = nullptr;
 
-// Qt tells of these and carries on; the code that caused them never learns of it.
-const char* const kFaultWarnings[] = {
-    "QFSFileEngine::open: No file name specified",
-};
-
 void failOnFaultWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (type == QtWarningMsg || type == QtCriticalMsg)
-        for (const char* w : kFaultWarnings)
-            if (text.contains(QLatin1String(w)))
-                ADD_FAILURE() << "Qt warning: " << text.toStdString();
+    if (IsFaultWarning(type, text))
+        ADD_FAILURE() << "Qt warning: " << text.toStdString();
     if (g_previous)
         g_previous(type, context, text);
     else

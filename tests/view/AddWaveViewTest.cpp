@@ -236,7 +236,7 @@ TEST_F(AddWaveViewTest, OverlapAveragesTheChosenChannelsIntoANewOne)
         load(pile);
         doc->m_pUndo->Clear();
         doc->m_bPileModified = 0;
-        xoqtest::whenModal([](QWidget* dlg) {
+        auto answered = xoqtest::whenModal([](QWidget* dlg) {
             auto* list = findControlAs<QListWidget>(dlg, 1128);
             ASSERT_EQ(list->count(), 3);
             EXPECT_EQ(list->item(2)->text(), QStringLiteral("Channel 3"));
@@ -310,7 +310,7 @@ TEST_F(AddWaveViewTest, TheOverlappedChannelLinesUpWithTheChannelsItAverages)
         SCOPED_TRACE(align ? "heads aligned" : "heads not aligned");
         doc->m_bAlignPileHeads = align;
         load(pulsePile());
-        xoqtest::whenModal([](QWidget* dlg) {
+        auto answered = xoqtest::whenModal([](QWidget* dlg) {
             auto* list = findControlAs<QListWidget>(dlg, 1128);
             list->item(0)->setSelected(true);
             list->item(1)->setSelected(true);

@@ -195,7 +195,7 @@ TEST_F(InfoFixture, TheEvaluationShowsFromItsStartWithTheWholeSentenceAsToolTip)
         const char* starts;
     } cases[] = {
         {"no defect", {}, "The body of the pile is integrated."},
-        {"two defects", {CFlaw{1, 2.0f, 0}, CFlaw{2, 3.0f, 1}}, "From the pile head,about "},
+        {"two defects", {CFlaw{1, 2.0f, 0}, CFlaw{2, 3.0f, 1}}, "From the pile head, about "},
     };
     QLineEdit* box = edit(1020);
     for (const auto& c : cases) {

@@ -159,9 +159,9 @@ struct PileViewFixture : ::testing::Test {
     }
 
     // Answers the remove dialog: the radio (1313 or 1314), then OK (1) or Cancel (2).
-    static void answerRemoveDialog(int radio, int button)
+    static ModalAnswer answerRemoveDialog(int radio, int button)
     {
-        whenModal([radio, button](QWidget* dlg) {
+        return whenModal([radio, button](QWidget* dlg) {
             if (auto* r = xoq::findControlAs<QAbstractButton>(dlg, radio))
                 r->click();
             if (auto* b = xoq::findControlAs<QAbstractButton>(dlg, button))

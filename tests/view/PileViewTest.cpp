@@ -256,7 +256,7 @@ TEST_F(PileViewFixture, RemoveFilesTakesTheEntriesAndLeavesTheFiles)
     makeProject({"A1.QEV", "A2.QEV", "A3.QEV", "A4.QEV", "A5.QEV"});
     doc->m_bProjectModified = 0;
     select({1, 2});
-    answerRemoveDialog(1313, 1);
+    auto answered = answerRemoveDialog(1313, 1);
     view->OnRemovePiles();
     EXPECT_EQ(entries(), QStringList({"A1.QEV", "A4.QEV", "A5.QEV"}));
     EXPECT_EQ(column(0), QStringList({"1", "2", "3"}));
@@ -275,7 +275,7 @@ TEST_F(PileViewFixture, DeleteForEverAsksAndDeletesOnlyOnYes)
     makeProject({"A1.QEV", "A2.QEV", "A3.QEV"});
     select({2});
     scripted.answers = {Prompt::Answer::No};
-    answerRemoveDialog(1314, 1);
+    auto answered = answerRemoveDialog(1314, 1);
     view->OnRemovePiles();
     EXPECT_EQ(scripted.texts(), QStringList({CXoqDoc::Msg(80)}));
     EXPECT_EQ(entries().size(), 3);
@@ -283,7 +283,7 @@ TEST_F(PileViewFixture, DeleteForEverAsksAndDeletesOnlyOnYes)
 
     select({2});
     scripted.answers = {Prompt::Answer::Yes};
-    answerRemoveDialog(1314, 1);
+    answered = answerRemoveDialog(1314, 1);
     view->OnRemovePiles();
     EXPECT_EQ(entries(), QStringList({"A1.QEV", "A2.QEV"}));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("A3.QEV"))));
@@ -310,7 +310,7 @@ TEST_F(PileViewFixture, CancellingTheRemoveDialogChangesNothing)
 {
     makeProject({"A1.QEV", "A2.QEV", "A3.QEV"});
     select({1});
-    answerRemoveDialog(1314, 2);
+    auto answered = answerRemoveDialog(1314, 2);
     view->OnRemovePiles();
     EXPECT_EQ(entries().size(), 3);
     EXPECT_EQ(doc->m_bProjectModified, 0);
@@ -323,7 +323,7 @@ TEST_F(PileViewFixture, RemovingEntriesBeforeTheOpenFileKeepsItsIndexOnIt)
     doc->m_nCurProjectIndex = 3;
     doc->UpdateAllViews(nullptr);
     select({0, 2});
-    answerRemoveDialog(1313, 1);
+    auto answered = answerRemoveDialog(1313, 1);
     view->OnRemovePiles();
     EXPECT_EQ(entries(), QStringList({"A2.QEV", "A4.QEV"}));
     EXPECT_EQ(doc->m_nCurProjectIndex, 1);
@@ -335,7 +335,7 @@ TEST_F(PileViewFixture, RemovingTheOpenFileOpensTheFirstEntry)
     makeProject({"1-1.QEV", "1-2.QEV", "1-3.QEV"}, {}, true);
     ASSERT_TRUE(doc->OpenProjectFile(1));
     select({1});
-    answerRemoveDialog(1313, 1);
+    auto answered = answerRemoveDialog(1313, 1);
     view->OnRemovePiles();
     EXPECT_EQ(entries(), QStringList({"1-1.QEV", "1-3.QEV"}));
     EXPECT_EQ(doc->m_nCurProjectIndex, 0);
@@ -373,7 +373,7 @@ TEST_F(PileViewFixture, TheSelectionFollowsTheOpenPileAfterARemoval)
         for (int r : c.removed)
             view->SetItemSelected(r, true);
         scripted.answers = {Prompt::Answer::Yes};
-        answerRemoveDialog(c.radio, 1);
+        auto answered = answerRemoveDialog(c.radio, 1);
         view->OnRemovePiles();
         settle();
         const QString open = QFileInfo(doc->GetTitle()).fileName();
@@ -399,7 +399,7 @@ TEST_F(PileViewFixture, AFailedOpenAfterRemovingTheOpenPileLeavesNoEntryOpen)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     }
     select({2});
-    answerRemoveDialog(1313, 1);
+    auto answered = answerRemoveDialog(1313, 1);
     view->OnRemovePiles();
     settle();
     EXPECT_EQ(scripted.texts(), QStringList{CXoqDoc::Msg(204)});
@@ -446,7 +446,7 @@ TEST_F(PileViewFixture, RemovingTheOpenModifiedPileAsksToSaveItOnlyWhenItsFileSt
         scripted.answers = c.answers;
 
         select({1});
-        answerRemoveDialog(c.radio, 1);
+        auto answered = answerRemoveDialog(c.radio, 1);
         view->OnRemovePiles();
 
         EXPECT_EQ(scripted.texts(), c.shown);
@@ -468,7 +468,7 @@ TEST_F(PileViewFixture, TheRemoveKeyOfTheCommandTableRunsRemove)
 {
     makeProject({"A1.QEV", "A2.QEV"});
     select({1});
-    answerRemoveDialog(1313, 1);
+    auto answered = answerRemoveDialog(1313, 1);
     EXPECT_TRUE(routerOf(view.get(), doc.get()).Execute(ID_REMOVE_FILES));
     EXPECT_EQ(entries(), QStringList({"A1.QEV"}));
 }
@@ -488,7 +488,7 @@ TEST_F(PileViewFixture, TheContextMenuOffersTheThreeCommandsOnlyForAProjectReadF
 
     // Choosing the first item toggles the selection's validity.
     select({1});
-    xoqtest::whenModal(
+    auto answered = xoqtest::whenModal(
         [](QWidget* popup) {
             auto* m = qobject_cast<QMenu*>(popup);
             ASSERT_TRUE(m);

@@ -75,7 +75,7 @@ TEST_F(PileListWindow, SpaceAndShiftDeleteWorkWhileTheListIsActive)
 
     list->GetListCtrl().clearSelection();
     list->SetItemSelected(3, true);
-    xoqtest::whenModal([](QWidget* dlg) {
+    auto answered = xoqtest::whenModal([](QWidget* dlg) {
         if (auto* ok = findControlAs<QAbstractButton>(dlg, 1))
             ok->click();
     });

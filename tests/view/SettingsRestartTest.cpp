@@ -22,7 +22,7 @@ namespace {
 std::map<int, QString> optionsShown(CMainFrame* frame)
 {
     std::map<int, QString> shown;
-    xoqtest::whenModal([&shown](QWidget* dlg) {
+    auto answered = xoqtest::whenModal([&shown](QWidget* dlg) {
         for (QWidget* w : dlg->findChildren<QWidget*>()) {
             const int id = ctrlId(w);
             if (id < 0 || id == 65535)
@@ -62,7 +62,7 @@ TEST_F(XoqViewWindow, TheDisplayOptionsOfAFreshProgramFolderSurviveTheFirstWrite
     const std::vector<int> drawn = drawnWith(view);
 
     // Print Setup, confirmed, writes the whole record.
-    xoqtest::whenModal([](QWidget* dlg) { findControlAs<QAbstractButton>(dlg, 1)->click(); });
+    auto answered = xoqtest::whenModal([](QWidget* dlg) { findControlAs<QAbstractButton>(dlg, 1)->click(); });
     ASSERT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT_SETUP));
     ASSERT_TRUE(QFile::exists(settings));
 

@@ -148,7 +148,7 @@ struct XoqViewBatch : XoqViewWindow {
     // The batch from the pile list (through the document), its dialog confirmed as it opens.
     void runBatch()
     {
-        xoqtest::whenModal([](QWidget* dlg) { findControlAs<QAbstractButton>(dlg, 1)->click(); });
+        auto answered = xoqtest::whenModal([](QWidget* dlg) { findControlAs<QAbstractButton>(dlg, 1)->click(); });
         frame->SetActiveView(frame->PileView());
         ASSERT_TRUE(frame->ExecuteCommand(ID_BATCH));
     }

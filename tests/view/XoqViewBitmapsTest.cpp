@@ -227,7 +227,7 @@ TEST_F(XoqViewBitmaps, TheDialogAsksWhenNothingElseAnswers)
     WordFactoryGuard restore;
     office::SetWordAppFactory([] { return std::unique_ptr<office::IWordApp>(); });
     QString caption;
-    xoqtest::whenModal([&caption](QWidget* w) {
+    auto answered = xoqtest::whenModal([&caption](QWidget* w) {
         caption = w->windowTitle();
         for (QPushButton* b : w->findChildren<QPushButton*>())
             if (b->text() == QStringLiteral("Yes"))

@@ -37,9 +37,9 @@ struct XoqViewExport : ViewFixture {
     QTemporaryDir target;
 
     // Answers the next Export Text File dialog as a says.
-    void answer(DialogAnswer& a)
+    xoqtest::ModalAnswer answer(DialogAnswer& a)
     {
-        xoqtest::whenModal([&a](QWidget* w) {
+        return xoqtest::whenModal([&a](QWidget* w) {
             auto button = [w](int id) { return findControlAs<QAbstractButton>(w, id); };
             a.opened = true;
             a.shownRange = button(CTxtDlg::IDC_CURRENT_PILE)->isChecked() ? 0
@@ -109,7 +109,7 @@ TEST_F(XoqViewExport, TheDialogsChoicesAreRemembered)
     cancel.ok = false;
     cancel.range = 1;
     cancel.test = 0;
-    answer(cancel);
+    auto answered = answer(cancel);
     view->ExportTextFiles();
     ASSERT_TRUE(cancel.opened);
     EXPECT_EQ(cancel.shownRange, 0);
@@ -123,7 +123,7 @@ TEST_F(XoqViewExport, TheDialogsChoicesAreRemembered)
     change.range = 1;
     change.test = 0;
     change.all = 1;
-    answer(change);
+    answered = answer(change);
     view->ExportTextFiles();
     EXPECT_EQ(std::vector<int>(view->m_nTextExportChoice, view->m_nTextExportChoice + 4), std::vector<int>({1, 0, 1, 1}));
     EXPECT_EQ(scripted.captions, std::vector<QString>({QStringLiteral("Choose the target folder")}));
@@ -131,7 +131,7 @@ TEST_F(XoqViewExport, TheDialogsChoicesAreRemembered)
 
     DialogAnswer again;
     again.ok = false;
-    answer(again);
+    answered = answer(again);
     view->ExportTextFiles();
     EXPECT_EQ(again.shownRange, 1);
     EXPECT_FALSE(again.shownTest);
@@ -148,7 +148,7 @@ TEST_F(XoqViewExport, WithoutAProjectOnlyTheCurrentPile)
     view->m_nTextExportChoice[0] = 1;
     scripted.files.push_back(target.path());
     DialogAnswer a;
-    answer(a);
+    auto answered = answer(a);
     ASSERT_TRUE(doc->OnCmdMsg(ID_EXPORT_TEXT_FILES, nullptr));
     EXPECT_FALSE(a.allPilesEnabled);
     EXPECT_EQ(a.shownRange, 0);
@@ -166,7 +166,7 @@ TEST_F(XoqViewExport, AllPilesAndTheCurrentPileOfTheSampleProject)
     DialogAnswer all;
     all.range = 1;
     all.all = 1;
-    answer(all);
+    auto answered = answer(all);
     ASSERT_TRUE(doc->OnCmdMsg(ID_EXPORT_TEXT_FILES, nullptr));
     ASSERT_TRUE(all.allPilesEnabled);
     const QString folder = projectFolder();
@@ -191,7 +191,7 @@ TEST_F(XoqViewExport, AllPilesAndTheCurrentPileOfTheSampleProject)
     current.range = 0;
     current.result = 0;
     current.all = 0;
-    answer(current);
+    answered = answer(current);
     ASSERT_TRUE(doc->OnCmdMsg(ID_EXPORT_TEXT_FILES, nullptr));
     const QString name = GetFileTitleOnly(doc->GetTitle()) + QStringLiteral(".txt");
     EXPECT_EQ(filesIn(folder), QStringList({name}));
@@ -213,7 +213,7 @@ TEST_F(XoqViewExport, UnreadablePileAndUnwritableFolder)
     scripted.files.push_back(target.path());
     DialogAnswer all;
     all.range = 1;
-    answer(all);
+    auto answered = answer(all);
     view->ExportTextFiles();
     EXPECT_EQ(filesIn(projectFolder()), QStringList({QStringLiteral("1-1.txt"), QStringLiteral("1-3.txt"),
                                                      QStringLiteral("1-4.txt")}));
@@ -228,7 +228,7 @@ TEST_F(XoqViewExport, UnreadablePileAndUnwritableFolder)
     scripted.files.push_back(target.path());
     DialogAnswer current;
     current.range = 0;
-    answer(current);
+    answered = answer(current);
     view->ExportTextFiles();
     EXPECT_EQ(scripted.texts(), QStringList({QStringLiteral("Fail to write the text file!")}));
     EXPECT_EQ(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);

@@ -472,7 +472,7 @@ TEST_F(XoqViewInput, AChosenContextMenuItemRunsItsCommand)
     doc->m_PileFile.m_Header.m_nFlawCount = 1;
     click(200, bandY(0));
     QStringList seen;
-    xoqtest::whenModal(
+    auto answered = xoqtest::whenModal(
         [&](QWidget* w) {
             auto* menu = qobject_cast<QMenu*>(w);
             ASSERT_TRUE(menu);

@@ -32,9 +32,9 @@ struct XoqViewMarks : xoqtest::ViewFixture {
     // The cursor at sample position i of channel 0 (1.28 samples per pixel).
     void cursorAtPixel(int x, int channel = 0) { click(x, bandY(channel)); }
     QString evaluation() const { return CQevPileInfo::FieldText(doc->m_PileFile.m_Header.m_szEvaluation); }
-    void answerDialog(int typeId, int severityId, bool ok)
+    xoqtest::ModalAnswer answerDialog(int typeId, int severityId, bool ok)
     {
-        xoqtest::whenModal([=](QWidget* dlg) {
+        return xoqtest::whenModal([=](QWidget* dlg) {
             if (typeId)
                 findControlAs<QAbstractButton>(dlg, typeId)->click();
             if (severityId)
@@ -300,7 +300,7 @@ TEST_F(XoqViewMarks, ThePileToeAsksForTheToeTypeWhenTheOptionsSaySo)
     doc->m_Settings.m_PileInfo.m_nToeType = 1;
     cursorAtPixel(410);
     int preselected = -2;
-    xoqtest::whenModal([&](QWidget* dlg) {
+    auto answered = xoqtest::whenModal([&](QWidget* dlg) {
         preselected = findControlAs<QAbstractButton>(dlg, 1058)->isChecked() ? 1 : 0;
         findControlAs<QAbstractButton>(dlg, 1059)->click();
         findControlAs<QAbstractButton>(dlg, 1)->click();
@@ -314,7 +314,7 @@ TEST_F(XoqViewMarks, ThePileToeAsksForTheToeTypeWhenTheOptionsSaySo)
 
     const float toe = wave(0).m_fToeTime;
     cursorAtPixel(500);
-    xoqtest::whenModal([&](QWidget* dlg) { findControlAs<QAbstractButton>(dlg, 2)->click(); });
+    answered = xoqtest::whenModal([&](QWidget* dlg) { findControlAs<QAbstractButton>(dlg, 2)->click(); });
     run(ID_PILE_TOE);
     EXPECT_EQ(wave(0).m_fToeTime, toe);
     EXPECT_EQ(undoCount(), 1);
@@ -327,7 +327,7 @@ TEST_F(XoqViewMarks, DefectsAreToggledAndDescribed)
     doc->m_Project.m_arrEntries.resize(1);
     doc->m_Project.m_arrEntries[0].m_nValid = 0;
     cursorAtPixel(210);  // 2.56 ms: 1.56 ms below the head
-    answerDialog(1111, 1056, true);  // Segregation, Serious
+    auto answered = answerDialog(1111, 1056, true);  // Segregation, Serious
     run(ID_DEFECTS);
     const CQevPileInfo& h = doc->m_PileFile.m_Header;
     ASSERT_EQ(h.m_nFlawCount, 1);
@@ -342,13 +342,13 @@ TEST_F(XoqViewMarks, DefectsAreToggledAndDescribed)
     EXPECT_EQ(undoCount(), 1);
 
     // The same type and severity at the same place remove it again; the dialog preselects them.
-    answerDialog(0, 0, true);
+    answered = answerDialog(0, 0, true);
     run(ID_DEFECTS);
     EXPECT_EQ(h.m_nFlawCount, 0);
     EXPECT_EQ(evaluation(), QStringLiteral("The body of the pile is integrated."));
 
     // Cancel changes nothing.
-    answerDialog(1109, 1054, false);
+    answered = answerDialog(1109, 1054, false);
     run(ID_DEFECTS);
     EXPECT_EQ(h.m_nFlawCount, 0);
     EXPECT_EQ(view->m_nDefectType, 3);
@@ -515,7 +515,7 @@ TEST_F(XoqViewMarks, TheReadoutAndAMarkPlacedAtTheCursorAgree)
 
         // A defect: its position is the readout's DT, its depth label the readout's L.
         placeCursor();
-        answerDialog(1292, 1054, true);
+        auto answered = answerDialog(1292, 1054, true);
         run(ID_DEFECTS);
         ASSERT_EQ(h.m_nFlawCount, 1);
         EXPECT_EQ(h.m_Flaws[0].m_fPosition, view->m_fCursorDeltaTime);

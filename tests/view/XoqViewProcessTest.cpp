@@ -119,9 +119,9 @@ struct XoqViewProcess : xoqtest::ViewFixture {
     }
 
     // The next modal dialog gets these edit texts and radio clicks, then OK or Cancel.
-    void answer(std::vector<std::pair<int, QString>> edits, std::vector<int> clicks, bool ok)
+    xoqtest::ModalAnswer answer(std::vector<std::pair<int, QString>> edits, std::vector<int> clicks, bool ok)
     {
-        xoqtest::whenModal([=](QWidget* dlg) {
+        return xoqtest::whenModal([=](QWidget* dlg) {
             for (int id : clicks)
                 findControlAs<QAbstractButton>(dlg, id)->click();
             for (const auto& [id, text] : edits)
@@ -311,7 +311,7 @@ TEST_F(XoqViewProcess, ParameterDialogsStoreTheirValuesAndRunTheirStep)
                 const int16_t step = r.step;
                 const Waves want = expected(r.change, [step](CPileAnalyze& e) { e.RunStep(step); }, all);
                 const int undo = undoCount();
-                answer(r.edits, r.clicks, true);
+                auto answered = answer(r.edits, r.clicks, true);
                 run(via, r.id);
                 CQevPileInfo h = doc->m_PileFile.m_Header;
                 CQevPileInfo w = h;
@@ -354,7 +354,7 @@ TEST_F(XoqViewProcess, CancelInAParameterDialogChangesNothing)
             const Waves before = processed();
             const std::vector<float> stored = fields(header());
             bool cancelled = false;
-            xoqtest::whenModal([&](QWidget* dlg) {
+            auto answered = xoqtest::whenModal([&](QWidget* dlg) {
                 for (int id : r.clicks)
                     findControlAs<QAbstractButton>(dlg, id)->click();
                 for (const auto& [id, text] : r.edits)
@@ -378,7 +378,7 @@ TEST_F(XoqViewProcess, TheAmplificationDialogStoresTheTotalFactor)
     header().m_nAmpType = 0;
     header().m_fAmpFactor = 2.0f;
     QString shown;
-    xoqtest::whenModal([&](QWidget* dlg) {
+    auto answered = xoqtest::whenModal([&](QWidget* dlg) {
         auto* factor = findControlAs<QLineEdit>(dlg, 1041);
         shown = factor->text();
         factor->setText("3");
@@ -390,7 +390,7 @@ TEST_F(XoqViewProcess, TheAmplificationDialogStoresTheTotalFactor)
 
     // OK with the shown 6 amplifies the processed wave by 6 once more.
     const Waves want = expected([](CQevPileInfo& h) { h.m_fAmpFactor = 6.0f; }, [](CPileAnalyze& e) { e.RunStep(StepAmplify); }, 1);
-    answer({}, {}, true);
+    answered = answer({}, {}, true);
     run(Via::Document, ID_MAGNIFY);
     EXPECT_FLOAT_EQ(header().m_fAmpFactor, 36.0f);
     EXPECT_EQ(processed(), want);
@@ -403,13 +403,13 @@ TEST_F(XoqViewProcess, TheAmplificationDialogStoresOnlyTheFactorItApplied)
     header().m_nAmpType = 2;
     header().m_fAmpFactor = 5.0f;
     for (int i = 0; i < 3; ++i) {
-        answer({}, {}, true);
+        auto answered = answer({}, {}, true);
         run(Via::View, ID_MAGNIFY);
         EXPECT_EQ(header().m_nAmpType, 2);
         EXPECT_FLOAT_EQ(header().m_fAmpFactor, 5.0f) << "full-scale run " << i + 1;
     }
     QString offered;
-    xoqtest::whenModal([&](QWidget* dlg) {
+    auto answered = xoqtest::whenModal([&](QWidget* dlg) {
         findControlAs<QAbstractButton>(dlg, 1037)->click();
         offered = findControlAs<QLineEdit>(dlg, 1041)->text();
         findControlAs<QAbstractButton>(dlg, 2)->click();
@@ -422,7 +422,7 @@ TEST_F(XoqViewProcess, TheAmplificationDialogStoresOnlyTheFactorItApplied)
     header().m_nAmpType = 0;
     header().m_fAmpFactor = 0.0f;
     const Waves want = expected([](CQevPileInfo& h) { h.m_fAmpFactor = 5.0f; }, [](CPileAnalyze& e) { e.RunStep(StepAmplify); }, 1);
-    xoqtest::whenModal([&](QWidget* dlg) {
+    answered = xoqtest::whenModal([&](QWidget* dlg) {
         offered = findControlAs<QLineEdit>(dlg, 1041)->text();
         findControlAs<QAbstractButton>(dlg, 1)->click();
     });
@@ -452,7 +452,7 @@ TEST_F(XoqViewProcess, TypedValuesBeyondSixteenBitsAreClampedNotWrapped)
         loadPile(1);
         const Waves want = expected([&r](CQevPileInfo& h) { h.*r.field = r.stored; },
                                     [&r](CPileAnalyze& e) { e.RunStep(r.step); }, 1);
-        answer({{r.edit, r.typed}}, {}, true);
+        auto answered = answer({{r.edit, r.typed}}, {}, true);
         run(Via::View, r.id);
         EXPECT_EQ(header().*r.field, r.stored);
         EXPECT_EQ(processed(), want);
@@ -888,7 +888,7 @@ TEST_F(XoqViewProcess, MacroSettingsStoreTheEditedMacroInTheSettingsFile)
         loadPile(1);
         doc->m_Settings.m_MacroSteps = {MacroSmooth};
         doc->m_Settings.m_nMacroStepCount = 1;
-        answer({{1152, "11"}}, {}, true);
+        auto answered = answer({{1152, "11"}}, {}, true);
         run(via, ID_MACRO_SETTINGS);
         EXPECT_EQ(doc->m_Settings.m_nMacroSmoothPoints, 11);
         ASSERT_TRUE(QFile::exists(settingsFile()));
@@ -901,7 +901,7 @@ TEST_F(XoqViewProcess, MacroSettingsStoreTheEditedMacroInTheSettingsFile)
         EXPECT_EQ(doc->m_bPileModified, 0);
     }
     QFile::remove(settingsFile());
-    answer({{1152, "13"}}, {}, false);
+    auto answered = answer({{1152, "13"}}, {}, false);
     run(Via::View, ID_MACRO_SETTINGS);
     EXPECT_EQ(doc->m_Settings.m_nMacroSmoothPoints, 11);
     EXPECT_FALSE(QFile::exists(settingsFile()));

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 using namespace xoq;
 
@@ -568,7 +569,7 @@ TEST_F(Sampling, SamplingParameterChangesOnlySensorAndSensitivities)
     const int16_t samples = header().m_nSamples;
     EXPECT_TRUE(enabled(ID_SAMPLING_PARAMETER));
     bool readOnly = false;
-    xoqtest::whenModal([&](QWidget* w) {
+    auto answered = xoqtest::whenModal([&](QWidget* w) {
         auto* dlg = qobject_cast<CSampleParaDlg*>(w);
         ASSERT_TRUE(dlg);
         readOnly = !findControl(dlg, 1291)->isEnabled();
@@ -586,7 +587,7 @@ TEST_F(Sampling, SamplingParameterChangesOnlySensorAndSensitivities)
     EXPECT_EQ(doc->m_bPileModified, 1);
     // Cancel changes nothing.
     doc->m_bPileModified = 0;
-    xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    answered = xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     ASSERT_TRUE(run(ID_SAMPLING_PARAMETER));
     EXPECT_EQ(doc->m_bPileModified, 0);
 }
@@ -618,7 +619,7 @@ TEST_F(Sampling, NewPileStartsAnEmptyPileFromTheTemplateAndRunsTheSettings)
     std::memset(doc->m_Settings.m_PileInfo.m_szPileNo, 0, sizeof doc->m_Settings.m_PileInfo.m_szPileNo);
     scripted.answers = {Prompt::Answer::No};
     bool editMode = false;
-    xoqtest::whenModal([&](QWidget* w) {
+    auto answered = xoqtest::whenModal([&](QWidget* w) {
         auto* dlg = qobject_cast<CSampleParaDlg*>(w);
         ASSERT_TRUE(dlg);
         editMode = findControl(dlg, 1291)->isEnabled();
@@ -644,7 +645,7 @@ TEST_F(Sampling, NewPileStartsAnEmptyPileFromTheTemplateAndRunsTheSettings)
 
     // A second New Pile before a save keeps the first one's header.
     std::memcpy(header().m_szPileNo, "7-3", 4);
-    xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    answered = xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     ASSERT_TRUE(doc->OnCmdMsg(ID_NEW_PILE, nullptr));
     EXPECT_EQ(CQevPileInfo::FieldText(header().m_szPileNo), "7-3");
     EXPECT_EQ(doc->m_nSamplingSetups, 2);
@@ -703,14 +704,14 @@ TEST_F(SamplingWindow, TheKeysSampleAPileAndTheSystemIsKeptAwakeOnce)
 {
     EXPECT_EQ(frame->m_bKeepAwake, 0);
     EXPECT_EQ(frame->m_PowerInhibitor.Requests(), 0);
-    xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    auto answered = xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
     press(Qt::Key_N);  // New Pile, which runs the settings
     EXPECT_EQ(doc->m_nPileState, PileAcquired);
     EXPECT_EQ(doc->m_nSamplingSetups, 1);
     EXPECT_EQ(frame->m_bKeepAwake, 1);
     EXPECT_EQ(frame->m_PowerInhibitor.Requests(), 1);
 
-    xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    answered = xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     press(Qt::Key_Q);  // Sampling Settings
     EXPECT_EQ(doc->m_nSamplingSetups, 2);
 
@@ -747,7 +748,7 @@ TEST_F(SamplingWindow, NewPileEmptiesTheUndoHistory)
     ASSERT_TRUE(frame->ExecuteCommand(ID_AMP_INCREASE));  // F5 on pile 1-1
     ASSERT_TRUE(doc->m_pUndo->CanUndo());
     scripted.answers = {Prompt::Answer::No};  // its changes are not saved
-    xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    auto answered = xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
     press(Qt::Key_N);
     ASSERT_EQ(doc->m_nPileState, PileAcquired);
     EXPECT_FALSE(doc->m_pUndo->CanUndo());
@@ -766,7 +767,7 @@ TEST_F(SamplingWindow, NewPileEmptiesTheUndoHistory)
 TEST_F(SamplingWindow, AnAcquiredPileIsSavedIntoTheProject)
 {
     const int16_t entries = doc->m_Project.m_nEntries;
-    xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    auto answered = xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
     ASSERT_TRUE(frame->ExecuteCommand(ID_NEW_PILE));
     CQevPileInfo& h = doc->m_PileFile.m_Header;
     h.m_nChannelMode = 0;
@@ -801,7 +802,7 @@ TEST_F(SamplingWindow, AnAcquiredPileIsSavedIntoTheProject)
 TEST_F(SamplingWindow, TheSelectionFollowsANewlySavedSampledPile)
 {
     ASSERT_EQ(selectedRows(), QStringList{"1-1.QEV"});
-    xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    auto answered = xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
     press(Qt::Key_N);
     ASSERT_EQ(doc->m_nPileState, PileAcquired);
     sampleOneBlow("N-1");
@@ -819,13 +820,14 @@ TEST_F(SamplingWindow, ANewProjectIsFilledBySamplingAndOpensAgain)
 {
     const QString question = QStringLiteral("No pile files were added. Start the project empty and fill it by sampling?");
     bool settingsShown = false;
-    xoqtest::whenModal([&](QWidget* w) {
+    std::optional<xoqtest::ModalAnswer> settings;
+    auto answered = xoqtest::whenModal([&](QWidget* w) {
         auto* info = qobject_cast<QDialog*>(w);
         ASSERT_TRUE(info);
         findControlAs<QLineEdit>(info, 1041)->setText(QStringLiteral("Site7"));
         info->accept();
         // New Pile then opens the sampling settings.
-        xoqtest::whenModal([&](QWidget* next) {
+        settings = xoqtest::whenModal([&](QWidget* next) {
             settingsShown = qobject_cast<CSampleParaDlg*>(next) != nullptr;
             static_cast<QDialog*>(next)->accept();
         });

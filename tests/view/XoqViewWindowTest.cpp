@@ -95,7 +95,7 @@ TEST_F(XoqViewWindow, OptionsSwitchingNonPitModeOnChangesTheCommandSetAtOnce)
     ASSERT_EQ(doc->m_Settings.m_bAllChannels, 1);
     const int undo = doc->m_pUndo->Count();
     doc->m_bPileModified = 0;
-    xoqtest::whenModal([](QWidget* dlg) {
+    auto answered = xoqtest::whenModal([](QWidget* dlg) {
         findControlAs<QAbstractButton>(dlg, 1087)->click();
         findControlAs<QAbstractButton>(dlg, 1034)->click();  // current channel only
         findControlAs<QAbstractButton>(dlg, 1)->click();

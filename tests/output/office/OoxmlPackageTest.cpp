@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace xoq::office;
 
@@ -141,24 +142,41 @@ TEST(OoxmlPackage, ArchivesThatWouldUnpackPastTheCapsAreRefused)
 }
 
 // Every part goes into the user's document again, where a program unpacking it takes the
-// names as paths.
+// names as paths: one that leads outside the document's folder, folds into another name
+// ("." and empty segments, case where it does not count) or is longer than a file system
+// takes is refused.
 TEST(OoxmlPackage, TooManyPartsOrANameOutsideThePackageAreRefused)
 {
+    const std::string longest = "word/" + std::string(250, 'n');  // 255 bytes
+    std::string wide = "w/" + std::string(128, 'n');
+    for (int k = 0; k < 63; ++k)
+        wide += "\xc3\xa9";  // two bytes each
     struct Case {
         const char* what;
         int repeated;      // small parts beside the content types
-        const char* name;  // one more part; nullptr: none
+        std::vector<std::string> names;  // more parts
         const char* refusal;  // in the message; nullptr: opened
     } cases[] = {
-        {"as many parts as a document may have", 999, nullptr, nullptr},
-        {"one part more", 1000, nullptr, "more than 1000 parts"},
-        {"a name going up", 0, "../evil.xml", "\"../evil.xml\" is no path inside the package"},
-        {"a name going up from inside", 0, "word/../../evil.xml", "no path inside"},
-        {"a folder going up", 0, "word/../../", "no path inside"},
-        {"an absolute name", 0, "/word/document.xml", "no path inside"},
-        {"a drive", 0, "C:/evil.xml", "no path inside"},
-        {"backslashes", 0, "word\\..\\..\\evil.xml", "no path inside"},
-        {"dots inside a name", 0, "word/media/a..b.png", nullptr},
+        {"as many parts as a document may have", 999, {}, nullptr},
+        {"one part more", 1000, {}, "more than 1000 parts"},
+        {"a name going up", 0, {"../evil.xml"}, "\"../evil.xml\" is no path inside the package"},
+        {"a name going up from inside", 0, {"word/../../evil.xml"}, "no path inside"},
+        {"a folder going up", 0, {"word/../../"}, "no path inside"},
+        {"an absolute name", 0, {"/word/document.xml"}, "no path inside"},
+        {"a drive", 0, {"C:/evil.xml"}, "no path inside"},
+        {"backslashes", 0, {"word\\..\\..\\evil.xml"}, "no path inside"},
+        {"dots inside a name", 0, {"word/media/a..b.png", "word/.hidden.xml"}, nullptr},
+        {"an empty segment", 0, {"word//x.xml"}, "\"word//x.xml\" is no path inside the package"},
+        {"dot segments", 0, {"./word/./x.xml"}, "\"./word/./x.xml\" is no path inside the package"},
+        {"a dot segment inside", 0, {"word/./x.xml"}, "no path inside"},
+        {"a dot for a name", 0, {"word/."}, "no path inside"},
+        {"an empty folder segment", 0, {"word//"}, "no path inside"},
+        {"a name of 255 bytes", 0, {longest}, nullptr},
+        {"a name of 256 bytes", 0, {longest + "n"}, "no path inside"},
+        {"a name of 256 bytes in 193 characters", 0, {wide}, "no path inside"},
+        {"names differing only in case", 0, {"word/Document.xml", "word/document.xml"},
+         "\"word/document.xml\" is no path inside the package: \"word/Document.xml\" names the same file"},
+        {"folders differing only in case", 0, {"Word/a.xml", "word/b.xml"}, nullptr},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -166,15 +184,16 @@ TEST(OoxmlPackage, TooManyPartsOrANameOutsideThePackageAreRefused)
         Parts parts{{"[Content_Types].xml", kTypes}};
         for (int k = 1; k <= c.repeated; ++k)
             parts["extra/part" + std::to_string(k) + ".xml"] = "<a/>";
-        if (c.name)
-            parts[c.name] = "<a/>";
+        for (const std::string& name : c.names)
+            parts[name] = "<a/>";
+        ASSERT_EQ(parts.size(), size_t(1 + c.repeated) + c.names.size()) << c.what;
         ASSERT_TRUE(xoqtest::writeStoredZip(file, parts)) << c.what;
         COoxmlPackage pkg;
         QString error;
         const bool opened = pkg.Open(file, &error);
         if (!c.refusal) {
             EXPECT_TRUE(opened) << c.what << ": " << error.toStdString();
-            EXPECT_EQ(pkg.Names().size(), 1 + c.repeated + (c.name ? 1 : 0)) << c.what;
+            EXPECT_EQ(pkg.Names().size(), 1 + c.repeated + qsizetype(c.names.size())) << c.what;
             continue;
         }
         EXPECT_FALSE(opened) << c.what;

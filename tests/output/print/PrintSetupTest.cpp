@@ -42,7 +42,7 @@ protected:
     bool run(std::function<void(CPrintSetSheet&)> close)
     {
         bool seen = false;
-        whenModal([&](QWidget* w) {
+        auto answered = whenModal([&](QWidget* w) {
             auto* s = qobject_cast<CPrintSetSheet*>(w);
             ASSERT_TRUE(s) << "the modal window is a " << w->metaObject()->className();
             seen = true;

@@ -94,7 +94,7 @@ TEST_F(WordReportEnglish, ThreePilesFillBookmarksRowsCellsAndPictures)
     const std::vector<std::pair<int, QStringList>> rows = {
         {7, {QStringLiteral("A1\r\n(2018-5-9)"), QStringLiteral("3600\r\n(BP600Φ)"), QStringLiteral("12.0"), QStringLiteral("12.0"), sentence}},
         {8, {QStringLiteral("A2\r\n(2018-11-20)"), QStringLiteral("4000\r\n(BP800Φ)"), QStringLiteral("15.3"), QStringLiteral("15.3"),
-             QStringLiteral("From the pile head,about 4.0m is a SeriousBroken Pile.")}},
+             QStringLiteral("From the pile head, about 4.0m is a Serious Broken Pile.")}},
         {9, {QStringLiteral("A3\r\n(2019-1-2)"), QStringLiteral("3800\r\n(BP1000Φ)"), QStringLiteral("9.0"), QStringLiteral("9.0"), sentence}},
     };
     qsizetype at = callIndex(calls, QStringLiteral("Rows 3"));

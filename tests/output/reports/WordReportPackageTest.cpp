@@ -279,6 +279,9 @@ TEST_F(WordReportPackage, DamagedTemplateEndsWithOneMessageAndNoFile)
         {"a part name leading out of the document's folder",
          [](const QString& file) { return addPart(file, "word/../../evil.xml", "<a/>"); },
          "cannot be opened: the part name \"word/../../evil.xml\" is no path inside the package"},
+        {"a part name that another one's takes where case does not count",
+         [](const QString& file) { return addPart(file, "word/Document.xml", "<a/>"); },
+         "cannot be opened: the part name \"word/Document.xml\" is no path inside the package"},
         {"no relationships of the main part",
          [](const QString& file) { return removePart(file, "word/_rels/document.xml.rels"); }, "rIdH1"},
     };

@@ -399,7 +399,8 @@ TEST_F(DocUploadFixture, SaveFileSendsTheFileAsWrittenWithWriteAuthority)
         boxes.emplace_back(b);
     ASSERT_TRUE(finished(shown[0]));
     ByteWriter expected;
-    expected.u32(6).raw("P1.QEV").u32(3).raw("F-9").u32(3).raw("ann");
+    // The bytes of the file on disk, under the command-line name with ".qev".
+    expected.u32(6).raw("P1.qev").u32(3).raw("F-9").u32(3).raw("ann");
     expected.u32(uint32_t(written.size())).raw(written);
     EXPECT_EQ(server.session(0).received, expected.bytes());
     EXPECT_EQ(text(shown[0]), "已成功上传到服务器!");

@@ -144,6 +144,17 @@ bool CPromptDlg::IsUploading() const
     return m_bUploading;
 }
 
+void CPromptDlg::StopUpload()
+{
+    if (!m_pUpload || !m_bUploading)
+        return;
+    // A cancelled upload closes its socket and reports nothing.
+    m_pUpload->Cancel();
+    m_pUpload->Wait();
+    m_bUploading = false;
+    m_pClose->setEnabled(true);
+}
+
 void CPromptDlg::OnPosted(int message, int value, const QString& text)
 {
     switch (message) {

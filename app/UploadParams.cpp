@@ -11,6 +11,12 @@ UploadStarter& starter()
     static UploadStarter s;
     return s;
 }
+
+UploadMonitor& monitor()
+{
+    static UploadMonitor m;
+    return m;
+}
 }
 
 bool CUploadParams::LoadIni(const QString& path, CUploadParams& params)
@@ -41,6 +47,22 @@ bool StartUpload(std::unique_ptr<CUploadInfo> job, QWidget* mainWindow)
         return false;
     starter()(std::move(job), mainWindow);
     return true;
+}
+
+void SetUploadMonitor(UploadMonitor m)
+{
+    monitor() = std::move(m);
+}
+
+int RunningUploads(QWidget* mainWindow)
+{
+    return monitor().running ? monitor().running(mainWindow) : 0;
+}
+
+void StopUploads(QWidget* mainWindow)
+{
+    if (monitor().stop)
+        monitor().stop(mainWindow);
 }
 
 }

@@ -494,16 +494,16 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     // A running upload would end with the window. It is asked about before the save
     // questions, so that No leaves everything as it was, and once more for an upload that
     // the closing's own save started.
-    const int running = RunningUploads(this);
-    if (running > 0 && !MayStopUploads()) {
+    if (RunningUploads(this) > 0 && !MayStopUploads()) {
         event->ignore();
         return;
     }
+    const int started = StartedUploads();
     if (m_pDoc && !m_pDoc->CanCloseFrame()) {
         event->ignore();
         return;
     }
-    if (RunningUploads(this) > running && !MayStopUploads()) {
+    if (StartedUploads() > started && RunningUploads(this) > 0 && !MayStopUploads()) {
         event->ignore();
         return;
     }

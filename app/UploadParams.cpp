@@ -17,6 +17,8 @@ UploadMonitor& monitor()
     static UploadMonitor m;
     return m;
 }
+
+int g_nStarted = 0;
 }
 
 bool CUploadParams::LoadIni(const QString& path, CUploadParams& params)
@@ -46,7 +48,13 @@ bool StartUpload(std::unique_ptr<CUploadInfo> job, QWidget* mainWindow)
     if (!starter())
         return false;
     starter()(std::move(job), mainWindow);
+    ++g_nStarted;
     return true;
+}
+
+int StartedUploads()
+{
+    return g_nStarted;
 }
 
 void SetUploadMonitor(UploadMonitor m)

@@ -1,5 +1,6 @@
 #pragma once
-// The acquisition board as the board link sees it: seven device operations and nothing else.
+// The acquisition board as the board link sees it: seven device operations, and the sensor
+// of the run for a board that must be told it.
 // Two implementations stand behind it, the libusb backend (UsbBoard.h) and the simulated
 // board (SimBoard.h); ProgramBoard() picks one for the program.
 #include <cstdint>
@@ -30,6 +31,10 @@ public:
                              int flag3) = 0;
     // Makes a read pending on the handle return; safe from any thread.
     virtual int UsbAbortTransfer(int32_t handle) = 0;
+    // The header's sensor type of the run about to start (0 acceleration, 1 velocity, 2
+    // another acceleration sensor). A real board measures whatever sensor is plugged in and
+    // ignores it; the simulated one makes up its blows as that sensor gives them.
+    virtual void SetSensorType(int type) { (void)type; }
 };
 
 // The board every link of the program uses, made on first use: the simulated board when the

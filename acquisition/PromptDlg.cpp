@@ -9,19 +9,90 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace xoq {
+
+namespace {
+// The box's sentence: on one line while that fits two thirds of the screen, else wrapped,
+// between words and inside a file name too long for a line. The box grows with it, so
+// nothing is cut at its edge.
+class SentenceLabel : public QLabel {
+public:
+    explicit SentenceLabel(QWidget* parent) : QLabel(parent) {}
+
+    // The width the box keeps whatever the sentence, so that it does not jump narrower.
+    void SetLeastWidth(int width)
+    {
+        m_nLeast = width;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        QTextLayout line(text(), font());
+        const int natural = int(std::ceil(layOut(line, -1.0)));
+        const QScreen* s = screen();
+        const int widest = std::max(m_nLeast, s ? s->availableGeometry().width() * 2 / 3 : 640);
+        const int width = std::clamp(natural, m_nLeast, widest);
+        QTextLayout wrapped(text(), font());
+        const int height = int(std::ceil(layOut(wrapped, width)));
+        const QMargins m = contentsMargins();
+        return {width + m.left() + m.right(), height + m.top() + m.bottom()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QRect area = contentsRect();
+        QTextLayout layout(text(), font());
+        const qreal height = layOut(layout, area.width());
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        layout.draw(&p, QPointF(area.left(), area.top() + std::max(0.0, (area.height() - height) / 2)));
+    }
+
+private:
+    // Lines of at most width pixels (a width below 0: one line, the natural width). The
+    // height of the lines, or for one line its natural width.
+    static qreal layOut(QTextLayout& layout, qreal width)
+    {
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(width < 0 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        qreal y = 0.0;
+        qreal widest = 0.0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width < 0 ? 1e6 : width);
+            line.setPosition(QPointF(0.0, y));
+            y += line.height();
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        layout.endLayout();
+        return width < 0 ? widest : y;
+    }
+
+    int m_nLeast = 0;
+};
+}
 
 CPromptDlg::CPromptDlg(QWidget* parent) : CInitDialog(parent)
 {
     setWindowTitle(upload_text::kCaption);
     // The box's layout places the controls.
     DialogBuilder b(this);
-    m_pText = b.add<QLabel>(IDC_TEXT);
-    m_pText->setMinimumWidth(fontMetrics().horizontalAdvance(upload_text::kProgress.arg(100)) + 8);
+    auto* text = b.add<SentenceLabel>(IDC_TEXT);
+    text->SetLeastWidth(fontMetrics().horizontalAdvance(upload_text::kProgress.arg(100)) + 8);
+    m_pText = text;
     m_pBar = b.add<QProgressBar>(IDC_PROGRESS);
     m_pBar->setTextVisible(false);
     m_pClose = b.add<QPushButton>(IDC_CLOSE, upload_text::kCloseButton);
@@ -71,6 +142,17 @@ void CPromptDlg::StartUpload(std::unique_ptr<CUploadInfo> job, const CUploadTime
 bool CPromptDlg::IsUploading() const
 {
     return m_bUploading;
+}
+
+void CPromptDlg::StopUpload()
+{
+    if (!m_pUpload || !m_bUploading)
+        return;
+    // A cancelled upload closes its socket and reports nothing.
+    m_pUpload->Cancel();
+    m_pUpload->Wait();
+    m_bUploading = false;
+    m_pClose->setEnabled(true);
 }
 
 void CPromptDlg::OnPosted(int message, int value, const QString& text)

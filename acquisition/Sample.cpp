@@ -1,7 +1,5 @@
 #include "Sample.h"
 
-#include "SimBoard.h"
-
 #include "records/PileData.h"
 #include "records/QevPileInfo.h"
 #include "platform/SoftAssert.h"
@@ -157,9 +155,8 @@ int CSample::Start()
     if (!m_Link.CanArm())
         return 0;
     ClearBuffers();
-    // A real board measures whatever sensor is plugged in; the simulated one must be told.
-    if (auto* sim = dynamic_cast<CSimBoard*>(m_Link.Board()))
-        sim->SetSensorType(m_pPileInfo->m_nSensorType);
+    if (CBoardDevice* board = m_Link.Board())
+        board->SetSensorType(m_pPileInfo->m_nSensorType);
     m_Link.m_bDone = 0;
     return m_Link.StartSampling();
 }

@@ -58,7 +58,7 @@ public:
     // The header's sensor type of the run (0 acceleration, 1 velocity, 2 another
     // acceleration sensor): the made-up blows answer as that sensor does, so that the
     // front end's conversion draws their first pulse upright. Velocity until told.
-    void SetSensorType(int type);
+    void SetSensorType(int type) override;
 
     // --- The board's state.
     void SetDeviceCount(int count);  // 1 at first; negative: counting fails

@@ -71,16 +71,22 @@ bool ParseUploadPort(const QString& text, quint16* port)
     return true;
 }
 
+int ReplyFrameHeader(const char* data, int pos, int count)
+{
+    if (!data || pos < 0 || count - pos < kFrameHeader)
+        return -1;
+    if (uint8_t(data[pos]) != kFrameStart || uint8_t(data[pos + kFrameHeader - 1]) != kFrameStart)
+        return -1;
+    const int len = i16At(data, pos + 1);
+    return len < kMinFrameLength ? -1 : len;
+}
+
 bool IsReplyFrame(const char* data, int pos, int count)
 {
-    if (pos < 0 || count - pos < 6)
+    const int len = ReplyFrameHeader(data, pos, count);
+    if (len < 0 || len + kFrameOverhead > count - pos)
         return false;
-    if (uint8_t(data[pos]) != kFrameStart || uint8_t(data[pos + 5]) != kFrameStart)
-        return false;
-    const int len = i16At(data, pos + 1);
-    if (len < kMinFrameLength || len + kFrameOverhead > count - pos)
-        return false;
-    return uint8_t(data[pos + 6 + len]) == kFrameEnd;
+    return uint8_t(data[pos + kFrameHeader + len]) == kFrameEnd;
 }
 
 int ReplyFrameValue(const char* data, int pos)
@@ -93,53 +99,40 @@ std::vector<int> CReplyScanner::Feed(const char* data, int count)
     std::vector<int> values;
     if (!data || count <= 0)
         return values;
-    // The bytes a header that ends in this read may have begun with, then the read.
-    QByteArray work = m_tail;
-    work.append(data, count);
-    const char* d = work.constData();
-    const qint64 first = m_next - m_tail.size();  // stream position of d[0]
-    constexpr int kHeaderLast = 5;                // the header's second 0x68
-    for (int i = int(m_tail.size()); i < int(work.size()); ++i) {
-        const qint64 q = first + i;
+    const int old = int(m_kept.size());
+    m_kept.append(data, count);
+    const char* d = m_kept.constData();
+    const int n = int(m_kept.size());
+    for (int i = old; i < n; ++i) {
+        const qint64 q = m_keptFrom + i;
         const auto due = m_waiting.find(q);
         if (due != m_waiting.end()) {
+            const int start = int(due->second - m_keptFrom);
             m_waiting.erase(due);
-            if (uint8_t(d[i]) == kFrameEnd) {
-                // The value is the number four bytes before the end byte.
-                values.push_back(i16At(d, i - 4));
+            if (IsReplyFrame(d, start, i + 1)) {
+                values.push_back(ReplyFrameValue(d, start));
                 m_floor = q + 1;
                 m_waiting.clear();
                 continue;
             }
         }
-        const qint64 start = q - kHeaderLast;
-        if (start < m_floor || start < first)
+        // The byte may close a header.
+        const qint64 start = q - (kFrameHeader - 1);
+        if (start < m_floor || start < m_keptFrom)
             continue;
-        if (uint8_t(d[i - kHeaderLast]) != kFrameStart || uint8_t(d[i]) != kFrameStart)
-            continue;
-        const int len = i16At(d, i - kHeaderLast + 1);
-        if (len >= kMinFrameLength)
-            m_waiting.emplace(start + len + kFrameOverhead - 1, start);
+        const int len = ReplyFrameHeader(d, int(start - m_keptFrom), i + 1);
+        if (len >= 0)
+            m_waiting.emplace(start + kFrameHeader + len, start);
     }
-    m_next = first + work.size();
-    m_tail = work.right(std::min<qsizetype>(kHeaderLast, work.size()));
-    return values;
-}
-
-int CReplyScanner::Pending() const
-{
-    qint64 from = m_next;
+    // Keep what a frame may still start in.
+    const qint64 next = m_keptFrom + n;
+    qint64 from = std::max(m_floor, next - (kFrameHeader - 1));
     for (const auto& waiting : m_waiting)
         from = std::min(from, waiting.second);
-    // A header not yet whole may still become one.
-    const qint64 tailStart = m_next - m_tail.size();
-    for (qint64 p = std::max(m_floor, tailStart); p < from; ++p) {
-        if (uint8_t(m_tail[qsizetype(p - tailStart)]) == kFrameStart) {
-            from = p;
-            break;
-        }
-    }
-    return int(m_next - from);
+    from = std::clamp(from, m_keptFrom, next);
+    m_kept.remove(0, qsizetype(from - m_keptFrom));
+    m_keptFrom = from;
+    return values;
 }
 
 }

@@ -28,10 +28,14 @@ bool ParseUploadPort(const QString& text, quint16* port);
 // value is the signed 16-bit LE number four bytes before the end byte.
 inline constexpr uint8_t kFrameStart = 0x68;
 inline constexpr uint8_t kFrameEnd = 0x16;
+inline constexpr int kFrameHeader = 6;
 inline constexpr int kFrameOverhead = 7;
 // The progress value sits inside the payload, so shorter frames are not frames.
 inline constexpr int kMinFrameLength = 4;
 
+// The payload length L of a frame whose header (its first six bytes) stands at pos within the
+// count bytes of data; -1 when there is none.
+int ReplyFrameHeader(const char* data, int pos, int count);
 // True when a whole frame starts at pos within the count bytes of data.
 bool IsReplyFrame(const char* data, int pos, int count);
 // The progress value of the frame at pos (IsReplyFrame must hold).
@@ -45,13 +49,13 @@ class CReplyScanner {
 public:
     // The progress values of the frames completed by these bytes, in order.
     std::vector<int> Feed(const char* data, int count);
-    // The bytes from the first place where a frame may still start.
-    int Pending() const;
 
 private:
-    QByteArray m_tail;    // the last bytes of the stream, as many as a header needs
-    qint64 m_next = 0;    // stream position of the next byte
-    qint64 m_floor = 0;   // no frame starts before it: the end of the last frame, plus one
+    // The stream from the first place where a frame may still start: a waiting header, or
+    // the last bytes, as many as a header needs less one.
+    QByteArray m_kept;
+    qint64 m_keptFrom = 0;  // stream position of m_kept[0]
+    qint64 m_floor = 0;     // no frame starts before it: the end of the last frame, plus one
     // Headers waiting for their end byte: end position, earliest start ending there.
     std::map<qint64, qint64> m_waiting;
 };

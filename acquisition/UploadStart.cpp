@@ -16,11 +16,30 @@ CPromptDlg* StartUploadJob(std::unique_ptr<CUploadInfo> job, QWidget* mainWindow
     return box;
 }
 
+namespace {
+QList<CPromptDlg*> runningBoxes(QWidget* mainWindow)
+{
+    QList<CPromptDlg*> boxes;
+    if (mainWindow)
+        for (CPromptDlg* box : mainWindow->findChildren<CPromptDlg*>())
+            if (box->IsUploading())
+                boxes << box;
+    return boxes;
+}
+}
+
 void RegisterUpload(const CUploadTimeouts& timeouts)
 {
     SetUploadStarter([timeouts](std::unique_ptr<CUploadInfo> job, QWidget* mainWindow) {
         StartUploadJob(std::move(job), mainWindow, timeouts);
     });
+    UploadMonitor monitor;
+    monitor.running = [](QWidget* mainWindow) { return int(runningBoxes(mainWindow).size()); };
+    monitor.stop = [](QWidget* mainWindow) {
+        for (CPromptDlg* box : runningBoxes(mainWindow))
+            box->StopUpload();
+    };
+    SetUploadMonitor(std::move(monitor));
 }
 
 }

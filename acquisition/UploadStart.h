@@ -12,7 +12,8 @@ class CPromptDlg;
 // starts the job in it.
 CPromptDlg* StartUploadJob(std::unique_ptr<CUploadInfo> job, QWidget* mainWindow,
                            const CUploadTimeouts& timeouts = {});
-// Makes the document's uploads run through StartUploadJob.
+// Makes the document's uploads run through StartUploadJob, and lets the main window see and
+// stop the uploads of its boxes.
 void RegisterUpload(const CUploadTimeouts& timeouts = {});
 
 }

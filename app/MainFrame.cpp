@@ -5,12 +5,14 @@
 #include "NewsFeed.h"
 #include "SplitterPane.h"
 #include "ToolbarIcons.h"
+#include "UploadParams.h"
 #include "View.h"
 #include "ViewRegistry.h"
 #include "WaveViewEntry.h"
 #include "XoqApp.h"
 #include "XoqDoc.h"
 #include "platform/CtrlId.h"
+#include "platform/Prompt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -474,12 +476,38 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+QString CMainFrame::StopUploadQuestion()
+{
+    const CXoqApp* app = AfxGetApp();
+    if (app && app->m_nLanguageFlag == 0)
+        return QStringLiteral("桩文件仍在上传到服务器。停止上传并退出吗？");
+    return QStringLiteral("The pile file is still being uploaded to the server. Stop the upload and exit?");
+}
+
+bool CMainFrame::MayStopUploads() const
+{
+    return prompt().ask(StopUploadQuestion(), Prompt::Buttons::YesNo) == Prompt::Answer::Yes;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    // A running upload would end with the window. It is asked about before the save
+    // questions, so that No leaves everything as it was, and once more for an upload that
+    // the closing's own save started.
+    if (RunningUploads(this) > 0 && !MayStopUploads()) {
+        event->ignore();
+        return;
+    }
+    const int started = StartedUploads();
     if (m_pDoc && !m_pDoc->CanCloseFrame()) {
         event->ignore();
         return;
     }
+    if (StartedUploads() > started && RunningUploads(this) > 0 && !MayStopUploads()) {
+        event->ignore();
+        return;
+    }
+    StopUploads(this);
     event->accept();
 }
 

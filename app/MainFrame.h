@@ -83,6 +83,8 @@ public:
 
     // Pane 0 of the status bar: menu prompts and the views' readouts.
     void SetStatusText(const QString& text);
+    // Asked when Exit or closing the window would end a running upload.
+    static QString StopUploadQuestion();
 
     QStatusBar* m_wndStatusBar = nullptr;
     CHyperLink* m_pLink = nullptr;
@@ -121,6 +123,8 @@ private:
     void OnShowWaveView();
     void OnShowOverlapView();
     void SwitchRightPane(int index);
+    // The stop question; true for Yes.
+    bool MayStopUploads() const;
 
     CXoqDoc* m_pDoc;
     CCommandRouter m_router;

@@ -11,6 +11,14 @@ UploadStarter& starter()
     static UploadStarter s;
     return s;
 }
+
+UploadMonitor& monitor()
+{
+    static UploadMonitor m;
+    return m;
+}
+
+int g_nStarted = 0;
 }
 
 bool CUploadParams::LoadIni(const QString& path, CUploadParams& params)
@@ -40,7 +48,29 @@ bool StartUpload(std::unique_ptr<CUploadInfo> job, QWidget* mainWindow)
     if (!starter())
         return false;
     starter()(std::move(job), mainWindow);
+    ++g_nStarted;
     return true;
+}
+
+int StartedUploads()
+{
+    return g_nStarted;
+}
+
+void SetUploadMonitor(UploadMonitor m)
+{
+    monitor() = std::move(m);
+}
+
+int RunningUploads(QWidget* mainWindow)
+{
+    return monitor().running ? monitor().running(mainWindow) : 0;
+}
+
+void StopUploads(QWidget* mainWindow)
+{
+    if (monitor().stop)
+        monitor().stop(mainWindow);
 }
 
 }

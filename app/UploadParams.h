@@ -42,5 +42,18 @@ using UploadStarter = std::function<void(std::unique_ptr<CUploadInfo> job, QWidg
 void SetUploadStarter(UploadStarter starter);
 // Hands the job over; without a starter it is dropped. True when it was started.
 bool StartUpload(std::unique_ptr<CUploadInfo> job, QWidget* mainWindow);
+// How many jobs StartUpload started in this run.
+int StartedUploads();
+
+// The uploads of the main window that still run, and their stop (which returns once their
+// threads ended), as the layer that runs them tells: the window asks before it closes.
+struct UploadMonitor {
+    std::function<int(QWidget* mainWindow)> running;
+    std::function<void(QWidget* mainWindow)> stop;
+};
+void SetUploadMonitor(UploadMonitor monitor);
+// 0 without a monitor.
+int RunningUploads(QWidget* mainWindow);
+void StopUploads(QWidget* mainWindow);
 
 }

@@ -6,6 +6,7 @@
 #include "XoqApp.h"
 #include "common/Helpers.h"
 #include "common/LangTable.h"
+#include "platform/FileIdentity.h"
 #include "platform/FileIo.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
@@ -287,13 +288,31 @@ bool CXoqDoc::IsCommandLinePile() const
     // A pile without a file of its own ("Untitled", just acquired) is never the handed-over one.
     if (title.isEmpty() || handed.isEmpty() || QFileInfo(title).isRelative() || QFileInfo(handed).isRelative())
         return false;
+    // Files on disk are compared as files: names alone miss a hard link, and another letter
+    // case on a file system that ignores case. A file not written yet has only its path.
+    if (fileIdentity(title) && fileIdentity(handed))
+        return isSameFile(title, handed);
     return resolvedPath(title) == resolvedPath(handed);
+}
+
+QString CXoqDoc::HandOverUploadName()
+{
+    const CXoqApp* app = AfxGetApp();
+    if (!app || app->m_strCommandLineFile.isEmpty())
+        return QString();
+    return RemoveFileExt(GetFileName(app->m_strCommandLineFile)) + QStringLiteral(".qev");
 }
 
 void CXoqDoc::UploadPileFile()
 {
     // The server takes the file as the revised one of its file id: only that file is sent.
-    if (!CheckUploadParams(0) || !IsCommandLinePile())
+    if (IsCommandLinePile())
+        UploadCommandLinePile();
+}
+
+void CXoqDoc::UploadCommandLinePile()
+{
+    if (!CheckUploadParams(0))
         return;
     const CXoqApp* app = AfxGetApp();
     const CUploadParams& p = app->m_UploadParams;
@@ -302,9 +321,10 @@ void CXoqDoc::UploadPileFile()
         return;
     }
     auto job = std::make_unique<CUploadInfo>();
+    // The bytes of the file as saved; the name the server may rely on.
     job->m_strFilePath = HandOverPilePath();
     job->m_Params = p;
-    job->m_Params.m_Filename = GetFileName(job->m_strFilePath);
+    job->m_Params.m_Filename = HandOverUploadName();
     StartUpload(std::move(job), AfxGetMainFrame());
 }
 

@@ -21,6 +21,7 @@ namespace xoq {
 
 class ISamplingEntry;
 class IWaveViewEntry;
+struct AcquiredSavePlan;
 
 // The values of CXoqDoc::m_nProjectState.
 enum ProjectState : int32_t {
@@ -186,6 +187,9 @@ public:
     // True when the open pile's file is the pile file of the command-line file, however it
     // was opened and spelt.
     bool IsCommandLinePile() const;
+    // The file's name in the request block: the command-line file's name without its
+    // extension, and ".qev", whatever the file on disk is called.
+    static QString HandOverUploadName();
 
     // --- Waveform commands forwarded to the waveform view, and the document's own.
     void ShowSpectrum(int kind);
@@ -216,8 +220,15 @@ private:
     bool RunOwnCommand(CommandId id);
     // The framework's part of opening: read the file into the records, or report and fail.
     bool ReadDocumentFile(const QString& path);
-    // The first Save File of an acquired pile: its name, the project's entry and file.
+    // The upload of the command-line pile, which the caller found to be the open one.
+    void UploadCommandLinePile();
+    // The first Save File of an acquired pile: its name, the project's entry and file. The
+    // plan comes first, then the questions it raises, then the writing.
     bool SaveAcquiredPile();
+    AcquiredSavePlan PlanAcquiredSave(const QString& chosen) const;
+    bool WriteAcquiredSave(const AcquiredSavePlan& plan);
+    // The project's entry of a saved pile file, added unless the list names it; its index.
+    int32_t AddSavedPileEntry(const QString& file);
     // A project entry that could not be shown: no pile, nothing drawn.
     void ShowNoPile();
     bool PileLoaded() const { return m_nPileState == PileOnDisk; }

@@ -8,6 +8,7 @@
 #include "common/Helpers.h"
 #include "common/TextConvert.h"
 #include "common/TextFormat.h"
+#include "platform/FileIdentity.h"
 #include "platform/FileIo.h"
 #include "platform/Prompt.h"
 #include "platform/SoftAssert.h"
@@ -15,9 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <filesystem>
-#include <system_error>
 
 namespace xoq {
 
@@ -38,25 +36,11 @@ QString entryName(const CQevFileInfo& e)
     return CQevPileInfo::FieldText(e.m_szFileName);
 }
 
-std::filesystem::path fsPath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-// Two spellings of one file or folder on disk (".." steps, links, a doubled separator).
-bool sameOnDisk(const QString& a, const QString& b)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    std::error_code ec;
-    return std::filesystem::equivalent(fsPath(a), fsPath(b), ec) && !ec;
-}
-
 // A file that a save would replace although the save dialog asked about another one (or
 // none): replaced only when the user says so, with the copy's question.
 bool mayReplace(const QString& target, const QString& asked)
 {
-    if (!QFileInfo::exists(target) || target == asked || sameOnDisk(target, asked))
+    if (!QFileInfo::exists(target) || target == asked || isSameFile(target, asked))
         return true;
     return prompt().ask(target + CXoqDoc::Msg(279), Prompt::Buttons::YesNo) == Prompt::Answer::Yes;
 }
@@ -191,75 +175,93 @@ bool CXoqDoc::OnSaveFile()
     if (!SavePileFile(target))
         return false;
     if (handedOver)
-        UploadPileFile();
+        UploadCommandLinePile();
     return true;
+}
+
+// Where the first save of an acquired pile writes the pile and the project, worked out from
+// the chosen file before anything is asked or written.
+struct AcquiredSavePlan {
+    QString chosen;       // the file the save dialog asked about
+    QString path;         // where the pile is written
+    QString folder;       // the project's folder, or the chosen file's without a project
+    QString projectPath;  // the project file
+    bool project = false;
+    bool newProject = false;
+    bool makeFolder = false;  // a new project without files gets a folder of its own
+};
+
+namespace {
+// The dialog asked about the chosen file only. A pile or a new project's file already where
+// they really go is the user's data: declined, nothing is written and the pile stays unsaved.
+// (A pile is never written over a project file: SavePileFile refuses.)
+bool mayWriteAcquiredSave(const AcquiredSavePlan& plan)
+{
+    if (CXoqDoc::GetFileKind(plan.path) != KindProject && !mayReplace(plan.path, plan.chosen))
+        return false;
+    return !plan.newProject || mayReplace(plan.projectPath, QString());
+}
 }
 
 bool CXoqDoc::SaveAcquiredPile()
 {
     const QString pileNo = CQevPileInfo::FieldText(m_PileFile.m_Header.m_szPileNo);
     const QString proposed = m_strProjectDir.isEmpty() ? pileNo : JoinPath(m_strProjectDir, pileNo);
-    QString chosen = prompt().chooseSaveFile(QString(), proposed, Msg(188));
+    const QString chosen = prompt().chooseSaveFile(QString(), proposed, Msg(188));
     if (chosen.isEmpty())
         return false;
-    chosen = withDefaultExtension(chosen, "QEV");
+    const AcquiredSavePlan plan = PlanAcquiredSave(withDefaultExtension(chosen, "QEV"));
+    if (!mayWriteAcquiredSave(plan))
+        return false;
+    return WriteAcquiredSave(plan);
+}
+
+AcquiredSavePlan CXoqDoc::PlanAcquiredSave(const QString& chosen) const
+{
+    AcquiredSavePlan plan;
+    plan.chosen = chosen;
+    plan.project = m_nProjectState != NoProject;
+    plan.newProject = m_nProjectState == ProjectNew;
     const CQevComInfo& info = m_pProjectInfo ? *m_pProjectInfo : m_Project.m_Info;
     const QString stem = ProjectFileStem(CQevPileInfo::FieldText(info.m_szProjectName));
-    const bool project = m_nProjectState != NoProject;
-    const bool newProject = m_nProjectState == ProjectNew;
 
     // The entry names the file inside the project folder, so that is where it is written.
     // A new project without files gets its folder beside the chosen file; one made from
-    // files already lives in their folder. Nothing is bound before the pile is written.
-    QString folder = project ? m_strProjectDir : GetFileDir(chosen);
-    QString projectPath = m_strProjectPath;
-    const bool makeFolder = newProject && m_Project.m_nEntries <= 0;
-    if (makeFolder) {
-        folder = JoinPath(GetFileDir(chosen), stem);
-        projectPath = JoinPath(folder, stem + QStringLiteral(".DLX"));
-    } else if (newProject && projectPath.isEmpty()) {
+    // files already lives in their folder.
+    plan.folder = plan.project ? m_strProjectDir : GetFileDir(chosen);
+    plan.projectPath = m_strProjectPath;
+    plan.makeFolder = plan.newProject && m_Project.m_nEntries <= 0;
+    if (plan.makeFolder) {
+        plan.folder = JoinPath(GetFileDir(chosen), stem);
+        plan.projectPath = JoinPath(plan.folder, stem + QStringLiteral(".DLX"));
+    } else if (plan.newProject && plan.projectPath.isEmpty()) {
         // Files added to a project started for sampling: it lives in their folder.
-        projectPath = JoinPath(folder, stem + QStringLiteral(".DLX"));
+        plan.projectPath = JoinPath(plan.folder, stem + QStringLiteral(".DLX"));
     }
-    const QString path = JoinPath(folder, GetFileName(chosen));
-    // The dialog asked about the chosen file only. A pile or a new project's file already
-    // where they really go is the user's data: declined, nothing is written and the pile
-    // stays unsaved. (A pile is never written over a project file: SavePileFile refuses.)
-    if (GetFileKind(path) != KindProject && !mayReplace(path, chosen))
-        return false;
-    if (newProject && !mayReplace(projectPath, QString()))
-        return false;
-    if (makeFolder)
-        QDir().mkpath(folder);
-    // A failed write ends here: no entry for a file that is not there, no second dialog.
-    if (!SavePileFile(path))
-        return false;
-    m_Mru.AddFile(path);
-    SetTitle(path);
+    plan.path = JoinPath(plan.folder, GetFileName(chosen));
+    return plan;
+}
 
-    if (project) {
-        m_strProjectDir = folder;
-        m_strProjectPath = projectPath;
+bool CXoqDoc::WriteAcquiredSave(const AcquiredSavePlan& plan)
+{
+    if (plan.makeFolder)
+        QDir().mkpath(plan.folder);
+    // A failed write ends here: nothing is bound to the plan, no entry for a file that is
+    // not there, no second dialog.
+    if (!SavePileFile(plan.path))
+        return false;
+    m_Mru.AddFile(plan.path);
+    SetTitle(plan.path);
+
+    if (plan.project) {
+        m_strProjectDir = plan.folder;
+        m_strProjectPath = plan.projectPath;
         WriteProfileString(QStringLiteral("K4Qev"), QStringLiteral("DefaultDir"), m_strProjectDir);
-        const size_t used = size_t(std::max<int16_t>(m_Project.m_nEntries, 0));
-        if (m_Project.m_arrEntries.size() > used)
-            m_Project.m_arrEntries.resize(used);
-        // A file the list already names (overwritten in the dialog) keeps its one entry.
-        int32_t index = m_Project.FindFile(GetFileName(path));
-        if (index < 0) {
-            CQevFileInfo entry;
-            QString file = GetFileName(path);
-            CStringToAnsi(file, entry.m_szFileName, int(sizeof entry.m_szFileName));
-            entry.m_nValid = 1;
-            m_Project.m_arrEntries.push_back(entry);
-            m_Project.m_nEntries = int16_t(used + 1);
-            m_Project.m_Info.m_nEntryCount = m_Project.m_nEntries;
-            index = m_Project.m_nEntries - 1;
-        }
+        const int32_t index = AddSavedPileEntry(GetFileName(plan.path));
         m_bProjectModified = 1;
         // The project is saved, and new no more, only when its file was written.
         if (OnSaveDocument(m_strProjectPath)) {
-            if (newProject)
+            if (plan.newProject)
                 m_Mru.AddProject(m_strProjectPath);
             m_nProjectState = ProjectOnDisk;
             m_bProjectModified = 0;
@@ -272,6 +274,25 @@ bool CXoqDoc::SaveAcquiredPile()
     UpdateAllViews(nullptr);
     UploadPileFile();
     return true;
+}
+
+int32_t CXoqDoc::AddSavedPileEntry(const QString& file)
+{
+    const size_t used = size_t(std::max<int16_t>(m_Project.m_nEntries, 0));
+    if (m_Project.m_arrEntries.size() > used)
+        m_Project.m_arrEntries.resize(used);
+    // A file the list already names (overwritten in the dialog) keeps its one entry.
+    const int32_t index = m_Project.FindFile(file);
+    if (index >= 0)
+        return index;
+    CQevFileInfo entry;
+    QString name = file;
+    CStringToAnsi(name, entry.m_szFileName, int(sizeof entry.m_szFileName));
+    entry.m_nValid = 1;
+    m_Project.m_arrEntries.push_back(entry);
+    m_Project.m_nEntries = int16_t(used + 1);
+    m_Project.m_Info.m_nEntryCount = m_Project.m_nEntries;
+    return m_Project.m_nEntries - 1;
 }
 
 void CXoqDoc::ShowNoPile()
@@ -448,7 +469,7 @@ void CXoqDoc::AddFileToProject(const QString& path)
     };
     // The project folder written another way is still the project folder: a copy there
     // would be a copy of the file onto itself.
-    const bool inProjectFolder = folder == m_strProjectDir || sameOnDisk(folder, m_strProjectDir);
+    const bool inProjectFolder = folder == m_strProjectDir || isSameFile(folder, m_strProjectDir);
     if (m_Project.m_nEntries > 0) {
         if (IsFileNotInProject(path)) {
             if (!inProjectFolder) {
@@ -482,7 +503,7 @@ bool CXoqDoc::CopyFileWithPrompt(const QString& source, const QString& target)
 {
     // The target is the source under another spelling: there is nothing to copy, and
     // writing it would only risk the file.
-    if (sameOnDisk(source, target))
+    if (isSameFile(source, target))
         return false;
     if (QFileInfo::exists(target) &&
         prompt().ask(target + Msg(279), Prompt::Buttons::YesNo) != Prompt::Answer::Yes)

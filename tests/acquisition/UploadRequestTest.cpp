@@ -57,6 +57,38 @@ std::vector<int> fedByteByByte(const QByteArray& stream)
     return fedInReads(stream, cuts);
 }
 
+// The bytes after the stream that give every header in it, whose frame has not ended in the
+// stream, its end byte where its length puts it; they hold no header of their own.
+QByteArray closingEveryHeader(const QByteArray& stream)
+{
+    QByteArray after;
+    for (int p = 0; p + 5 < stream.size(); ++p) {
+        if (uint8_t(stream[p]) != 0x68 || uint8_t(stream[p + 5]) != 0x68)
+            continue;
+        const int len = int16_t(uint16_t(uint8_t(stream[p + 1])) | uint16_t(uint8_t(stream[p + 2])) << 8);
+        const int end = p + 6 + len;
+        if (len < 4 || end < stream.size())
+            continue;
+        if (after.size() <= end - stream.size())
+            after.resize(end - stream.size() + 1, '\0');
+        after[end - stream.size()] = char(0x16);
+    }
+    return after;
+}
+
+// The values a scanner finds in the stream, then in bytes that would end every header still
+// open: a header passed for good finds nothing there.
+std::vector<int> fedThenClosed(const QByteArray& stream, int cut, std::vector<int>* late)
+{
+    CReplyScanner scanner;
+    std::vector<int> seen = scanner.Feed(stream.constData(), cut);
+    const std::vector<int> rest = scanner.Feed(stream.constData() + cut, int(stream.size()) - cut);
+    seen.insert(seen.end(), rest.begin(), rest.end());
+    const QByteArray after = closingEveryHeader(stream);
+    *late = scanner.Feed(after.constData(), int(after.size()));
+    return seen;
+}
+
 }
 
 TEST(UploadRequest, TextsAreCountedInTheBytesOfTheirUtf8Form)
@@ -103,24 +135,21 @@ TEST(UploadRequest, APortIsADecimalNumberFrom1To65535)
     }
 }
 
-TEST(UploadReply, AFrameIsRecognisedOnlyWhenItLiesWhollyInTheBytes)
+TEST(UploadReply, AFrameCountsOnlyOnceItsEndByteArrived)
 {
     const QByteArray f = frame(37);  // 11 bytes
     ASSERT_EQ(f.size(), 11);
-    EXPECT_TRUE(IsReplyFrame(f.constData(), 0, int(f.size())));
-    EXPECT_EQ(ReplyFrameValue(f.constData(), 0), 37);
-    for (int count = 0; count < f.size(); ++count)
-        EXPECT_FALSE(IsReplyFrame(f.constData(), 0, count)) << count;
-
+    for (int count = 0; count < f.size(); ++count) {
+        CReplyScanner scanner;
+        EXPECT_TRUE(scanner.Feed(f.constData(), count).empty()) << count;
+        EXPECT_EQ(scanner.Feed(f.constData() + count, int(f.size()) - count), std::vector<int>{37}) << count;
+    }
+    // Bytes before a frame, a false start among them, are passed over.
     const QByteArray shifted = QByteArray("\x01\x68\x02", 3) + f;
-    EXPECT_FALSE(IsReplyFrame(shifted.constData(), 1, int(shifted.size())));
-    EXPECT_TRUE(IsReplyFrame(shifted.constData(), 3, int(shifted.size())));
-    EXPECT_FALSE(IsReplyFrame(shifted.constData(), -1, int(shifted.size())));
-    EXPECT_EQ(ReplyFrameValue(shifted.constData(), 3), 37);
+    EXPECT_EQ(fedInReads(shifted, {}), std::vector<int>{37});
     // A longer payload: the value is still four bytes before the end byte.
-    const QByteArray longer = frame(-5, 300);
-    EXPECT_TRUE(IsReplyFrame(longer.constData(), 0, int(longer.size())));
-    EXPECT_EQ(ReplyFrameValue(longer.constData(), 0), -5);
+    EXPECT_EQ(fedInReads(frame(-5, 300), {}), std::vector<int>{-5});
+    EXPECT_EQ(fedInReads(frame(32767, 32767), {}), std::vector<int>{32767});
 }
 
 TEST(UploadReply, FramesThatBreakTheLayoutAreRejected)
@@ -141,9 +170,13 @@ TEST(UploadReply, FramesThatBreakTheLayoutAreRejected)
         {"length past the bytes", bytes({0x68, 5, 0, 0, 0, 0x68, 10, 0, 0, 0, 0x16})},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(IsReplyFrame(c.bytes.constData(), 0, int(c.bytes.size()))) << c.what;
-        CReplyScanner scanner;
-        EXPECT_TRUE(scanner.Feed(c.bytes.constData(), int(c.bytes.size())).empty()) << c.what;
+        std::vector<int> late;
+        EXPECT_TRUE(fedThenClosed(c.bytes, int(c.bytes.size()), &late).empty()) << c.what;
+        // The bytes that would end the frame its header claims leave the header as broken.
+        if (c.what != std::string("length past the bytes"))
+            EXPECT_TRUE(late.empty()) << c.what;
+        else
+            EXPECT_EQ(late, std::vector<int>{0}) << "a frame that ends later counts then";
     }
 }
 
@@ -154,12 +187,9 @@ TEST(UploadReply, TheScannerReassemblesFramesHoweverTheReadsCutThem)
                               frame(100);
     const std::vector<int> all{10, 50, 100};
     for (int cut = 0; cut <= stream.size(); ++cut) {
-        CReplyScanner scanner;
-        std::vector<int> seen = scanner.Feed(stream.constData(), cut);
-        const std::vector<int> rest = scanner.Feed(stream.constData() + cut, int(stream.size()) - cut);
-        seen.insert(seen.end(), rest.begin(), rest.end());
-        EXPECT_EQ(seen, all) << "cut at " << cut;
-        EXPECT_EQ(scanner.Pending(), 0) << cut;
+        std::vector<int> late;
+        EXPECT_EQ(fedThenClosed(stream, cut, &late), all) << "cut at " << cut;
+        EXPECT_TRUE(late.empty()) << "nothing waits after the last frame, cut at " << cut;
     }
     // Byte by byte.
     CReplyScanner scanner;
@@ -185,7 +215,8 @@ TEST(UploadReply, AnUnfinishedFrameWaitsAndABrokenOneIsSkipped)
     CReplyScanner scanner;
     const QByteArray f = frame(60);
     EXPECT_TRUE(scanner.Feed(f.constData(), 7).empty());
-    EXPECT_EQ(scanner.Pending(), 7);
+    EXPECT_EQ(scanner.Feed(f.constData() + 7, int(f.size()) - 7), std::vector<int>{60});
+    EXPECT_TRUE(scanner.Feed(f.constData(), 7).empty());
     // The rest arrives with a wrong end byte: the start is skipped and nothing is reported.
     QByteArray rest = f.mid(7);
     rest[rest.size() - 1] = char(0x15);
@@ -213,16 +244,11 @@ TEST(UploadReply, AHeaderWhoseFrameHasNotArrivedHidesNoFrameAfterIt)
     };
     for (const Case& c : cases) {
         for (int cut = 0; cut <= c.stream.size(); ++cut) {
-            CReplyScanner scanner;
-            std::vector<int> seen = scanner.Feed(c.stream.constData(), cut);
-            const std::vector<int> rest = scanner.Feed(c.stream.constData() + cut, int(c.stream.size()) - cut);
-            seen.insert(seen.end(), rest.begin(), rest.end());
-            EXPECT_EQ(seen, c.values) << c.what << ", cut at " << cut;
+            std::vector<int> late;
+            EXPECT_EQ(fedThenClosed(c.stream, cut, &late), c.values) << c.what << ", cut at " << cut;
+            // The stray header is passed for good once the frame after it counted.
+            EXPECT_TRUE(late.empty()) << c.what << ", cut at " << cut;
         }
-        // The stray header is passed for good once the frame after it counted.
-        CReplyScanner scanner;
-        scanner.Feed(c.stream.constData(), int(c.stream.size()));
-        EXPECT_EQ(scanner.Pending(), 0) << c.what;
     }
 }
 

@@ -21,6 +21,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QPainter>
+#include <QScreen>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -399,7 +401,8 @@ TEST_F(DocUploadFixture, SaveFileSendsTheFileAsWrittenWithWriteAuthority)
         boxes.emplace_back(b);
     ASSERT_TRUE(finished(shown[0]));
     ByteWriter expected;
-    expected.u32(6).raw("P1.QEV").u32(3).raw("F-9").u32(3).raw("ann");
+    // The bytes of the file on disk, under the command-line name with ".qev".
+    expected.u32(6).raw("P1.qev").u32(3).raw("F-9").u32(3).raw("ann");
     expected.u32(uint32_t(written.size())).raw(written);
     EXPECT_EQ(server.session(0).received, expected.bytes());
     EXPECT_EQ(text(shown[0]), "已成功上传到服务器!");
@@ -450,4 +453,62 @@ TEST_F(DocUploadFixture, AFailedWriteSendsNothing)
     EXPECT_TRUE(openBoxes().empty());
     EXPECT_EQ(server.connections(), 0);
     EXPECT_FALSE(QFile::exists(dir.path() + "/missing/P1.QEV"));
+}
+
+namespace {
+// How much a picture differs from its background colour, summed over its pixels: the ink of
+// the text drawn in it, wherever the lines break.
+qint64 inkOf(const QImage& image, QColor background)
+{
+    const int bg = qGray(background.rgb());
+    qint64 ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += std::abs(bg - qGray(image.pixel(x, y)));
+    return ink;
+}
+}
+
+// The box at the size it takes for itself shows its whole sentence: on one line for a short
+// name, wrapped for a long one, however long, and never wider than the screen.
+TEST_F(UploadFixture, TheSentenceIsWholeOrWrappedAndTheBoxFitsTheScreen)
+{
+    struct Case {
+        QString name;
+        bool oneLine;
+    };
+    const Case cases[] = {
+        {QStringLiteral("P1.qev"), true},
+        {QStringLiteral("1-23-北区承台17桩号复测.qev"), true},
+        {QStringLiteral("1-23 北区承台17 桩号复测结果 第三标段 二〇二四年五月 复核.qev"), false},
+        {QString(200, QLatin1Char('x')) + QStringLiteral(".qev"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        std::unique_ptr<CUploadInfo> j = job();
+        j->m_Params.m_Filename = c.name;
+        CPromptDlg* box = start(std::move(j));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        QLabel* label = findControlAs<QLabel>(box, CPromptDlg::IDC_TEXT);
+        ASSERT_EQ(label->text(), upload_text::kSendingFile.arg(c.name));
+        EXPECT_LE(box->frameGeometry().width(), box->screen()->availableGeometry().width());
+        EXPECT_TRUE(box->rect().contains(label->geometry())) << "the label lies inside the box";
+        const int lineSpacing = label->fontMetrics().lineSpacing();
+        EXPECT_EQ(label->height() < 2 * lineSpacing, c.oneLine) << label->height() << " for lines of " << lineSpacing;
+
+        // Every part of the sentence is drawn: as much ink as the sentence drawn whole.
+        const QColor background = box->palette().color(QPalette::Window);
+        QImage whole(label->fontMetrics().horizontalAdvance(label->text()) + 40, lineSpacing + 20, QImage::Format_RGB32);
+        whole.fill(background);
+        {
+            QPainter p(&whole);
+            p.setFont(label->font());
+            p.setPen(label->palette().color(label->foregroundRole()));
+            p.drawText(QPoint(20, 10 + label->fontMetrics().ascent()), label->text());
+        }
+        const qint64 expected = inkOf(whole, background);
+        const qint64 shown = inkOf(label->grab().toImage(), background);
+        EXPECT_NEAR(double(shown), double(expected), 0.02 * double(expected));
+    }
 }

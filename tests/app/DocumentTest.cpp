@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <unistd.h>
+
 using namespace xoq;
 using namespace xoqtest;
 
@@ -343,8 +345,10 @@ TEST_F(DocFixture, TheUploadGetsTheSavedFileWithWriteAuthorityOnly)
     jobs.clear();
     doc->UploadPileFile();
     ASSERT_EQ(jobs.size(), 1u);
+    // The bytes of the file as it is called on disk; in the block the name of the command
+    // line with ".qev", which the server may rely on.
     EXPECT_EQ(jobs[0].m_strFilePath, path("P1.QEV"));
-    EXPECT_EQ(jobs[0].m_Params.m_Filename, "P1.QEV");
+    EXPECT_EQ(jobs[0].m_Params.m_Filename, "P1.qev");
     EXPECT_EQ(jobs[0].m_Params.m_FID, "F-17");
     EXPECT_EQ(jobs[0].m_Params.m_IP, "127.0.0.1");
 
@@ -389,28 +393,36 @@ TEST_F(DocFixture, SaveFileWithAHandOverWritesTheCommandLineFileAndUploadsIt)
 }
 
 // After a start with a hand-over file, Save File writes and sends the command-line pile only
-// while that pile is the open one; any other pile is saved as itself and nothing is sent.
+// while that pile is the open one, however it is reached; any other pile is saved as itself
+// and nothing is sent.
 TEST_F(DocFixture, TheHandOverSaveTargetIsTheCommandLinePileOnlyWhileItIsOpen)
 {
     UploadRecorder uploads;
     std::vector<CUploadInfo>& jobs = uploads.jobs;
     handOver("W");
+    enum Link { None, Hard, Symbolic };
     struct Case {
         const char* commandLine;
         const char* named;  // the file the command line names, as it stands in the folder
         const char* title;  // the file the open pile is bound to
+        Link link;          // the title a link to the named file
         const char* written;
-        bool sent;
+        const char* sentAs;  // the name in the request block; null: nothing sent
     };
     const Case cases[] = {
-        {"1-2.QEV", "1-2.QEV", "1-2.QEV", "1-2.QEV", true},
-        {"1-2.Qev", "1-2.Qev", "1-2.Qev", "1-2.Qev", true},
-        {"T.PTE", "T.PTE", "T.qev", "T.qev", true},  // a foreign file is bound to the pile file beside it
-        {"sub/../1-2.QEV", "1-2.QEV", "1-2.QEV", "1-2.QEV", true},
-        {"link/1-2.QEV", "1-2.QEV", "1-2.QEV", "1-2.QEV", true},  // the same file through a linked folder
-        {"1-2.QEV", "1-2.QEV", "other.QEV", "other.QEV", false},
-        {"1-2.QEV", "1-2.QEV", "1-2.qev", "1-2.qev", false},  // another file, in another letter case
-        {"S.DLX", "S.DLX", "other.QEV", "other.QEV", false},
+        {"1-2.QEV", "1-2.QEV", "1-2.QEV", None, "1-2.QEV", "1-2.qev"},
+        {"1-2.Qev", "1-2.Qev", "1-2.Qev", None, "1-2.Qev", "1-2.qev"},
+        // A foreign file is bound to the pile file beside it, not written yet.
+        {"T.PTE", "T.PTE", "T.qev", None, "T.qev", "T.qev"},
+        {"sub/../1-2.QEV", "1-2.QEV", "1-2.QEV", None, "1-2.QEV", "1-2.qev"},
+        {"link/1-2.QEV", "1-2.QEV", "1-2.QEV", None, "1-2.QEV", "1-2.qev"},  // through a linked folder
+        // The same file under another name: the command-line file is written and sent.
+        {"1-2.QEV", "1-2.QEV", "same.QEV", Hard, "1-2.QEV", "1-2.qev"},
+        {"1-2.QEV", "1-2.QEV", "same.QEV", Symbolic, "1-2.QEV", "1-2.qev"},
+        {"1-2.QEV", "1-2.QEV", "other.QEV", None, "other.QEV", nullptr},
+        // Another file, in another letter case, not written yet.
+        {"1-2.QEV", "1-2.QEV", "1-2.qev", None, "1-2.qev", nullptr},
+        {"S.DLX", "S.DLX", "other.QEV", None, "other.QEV", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.commandLine) + " with " + c.title + " open");
@@ -418,6 +430,12 @@ TEST_F(DocFixture, TheHandOverSaveTargetIsTheCommandLinePileOnlyWhileItIsOpen)
         QDir().mkpath(path("sub"));
         ASSERT_TRUE(QFile::link(dir.path(), path("link")));
         const QString named = write(c.named, "not yet saved");
+        if (c.link == Hard) {
+            ASSERT_EQ(::link(QFile::encodeName(named).constData(), QFile::encodeName(path(c.title)).constData()), 0);
+        }
+        if (c.link == Symbolic) {
+            ASSERT_TRUE(QFile::link(named, path(c.title)));
+        }
         ASSERT_TRUE(doc->OnOpenDocument(pile("loaded.QEV")));
         doc->SetTitle(path(c.title));
         doc->m_PileFile.m_Header.m_fLength = 17.5f;
@@ -434,15 +452,17 @@ TEST_F(DocFixture, TheHandOverSaveTargetIsTheCommandLinePileOnlyWhileItIsOpen)
             EXPECT_EQ(readBytes(named), "not yet saved");
         }
         QStringList expected{QString::fromLatin1(c.named), "loaded.QEV", QString::fromLatin1(c.written)};
+        if (c.link != None)
+            expected << QString::fromLatin1(c.title);
         expected.removeDuplicates();
         expected.sort();
         const QStringList files = QDir(dir.path()).entryList({"*.QEV", "*.qev", "*.Qev", "*.PTE", "*.DLX"}, QDir::Files, QDir::Name);
         EXPECT_EQ(files, expected) << "no other file";
         EXPECT_TRUE(shown().isEmpty());
-        ASSERT_EQ(jobs.size(), c.sent ? 1u : 0u);
-        if (c.sent) {
+        ASSERT_EQ(jobs.size(), c.sentAs ? 1u : 0u);
+        if (c.sentAs) {
             EXPECT_EQ(QFileInfo(jobs[0].m_strFilePath).canonicalFilePath(), QFileInfo(path(c.written)).canonicalFilePath());
-            EXPECT_EQ(jobs[0].m_Params.m_Filename, c.written);
+            EXPECT_EQ(jobs[0].m_Params.m_Filename, c.sentAs);
         }
     }
 }

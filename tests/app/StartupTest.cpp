@@ -227,7 +227,7 @@ TEST_F(StartupWindow, RelativePathsOnTheCommandLineAreTakenFromTheStartFolder)
         EXPECT_EQ(stored.m_Header.m_fLength, length);
         ASSERT_EQ(jobs.size(), 1u);
         EXPECT_EQ(jobs[0].m_strFilePath, pile);
-        EXPECT_EQ(jobs[0].m_Params.m_Filename, "1-3.QEV");
+        EXPECT_EQ(jobs[0].m_Params.m_Filename, "1-3.qev");
         length += 1.0f;
     }
 }

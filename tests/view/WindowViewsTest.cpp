@@ -385,6 +385,7 @@ TEST_F(ViewsStartupWindow, SaveFileAfterAHandOverWritesTheOpenedFileAndSendsIt)
     EXPECT_EQ(storedPile(pile).m_Header.m_fAmpFactor, doc->m_PileFile.m_Header.m_fAmpFactor);
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].m_strFilePath, pile);
-    EXPECT_EQ(jobs[0].m_Params.m_Filename, "1-2.QEV");
+    // The server knows it by the command-line name with ".qev".
+    EXPECT_EQ(jobs[0].m_Params.m_Filename, "1-2.qev");
 }
 

@@ -754,9 +754,7 @@ TEST_F(SamplingWindow, NewPileEmptiesTheUndoHistory)
     EXPECT_FALSE(doc->m_pUndo->CanUndo());
     EXPECT_FALSE(frame->Router().IsEnabled(ID_UNDO));
 
-    sampleOneBlow(nullptr);
-    if (HasFatalFailure())
-        return;
+    ASSERT_NO_FATAL_FAILURE(sampleOneBlow(nullptr));
     const std::vector<float> sampled = doc->m_PileFile.m_arrRaw[0].m_arrSamples;
     press(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(doc->m_PileFile.m_nWaves, 1);
@@ -805,7 +803,7 @@ TEST_F(SamplingWindow, TheSelectionFollowsANewlySavedSampledPile)
     auto answered = xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
     press(Qt::Key_N);
     ASSERT_EQ(doc->m_nPileState, PileAcquired);
-    sampleOneBlow("N-1");
+    ASSERT_NO_FATAL_FAILURE(sampleOneBlow("N-1"));
     scripted.files = {dir.path() + QStringLiteral("/N-1")};
     press(Qt::Key_S);
     settle();
@@ -842,7 +840,7 @@ TEST_F(SamplingWindow, ANewProjectIsFilledBySamplingAndOpensAgain)
     EXPECT_EQ(doc->m_nPileState, PileAcquired);
     EXPECT_TRUE(frame->Router().IsEnabled(ID_START_SAMPLING));
 
-    sampleOneBlow("A-1");
+    ASSERT_NO_FATAL_FAILURE(sampleOneBlow("A-1"));
     const QString site = dir.path() + QStringLiteral("/sites");
     ASSERT_TRUE(QDir().mkpath(site));
     scripted.files = {site + QStringLiteral("/A-1")};

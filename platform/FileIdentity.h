@@ -1,0 +1,23 @@
+#pragma once
+// Which file a path names on disk, whatever its spelling: through hard or symbolic links,
+// ".." steps, or another letter case on a file system that ignores case.
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace xoq {
+
+// The file's device and inode, symbolic links followed.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// None when nothing can be found at path (not written yet, a link to nothing, no access).
+std::optional<FileIdentity> fileIdentity(const QString& path);
+// True when both paths name one existing file or folder.
+bool isSameFile(const QString& a, const QString& b);
+
+}

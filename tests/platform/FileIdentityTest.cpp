@@ -1,0 +1,55 @@
+#include "FileIdentity.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace xoq;
+
+namespace {
+bool writeText(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+}
+
+TEST(FileIdentity, OneFileHoweverItIsReachedAndNoneForWhatIsNotThere)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.qev");
+    const QString other = dir.filePath("b.qev");
+    ASSERT_TRUE(writeText(a, "same bytes"));
+    ASSERT_TRUE(writeText(other, "same bytes"));
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(dir.filePath("hard.qev")).constData()), 0);
+    ASSERT_TRUE(QFile::link(a, dir.filePath("soft.qev")));
+    ASSERT_TRUE(QFile::link(dir.filePath("never.qev"), dir.filePath("dangling.qev")));
+    struct Case {
+        const char* first;
+        const char* second;
+        bool same;
+    };
+    const Case cases[] = {
+        {"a.qev", "a.qev", true},
+        {"a.qev", "hard.qev", true},
+        {"soft.qev", "a.qev", true},
+        {"hard.qev", "soft.qev", true},
+        {"a.qev", "b.qev", false},  // another file of the same bytes
+        {"a.qev", "never.qev", false},
+        {"never.qev", "never.qev", false},  // nothing there is no file
+        {"dangling.qev", "never.qev", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        const QString first = *c.first ? dir.filePath(c.first) : QString();
+        const QString second = *c.second ? dir.filePath(c.second) : QString();
+        EXPECT_EQ(isSameFile(first, second), c.same) << c.first << " and " << c.second;
+        EXPECT_EQ(isSameFile(second, first), c.same) << c.second << " and " << c.first;
+    }
+    EXPECT_FALSE(fileIdentity(dir.filePath("never.qev")));
+    EXPECT_FALSE(fileIdentity(QString()));
+    ASSERT_TRUE(fileIdentity(a));
+    EXPECT_EQ(*fileIdentity(a), *fileIdentity(dir.filePath("hard.qev")));
+}

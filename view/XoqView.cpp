@@ -512,7 +512,8 @@ void CXoqView::AlignPileHeads()
             // it alone, as does one that would move it further than it has samples. Rounding
             // of the times may leave a whole distance a trifle short: it still counts whole,
             // or each rebuild and alignment would lose a sample.
-            const double distance = std::fabs(double(wave.m_fHeadTime) - double(ref)) * 1000.0 / double(interval);
+            const double distance =
+                std::fabs(double(wave.m_fHeadTime) - double(ref)) * 1000.0 / double(interval);
             if (!(distance >= 0.0 && distance < double(n - done)))
                 continue;
             const int k = int(std::min(distance + 1e-3, double(n - done - 1)));

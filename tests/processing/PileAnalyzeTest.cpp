@@ -124,7 +124,7 @@ TEST(Restore, TakesTheHeadMarkBackByTheAlignmentShift)
         {3.0f, 50, std::nanf(""), 3.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.head << " ms, " << c.shift << " samples at " << c.interval << " us");
+        SCOPED_TRACE(testing::Message() << c.head << " ms moved by " << c.shift << " samples of " << c.interval);
         Pile p(2);
         p.header().m_fInterval = c.interval;
         p.wave(1).m_fHeadTime = c.head;

@@ -179,7 +179,8 @@ inline QByteArray waveBytes(const WaveFields& s, int a, bool processed)
     w.i16(s.countField == -999 ? int16_t(s.samples.size()) : s.countField).f32(s.headTime).i16(s.selected)
         .i16(s.oldDecimation).f32(s.toeTime).i16(s.excluded).i16(s.oldDisplay);
     if (a >= 2) {
-        w.f32(s.display).f32(s.horz).f32(s.reserved).i16(s.gain).f32(s.percent).raw(s.reservedBlock).i16(s.fftLength);
+        w.f32(s.display).f32(s.horz).f32(s.reserved).i16(s.gain).f32(s.percent).raw(s.reservedBlock);
+        w.i16(s.fftLength);
     }
     for (float v : s.samples)
         w.f32(v);

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace xoq;
 
@@ -54,7 +55,7 @@ int headInSamples(const CPileData& w)
 
 int markIndex(const CPileData& w) { return int(std::lround(double(w.m_fHeadTime) * 1000.0 / kInterval)); }
 
-enum class Command { AmpIncrease, RotateForward, ParameterRecovery, RecoverWaveform, MacroAmplify, MacroRemoveDC };
+enum class Command { AmpIncrease, RotateForward, ParameterRecovery, RecoverWaveform, MacroAmp, MacroDC };
 
 struct CommandRow {
     Command command;
@@ -68,8 +69,8 @@ const CommandRow kCommands[] = {
     {Command::RotateForward, "Rotate Forward", false, true},
     {Command::ParameterRecovery, "Parameter Recovery", false, true},
     {Command::RecoverWaveform, "Recover Waveform", true, false},
-    {Command::MacroAmplify, "Batch by Macro, exponential amplification only", true, false},
-    {Command::MacroRemoveDC, "Batch by Macro, DC removal only", true, false},
+    {Command::MacroAmp, "Batch by Macro, exponential amplification only", true, false},
+    {Command::MacroDC, "Batch by Macro, DC removal only", true, false},
 };
 
 struct XoqViewHeads : xoqtest::ViewFixture {
@@ -86,14 +87,22 @@ struct XoqViewHeads : xoqtest::ViewFixture {
     {
         CIniData& s = doc->m_Settings;
         switch (c) {
-        case Command::AmpIncrease: run(ID_AMP_INCREASE); break;
-        case Command::RotateForward: run(ID_ROTATE_FORWARD); break;
-        case Command::ParameterRecovery: run(ID_PARAMETER_RECOVERY); break;
-        case Command::RecoverWaveform: run(ID_RECOVER_WAVEFORM); break;
-        case Command::MacroAmplify:
-        case Command::MacroRemoveDC:
+        case Command::AmpIncrease:
+            run(ID_AMP_INCREASE);
+            break;
+        case Command::RotateForward:
+            run(ID_ROTATE_FORWARD);
+            break;
+        case Command::ParameterRecovery:
+            run(ID_PARAMETER_RECOVERY);
+            break;
+        case Command::RecoverWaveform:
+            run(ID_RECOVER_WAVEFORM);
+            break;
+        case Command::MacroAmp:
+        case Command::MacroDC:
             s.m_bMacroOn = 1;
-            s.m_MacroSteps = {c == Command::MacroAmplify ? uint32_t(MacroExpAmplify) : uint32_t(MacroRemoveDC)};
+            s.m_MacroSteps = {c == Command::MacroAmp ? uint32_t(MacroExpAmplify) : uint32_t(MacroRemoveDC)};
             s.m_nMacroStepCount = 1;
             s.m_fMacroAmpStart = 0.0f;
             s.m_fMacroAmpFactor = 2.0f;
@@ -108,8 +117,8 @@ struct XoqViewHeads : xoqtest::ViewFixture {
         for (int c = 0; c < 2; ++c) {
             const CPileData& w = wave(c);
             EXPECT_EQ(markIndex(w) - headInSamples(w), offset[c])
-                << when << ", channel " << c << ": mark at " << w.m_fHeadTime << " ms, head in the samples at "
-                << headInSamples(w) * kInterval / 1000.0f << " ms";
+                << when << ", channel " << c << ": mark at " << w.m_fHeadTime
+                << " ms, head in the samples at " << headInSamples(w) * kInterval / 1000.0f << " ms";
         }
     }
     // Lined up on the latest mark: the marks stand together, each on its place of the wave.
@@ -129,81 +138,100 @@ struct XoqViewHeads : xoqtest::ViewFixture {
     }
 };
 
+// One case of the table: a command with alignment, identification, scope, a mark set by hand
+// and a save and reopen before it, or not.
+struct Case {
+    const CommandRow* row;
+    bool align;
+    int16_t autoIdentify;
+    int all;
+    bool byHand;
+    bool reopen;
+
+    std::string name() const
+    {
+        return std::string(row->name) + (align ? ", aligned" : ", not aligned")
+            + (autoIdentify ? ", identification on" : ", identification off")
+            + (all ? ", all channels" : ", current channel") + (byHand ? ", mark set by hand" : "")
+            + (reopen ? ", saved and opened again" : "");
+    }
+};
+
+std::vector<Case> everyCase()
+{
+    std::vector<Case> cases;
+    for (const CommandRow& row : kCommands)
+        for (bool align : {true, false})
+            for (int16_t autoIdentify : {int16_t(0), int16_t(1)})
+                for (int all : {0, 1})
+                    for (bool byHand : {false, true})
+                        for (bool reopen : {false, true})
+                            // The default mode works on all channels.
+                            if (all || row.nonPit)
+                                cases.push_back({&row, align, autoIdentify, all, byHand, reopen});
+    return cases;
 }
 
-// The table of the issue: each command, alignment on and off, automatic identification on and
-// off, one channel or all in Non-PIT mode, a mark set by hand or not, and the pile saved and
-// opened again before the command or not; then Undo and the command once more.
+}
+
+// Each command, alignment on and off, automatic identification on and off, one channel or all
+// in Non-PIT mode, a mark set by hand or not, and the pile saved and opened again before the
+// command or not; then Undo and the command once more.
 TEST_F(XoqViewHeads, EveryMarkStandsOnItsHeadAfterEveryCommand)
 {
-    for (const CommandRow& row : kCommands) {
-        for (bool align : {true, false}) {
-            for (int16_t autoIdentify : {int16_t(0), int16_t(1)}) {
-                for (int all : row.nonPit ? std::vector<int>{0, 1} : std::vector<int>{1}) {
-                    for (bool byHand : {false, true}) {
-                        for (bool reopen : {false, true}) {
-                            const std::string name = std::string(row.name) + (align ? ", aligned" : ", not aligned") +
-                                                     (autoIdentify ? ", identification on" : ", identification off") +
-                                                     (all ? ", all channels" : ", current channel") +
-                                                     (byHand ? ", mark set by hand" : "") +
-                                                     (reopen ? ", saved and opened again" : "");
-                            SCOPED_TRACE(name);
-                            CIniData& s = doc->m_Settings;
-                            s.m_bNonPitMode = row.nonPit ? 1 : 0;
-                            doc->m_bNonPitMode = s.m_bNonPitMode;
-                            s.m_bAutoIdentify = autoIdentify;
-                            s.m_bAllChannels = int16_t(all);
-                            doc->m_bAlignPileHeads = 1;
-                            doc->m_nSpectrumKind = 0;
-                            load(headPile());
-                            ASSERT_EQ(view->m_nCurChannel, 0);
-                            int offset[2] = {0, 0};
-                            expectLinedUp("opened", offset);
-                            if (!align) {
-                                ASSERT_TRUE(doc->OnCmdMsg(ID_ALIGN_PILE_HEAD, nullptr));
-                                ASSERT_EQ(doc->m_bAlignPileHeads, 0);
-                                expectMarks("alignment switched off", offset);
-                            }
-                            if (byHand) {
-                                // At pixel 200 of channel 0: sample 256.
-                                const int at = headInSamples(wave(0));
-                                click(10 + 200, bandY(0));
-                                run(ID_PILE_HEAD);
-                                // In the default mode the channels are processed again, which
-                                // finds the heads when identification is on.
-                                if (row.nonPit || !autoIdentify)
-                                    offset[0] = 256 - at;
-                                expectMarks("mark set by hand", offset);
-                                if (align)
-                                    expectLinedUp("mark set by hand", offset);
-                            }
-                            if (reopen) {
-                                saveAndReopen();
-                                expectMarks("opened again", offset);
-                                if (align)
-                                    expectLinedUp("opened again", offset);
-                            }
-
-                            if (row.findsHeads && autoIdentify)
-                                offset[0] = offset[1] = 0;
-                            runCommand(row.command);
-                            expectMarks("after the command", offset);
-                            doc->UpdateAllViews(nullptr);
-                            expectMarks("after the next update", offset);
-                            if (align)
-                                expectLinedUp("after the next update", offset);
-
-                            doc->m_pUndo->Undo(*doc);
-                            runCommand(row.command);
-                            doc->UpdateAllViews(nullptr);
-                            expectMarks("after Undo and the command again", offset);
-                            if (align)
-                                expectLinedUp("after Undo and the command again", offset);
-                        }
-                    }
-                }
-            }
+    for (const Case& c : everyCase()) {
+        SCOPED_TRACE(c.name());
+        CIniData& s = doc->m_Settings;
+        s.m_bNonPitMode = c.row->nonPit ? 1 : 0;
+        doc->m_bNonPitMode = s.m_bNonPitMode;
+        s.m_bAutoIdentify = c.autoIdentify;
+        s.m_bAllChannels = int16_t(c.all);
+        doc->m_bAlignPileHeads = 1;
+        doc->m_nSpectrumKind = 0;
+        load(headPile());
+        doc->m_pUndo->Clear();  // as opening a pile file does
+        ASSERT_EQ(view->m_nCurChannel, 0);
+        int offset[2] = {0, 0};
+        expectLinedUp("opened", offset);
+        if (!c.align) {
+            ASSERT_TRUE(doc->OnCmdMsg(ID_ALIGN_PILE_HEAD, nullptr));
+            ASSERT_EQ(doc->m_bAlignPileHeads, 0);
+            expectMarks("alignment switched off", offset);
         }
+        if (c.byHand) {
+            // At pixel 200 of channel 0: sample 256. In the default mode the channels are
+            // processed again, which finds the heads when identification is on.
+            const int at = headInSamples(wave(0));
+            click(10 + 200, bandY(0));
+            run(ID_PILE_HEAD);
+            if (c.row->nonPit || !c.autoIdentify)
+                offset[0] = 256 - at;
+            expectMarks("mark set by hand", offset);
+            if (c.align)
+                expectLinedUp("mark set by hand", offset);
+        }
+        if (c.reopen) {
+            saveAndReopen();
+            expectMarks("opened again", offset);
+            if (c.align)
+                expectLinedUp("opened again", offset);
+        }
+
+        if (c.row->findsHeads && c.autoIdentify)
+            offset[0] = offset[1] = 0;
+        runCommand(c.row->command);
+        expectMarks("after the command", offset);
+        doc->UpdateAllViews(nullptr);
+        expectMarks("after the next update", offset);
+        if (c.align)
+            expectLinedUp("after the next update", offset);
+
+        doc->m_pUndo->Undo(*doc);
+        runCommand(c.row->command);
+        doc->UpdateAllViews(nullptr);
+        expectMarks("after Undo and the command again", offset);
+        if (c.align)
+            expectLinedUp("after Undo and the command again", offset);
     }
 }
 

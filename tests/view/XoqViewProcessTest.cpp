@@ -670,7 +670,8 @@ TEST_F(XoqViewProcess, RecoverWaveformRecomputesAShownSpectrum)
         }
         return out;
     };
-    const std::pair<CommandId, bool> kinds[] = {{ID_AMPLITUDE_SPECTRUM, false}, {ID_AUTO_POWER_SPECTRUM, true}};
+    const std::pair<CommandId, bool> kinds[] = {{ID_AMPLITUDE_SPECTRUM, false},
+                                                {ID_AUTO_POWER_SPECTRUM, true}};
     for (auto [id, power] : kinds) {
         for (int all : {0, 1}) {
             SCOPED_TRACE(std::to_string(id) + (all ? " all channels" : " current channel"));

@@ -58,6 +58,13 @@ int32_t GetFileLength(const QString& path);
 QString MakeUniqueFileName(const QString& path);
 
 // --- Numbers.
+// A typed integer going into a 16-bit field of the records: clamped into its range, as a
+// wrap would turn a large count into a small one or flip its sign.
+inline int16_t ClampToInt16(int32_t v)
+{
+    return int16_t(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
+}
+
 // Bubble sort in place; equal values are never swapped.
 void SortFloats(float* v, int n, bool descending);
 void SortInts(int32_t* v, int n);

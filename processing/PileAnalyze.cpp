@@ -72,6 +72,17 @@ bool headIndex(const CPileData& w, float interval, int n, int& h)
     return truncInto(w.m_fHeadTime * 1000.0f / interval, 0, n - 1, h);
 }
 
+// The head mark of a processed wave taken back to the raw wave's sample positions: the
+// alignment moved the samples and the mark together, the raw samples come back unmoved. A
+// mark set by hand thus stays on the same place of the wave.
+float unshiftedHeadTime(const CPileData& w, float interval)
+{
+    if (w.m_nAlignShift <= 0 || !usableInterval(interval))
+        return w.m_fHeadTime;
+    const double head = double(w.m_fHeadTime) - double(w.m_nAlignShift) * double(interval) / 1000.0;
+    return head > 0.0 ? float(head) : 0.0f;
+}
+
 // Shows message 66 at most once between construction and destruction.
 class CommandScope {
 public:
@@ -232,7 +243,7 @@ void CPileAnalyze::RestoreChannel(int16_t index)
 
     const int16_t oldDecimation = wave.m_nOldDecimation;
     const float horzRatio = wave.m_fHorzRatio;
-    const float headTime = wave.m_fHeadTime;
+    const float headTime = unshiftedHeadTime(wave, h.m_fInterval);
     const float toeTime = wave.m_fToeTime;
     const float displayFactor = wave.m_fDisplayFactor;
     const int16_t selected = wave.m_nSelected;
@@ -267,6 +278,7 @@ void CPileAnalyze::RestoreChannel(int16_t index)
     wave.m_fToeTime = toeTime;
     wave.m_fDisplayFactor = displayFactor;
     wave.m_nSelected = selected;
+    wave.m_nAlignShift = 0;
     wave.m_fOffset = 0.0f;
     rescale(wave, before);
 }

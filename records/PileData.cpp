@@ -30,6 +30,18 @@ void readFloats(Archive& ar, std::vector<float>& out, int n)
     out.swap(v);
 }
 
+// The alignment shift of a processed wave from its reserved bytes: a little-endian count in
+// the first two, all others zero. Anything else (another writer's use of the bytes, a count
+// that is no sample position of the wave) means not moved.
+int16_t storedAlignShift(const uint8_t* reserved, int16_t samples)
+{
+    for (int i = 2; i < CPileData::ReservedSize; ++i)
+        if (reserved[i] != 0)
+            return 0;
+    const auto shift = int16_t(uint16_t(reserved[0] | (reserved[1] << 8)));
+    return shift > 0 && shift < samples ? shift : 0;
+}
+
 // Writes n values: the array's, then 0.0 where it holds none.
 void writeFloats(Archive& ar, const std::vector<float>& v, int n)
 {
@@ -69,6 +81,7 @@ void CPileData::copyStored(const CPileData& o)
     m_nGain = o.m_nGain;
     m_fPercent = o.m_fPercent;
     std::memcpy(m_Reserved, o.m_Reserved, sizeof m_Reserved);
+    m_nAlignShift = o.m_nAlignShift;
     m_nFftLength = o.m_nFftLength;
     m_arrSamples = o.m_arrSamples;
     m_nPeakCount = o.m_nPeakCount;
@@ -113,6 +126,8 @@ void CPileData::Load(Archive& ar, int a, bool processed)
 
     if (!processed)
         return;
+    if (a >= 2)
+        m_nAlignShift = storedAlignShift(m_Reserved, m_nSamples);
     ar >> m_nPeakCount;
     for (float& p : m_fPeak)
         ar >> p;
@@ -130,6 +145,11 @@ void CPileData::Load(Archive& ar, int a, bool processed)
 void CPileData::Store(Archive& ar, bool processed)
 {
     std::memset(m_Reserved, 0, sizeof m_Reserved);
+    // Raw waves never move: theirs stay zeros.
+    if (processed && m_nAlignShift > 0 && m_nAlignShift < m_nSamples) {
+        m_Reserved[0] = uint8_t(m_nAlignShift & 0xFF);
+        m_Reserved[1] = uint8_t(uint16_t(m_nAlignShift) >> 8);
+    }
     // A processed wave with a negative transform length (a raw wave copied over it) would
     // make a file that cannot be read again.
     if (processed && m_nFftLength < 0)

@@ -201,8 +201,14 @@ bool CInfoView::DoDataExchange(bool save)
     getFloat(m_pLowCut, m_fLowCut);
     getFloat(m_pHighCut, m_fHighCut);
     getFloat(m_pWavelet, m_fWavelet);
-    getInt(m_pSmooth, m_nSmooth);
-    getInt(m_pRotation, m_nRotation);
+    // The processing counts take any integer here: their handlers bound it to the 16-bit field
+    // as the step dialogs do.
+    auto getCount = [&](QLineEdit* e, int& v) {
+        if (!ddx::parseInt(e->text(), v))
+            failed(e, ddx::intText(v), "Please enter an integer.");
+    };
+    getCount(m_pSmooth, m_nSmooth);
+    getCount(m_pRotation, m_nRotation);
     m_nSlider = m_pSlider->value();
     m_nSpectrumLength = m_pSpectrumLength->currentIndex();
     return ok;

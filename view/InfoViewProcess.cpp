@@ -7,6 +7,7 @@
 #include "InfoControls.h"
 #include "InfoViewInternal.h"
 #include "app/XoqDoc.h"
+#include "common/Helpers.h"
 #include "common/TextConvert.h"
 #include "common/TextFormat.h"
 #include "platform/SoftAssert.h"
@@ -272,8 +273,9 @@ void CInfoView::OnKillfocusSmooth()
     INFO_HANDLER_GUARD();
     const int old = m_nSmooth;
     UpdateData(true);
-    if (m_nSmooth < 0) {
-        m_nSmooth = 0;
+    const int bounded = ClampToInt16(std::max(m_nSmooth, 0));
+    if (bounded != m_nSmooth) {
+        m_nSmooth = bounded;
         UpdateData(false);
     }
     if (m_nSmooth == old)
@@ -288,6 +290,11 @@ void CInfoView::OnKillfocusRotation()
     INFO_HANDLER_GUARD();
     const int old = m_nRotation;
     UpdateData(true);
+    const int bounded = ClampToInt16(m_nRotation);
+    if (bounded != m_nRotation) {
+        m_nRotation = bounded;
+        UpdateData(false);
+    }
     if (m_nRotation == old)
         return;
     Push();

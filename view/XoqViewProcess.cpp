@@ -10,6 +10,7 @@
 #include "app/MainFrame.h"
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
+#include "common/Helpers.h"
 #include "platform/SoftAssert.h"
 #include "platform/WaitCursor.h"
 #include "processing/dialogs/HongDlg.h"
@@ -17,6 +18,7 @@
 #include "processing/dialogs/StepDialogs.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace xoq {
 
@@ -219,14 +221,6 @@ void CXoqView::OnRecoverWaveform()
     m_Analyzer.m_bAllWaves = m_pSettings->m_bAllChannels;
     // Restoring one channel keeps the step parameters the others were processed with.
     m_Analyzer.RestoreChannels(m_pSettings->m_bAllChannels ? 0 : 1);
-    // The restore keeps the processed head mark, which an alignment may have moved with the
-    // processed samples; the raw samples come back with the raw wave's own head, so the next
-    // alignment lines them up again.
-    CQevFile& f = *m_pPile;
-    const size_t waves = std::min(size_t(UsableWaves()), f.m_arrRaw.size());
-    for (size_t i = 0; i < waves; ++i)
-        if (m_Analyzer.m_bAllWaves || int(i) == m_nCurChannel)
-            f.m_arrProcessed[i].m_fHeadTime = f.m_arrRaw[i].m_fHeadTime;
     RecomputeShownSpectra();
     m_pDoc->m_bPileModified = 1;
     Invalidate(true);
@@ -329,12 +323,12 @@ void CXoqView::OnWaveletDecrease()
 
 void CXoqView::OnRotateForward()
 {
-    ChangeAndReprocess([](CQevPileInfo& h) { h.m_nRotation = int16_t(h.m_nRotation + 5); });
+    ChangeAndReprocess([](CQevPileInfo& h) { h.m_nRotation = ClampToInt16(h.m_nRotation + 5); });
 }
 
 void CXoqView::OnRotateReverse()
 {
-    ChangeAndReprocess([](CQevPileInfo& h) { h.m_nRotation = int16_t(h.m_nRotation - 5); });
+    ChangeAndReprocess([](CQevPileInfo& h) { h.m_nRotation = ClampToInt16(h.m_nRotation - 5); });
 }
 
 void CXoqView::OnParameterRecovery()
@@ -502,6 +496,13 @@ void CXoqView::OnOverlap()
     f.m_arrRaw.push_back(wave);
     ++f.m_nWaves;
     average(f.m_arrProcessed);
+    // The chosen processed channels may stand moved by the alignment; their mean stands moved
+    // by the mean, and a rebuild from the raw mean takes its head mark back as far.
+    double shift = 0.0;
+    for (int32_t c : dlg.m_arrChosen)
+        shift += std::max<int16_t>(f.m_arrProcessed[size_t(c)].m_nAlignShift, 0);
+    const double lastSample = std::max(double(n) - 1.0, 0.0);
+    wave.m_nAlignShift = int16_t(std::min(std::round(shift / double(dlg.m_arrChosen.size())), lastSample));
     f.m_arrProcessed.push_back(wave);
     EditDone();
 }

@@ -17,10 +17,6 @@ class QRadioButton;
 
 namespace xoq {
 
-// A typed integer going into a 16-bit field of the records: clamped into its range, as
-// a wrap would turn a large count into a small one or flip its sign.
-inline int16_t ClampToInt16(int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
-
 class CProcessingDialog : public CLangDialog {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "CtrlId.h"
 #include "Ddx.h"
 #include "DialogBuilder.h"
+#include "Helpers.h"
 #include "IniData.h"
 #include "SortListCtrl.h"
 #include "TextConvert.h"

@@ -104,6 +104,54 @@ TEST(Restore, KeepsCursorsAndDisplayStateButTakesTheRawWavesMarks)
     EXPECT_FLOAT_EQ(w.m_fDisplayFactor, 2.0f * (4 * rawPeak) / (rawPeak / 2));
 }
 
+// The alignment moved the processed samples and their head mark later by a number of samples;
+// the raw samples come back where they were, and the mark with them, by as many samples at the
+// header's interval (20 us). A mark set by hand on the moved wave thus lands on the same place
+// of the wave. The wave is then no longer moved.
+TEST(Restore, TakesTheHeadMarkBackByTheAlignmentShift)
+{
+    struct Case {
+        float head;
+        int16_t shift;
+        float interval;
+        float headAfter;
+    } cases[] = {
+        {3.0f, 50, 20.0f, 2.0f},     // 50 samples of 20 us: 1 ms earlier
+        {2.56f, 23, 20.0f, 2.1f},    // a mark between samples keeps its fraction
+        {0.5f, 50, 20.0f, 0.0f},     // not before the first sample
+        {3.0f, 0, 20.0f, 3.0f},      // never moved
+        {3.0f, 50, 0.0f, 3.0f},      // no interval to count samples by
+        {3.0f, 50, std::nanf(""), 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.head << " ms moved by " << c.shift << " samples of " << c.interval);
+        Pile p(2);
+        p.header().m_fInterval = c.interval;
+        p.wave(1).m_fHeadTime = c.head;
+        p.wave(1).m_fToeTime = 5.0f;
+        p.wave(1).m_nAlignShift = c.shift;
+        p.raw(1).m_fHeadTime = 7.0f;  // the raw wave's own mark plays no part
+        p.engine.RestoreChannel(1);
+        EXPECT_NEAR(p.wave(1).m_fHeadTime, c.headAfter, 1e-6);
+        EXPECT_EQ(p.wave(1).m_fToeTime, 5.0f) << "counted from the head";
+        EXPECT_EQ(p.wave(1).m_nAlignShift, 0);
+        EXPECT_EQ(p.wave(1).m_arrSamples, p.raw(1).m_arrSamples);
+    }
+    // Every rebuild from the raw waves goes through the restore of one wave.
+    for (int path = 0; path < 2; ++path) {
+        Pile p(2);
+        p.bind(1, 0);
+        p.wave(0).m_fHeadTime = 3.0f;
+        p.wave(0).m_nAlignShift = 50;
+        if (path == 0)
+            p.engine.ReprocessAll();
+        else
+            p.engine.RestoreChannels(1);
+        EXPECT_FLOAT_EQ(p.wave(0).m_fHeadTime, 2.0f) << path;
+        EXPECT_EQ(p.wave(0).m_nAlignShift, 0) << path;
+    }
+}
+
 TEST(Restore, TheDrawnHeightTakesTheLargestMagnitudeWhereverItLies)
 {
     // The processed wave's largest magnitude, against a restored wave of ones: the display

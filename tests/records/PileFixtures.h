@@ -159,6 +159,7 @@ struct WaveFields {
     float reserved = 0.75f;
     int16_t gain = 10;
     float percent = 12.5f;
+    QByteArray reservedBlock = QByteArray(34, '\0');  // the 34 reserved bytes, as stored
     int16_t fftLength = 8;
     std::vector<float> samples = {0.5f, -1.0f, 2.0f};
     int16_t countField = -999;  // -999: the number of samples
@@ -178,7 +179,8 @@ inline QByteArray waveBytes(const WaveFields& s, int a, bool processed)
     w.i16(s.countField == -999 ? int16_t(s.samples.size()) : s.countField).f32(s.headTime).i16(s.selected)
         .i16(s.oldDecimation).f32(s.toeTime).i16(s.excluded).i16(s.oldDisplay);
     if (a >= 2) {
-        w.f32(s.display).f32(s.horz).f32(s.reserved).i16(s.gain).f32(s.percent).zeros(34).i16(s.fftLength);
+        w.f32(s.display).f32(s.horz).f32(s.reserved).i16(s.gain).f32(s.percent).raw(s.reservedBlock);
+        w.i16(s.fftLength);
     }
     for (float v : s.samples)
         w.f32(v);

@@ -185,6 +185,59 @@ TEST(PileWave, StoreZeroesTheReservedBytesAndPadsMissingValues)
     EXPECT_EQ(f32At(b, 72 + 16 + 34 + 4), 0.0f);
 }
 
+// A processed wave keeps how far the pile-head alignment moved its samples in the first two
+// reserved bytes, a little-endian count; a raw wave never moves and keeps zeros there. Bytes of
+// another writer (anything else in the block, a count that is no sample position of the wave:
+// 3 samples here) mean not moved.
+TEST(PileWave, TheAlignmentShiftOfAProcessedWaveLivesInTheReservedBytes)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, uint8_t>> bytes;  // reserved byte index, value
+        bool processed;
+        int16_t shift;
+    } cases[] = {
+        {"moved 2 samples", {{0, 2}}, true, 2},
+        {"moved 1 sample", {{0, 1}}, true, 1},
+        {"not moved", {}, true, 0},
+        {"as many as the wave has", {{0, 3}}, true, 0},
+        {"negative", {{0, 0xFF}, {1, 0xFF}}, true, 0},
+        {"high byte", {{0, 2}, {1, 1}}, true, 0},
+        {"another byte set", {{0, 2}, {20, 7}}, true, 0},
+        {"the last byte set", {{0, 2}, {33, 1}}, true, 0},
+        {"raw wave", {{0, 2}}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WaveFields s;
+        for (const auto& [at, v] : c.bytes)
+            s.reservedBlock[at] = char(v);
+        for (int a : {2, 3}) {
+            const CPileData w = loadWave(waveBytes(s, a, c.processed), a, c.processed);
+            EXPECT_EQ(w.m_nAlignShift, c.shift) << a;
+            // Written back: the count alone, never another writer's bytes.
+            WaveFields back;
+            back.reservedBlock[0] = char(c.shift);
+            EXPECT_EQ(storeWave(w, c.processed), waveBytes(back, 3, c.processed)) << a;
+        }
+    }
+    // The older layouts have no reserved bytes.
+    WaveFields s;
+    for (int a : {0, 1})
+        EXPECT_EQ(loadWave(waveBytes(s, a, true), a, true).m_nAlignShift, 0);
+
+    // Storing: a processed wave writes its count, a raw wave zeros, a count the wave cannot
+    // hold zeros.
+    CPileData moved = withSamples(std::vector<float>(600, 1.0f));
+    moved.m_nAlignShift = 300;
+    const QByteArray processed = storeWave(moved, true);
+    EXPECT_EQ(i16At(processed, 36), 300);
+    EXPECT_EQ(processed.mid(38, 32), QByteArray(32, '\0'));
+    EXPECT_EQ(storeWave(moved, false).mid(36, 34), QByteArray(34, '\0'));
+    moved.m_nAlignShift = 600;
+    EXPECT_EQ(storeWave(moved, true).mid(36, 34), QByteArray(34, '\0'));
+}
+
 TEST(PileWave, BadCountsFailCleanly)
 {
     WaveFields s;
@@ -213,18 +266,21 @@ TEST(PileWave, CopiesLeaveTheDisplayValuesOut)
     src.m_fOffset = 5.0f;
     src.m_fScale = 6.0f;
     src.m_Reserved[33] = 4;
+    src.m_nAlignShift = 1;
     src.m_arrSpectrum = {3.0f};
     CPileData copy(src);
     EXPECT_EQ(copy.m_fOffset, 0.0f);
     EXPECT_EQ(copy.m_fScale, 0.0f);
     EXPECT_EQ(copy.m_arrSamples, src.m_arrSamples);
     EXPECT_EQ(copy.m_Reserved[33], 4);
+    EXPECT_EQ(copy.m_nAlignShift, 1);
     EXPECT_EQ(copy.m_arrSpectrum, src.m_arrSpectrum);
 
     CPileData target;
     target.m_fOffset = 1.5f;
     target.m_fScale = 2.5f;
     target = src;
+    EXPECT_EQ(target.m_nAlignShift, 1);
     EXPECT_EQ(target.m_fOffset, 1.5f);
     EXPECT_EQ(target.m_fScale, 2.5f);
     EXPECT_EQ(target.m_nSamples, 2);

@@ -32,6 +32,13 @@ TEST_F(InfoFixture, EachParameterEditStoresItsBoundedValueAndProcessesAllWaves)
         {1032, "-4", "0", nullptr, nullptr},  // becomes 0, the value it had: nothing happens
         {1047, "-30", "-30", [](CQevPileInfo& h) { h.m_nRotation = -30; },
          [](const CQevPileInfo& h) { return h.m_nRotation == -30; }},
+        // The 16-bit fields take the nearest value they can hold, never a wrapped one.
+        {1032, "65539", "32767", [](CQevPileInfo& h) { h.m_nSmoothPoints = 32767; },
+         [](const CQevPileInfo& h) { return h.m_nSmoothPoints == 32767; }},
+        {1047, "40000", "32767", [](CQevPileInfo& h) { h.m_nRotation = 32767; },
+         [](const CQevPileInfo& h) { return h.m_nRotation == 32767; }},
+        {1047, "-40000", "-32768", [](CQevPileInfo& h) { h.m_nRotation = -32768; },
+         [](const CQevPileInfo& h) { return h.m_nRotation == -32768; }},
         {1181, "2.5", "2.5", [](CQevPileInfo& h) { h.m_fWaveletFactor = 2.5f; },
          [](const CQevPileInfo& h) { return h.m_fWaveletFactor == 2.5f; }},
         {1181, "12", "8", [](CQevPileInfo& h) { h.m_fWaveletFactor = 8.0f; },

@@ -4,7 +4,9 @@
 #include "SoftAssertRecorder.h"
 
 #include <QScrollBar>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace xoq;
 using xoqtest::makePile;
@@ -271,6 +273,56 @@ TEST_F(XoqViewBinding, AligningMovesTheProcessedWavesOntoTheLatestHead)
     EXPECT_FLOAT_EQ(wave(2).m_fHeadTime, -1.0f);
     // The raw waves stay as they were.
     EXPECT_EQ(doc->m_PileFile.m_arrRaw[0].m_arrSamples, pile.m_arrRaw[0].m_arrSamples);
+}
+
+// Each alignment notes on the wave how far it moved the samples (for the rebuild from the raw
+// wave); a head that is no sample position of the wave, or a latest head that is none of the
+// others', leaves the wave alone, and so does a move past the wave's samples in all.
+TEST_F(XoqViewBinding, AFarOrUndefinedHeadLeavesItsWaveAlone)
+{
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        float heads[3];
+        int16_t shiftBefore[3];
+        int16_t shiftAfter[3];  // -1: left alone
+    } cases[] = {
+        {"near heads", {1.0f, 1.5f, 1.2f}, {0, 0, 7}, {50, -1, 37}},
+        {"a head of -1e38 ms", {1.0f, 1.5f, -1e38f}, {0, 0, 0}, {50, -1, -1}},
+        {"an undefined head", {1.0f, 1.5f, nan}, {0, 0, 0}, {50, -1, -1}},
+        {"a latest head of 1e38 ms", {1.0f, 1e38f, 1.2f}, {0, 0, 0}, {-1, -1, -1}},
+        {"an endless head", {1.0f, inf, 1.2f}, {0, 0, 0}, {-1, -1, -1}},
+        {"moved nearly the whole wave before", {1.0f, 1.5f, 1.2f}, {160, 0, 0}, {-1, -1, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQevFile pile = makePile(3, 200);
+        for (int w = 0; w < 3; ++w) {
+            pile.m_arrProcessed[size_t(w)].m_fHeadTime = c.heads[w];
+            pile.m_arrProcessed[size_t(w)].m_nAlignShift = c.shiftBefore[w];
+        }
+        doc->m_bAlignPileHeads = 1;
+        // The binding alone: the picture of such marks is the renderer's matter.
+        doc->m_PileFile = pile;
+        doc->m_nPileState = PileOnDisk;
+        doc->m_bNothingShown = 1;
+        doc->UpdateAllViews(nullptr);
+        for (int w = 0; w < 3; ++w) {
+            SCOPED_TRACE(w);
+            const CPileData& was = pile.m_arrProcessed[size_t(w)];
+            if (c.shiftAfter[w] < 0) {
+                EXPECT_EQ(wave(w).m_arrSamples, was.m_arrSamples);
+                EXPECT_EQ(wave(w).m_nAlignShift, was.m_nAlignShift);
+                continue;
+            }
+            const int k = c.shiftAfter[w] - was.m_nAlignShift;
+            EXPECT_EQ(wave(w).m_nAlignShift, c.shiftAfter[w]);
+            EXPECT_EQ(wave(w).m_arrSamples[size_t(k)], was.m_arrSamples[0]);
+            EXPECT_EQ(wave(w).m_arrSamples[199], was.m_arrSamples[size_t(199 - k)]);
+            EXPECT_FLOAT_EQ(wave(w).m_fHeadTime, 1.5f);
+        }
+    }
 }
 
 TEST_F(XoqViewBinding, TheScreenShowsACurveInEveryBand)

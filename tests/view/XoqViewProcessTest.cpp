@@ -16,6 +16,8 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QLineEdit>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -480,6 +482,11 @@ TEST_F(XoqViewProcess, SingleStepsKeepTheirLimitsAndProcessEveryChannelAgain)
         {ID_WAVELET_DECREASE, 3, &CQevPileInfo::m_fWaveletFactor, 2.0f, 1.5f},
         {ID_ROTATE_FORWARD, 4, nullptr, 0.0f, 5.0f},
         {ID_ROTATE_REVERSE, 5, nullptr, 0.0f, -5.0f},
+        // No limit but the 16-bit field's: the end stays the end, it never wraps.
+        {ID_ROTATE_FORWARD, 4, nullptr, 32765.0f, 32767.0f},
+        {ID_ROTATE_FORWARD, 4, nullptr, 32767.0f, 32767.0f},
+        {ID_ROTATE_REVERSE, 5, nullptr, -32766.0f, -32768.0f},
+        {ID_ROTATE_REVERSE, 5, nullptr, -32768.0f, -32768.0f},
     };
     auto value = [](const CQevPileInfo& h, const Row& r) { return r.factor ? h.*r.factor : float(h.m_nRotation); };
     for (const Row& r : rows) {
@@ -615,8 +622,10 @@ TEST_F(XoqViewProcess, RecoverWaveformPutsTheHeadMarkOnTheRecoveredHeadAndTheNex
         doc->m_Settings.m_bAllChannels = int16_t(all);
         // Heads at 1 ms and 2 ms; at 10 us a sample, wave 0 moves 100 samples later.
         CQevFile pile = makePile(2, 1024);
-        pile.m_arrRaw[1].m_fHeadTime = 2.0f;
         pile.m_arrProcessed[1].m_fHeadTime = 2.0f;
+        // The raw waves' own marks (as acquisition leaves them) are not the processed heads.
+        pile.m_arrRaw[0].m_fHeadTime = 0.3f;
+        pile.m_arrRaw[1].m_fHeadTime = 0.7f;
         load(pile);
         ASSERT_EQ(view->m_nCurChannel, 0);
         const Waves opened = processed();
@@ -635,34 +644,59 @@ TEST_F(XoqViewProcess, RecoverWaveformPutsTheHeadMarkOnTheRecoveredHeadAndTheNex
     }
 }
 
+// The spectrum shown after Recover Waveform is that of the samples then shown: the raw
+// samples of the recovered channels, the processed ones of the others. The expected values are
+// the discrete Fourier transform of those samples, summed here term by term: the first 512 of
+// 1024 magnitudes, squared for the auto-power spectrum.
 TEST_F(XoqViewProcess, RecoverWaveformRecomputesAShownSpectrum)
 {
-    const std::pair<CommandId, int> kinds[] = {{ID_AMPLITUDE_SPECTRUM, 0}, {ID_AUTO_POWER_SPECTRUM, 2}};
-    for (auto [id, kind] : kinds) {
+    constexpr int M = 1024;
+    auto dft = [](const std::vector<float>& x, bool power) {
+        std::vector<double> c(M), s(M);
+        for (int i = 0; i < M; ++i) {
+            c[size_t(i)] = std::cos(2.0 * M_PI * i / M);
+            s[size_t(i)] = std::sin(2.0 * M_PI * i / M);
+        }
+        std::vector<double> out(M / 2);
+        for (int k = 0; k < M / 2; ++k) {
+            double re = 0.0, im = 0.0;
+            for (int i = 0; i < M && i < int(x.size()); ++i) {
+                const size_t at = size_t((i * k) % M);
+                re += x[size_t(i)] * c[at];
+                im -= x[size_t(i)] * s[at];
+            }
+            const double square = re * re + im * im;
+            out[size_t(k)] = power ? square : std::sqrt(square);
+        }
+        return out;
+    };
+    const std::pair<CommandId, bool> kinds[] = {{ID_AMPLITUDE_SPECTRUM, false},
+                                                {ID_AUTO_POWER_SPECTRUM, true}};
+    for (auto [id, power] : kinds) {
         for (int all : {0, 1}) {
             SCOPED_TRACE(std::to_string(id) + (all ? " all channels" : " current channel"));
             loadPile(1, all);
+            doc->m_Settings.m_nSpectrumLength = 0;
             for (CPileData& w : doc->m_PileFile.m_arrProcessed)
                 for (float& x : w.m_arrSamples)
                     x *= 0.5f;
+            const Waves halved = processed();
             run(Via::View, id);
             ASSERT_EQ(wave(1).m_arrSpectrum.size(), 512u);
-
-            CQevFile copy = doc->m_PileFile;
-            CPileAnalyze engine;
-            engine.m_pPile = &copy;
-            engine.m_pHeader = &copy.m_Header;
-            engine.m_nCurWave = 1;
-            engine.m_bAllWaves = all;
-            engine.m_nSpectrumKind = kind;
-            engine.RestoreChannels(all ? 0 : 1);
-            engine.ComputeAllSpectra(0);
 
             run(Via::View, ID_RECOVER_WAVEFORM);
             EXPECT_EQ(view->m_bSpectrumShown, 1);
             for (int c = 0; c < 3; ++c) {
-                EXPECT_EQ(wave(c).m_nSpectrumValid, 1) << c;
-                EXPECT_EQ(wave(c).m_arrSpectrum, copy.m_arrProcessed[size_t(c)].m_arrSpectrum) << c;
+                SCOPED_TRACE(c);
+                const bool recovered = all || c == 1;
+                ASSERT_EQ(processed()[size_t(c)], recovered ? raw()[size_t(c)] : halved[size_t(c)]);
+                const std::vector<double> want = dft(processed()[size_t(c)], power);
+                const double peak = *std::max_element(want.begin(), want.end());
+                EXPECT_EQ(wave(c).m_nSpectrumValid, 1);
+                ASSERT_EQ(wave(c).m_arrSpectrum.size(), want.size());
+                for (size_t k = 0; k < want.size(); ++k)
+                    ASSERT_NEAR(wave(c).m_arrSpectrum[k], want[k], 1e-5 * peak) << k;
+                EXPECT_NEAR(wave(c).m_fPeakValue, peak, 1e-5 * peak);
             }
         }
     }

@@ -243,7 +243,7 @@ TEST_F(XoqViewHeads, AnOverlappedChannelGoesBackWithTheChannelsItWasMadeOf)
     doc->m_Settings.m_bAutoIdentify = 0;
     doc->m_bAlignPileHeads = 1;
     load(headPile());
-    xoqtest::whenModal([&](QWidget* dlg) {
+    const auto chooser = xoqtest::whenModal([&](QWidget* dlg) {
         findControlAs<QListWidget>(dlg, 1128)->item(0)->setSelected(true);
         findControlAs<QAbstractButton>(dlg, 1)->click();
     });

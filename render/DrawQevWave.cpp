@@ -168,7 +168,9 @@ void CDrawQevWave::DrawCurve(CDrawDC& dc, const CDrawRect& r, const CPileData* w
     for (int i = 0; i < n; ++i) {
         int x = TruncCoord(r.left + i / sc.spp);
         const double v = samples[i] - offset;
-        const double dy = sc.app > 0 ? v / sc.app * factor : 0.0;
+        double dy = sc.app > 0 ? v / sc.app * factor : 0.0;
+        if (std::isnan(dy))
+            dy = 0;  // no number: on the zero line
         int y = TruncCoord(m_bReverse ? c + dy : c - dy);
         y = std::clamp(y, in.top, in.bottom);
         if (x < r.left) {
@@ -214,11 +216,14 @@ void CDrawQevWave::DrawMarkers(CDrawDC& dc, const CDrawRect& r, const CPileData*
     if (!canScale(r, wave))
         return;
     PenScope pen(dc, CDrawPen(m_nMarkerStyle, m_nPenWidth, inkFor(m_crMarker)));
+    // A head outside the band (a time no record has) has no line in it.
     const int xh = TimeToX(r, wave, 0);
-    line(dc, xh, r.top, xh, r.bottom);
+    if (xh >= r.left && xh <= r.right)
+        line(dc, xh, r.top, xh, r.bottom);
     if (m_bShowSketch) {
         const int xt = std::min(TimeToX(r, wave, wave->m_fToeTime), r.right);
-        line(dc, xt, r.top, xt, r.bottom);
+        if (xt >= r.left)
+            line(dc, xt, r.top, xt, r.bottom);
     }
 }
 
@@ -239,6 +244,8 @@ void CDrawQevWave::DrawDefectMarks(CDrawDC& dc, const CDrawRect& r, const CPileD
     for (int k = 0; k < n; ++k) {
         const CFlaw& flaw = info.m_Flaws[size_t(k)];
         const int x = TimeToX(r, wave, flaw.m_fPosition);
+        if (x < r.left || x > r.right)
+            continue;
         line(dc, x, r.top, x, r.bottom);
         const double value = m_bFlawAsLength ? double(info.ConvertByVelocity(flaw.m_fPosition, 0))
                                              : double(flaw.m_fPosition);

@@ -138,12 +138,15 @@ private:
     // has a label of its own at its top.
     void drawSpectrum(CDrawDC& dc, const CDrawRect& band, const CPileData* wave, int clearTop);
     // The analysis panel in its steps: the layout, the amplification curve, the line of pile
-    // data (screen only), then the hatched sketch with its toe and defect symbols.
+    // data (screen only), then the hatched sketch with its toe and defect symbols and, on the
+    // screen, the pile's length and velocity beside it.
     struct PanelLayout;
     void drawPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int pileBox, bool report);
     PanelLayout panelLayout(const CDrawRect& r, const CPileData* wave, bool report) const;
     void drawAmplification(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, const PanelLayout& p);
     void drawPileData(CDrawDC& dc, const CDrawRect& r, const PanelLayout& p);
+    // The pile's length and velocity beside the sketch's end (screen only).
+    void drawSketchTexts(CDrawDC& dc, const CDrawRect& r, const PanelLayout& p);
     void drawDefectSymbols(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, const PanelLayout& p);
     void line(CDrawDC& dc, int x1, int y1, int x2, int y2);
 };

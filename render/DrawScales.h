@@ -83,7 +83,8 @@ struct AxisTick {
 // Tick spacing of the length axis: five spacings rounded to whole metres, or to tenths when
 // whole metres give less than 0.2; 0 when nothing is to be ticked.
 double LengthAxisSpacing(double spacing, double velocity, double spp, double intervalUs);
-// Every tick from the origin: positions, which are major (every fifth), and the texts of the
+// Every tick from the origin that lies inside left..right (none left of the band, whatever
+// the origin): positions, which are major (every fifth), and the texts of the
 // major ones (none at the frequency axis's first). Empty when the scale is impossible.
 std::vector<AxisTick> ComputeXTicks(const XAxisInput& in);
 

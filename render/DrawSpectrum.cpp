@@ -10,6 +10,7 @@
 #include "records/QevPileInfo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace xoq {
@@ -81,9 +82,10 @@ void CDrawQevWave::DrawPeakLines(CDrawDC& dc, const CDrawRect& r, const CPileDat
     for (int i = 0; i < marks; ++i) {
         if (!(wave->m_fPeak[i] > 0))
             continue;
-        const int x = r.left + TruncCoord(wave->m_fPeak[i] / wave->m_fFreqStep / bpp);
-        if (x > r.right)
+        const double dx = wave->m_fPeak[i] / wave->m_fFreqStep / bpp;
+        if (!(dx <= r.right - r.left))
             continue;  // a mark beyond the shown frequencies stays off the picture
+        const int x = r.left + int(dx);
         line(dc, x, r.top, x, r.bottom);
     }
 }
@@ -103,7 +105,10 @@ void CDrawQevWave::DrawSpectrumCurve(CDrawDC& dc, const CDrawRect& r, const CPil
     int px = 0, py = 0;
     for (int i = 0; i < n; ++i) {
         int x = TruncCoord(in.left + i / sc.bpp);
-        int y = TruncCoord(b - values[i] * sc.upa);
+        // A stored value above the stored peak stays on the picture, one that is no number on
+        // the base line.
+        const double v = values[i] * sc.upa;
+        int y = std::isnan(v) ? b : std::clamp(TruncCoord(b - v), in.top, b);
         if (x > in.right) {
             x = in.right;
             y = b;
@@ -184,9 +189,10 @@ void CDrawQevWave::DrawResultBlock(CDrawDC& dc, const CDrawRect& r, const CPileD
     {
         PenScope pen(dc, CDrawPen(m_nMarkerStyle, m_nPenWidth, inkFor(m_crMarker)));
         const int xh = TimeToX(r, wave, 0);
-        line(dc, xh, m_nHeadY, xh, b);
-        if (m_bShowSketch) {
-            const int xt = std::min(TimeToX(r, wave, wave->m_fToeTime), r.right);
+        if (xh >= l && xh <= r.right)
+            line(dc, xh, m_nHeadY, xh, b);
+        const int xt = std::min(TimeToX(r, wave, wave->m_fToeTime), r.right);
+        if (m_bShowSketch && xt >= l) {
             line(dc, xt, t + (2 * (b - t)) / 3, xt, b);
             DrawLabel(dc, xt + 5, b - 40, FormatC("X%d", {int(info.m_nBlowCount)}), 130, kGrey, 0);
             DrawLabel(dc, xt + 5, b - 25, FormatC("%0.2fm (%dm/s)", {info.m_fLength, int(info.m_nVelocity)}), 130,

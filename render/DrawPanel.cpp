@@ -87,7 +87,14 @@ CDrawQevWave::PanelLayout CDrawQevWave::panelLayout(const CDrawRect& r, const CP
     else
         m = screen() ? H / 6 : H / 2;
     p.span = screen() ? m + 5 : m + 12;
-    const int st = report ? r.top : r.top + 5;
+    int st = report ? r.top : r.top + 5;
+    if (m_nOutputMode != OutputPrinter && st + m > r.bottom) {
+        // A panel too short for its sketch (a bitmap's page cell under many information rows)
+        // has the sketch fill it and no room for the amplification curve below.
+        st = r.top;
+        m = H;
+        p.span = 0;
+    }
     const int sb = st + m;
     p.sketch = CDrawRect(p.xh, st, p.xt, sb);
     p.ty = std::min(sb + 20, r.bottom - 10);
@@ -99,7 +106,7 @@ void CDrawQevWave::drawAmplification(CDrawDC& dc, const CDrawRect& r, const CPil
 {
     const CQevPileInfo& info = *m_pPileInfo;
     const float f = info.m_fAmpFactor;
-    if (!(f > 1.0f && std::isfinite(f) && (info.m_nAmpType == 0 || info.m_nAmpType == 1)
+    if (!(p.span > 0 && f > 1.0f && std::isfinite(f) && (info.m_nAmpType == 0 || info.m_nAmpType == 1)
           && info.m_fAmpStart < 0.8f * info.m_fLength && info.m_nVelocity > 0))
         return;
     const int y0 = p.sketch.bottom;

@@ -375,6 +375,30 @@ TEST_F(PanelTest, PrinterPanelSketchIsHalfThePanel)
     EXPECT_TRUE(hasFill(dev, 110, 265, 510, 305, Qt::BDiagPattern, QColor(169, 169, 169)));
 }
 
+// A page bitmap's cell under many information rows leaves the panel 4 to 8 pixels: the
+// sketch fills it instead of hanging below it into the label row, and there is no room for
+// the amplification curve. A printed panel keeps its sketch's place.
+TEST_F(PanelTest, APanelTooShortForItsSketchHasItFillThePanel)
+{
+    pile.m_Header.m_nAmpType = 0;
+    pile.m_Header.m_fAmpFactor = 4.0f;
+    drawer.m_nOutputMode = 2;
+    for (int height : {4, 8}) {
+        SCOPED_TRACE(height);
+        const CDrawRect short_(10, 260, 1010, 260 + height);
+        RecordingDevice dev;
+        record(dev, [&](CDrawDC& dc) { drawer.DrawAnalysisPanel(dc, short_, &pile.m_arrProcessed[0], 1); });
+        EXPECT_TRUE(hasFill(dev, 110, 260, 510, 260 + height, Qt::BDiagPattern, QColor(169, 169, 169)));
+        for (const auto& l : dev.rec().lines)
+            EXPECT_LT(std::max(l.line.y1(), l.line.y2()), short_.bottom);
+        EXPECT_TRUE(dev.rec().texts.empty());  // no start depth
+    }
+    drawer.m_nOutputMode = 1;
+    RecordingDevice printer;
+    record(printer, [&](CDrawDC& dc) { drawer.DrawAnalysisPanel(dc, CDrawRect(10, 260, 1010, 268), &pile.m_arrProcessed[0], 1); });
+    EXPECT_TRUE(hasFill(printer, 110, 265, 510, 269, Qt::BDiagPattern, QColor(169, 169, 169)));
+}
+
 TEST_F(PanelTest, PileBoxSplitsTraceAndPanel)
 {
     struct Case {

@@ -143,6 +143,8 @@ struct Picture {
 
 // Away from the origin, where a value that is no number lands as a coordinate of 0.
 const CDrawRect kBox(100, 100, 1100, 400);
+const CDrawRect kCell(100, 100, 1100, 178);
+const CDrawRect kSpectrumCell(100, 100, 1100, 155);
 
 const Picture kPictures[] = {
     // The view: two bands of 120 and the panel 10 below them.
@@ -180,6 +182,19 @@ const Picture kPictures[] = {
          d.m_nOutputMode = xoq::OutputBitmap;
          d.BindPile();
          d.DrawSpectrum(dc, kBox, &d.m_pPileFile->m_arrProcessed[1]);
+     }},
+    // A page bitmap's cell under many information rows: bands cut into strips.
+    {"page bitmap cell", kCell,
+     [](CDrawQevWave& d, CDrawDC& dc) {
+         d.m_nOutputMode = xoq::OutputBitmap;
+         d.m_bShowFlaws = 1;
+         d.DrawPile(dc, kCell, 0);
+     }},
+    {"page bitmap spectrum", kSpectrumCell,
+     [](CDrawQevWave& d, CDrawDC& dc) {
+         d.m_nOutputMode = xoq::OutputBitmap;
+         d.BindPile();
+         d.DrawSpectrum(dc, kSpectrumCell, &d.m_pPileFile->m_arrProcessed[0]);
      }},
     // The result texts stand below the trace and right of the box, in the picture's margin.
     {"report picture", CDrawRect(100, 100, 1200, 640),

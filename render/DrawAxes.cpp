@@ -34,6 +34,19 @@ bool velocityUnits(const CQevPileInfo* info)
     return info && (info->m_nSensorType == 1 || info->m_nIntegrate == 1);
 }
 
+QString yUnitText(const CQevPileInfo* info, bool spectrum)
+{
+    if (spectrum)
+        return QStringLiteral("A");
+    return velocityUnits(info) ? QStringLiteral("V(cm/s)") : QStringLiteral("A(m/s^2)");
+}
+
+}
+
+CDrawRect CDrawQevWave::yUnitBox(CDrawDC& dc, const CDrawRect& r, bool spectrum, int height, int top)
+{
+    const int x = r.left + YAxisConstantsFor(m_nOutputMode).tickLength;
+    return CDrawRect(x, top, x + labelWidth(dc, yUnitText(m_pPileInfo, spectrum), height), top + labelHeight(height));
 }
 
 void CDrawQevWave::DrawGridLine(CDrawDC& dc, int x1, int y1, int x2, int y2)
@@ -48,8 +61,16 @@ void CDrawQevWave::DrawXAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* w
         return;
     DrawStateGuard guard(dc);
     dc.SelectPen(CDrawPen(m_nAxisStyle, m_nAxisWidth, m_crAxis));
-    const XAxisConstants k = FitXAxisToBand(XAxisConstantsFor(m_nOutputMode), r.bottom - r.top);
+    const BandLayout band = bandLayout(r, kind == XAxisFrequency ? spectrumTopRows(wave) : traceTopRows());
+    const XAxisConstants& k = band.xAxis;
     const int h = k.textHeight;
+    // In a band cut into strips the values and the unit stand in one row on the ticks, the
+    // unit at the right edge; a value that would run into the unit gives way to it.
+    CDrawRect unitBox;
+    if (band.strips && h > 0) {
+        const int w = labelWidth(dc, XAxisUnitText(kind), h);
+        unitBox = CDrawRect(r.right - 3 - w, band.axisTop, r.right - 3, band.axisTop + band.lineHeight);
+    }
     const bool scaled = kind == XAxisFrequency ? true : canScale(r, wave);
     if (scaled) {
         const XAxisInput in = xAxisInput(*this, r, wave, kind, GetScale(r, wave), k.spacing, m_pPileInfo);
@@ -57,15 +78,28 @@ void CDrawQevWave::DrawXAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* w
             line(dc, t.pos, r.bottom - 1, t.pos, r.bottom - (t.major ? k.majorTick : k.minorTick));
             if (!t.major)
                 continue;
-            if (t.labelled && h > 0)
-                DrawLabel(dc, t.pos - h / 10, r.bottom - k.majorTick - h / 5, t.text, h, m_crAxis, 0);
-            if (m_bXGrid)
-                DrawGridLine(dc, t.pos, r.top, t.pos, r.bottom);
+            if (t.labelled && h > 0) {
+                if (!band.strips) {
+                    DrawLabel(dc, t.pos - h / 10, r.bottom - k.majorTick - h / 5, t.text, h, m_crAxis, 0);
+                } else {
+                    const int x = t.pos - h / 10;
+                    if (x + labelWidth(dc, t.text, h) + 2 < unitBox.left)
+                        DrawLabel(dc, x, band.axisTop, t.text, h, m_crAxis, 0);
+                }
+            }
+            if (m_bXGrid) {
+                if (band.strips)
+                    DrawGridLine(dc, t.pos, band.curveTop, t.pos, band.curveBottom);
+                else
+                    DrawGridLine(dc, t.pos, r.top, t.pos, r.bottom);
+            }
         }
     }
     if (h <= 0)
         return;
-    if (screen())
+    if (band.strips)
+        DrawLabel(dc, unitBox.left, unitBox.top, XAxisUnitText(kind), h, m_crAxis, 0);
+    else if (screen())
         DrawLabel(dc, r.right - 30, r.bottom - k.majorTick - k.unitRise, XAxisUnitText(kind), h, m_crAxis, 0);
     else
         DrawLabel(dc, r.right - 10 - XAxisUnitShift(kind), r.bottom - k.majorTick - k.unitRise, XAxisUnitText(kind),
@@ -93,10 +127,13 @@ void CDrawQevWave::DrawYAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* w
             DrawGridLine(dc, r.left + 1, t.pos, r.right - 1, t.pos);
     }
     if (m_bYLabels) {
-        const QString unit = spectrum ? QStringLiteral("A")
-                                      : (velocityUnits(m_pPileInfo) ? QStringLiteral("V(cm/s)")
-                                                                    : QStringLiteral("A(m/s^2)"));
-        DrawLabel(dc, r.left + k.tickLength, r.top, unit, k.textHeight, m_crAxis, 0);
+        const QString unit = yUnitText(m_pPileInfo, spectrum != 0);
+        // A band cut into strips has the unit in its top strip, at the strip's text height.
+        const BandLayout band = bandLayout(r, spectrum ? spectrumTopRows(wave) : traceTopRows());
+        if (!band.strips)
+            DrawLabel(dc, r.left + k.tickLength, r.top, unit, k.textHeight, m_crAxis, 0);
+        else if (band.textHeight > 0)
+            DrawLabel(dc, r.left + k.tickLength, r.top + 1, unit, band.textHeight, m_crAxis, 0);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace xoq {
@@ -39,6 +40,7 @@ struct CDrawQevWave::PanelLayout {
     CDrawRect sketch;  // the hatched pile, from head to toe
     int span = 0;      // height the amplification curve rises to below the sketch
     int ty = 0;        // the line of pile data
+    bool toeShown = false;  // the toe lies in the panel: its symbol has room beyond the sketch
 };
 
 void CDrawQevWave::drawPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int pileBox, bool report)
@@ -55,10 +57,12 @@ void CDrawQevWave::drawPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* w
         dc.Rectangle(p.sketch.left, p.sketch.top, p.sketch.right, p.sketch.bottom);
     }
     const int toe = m_pPileInfo->m_nToeType;
-    if (toe >= 1 && toe <= 3)
+    if (toe >= 1 && toe <= 3 && p.toeShown)
         DrawToeSymbol(dc, p.sketch, toe);
     if (!(pileBox && !m_bShowFlaws))
         drawDefectSymbols(dc, r, wave, p);
+    if (screen())
+        drawSketchTexts(dc, r, p);
 }
 
 CDrawQevWave::PanelLayout CDrawQevWave::panelLayout(const CDrawRect& r, const CPileData* wave,
@@ -66,11 +70,15 @@ CDrawQevWave::PanelLayout CDrawQevWave::panelLayout(const CDrawRect& r, const CP
 {
     PanelLayout p;
     // A toe with a symbol leaves it the last fortieth.
-    p.xh = TimeToX(r, wave, 0);
-    int xt = TimeToX(r, wave, wave->m_fToeTime);
+    const int xh = TimeToX(r, wave, 0);
+    const int toe = TimeToX(r, wave, wave->m_fToeTime);
+    int xt = toe;
     if (m_pPileInfo->m_nToeType != 0)
-        xt = TruncCoord(p.xh + (xt - p.xh) * 39.0 / 40.0);
-    p.xt = std::min(xt, r.right);
+        xt = TruncCoord(xh + (double(xt) - xh) * 39.0 / 40.0);
+    // A head or toe outside the panel (times no record has) puts the sketch's end on its edge.
+    p.xh = std::clamp(xh, r.left, r.right);
+    p.xt = std::clamp(xt, p.xh, r.right);
+    p.toeShown = toe >= p.xh && toe <= r.right;
 
     const int H = r.bottom - r.top;
     int m;
@@ -79,7 +87,14 @@ CDrawQevWave::PanelLayout CDrawQevWave::panelLayout(const CDrawRect& r, const CP
     else
         m = screen() ? H / 6 : H / 2;
     p.span = screen() ? m + 5 : m + 12;
-    const int st = report ? r.top : r.top + 5;
+    int st = report ? r.top : r.top + 5;
+    if (m_nOutputMode != OutputPrinter && st + m > r.bottom) {
+        // A panel too short for its sketch (a bitmap's page cell under many information rows)
+        // has the sketch fill it and no room for the amplification curve below.
+        st = r.top;
+        m = H;
+        p.span = 0;
+    }
     const int sb = st + m;
     p.sketch = CDrawRect(p.xh, st, p.xt, sb);
     p.ty = std::min(sb + 20, r.bottom - 10);
@@ -91,7 +106,7 @@ void CDrawQevWave::drawAmplification(CDrawDC& dc, const CDrawRect& r, const CPil
 {
     const CQevPileInfo& info = *m_pPileInfo;
     const float f = info.m_fAmpFactor;
-    if (!(f > 1.0f && (info.m_nAmpType == 0 || info.m_nAmpType == 1)
+    if (!(p.span > 0 && f > 1.0f && std::isfinite(f) && (info.m_nAmpType == 0 || info.m_nAmpType == 1)
           && info.m_fAmpStart < 0.8f * info.m_fLength && info.m_nVelocity > 0))
         return;
     const int y0 = p.sketch.bottom;
@@ -99,16 +114,22 @@ void CDrawQevWave::drawAmplification(CDrawDC& dc, const CDrawRect& r, const CPil
     const int xs = TimeToX(r, wave, info.ConvertByVelocity(info.m_fAmpStart, 1));
     if (xs >= xt)
         return;
-    const double k = info.m_nAmpType == 0 ? std::log(double(f)) / (xt - xs) : double(f) / (xt - xs);
+    const double k = info.m_nAmpType == 0 ? std::log(double(f)) / (double(xt) - xs) : double(f) / (double(xt) - xs);
     const int textHeight = screen() ? 70 : (m_nOutputMode == OutputPrinter ? 120 : 100);
+    // A start left of the panel (a depth no pile has) is not drawn: the curve enters at the
+    // panel's edge, one step a unit from there.
+    const int from = std::max(xs, r.left);
     int y = y0;
-    for (int x = xs; x < xt; ++x) {
-        const double g = info.m_nAmpType == 0 ? std::exp((x - xs) * k) - 1.0 : (x - xs) * k;
-        y = TruncCoord(y0 + p.span * g / f);
+    for (int x = from; x < xt; ++x) {
+        const double d = double(x) - xs;
+        const double g = info.m_nAmpType == 0 ? std::exp(d * k) - 1.0 : d * k;
+        y = std::clamp(TruncCoord(y0 + p.span * g / f), y0, y0 + p.span);
         if (x == xs) {
             line(dc, xs, y0, xs, y0 + 5);
             DrawLabel(dc, xs - 10, y0 + 5, FormatC("%-.1f", {info.m_fAmpStart}), textHeight, kBlack, 0);
             dc.MoveTo(xs, y);
+        } else if (x == from) {
+            dc.MoveTo(x, y);
         } else {
             dc.LineTo(x, y);
         }
@@ -125,11 +146,6 @@ void CDrawQevWave::drawPileData(CDrawDC& dc, const CDrawRect& r, const PanelLayo
     const int cur = std::max<int>(info.m_nCurWave, 0);
     const int waves = m_pPileFile ? m_pPileFile->m_nWaves : info.m_nBlowCount;
     DrawLabel(dc, l + 2, ty, FormatC("%d/%d", {cur + 1, waves}), 90, m_crPanel, 0);
-    const int xText = info.m_nToeType != 0 ? p.xt * 40 / 39 + 5 : p.xt + 5;
-    const QString lengthFormat = FormatC("%%-.%dfm", {ClampDecimals(m_nDecimals)});
-    DrawLabel(dc, xText, p.sketch.top - 5, FormatC(lengthFormat.toLatin1().constData(), {info.m_fLength}), 80,
-              m_crPanel, 0);
-    DrawLabel(dc, xText, p.sketch.bottom - 5, FormatC("%-dm/s", {int(info.m_nVelocity)}), 80, m_crPanel, 0);
 
     // The line's texts from one reading of the language table (this is drawn on every paint);
     // none without a table.
@@ -159,6 +175,29 @@ void CDrawQevWave::drawPileData(CDrawDC& dc, const CDrawRect& r, const PanelLayo
               90, kBlack, 0);
 }
 
+void CDrawQevWave::drawSketchTexts(CDrawDC& dc, const CDrawRect& r, const PanelLayout& p)
+{
+    const CQevPileInfo& info = *m_pPileInfo;
+    constexpr int height = 80;
+    const QString lengthFormat = FormatC("%%-.%dfm", {ClampDecimals(m_nDecimals)});
+    const QString texts[2] = {FormatC(lengthFormat.toLatin1().constData(), {info.m_fLength}),
+                              FormatC("%-dm/s", {int(info.m_nVelocity)})};
+    const int ys[2] = {p.sketch.top - 5, p.sketch.bottom - 5};
+    int x = info.m_nToeType != 0 ? int(int64_t(p.xt) * 40 / 39) + 5 : p.xt + 5;
+    const int w = std::max(labelWidth(dc, texts[0], height), labelWidth(dc, texts[1], height));
+    // A toe at or past the panel's right edge (a record shorter than the pile) leaves the
+    // texts no room beside the sketch: they stand inside the edge, over the sketch's end, on
+    // the background.
+    const bool inside = x + w > r.right - 1;
+    if (inside)
+        x = std::max(r.left, r.right - 1 - w);
+    for (int i = 0; i < 2; ++i) {
+        if (inside)
+            dc.FillSolidRect(CDrawRect(x - 1, ys[i], x + w + 1, ys[i] + labelHeight(height)), m_crBack);
+        DrawLabel(dc, x, ys[i], texts[i], height, m_crPanel, 0);
+    }
+}
+
 void CDrawQevWave::drawDefectSymbols(CDrawDC& dc, const CDrawRect& r, const CPileData* wave,
                                      const PanelLayout& p)
 {
@@ -166,7 +205,10 @@ void CDrawQevWave::drawDefectSymbols(CDrawDC& dc, const CDrawRect& r, const CPil
     const int n = std::min<int>(info.m_nFlawCount, int(info.m_Flaws.size()));
     for (int i = 0; i < n; ++i) {
         const CFlaw& flaw = info.m_Flaws[size_t(i)];
-        DrawDefectSymbol(dc, p.sketch, flaw.m_nType, TimeToX(r, wave, flaw.m_fPosition) - p.xh);
+        const int x = TimeToX(r, wave, flaw.m_fPosition);
+        if (x < r.left || x > r.right)
+            continue;  // a defect off the panel has no symbol in it
+        DrawDefectSymbol(dc, p.sketch, flaw.m_nType, x - p.sketch.left);
     }
 }
 

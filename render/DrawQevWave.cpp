@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace xoq {
 
@@ -86,6 +87,56 @@ bool CDrawQevWave::canScale(const CDrawRect& r, const CPileData* wave) const
         && wave->m_fHorzRatio > 0 && m_pPileInfo->m_fInterval > 0;
 }
 
+// --- Band layout
+
+int CDrawQevWave::traceTopRows() const
+{
+    const bool defects = m_pPileInfo && m_pPileInfo->m_nFlawCount > 0 && !m_pPileInfo->m_Flaws.empty();
+    return m_bYLabels || defects ? 1 : 0;
+}
+
+int CDrawQevWave::spectrumTopRows(const CPileData* wave) const { return wave && wave->m_nPeakCount > 0 ? 2 : 1; }
+
+CDrawQevWave::BandLayout CDrawQevWave::bandLayout(const CDrawRect& r, int topRows) const
+{
+    BandLayout b;
+    const int H = r.bottom - r.top;
+    const XAxisConstants k = XAxisConstantsFor(m_nOutputMode);
+    b.xAxis = k;
+    if (m_nOutputMode == OutputPrinter)
+        return b;  // a printed page keeps its sizes
+    if (screen()) {
+        b.xAxis = FitXAxisToBand(k, H);
+        return b;
+    }
+    if (k.majorTick + std::max(k.textHeight / 5, k.unitRise) <= H / 3.0)
+        return b;  // the axis keeps to the band's lowest third as it is
+    b.strips = true;
+    const int major = std::clamp(H / 10, 3, k.majorTick);
+    b.xAxis.majorTick = major;
+    b.xAxis.minorTick = std::max(2, major / 2);
+    // The texts as large as a fifth of the band allows, not below 5 points.
+    int h = 100;
+    while (h > 50 && labelHeight(h) > H / 5)
+        h -= 10;
+    int lh = labelHeight(h);
+    int top = r.top + std::max(topRows, 0) * lh + 2;
+    int axisTop = r.bottom - major - lh;
+    if (axisTop - 1 - top < H / 4) {
+        // Too short even for that: the curve keeps its room, the texts are left out.
+        h = lh = 0;
+        top = r.top + 2;
+        axisTop = r.bottom - major;
+    }
+    b.textHeight = h;
+    b.lineHeight = lh;
+    b.xAxis.textHeight = h;
+    b.curveTop = top;
+    b.curveBottom = axisTop - 1;
+    b.axisTop = axisTop;
+    return b;
+}
+
 // --- Text
 
 void CDrawQevWave::DrawLabel(CDrawDC& dc, int x, int y, const QString& text, int height,
@@ -134,14 +185,20 @@ void CDrawQevWave::DrawFrame(CDrawDC& dc, const CDrawRect& r)
     dc.SelectBrush(CDrawBrush::Hollow());
     dc.Rectangle(r.left, r.top, r.right, r.bottom);
     if (!m_bSpectrum) {
-        const int y = r.top + (r.bottom - r.top) / 2;
+        // The zero line of the curve: the middle of its strip in a band cut into strips.
+        const BandLayout band = bandLayout(r, traceTopRows());
+        const int y = band.strips ? band.curveTop + (band.curveBottom - band.curveTop) / 2 : r.top + (r.bottom - r.top) / 2;
         line(dc, r.left, y, r.right, y);
     }
 }
 
 void CDrawQevWave::DrawCurve(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
-    const CDrawRect in(r.left, r.top + 15, r.right, r.bottom - 15);
+    drawCurve(dc, r, CDrawRect(r.left, r.top + 15, r.right, r.bottom - 15), wave);
+}
+
+void CDrawQevWave::drawCurve(CDrawDC& dc, const CDrawRect& r, const CDrawRect& in, const CPileData* wave)
+{
     if (!canScale(in, wave))
         return;
     const CWaveScale sc = GetScale(in, wave);
@@ -168,7 +225,9 @@ void CDrawQevWave::DrawCurve(CDrawDC& dc, const CDrawRect& r, const CPileData* w
     for (int i = 0; i < n; ++i) {
         int x = TruncCoord(r.left + i / sc.spp);
         const double v = samples[i] - offset;
-        const double dy = sc.app > 0 ? v / sc.app * factor : 0.0;
+        double dy = sc.app > 0 ? v / sc.app * factor : 0.0;
+        if (std::isnan(dy))
+            dy = 0;  // no number: on the zero line
         int y = TruncCoord(m_bReverse ? c + dy : c - dy);
         y = std::clamp(y, in.top, in.bottom);
         if (x < r.left) {
@@ -214,15 +273,28 @@ void CDrawQevWave::DrawMarkers(CDrawDC& dc, const CDrawRect& r, const CPileData*
     if (!canScale(r, wave))
         return;
     PenScope pen(dc, CDrawPen(m_nMarkerStyle, m_nPenWidth, inkFor(m_crMarker)));
+    const BandLayout band = bandLayout(r, traceTopRows());
+    const int top = band.strips ? band.curveTop : r.top;
+    const int bottom = band.strips ? band.curveBottom : r.bottom;
+    // A head outside the band (a time no record has) has no line in it.
     const int xh = TimeToX(r, wave, 0);
-    line(dc, xh, r.top, xh, r.bottom);
+    if (xh >= r.left && xh <= r.right)
+        line(dc, xh, top, xh, bottom);
     if (m_bShowSketch) {
         const int xt = std::min(TimeToX(r, wave, wave->m_fToeTime), r.right);
-        line(dc, xt, r.top, xt, r.bottom);
+        if (xt >= r.left)
+            line(dc, xt, top, xt, bottom);
     }
 }
 
 void CDrawQevWave::DrawDefectMarks(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
+{
+    if (!m_pPileInfo)
+        return;
+    drawDefectMarks(dc, r, wave, bandLayout(r, traceTopRows()));
+}
+
+void CDrawQevWave::drawDefectMarks(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, const BandLayout& band)
 {
     if (!canScale(r, wave))
         return;
@@ -236,13 +308,43 @@ void CDrawQevWave::DrawDefectMarks(CDrawDC& dc, const CDrawRect& r, const CPileD
     const QByteArray fmt = format.toLatin1();
     const int height = screen() ? 70 : 110;
     const int offset = screen() ? 50 : 60;
+    // In a band cut into strips the lines keep to the curve's strip and the labels lie level
+    // in the top strip, above their lines, clear of the Y unit and of each other; a label that
+    // finds no room is left out.
+    std::vector<CDrawRect> taken;
+    if (band.strips && band.textHeight > 0 && m_bYLabels)
+        taken.push_back(yUnitBox(dc, r, false, band.textHeight, r.top + 1));
     for (int k = 0; k < n; ++k) {
         const CFlaw& flaw = info.m_Flaws[size_t(k)];
         const int x = TimeToX(r, wave, flaw.m_fPosition);
-        line(dc, x, r.top, x, r.bottom);
+        if (x < r.left || x > r.right)
+            continue;
         const double value = m_bFlawAsLength ? double(info.ConvertByVelocity(flaw.m_fPosition, 0))
                                              : double(flaw.m_fPosition);
-        DrawLabel(dc, x, r.top + offset, FormatC(fmt.constData(), {value}), height, kBlack, 90);
+        const QString text = FormatC(fmt.constData(), {value});
+        if (!band.strips) {
+            line(dc, x, r.top, x, r.bottom);
+            DrawLabel(dc, x, r.top + offset, text, height, kBlack, 90);
+            continue;
+        }
+        line(dc, x, band.curveTop, x, band.curveBottom);
+        if (band.textHeight <= 0)
+            continue;
+        const int w = labelWidth(dc, text, band.textHeight);
+        const int y = r.top + 1;
+        for (const int left : {x - w / 2, x + 2, x - 2 - w}) {
+            const CDrawRect box(left, y, left + w, y + band.lineHeight);
+            if (box.left <= r.left || box.right >= r.right)
+                continue;
+            const bool free = std::none_of(taken.begin(), taken.end(), [&box](const CDrawRect& o) {
+                return box.left < o.right + 2 && o.left < box.right + 2 && box.top < o.bottom && o.top < box.bottom;
+            });
+            if (!free)
+                continue;
+            DrawLabel(dc, box.left, y, text, band.textHeight, kBlack, 0);
+            taken.push_back(box);
+            break;
+        }
     }
 }
 
@@ -255,7 +357,11 @@ void CDrawQevWave::DrawTrace(CDrawDC& dc, const CDrawRect& r, const CPileData* w
     DrawFrame(dc, r);
     DrawXAxis(dc, r, wave, m_nXAxisKind);
     DrawYAxis(dc, r, wave, 0);
-    DrawCurve(dc, r, wave);
+    const BandLayout band = bandLayout(r, traceTopRows());
+    drawCurve(dc, r,
+              band.strips ? CDrawRect(r.left, band.curveTop, r.right, band.curveBottom)
+                          : CDrawRect(r.left, r.top + 15, r.right, r.bottom - 15),
+              wave);
     DrawMarkers(dc, r, wave);
     if (screen() && wave->m_nSelected == 1) {
         PenScope pen(dc, CDrawPen(PenSolid, 3, kRed));

@@ -126,6 +126,31 @@ public:
     static QString ReportSentence(const CQevPileInfo& info, const QString& langIni);
 
 private:
+    // Where the parts of a trace or spectrum band stand. The fixed layout puts the curve 15
+    // units inside the band's top and bottom and the X axis's values above its ticks, over the
+    // curve's lower part. A bitmap's band too short for that (a page cell under many
+    // information rows) is cut into three strips instead, with its texts sized to them: on top
+    // the Y unit, the defect labels or the spectrum's readout; then the curve with the marker
+    // lines; at the bottom the X axis. Nothing then runs over the curve or over another text.
+    struct BandLayout {
+        bool strips = false;
+        XAxisConstants xAxis{};
+        int textHeight = 0;   // strips: the band's texts, tenths of a point; 0 leaves them out
+        int lineHeight = 0;   // strips: their line height
+        int curveTop = 0;     // strips: the curve's strip
+        int curveBottom = 0;
+        int axisTop = 0;      // strips: the top of the X axis's values
+    };
+    // topRows: the text lines the top strip holds.
+    BandLayout bandLayout(const CDrawRect& r, int topRows) const;
+    // The top strip of a trace band holds the Y unit and the defect labels; a spectrum's holds
+    // its readout in one or two lines.
+    int traceTopRows() const;
+    int spectrumTopRows(const CPileData* wave) const;
+    void drawCurve(CDrawDC& dc, const CDrawRect& r, const CDrawRect& inset, const CPileData* wave);
+    void drawDefectMarks(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, const BandLayout& band);
+    // The box of the Y unit text at the top left of a band, drawn at height from y = top.
+    CDrawRect yUnitBox(CDrawDC& dc, const CDrawRect& r, bool spectrum, int height, int top);
     bool screen() const { return m_nOutputMode == OutputScreen; }
     // The curve, marker and defect colour of the mode.
     QColor inkFor(const QColor& screenColour) const;
@@ -138,12 +163,15 @@ private:
     // has a label of its own at its top.
     void drawSpectrum(CDrawDC& dc, const CDrawRect& band, const CPileData* wave, int clearTop);
     // The analysis panel in its steps: the layout, the amplification curve, the line of pile
-    // data (screen only), then the hatched sketch with its toe and defect symbols.
+    // data (screen only), then the hatched sketch with its toe and defect symbols and, on the
+    // screen, the pile's length and velocity beside it.
     struct PanelLayout;
     void drawPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int pileBox, bool report);
     PanelLayout panelLayout(const CDrawRect& r, const CPileData* wave, bool report) const;
     void drawAmplification(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, const PanelLayout& p);
     void drawPileData(CDrawDC& dc, const CDrawRect& r, const PanelLayout& p);
+    // The pile's length and velocity beside the sketch's end (screen only).
+    void drawSketchTexts(CDrawDC& dc, const CDrawRect& r, const PanelLayout& p);
     void drawDefectSymbols(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, const PanelLayout& p);
     void line(CDrawDC& dc, int x1, int y1, int x2, int y2);
 };

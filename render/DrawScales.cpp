@@ -180,11 +180,16 @@ std::vector<AxisTick> ComputeXTicks(const XAxisInput& in)
     }
     if (!(s > 0))
         return ticks;
-    const int count = TruncCoord((in.right - in.origin - 70) / s);
-    for (int i = 0; i < count; ++i) {
+    const int count = TruncCoord((double(in.right) - in.origin - 70) / s);
+    // An origin far left of the band (a head time no record has) starts the ticks at the
+    // first place inside it: the indexes stay those counted from the origin.
+    const int first = in.origin < in.left ? TruncCoord(std::ceil((double(in.left) - in.origin) / s)) : 0;
+    for (int i = std::max(first, 0); i < count; ++i) {
         AxisTick t;
         t.index = i;
         t.pos = TruncCoord(in.origin + i * s);
+        if (t.pos < in.left)
+            continue;
         t.major = i % 5 == 0;
         if (t.major) {
             switch (in.kind) {

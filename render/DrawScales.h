@@ -26,12 +26,13 @@ struct YAxisConstants {
     int textHeight;
 };
 XAxisConstants XAxisConstantsFor(int mode);
-// The constants of an X axis inside a band of the given height. The values stand
+// The constants of an X axis inside a screen band of the given height. The values stand
 // majorTick + textHeight / 5 above the band's bottom and the unit text majorTick + unitRise:
-// in a short band (a page cell under many information rows) that reaches the zero line, where
-// the curve runs. There the tick lengths, the text height and the rise shrink together so that
-// the axis keeps to the band's lowest third; the spacing stays. Texts that would come out
-// smaller than 5 points could not be read: their height is then 0, and they are left out.
+// in a short band that reaches the zero line, where the curve runs. There the tick lengths,
+// the text height and the rise shrink together so that the axis keeps to the band's lowest
+// third; the spacing stays. Texts that would come out smaller than 5 points could not be
+// read: their height is then 0, and they are left out. (Printed pages keep the printer's
+// constants; a short band of a bitmap is laid out in strips by the renderer.)
 XAxisConstants FitXAxisToBand(const XAxisConstants& k, int bandHeight);
 YAxisConstants YAxisConstantsFor(int mode);
 YAxisConstants ReportYAxisConstantsFor(int mode);
@@ -83,7 +84,8 @@ struct AxisTick {
 // Tick spacing of the length axis: five spacings rounded to whole metres, or to tenths when
 // whole metres give less than 0.2; 0 when nothing is to be ticked.
 double LengthAxisSpacing(double spacing, double velocity, double spp, double intervalUs);
-// Every tick from the origin: positions, which are major (every fifth), and the texts of the
+// Every tick from the origin that lies inside left..right (none left of the band, whatever
+// the origin): positions, which are major (every fifth), and the texts of the
 // major ones (none at the frequency axis's first). Empty when the scale is impossible.
 std::vector<AxisTick> ComputeXTicks(const XAxisInput& in);
 

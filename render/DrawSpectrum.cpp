@@ -9,8 +9,11 @@
 #include "records/QevFile.h"
 #include "records/QevPileInfo.h"
 
+#include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace xoq {
 
@@ -50,22 +53,73 @@ void CDrawQevWave::DrawSpectrumLabels(CDrawDC& dc, const CDrawRect& r, const CPi
         return;
     const SpectrumTextConstants k = spectrumTextConstants(m_nOutputMode);
     const QColor c = inkFor(m_crCurve);
-    const int x = r.right - k.distance;
-    DrawLabel(dc, x, r.top, FormatC("Fm=%7.2fHz, F0=%7.2fHz", {wave->m_fPeakFreq, wave->m_fFreqStep}), k.height, c, 0);
+    QStringList lines;
+    lines << FormatC("Fm=%7.2fHz, F0=%7.2fHz", {wave->m_fPeakFreq, wave->m_fFreqStep});
     const int marks = std::clamp<int>(wave->m_nPeakCount, 0, 5);
-    if (marks < 1)
-        return;
-    DrawLabel(dc, x, r.top + k.step, FormatC("F1=%7.2fHz", {wave->m_fPeak[0]}), k.height, c, 0);
+    if (marks >= 1)
+        lines << FormatC("F1=%7.2fHz", {wave->m_fPeak[0]});
     const double velocity = m_pPileInfo ? m_pPileInfo->m_nVelocity : 0;
     for (int i = 1; i < marks; ++i) {
         const float d = wave->m_fPeak[i] - wave->m_fPeak[i - 1];
-        QString text;
         if (d > 0.001f)
-            text = FormatC("F%d=%7.2fHz, F%d-F%d=%7.2fHz, H%d=%5.2fm",
-                           {i + 1, wave->m_fPeak[i], i + 1, i, d, i, velocity / (2.0 * d)});
+            lines << FormatC("F%d=%7.2fHz, F%d-F%d=%7.2fHz, H%d=%5.2fm",
+                             {i + 1, wave->m_fPeak[i], i + 1, i, d, i, velocity / (2.0 * d)});
         else
-            text = FormatC("F%d=%7.2fHz, F%d-F%d=%7.2fHz", {i + 1, wave->m_fPeak[i], i + 1, i, d});
-        DrawLabel(dc, x, r.top + (i + 1) * k.step, text, k.height, c, 0);
+            lines << FormatC("F%d=%7.2fHz, F%d-F%d=%7.2fHz", {i + 1, wave->m_fPeak[i], i + 1, i, d});
+    }
+
+    // The block stands whole inside the band: below its top border, clear of the X axis's
+    // values and of the Y unit, its right edge inside the band's. Where the mode's size does
+    // not fit, it is set smaller, down to 5 points, and its lines go side by side in columns.
+    const BandLayout band = bandLayout(r, spectrumTopRows(wave));
+    int height = k.height;
+    int step = k.step;
+    int top = r.top + 2;
+    int bottom = r.bottom - band.xAxis.majorTick - std::max(band.xAxis.textHeight / 5, band.xAxis.unitRise);
+    if (band.strips) {
+        if (band.textHeight <= 0)
+            return;
+        height = band.textHeight;
+        step = band.lineHeight;
+        top = r.top + 1;
+        bottom = band.curveTop - 1;
+    }
+    int minLeft = r.left + 2;
+    if (m_bYLabels) {
+        const YAxisConstants y = YAxisConstantsFor(m_nOutputMode);
+        const int unitHeight = band.strips ? band.textHeight : y.textHeight;
+        minLeft = yUnitBox(dc, r, true, unitHeight, top).right + 4;
+    }
+    const int n = int(lines.size());
+    int rows = n;
+    std::vector<int> widths;
+    int total = 0;
+    int h = height;
+    int s = step;
+    for (;;) {
+        s = std::max(1, step * h / height);
+        const int lh = labelHeight(h);
+        rows = std::clamp(bottom - top >= lh ? 1 + (bottom - top - lh) / s : 1, 1, n);
+        const int columns = (n + rows - 1) / rows;
+        widths.assign(size_t(columns), 0);
+        for (int i = 0; i < n; ++i)
+            widths[size_t(i / rows)] = std::max(widths[size_t(i / rows)], labelWidth(dc, lines[i], h));
+        total = (columns - 1) * lh;
+        for (int w : widths)
+            total += w;
+        const bool tall = (rows - 1) * s + lh <= bottom - top;
+        if ((total <= r.right - 3 - minLeft && tall) || h <= 50)
+            break;
+        h -= 10;
+    }
+    int x = std::max(minLeft, std::min(r.right - k.distance, r.right - 3 - total));
+    for (size_t col = 0; col < widths.size(); ++col) {
+        for (int row = 0; row < rows; ++row) {
+            const int i = int(col) * rows + row;
+            if (i < n)
+                DrawLabel(dc, x, top + row * s, lines[i], h, c, 0);
+        }
+        x += widths[col] + labelHeight(h);
     }
 }
 
@@ -81,9 +135,10 @@ void CDrawQevWave::DrawPeakLines(CDrawDC& dc, const CDrawRect& r, const CPileDat
     for (int i = 0; i < marks; ++i) {
         if (!(wave->m_fPeak[i] > 0))
             continue;
-        const int x = r.left + TruncCoord(wave->m_fPeak[i] / wave->m_fFreqStep / bpp);
-        if (x > r.right)
+        const double dx = wave->m_fPeak[i] / wave->m_fFreqStep / bpp;
+        if (!(dx <= r.right - r.left))
             continue;  // a mark beyond the shown frequencies stays off the picture
+        const int x = r.left + int(dx);
         line(dc, x, r.top, x, r.bottom);
     }
 }
@@ -103,7 +158,10 @@ void CDrawQevWave::DrawSpectrumCurve(CDrawDC& dc, const CDrawRect& r, const CPil
     int px = 0, py = 0;
     for (int i = 0; i < n; ++i) {
         int x = TruncCoord(in.left + i / sc.bpp);
-        int y = TruncCoord(b - values[i] * sc.upa);
+        // A stored value above the stored peak stays on the picture, one that is no number on
+        // the base line.
+        const double v = values[i] * sc.upa;
+        int y = std::isnan(v) ? b : std::clamp(TruncCoord(b - v), in.top, b);
         if (x > in.right) {
             x = in.right;
             y = b;
@@ -144,9 +202,16 @@ void CDrawQevWave::drawSpectrum(CDrawDC& dc, const CDrawRect& r, const CPileData
         dc.Rectangle(r.left, r.top, r.right, r.bottom);
     }
     DrawSpectrumLabels(dc, r, wave);
-    const int top = std::min(std::max(r.top, clearTop), r.bottom);
-    DrawPeakLines(dc, CDrawRect(r.left, top, r.right, r.bottom), wave);
-    DrawSpectrumCurve(dc, CDrawRect(r.left, std::max(r.top, top - kSpectrumCurveInset), r.right, r.bottom), wave);
+    const BandLayout band = bandLayout(r, spectrumTopRows(wave));
+    if (band.strips) {
+        // The curve and the peak lines in their strip, its bottom the spectrum's base.
+        DrawPeakLines(dc, CDrawRect(r.left, band.curveTop, r.right, band.curveBottom), wave);
+        DrawSpectrumCurve(dc, CDrawRect(r.left, band.curveTop - kSpectrumCurveInset, r.right, band.curveBottom), wave);
+    } else {
+        const int top = std::min(std::max(r.top, clearTop), r.bottom);
+        DrawPeakLines(dc, CDrawRect(r.left, top, r.right, r.bottom), wave);
+        DrawSpectrumCurve(dc, CDrawRect(r.left, std::max(r.top, top - kSpectrumCurveInset), r.right, r.bottom), wave);
+    }
     DrawXAxis(dc, r, wave, XAxisFrequency);
     DrawYAxis(dc, r, wave, 1);
 }
@@ -184,9 +249,10 @@ void CDrawQevWave::DrawResultBlock(CDrawDC& dc, const CDrawRect& r, const CPileD
     {
         PenScope pen(dc, CDrawPen(m_nMarkerStyle, m_nPenWidth, inkFor(m_crMarker)));
         const int xh = TimeToX(r, wave, 0);
-        line(dc, xh, m_nHeadY, xh, b);
-        if (m_bShowSketch) {
-            const int xt = std::min(TimeToX(r, wave, wave->m_fToeTime), r.right);
+        if (xh >= l && xh <= r.right)
+            line(dc, xh, m_nHeadY, xh, b);
+        const int xt = std::min(TimeToX(r, wave, wave->m_fToeTime), r.right);
+        if (m_bShowSketch && xt >= l) {
             line(dc, xt, t + (2 * (b - t)) / 3, xt, b);
             DrawLabel(dc, xt + 5, b - 40, FormatC("X%d", {int(info.m_nBlowCount)}), 130, kGrey, 0);
             DrawLabel(dc, xt + 5, b - 25, FormatC("%0.2fm (%dm/s)", {info.m_fLength, int(info.m_nVelocity)}), 130,
@@ -245,7 +311,7 @@ void CDrawQevWave::DrawReportPile(CDrawDC& dc, const CDrawRect& box, int index)
     DrawReportYAxis(dc, B, wave, 0);
     DrawCurve(dc, CDrawRect(l, box.top + (split - box.top) / 3, box.right, split), wave);
     DrawResultBlock(dc, B, wave);
-    DrawDefectMarks(dc, B, wave);
+    drawDefectMarks(dc, B, wave, BandLayout());  // the report's axis hangs below the frame
     if (m_bShowSketch)
         DrawReportPanel(dc, CDrawRect(l, split, box.right, box.bottom), wave);
 }

@@ -6,6 +6,7 @@
 #include "TestEnv.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <functional>
 #include <gtest/gtest.h>
@@ -140,6 +141,39 @@ TEST_F(PanelTest, ToeTypesShortenTheSketchAndDrawTheirSymbols)
         const xoqtest::RecText* length = dev.findText("8.00m");
         ASSERT_TRUE(length);
         EXPECT_NEAR(length->topLeft().x(), 500 * 40 / 39 + 5, 0.01);
+    }
+}
+
+// A sampled pile whose record is shorter than the pile: the toe lies past the panel's right
+// edge, and the length and velocity, which stand beside the sketch's end, would begin right
+// of the panel. They stand whole inside it instead, over the sketch's end on the background.
+TEST_F(PanelTest, LengthAndVelocityStayWholeWhenTheToeIsPastTheRecord)
+{
+    pile.m_Header.m_fLength = 30.0f;
+    pile.m_arrProcessed[0].m_fToeTime = 15.0f;  // 30 m at 4000 m/s; the record ends after 10 ms
+    for (int toeType : {0, -1, 2}) {
+        SCOPED_TRACE(toeType);
+        pile.m_Header.m_nToeType = int16_t(toeType);
+        RecordingDevice dev;
+        panel(dev);
+        const QRectF area(kPanel.left, kPanel.top, kPanel.Width(), kPanel.Height());
+        QRectF boxes[2];
+        int k = 0;
+        for (const char* text : {"30.00m", "4000m/s"}) {
+            const xoqtest::RecText* t = dev.findText(text);
+            ASSERT_TRUE(t) << text;
+            const QFontMetricsF m(t->font);
+            boxes[k] = QRectF(t->topLeft(), QSizeF(m.horizontalAdvance(t->text), m.height()));
+            EXPECT_TRUE(area.contains(boxes[k])) << text << " at " << boxes[k].left() << ".." << boxes[k].right();
+            // Drawn on a patch of the background, not on the hatching.
+            bool patch = false;
+            for (const auto& rc : dev.rec().rects)
+                patch = patch || (rc.brush.style() == Qt::SolidPattern && rc.brush.color() == QColor(255, 255, 255)
+                                  && rc.rect.contains(boxes[k].adjusted(0, 0, 0, -1)));
+            EXPECT_TRUE(patch) << text;
+            ++k;
+        }
+        EXPECT_FALSE(boxes[0].intersects(boxes[1].adjusted(0, 1, 0, 0)));
     }
 }
 
@@ -339,6 +373,30 @@ TEST_F(PanelTest, PrinterPanelSketchIsHalfThePanel)
     RecordingDevice dev;
     panel(dev);
     EXPECT_TRUE(hasFill(dev, 110, 265, 510, 305, Qt::BDiagPattern, QColor(169, 169, 169)));
+}
+
+// A page bitmap's cell under many information rows leaves the panel 4 to 8 pixels: the
+// sketch fills it instead of hanging below it into the label row, and there is no room for
+// the amplification curve. A printed panel keeps its sketch's place.
+TEST_F(PanelTest, APanelTooShortForItsSketchHasItFillThePanel)
+{
+    pile.m_Header.m_nAmpType = 0;
+    pile.m_Header.m_fAmpFactor = 4.0f;
+    drawer.m_nOutputMode = 2;
+    for (int height : {4, 8}) {
+        SCOPED_TRACE(height);
+        const CDrawRect short_(10, 260, 1010, 260 + height);
+        RecordingDevice dev;
+        record(dev, [&](CDrawDC& dc) { drawer.DrawAnalysisPanel(dc, short_, &pile.m_arrProcessed[0], 1); });
+        EXPECT_TRUE(hasFill(dev, 110, 260, 510, 260 + height, Qt::BDiagPattern, QColor(169, 169, 169)));
+        for (const auto& l : dev.rec().lines)
+            EXPECT_LT(std::max(l.line.y1(), l.line.y2()), short_.bottom);
+        EXPECT_TRUE(dev.rec().texts.empty());  // no start depth
+    }
+    drawer.m_nOutputMode = 1;
+    RecordingDevice printer;
+    record(printer, [&](CDrawDC& dc) { drawer.DrawAnalysisPanel(dc, CDrawRect(10, 260, 1010, 268), &pile.m_arrProcessed[0], 1); });
+    EXPECT_TRUE(hasFill(printer, 110, 265, 510, 269, Qt::BDiagPattern, QColor(169, 169, 169)));
 }
 
 TEST_F(PanelTest, PileBoxSplitsTraceAndPanel)

@@ -141,6 +141,34 @@ TEST(DrawScales, TimeAxisStartsAtTheHead)
     EXPECT_FALSE(ticks[1].labelled);
 }
 
+// A head far left of the band (a time no record has): the ticks start inside the band, as
+// many as its width holds, and keep their places and values counted from the head.
+TEST(DrawScales, TicksOfAFarHeadStayInsideTheBand)
+{
+    XAxisInput in;
+    in.kind = XAxisTime;
+    in.left = 100;
+    in.right = 500;
+    in.origin = -95;  // a few ticks left of the band: the first one inside is the 20th
+    in.spacing = 10;
+    in.spp = 1.0;
+    in.intervalUs = 10.0;
+    std::vector<AxisTick> ticks = ComputeXTicks(in);
+    ASSERT_EQ(ticks.size(), 32u);  // 20 up to (500 - -95 - 70) / 10 = 52
+    EXPECT_EQ(ticks.front().index, 20);
+    EXPECT_EQ(ticks.front().pos, 105);
+    EXPECT_TRUE(ticks.front().major);
+    EXPECT_EQ(ticks.front().text, QStringLiteral("2.00"));
+
+    in.origin = -1000000000;  // where the scale puts a head of -1e38 ms
+    ticks = ComputeXTicks(in);
+    ASSERT_EQ(ticks.size(), 33u);  // 100 to 420, the last 70 units left free as always
+    EXPECT_EQ(ticks.front().pos, 100);
+    EXPECT_EQ(ticks.front().index, 100000010);
+    EXPECT_EQ(ticks.front().text, QStringLiteral("10000001.00"));
+    EXPECT_EQ(ticks.back().pos, 420);
+}
+
 TEST(DrawScales, LengthAxisTicksAreRespaced)
 {
     XAxisInput in;

@@ -99,7 +99,7 @@ TEST_F(SpectrumTest, PeakTextsGiveTheLengthOfAFrequencyDifference)
     for (int i = 0; i < 3; ++i) {
         const xoqtest::RecText& t = dev.rec().texts[size_t(i)];
         EXPECT_NEAR(t.topLeft().x(), 220, 0.01);
-        EXPECT_NEAR(t.topLeft().y(), 10 + 10 * i, 0.01);
+        EXPECT_NEAR(t.topLeft().y(), 12 + 10 * i, 0.01);  // clear of the band's top border
         EXPECT_EQ(t.colour, QColor(0, 0, 255));
         EXPECT_EQ(t.font.pixelSize(), 9);
     }
@@ -109,7 +109,7 @@ TEST_F(SpectrumTest, PeakTextsGiveTheLengthOfAFrequencyDifference)
     record(printer, [&](CDrawDC& dc) { drawer.DrawSpectrumLabels(dc, CDrawRect(0, 0, 1000, 300), &wave()); });
     ASSERT_EQ(printer.rec().texts.size(), 3u);
     EXPECT_NEAR(printer.rec().texts[2].topLeft().x(), 600, 0.01);
-    EXPECT_NEAR(printer.rec().texts[2].topLeft().y(), 36, 0.01);
+    EXPECT_NEAR(printer.rec().texts[2].topLeft().y(), 38, 0.01);
     EXPECT_EQ(printer.rec().texts[2].colour, QColor(0, 0, 0));
     EXPECT_EQ(printer.rec().texts[2].font.pixelSize(), 19);
 }
@@ -126,6 +126,71 @@ TEST_F(SpectrumTest, MarksTooCloseTogetherHaveNoLengthText)
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[2], "F2= 100.00Hz, F2-F1=   0.00Hz");
     EXPECT_TRUE(texts[3].startsWith("F3= 300.00Hz, F3-F2= 200.00Hz, H2="));
+}
+
+// The peak readout whole inside its band, whatever its lines: below the band's top border,
+// its right edge inside the band's, clear of the Y unit and of the X axis's values and not
+// running into itself; the view's bands at their default width and a narrow one, a printed
+// spectrum, and the short spectrum band of a page bitmap with five marks.
+TEST_F(SpectrumTest, PeakReadoutStaysWholeInsideItsBand)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        CDrawRect band;
+        int marks;
+        float scale;  // of the marks' frequencies
+    };
+    const Case cases[] = {{"view, two marks", 0, {10, 10, 670, 130}, 2, 1},
+                          {"view, five marks", 0, {10, 10, 670, 130}, 5, 1},
+                          {"view, marks above 10 kHz", 0, {10, 10, 670, 130}, 5, 10},
+                          {"narrow view", 0, {10, 10, 330, 130}, 5, 1},
+                          {"printed spectrum", 1, {0, 0, 2000, 200}, 5, 10},
+                          {"page bitmap", 2, {200, 400, 1365, 455}, 5, 1}};
+    const float peaks[5] = {1250.0f, 2437.5f, 3656.25f, 4882.8125f, 6103.5156f};
+    drawer.m_bYLabels = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawer.m_nOutputMode = c.mode;
+        wave().m_nPeakCount = int16_t(c.marks);
+        for (int i = 0; i < 5; ++i)
+            wave().m_fPeak[i] = peaks[i] * c.scale;
+        RecordingDevice dev;
+        record(dev, [&](CDrawDC& dc) { drawer.DrawSpectrum(dc, c.band, &wave()); });
+        const QRectF band(c.band.left, c.band.top, c.band.Width(), c.band.Height());
+        // Line boxes for what must lie inside the band, the ink for what must not touch: the
+        // printer's lines stand closer than their line boxes are high, their glyphs do not.
+        std::vector<QRectF> readout, readoutInk, others;
+        int xValues = 0;
+        for (const xoqtest::RecText& t : dev.rec().texts) {
+            const QFontMetricsF m(t.font);
+            const QRectF box(t.topLeft(), QSizeF(m.horizontalAdvance(t.text), m.height()));
+            const QRectF ink = m.tightBoundingRect(t.text).translated(t.pos);
+            if (t.text.startsWith(u'F') && t.text.contains(u'=')) {
+                readout.push_back(box);
+                readoutInk.push_back(ink);
+                continue;
+            }
+            others.push_back(ink);  // the Y unit and values, the X values and unit
+            xValues += t.text.front().isDigit() && box.top() >= band.bottom() - band.height() / 3;
+        }
+        ASSERT_EQ(readout.size(), size_t(c.marks + 1));
+        EXPECT_GE(xValues, 3);
+        auto overlap = [](const QRectF& a, const QRectF& b) {
+            const QRectF both = a.intersected(b);
+            return both.width() > 1 && both.height() > 1;
+        };
+        for (size_t i = 0; i < readout.size(); ++i) {
+            const QRectF& b = readout[i];
+            EXPECT_GT(b.top(), band.top()) << i;
+            EXPECT_LE(b.right(), band.right()) << i;
+            EXPECT_GE(b.left(), band.left()) << i;
+            for (const QRectF& o : others)
+                EXPECT_FALSE(overlap(readoutInk[i], o)) << i << " runs into a text at (" << o.left() << ", " << o.top() << ")";
+            for (size_t j = i + 1; j < readout.size(); ++j)
+                EXPECT_FALSE(overlap(readoutInk[i], readoutInk[j])) << i << " and " << j;
+        }
+    }
 }
 
 TEST_F(SpectrumTest, ZoomSpreadsOrMagnifiesTheSpectrum)

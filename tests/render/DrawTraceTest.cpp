@@ -673,11 +673,12 @@ TEST_F(TraceTest, AxisTicksAndValueHeightsByOutputMode)
     }
 }
 
-// A short band (a page cell under many information rows) leaves the X axis little room: its
-// ticks, values and unit keep to the band's lowest third, clear of the zero line where the
-// curve runs, in every output mode, and the values still stand above their ticks. Where they
-// would shrink below 5 points only the ticks are drawn. A band tall enough keeps the axis at
-// its full size.
+// A short band (a page cell under many information rows) leaves the X axis little room. On
+// the screen and in bitmaps its ticks, values and unit keep to the band's lowest third, the
+// values above their ticks; on the screen values that would shrink below 5 points are left
+// out, while a bitmap keeps them, at 5 points at least, and its curve stays above them.
+// Printed pages keep the printer's sizes whatever the band. A band tall enough keeps the axis
+// at its full size in every mode.
 TEST_F(TraceTest, XAxisKeepsToTheLowestThirdOfAShortBand)
 {
     struct Case {
@@ -686,15 +687,17 @@ TEST_F(TraceTest, XAxisKeepsToTheLowestThirdOfAShortBand)
         bool texts;
         int fullPixels;  // value height when the band has room, 0 when it has not
     };
-    const Case cases[] = {{0, 40, false, 0}, {0, 60, true, 0},   {0, 120, true, 9},  {1, 40, false, 0},
-                          {1, 70, true, 0},  {1, 100, true, 0},  {1, 150, true, 20}, {2, 40, false, 0},
+    const Case cases[] = {{0, 40, false, 0}, {0, 60, true, 0},  {0, 120, true, 9},  {1, 40, true, 20},
+                          {1, 70, true, 20}, {1, 150, true, 20}, {2, 34, true, 0},   {2, 40, true, 0},
                           {2, 70, true, 0},  {2, 100, true, 0},  {2, 130, true, 16}, {7, 70, true, 0}};
     drawer.m_pPileInfo = &pile.m_Header;
     drawer.m_bYLabels = 0;  // only the X axis labels its band
+    drawer.m_bNormalized = 1;  // the curve reaches its strip's edges
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", band " << c.height);
         drawer.m_nOutputMode = c.mode;
         const CDrawRect band(100, 10, 1100, 10 + c.height);
+        const bool printer = c.mode == xoq::OutputPrinter;
         const double lowestThird = band.bottom - c.height / 3.0;
         for (int kind : {xoq::XAxisTime, xoq::XAxisLength}) {
             drawer.m_nXAxisKind = kind;
@@ -702,29 +705,45 @@ TEST_F(TraceTest, XAxisKeepsToTheLowestThirdOfAShortBand)
             record(dev, [&](CDrawDC& dc) { drawer.DrawTrace(dc, band, &pile.m_arrProcessed[0]); });
             double tickTop = band.bottom;
             int ticks = 0;
+            std::set<int> lengths;
             for (const auto& l : dev.rec().lines)
                 if (l.line.x1() == l.line.x2() && std::max(l.line.y1(), l.line.y2()) == band.bottom - 1
                     && l.line.x1() > band.left && l.line.x1() < band.right - 1) {
-                    EXPECT_GE(std::min(l.line.y1(), l.line.y2()), lowestThird);
-                    tickTop = std::min(tickTop, std::min(l.line.y1(), l.line.y2()));
+                    const double top = std::min(l.line.y1(), l.line.y2());
+                    if (!printer) {
+                        EXPECT_GE(top, lowestThird);
+                    }
+                    lengths.insert(band.bottom - int(top));
+                    tickTop = std::min(tickTop, top);
                     ++ticks;
                 }
             EXPECT_GT(ticks, 10);
+            if (printer) {
+                EXPECT_EQ(lengths, (std::set<int>{8, 15}));
+            }
             if (!c.texts) {
                 EXPECT_TRUE(dev.rec().texts.empty());
                 continue;
             }
+            double curveBottom = band.top;
+            for (const xoqtest::RecPath& p : dev.rec().paths)
+                if (p.brush.style() == Qt::NoBrush && p.path.elementCount() > 100)
+                    curveBottom = std::max(curveBottom, p.path.boundingRect().bottom());
             ASSERT_GE(dev.rec().texts.size(), 3u);  // values and the unit
             for (const xoqtest::RecText& t : dev.rec().texts) {
                 const QRectF box(t.topLeft(), QSizeF(QFontMetricsF(t.font).horizontalAdvance(t.text),
                                                      QFontMetricsF(t.font).height()));
-                EXPECT_GE(box.top(), lowestThird) << t.text.toStdString();
+                if (!printer) {
+                    EXPECT_GE(box.top(), lowestThird) << t.text.toStdString();
+                }
                 EXPECT_GE(t.font.pixelSize(), 6) << t.text.toStdString();  // 5 points at 96 dpi
                 if (t.text.front().isDigit()) {
                     EXPECT_LE(box.bottom(), tickTop + 1) << t.text.toStdString();
                 }
                 if (c.fullPixels) {
                     EXPECT_EQ(t.font.pixelSize(), c.fullPixels) << t.text.toStdString();
+                } else if (c.mode != xoq::OutputScreen) {
+                    EXPECT_LT(curveBottom, box.top()) << t.text.toStdString();
                 }
             }
         }

@@ -260,67 +260,153 @@ TEST_F(PageBitmaps, ProjectPagesSummaryFirst)
     EXPECT_GT(darkPixels(page, page.rect()), 1000);
 }
 
-// Every header item and five rows a page leave each wave a short band on a page bitmap. The
-// X axis values and unit stay in the lowest third of their band, clear of the zero line (the
-// Y unit stands at its top), and no text lies on the curve.
+// The straight pieces of what a recording stroked: its lines and the segments of its paths.
+std::vector<QLineF> strokesOf(const RecordingDevice& rec)
+{
+    std::vector<QLineF> out;
+    for (const RecLine& l : rec.rec().lines)
+        out.push_back(l.line);
+    for (const RecPath& p : rec.rec().paths) {
+        if (p.brush.style() != Qt::NoBrush)
+            continue;
+        for (int i = 1; i < p.path.elementCount(); ++i)
+            if (!p.path.elementAt(i).isMoveTo())
+                out.emplace_back(QPointF(p.path.elementAt(i - 1)), QPointF(p.path.elementAt(i)));
+    }
+    return out;
+}
+
+// Whether a stroke runs through the inside of a box; within a pixel of its edges it only
+// touches it (a thin line leaves out its last pixel, a text's line box its leading).
+bool runsThrough(const QLineF& l, const QRectF& box)
+{
+    const QRectF in = box.adjusted(1, 1, -1, -1);
+    if (in.isEmpty())
+        return false;
+    // The part of the stroke inside the box's x range, then its y range there.
+    double t0 = 0, t1 = 1;
+    const double dx = l.dx(), dy = l.dy();
+    for (const auto& [p, q] : {std::pair{-dx, l.x1() - in.left()}, std::pair{dx, in.right() - l.x1()},
+                               std::pair{-dy, l.y1() - in.top()}, std::pair{dy, in.bottom() - l.y1()}}) {
+        if (p == 0) {
+            if (q < 0)
+                return false;
+            continue;
+        }
+        const double t = q / p;
+        if (p < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+// Every header item and five rows a page leave each wave a band of about 70 pixels on a page
+// bitmap, 34 with the spectrum under it. The page as it went into the file, with the defect
+// labels of the view (depths in m), a normalised curve that reaches its band's edges and
+// defects at tick places and close together: no stroke (curve, marker and defect lines,
+// ticks) runs through a text and no text runs into another, and every band keeps its X
+// values. The page is drawn in the bitmap mode: the printer's sizes do not fit it.
 TEST_F(PageBitmaps, PageAxesStayClearOfTheTraces)
 {
     CQevFile pile = namedPile("A12", 5);
-    for (CPileData& w : pile.m_arrProcessed)  // all as the first: a quarter of full scale
+    for (CPileData& w : pile.m_arrProcessed) {
         w.m_arrSamples = pile.m_arrProcessed[0].m_arrSamples;
+        w.m_fToeTime = 4.0f;  // 8 m, on a tick
+    }
+    pile.m_Header.m_nFlawCount = 4;
+    // 6.00 m and 2.00 m stand on ticks; 2.10 m is too close to 2.00 m for both labels.
+    pile.m_Header.m_Flaws = {CFlaw{0, 3.0f, 0}, CFlaw{2, 1.0f, 2}, CFlaw{5, 1.05f, 0}, CFlaw{1, 3.75f, 1}};
     setCurrentPile(pile, QStringLiteral("A12.QEV"));
     setAllItems();
     para().m_nRows = 5;
     para().m_bSummaryTable = 0;
+    para().m_bDefectsDiagram = 1;
     doc.m_Settings.m_bYScale = 1;
-    for (int kind : {0, 1}) {
-        SCOPED_TRACE(kind ? "length axis" : "time axis");
-        drawer.m_nXAxisKind = kind;
-        QStringList names;
-        QString base;
-        ASSERT_TRUE(bitmaps.PrintToBitmaps(names, base));
-        ASSERT_EQ(names, QStringList{path("A12-P1.bmp")});
+    drawer.m_bFlawAsLength = 1;
+    drawer.m_bNormalized = 1;
+    for (int spectrum : {0, 1}) {
+        for (int kind : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << (spectrum ? "with the spectrum, " : "") << (kind ? "length axis" : "time axis"));
+            para().m_bSpectrum = spectrum;
+            drawer.m_nXAxisKind = kind;
+            QStringList names;
+            QString base;
+            ASSERT_TRUE(bitmaps.PrintToBitmaps(names, base));
+            ASSERT_EQ(names, QStringList{path("A12-P1.bmp")});
+            EXPECT_EQ(job.m_nOutputMode, OutputBitmap);
 
-        // The page as it went into the file, recorded.
-        ASSERT_TRUE(job.CreatePrintFonts(ApplicationPrinter(), true));
-        RecordingDevice rec(job.m_rectBitmapPage.right + 10, job.m_rectBitmapPage.bottom + 10);
-        {
-            QPainter painter(&rec);
-            CDrawDC dc(painter);
-            job.DrawBitmapPage(dc, 1, 1);
-        }
-        job.DeletePrintFont();
-        const std::vector<QRectF> boxes = outlineBoxes(rec);
-        int bands = 0;
-        for (const RecPath& curve : rec.rec().paths) {
-            if (curve.brush.style() != Qt::NoBrush || curve.path.elementCount() < 100)
-                continue;
-            // The trace band: the smallest frame around the curve.
-            const QRectF reach = curve.path.boundingRect();
-            const QRectF* band = nullptr;
-            for (const QRectF& b : boxes)
-                if (b.contains(reach) && (!band || b.height() < band->height()))
-                    band = &b;
-            ASSERT_TRUE(band);
-            ++bands;
-            const double lowestThird = band->bottom() - band->height() / 3;
-            int texts = 0;
-            for (const RecText& t : rec.rec().texts) {
-                const QRectF box = textBox(t);
-                if (!band->contains(box.center()))
-                    continue;
-                ++texts;
-                EXPECT_TRUE(box.top() >= lowestThird - 0.5 || box.top() == band->top())
-                    << t.text.toStdString() << " at " << box.top() << " in a band from " << band->top() << " to "
-                    << band->bottom();
-                int onCurve = 0;
-                for (int i = 0; i < curve.path.elementCount(); ++i)
-                    onCurve += box.contains(curve.path.elementAt(i));
-                EXPECT_EQ(onCurve, 0) << t.text.toStdString() << " on the curve";
+            // The page drawn again, recorded and as a picture; the picture is the file's.
+            ASSERT_TRUE(job.CreatePrintFonts(ApplicationPrinter(), true));
+            const QImage file(names[0]);
+            ASSERT_FALSE(file.isNull());
+            QImage again(file.size(), QImage::Format_RGB32);
+            again.fill(Qt::white);
+            RecordingDevice rec(file.width(), file.height());
+            for (QPaintDevice* dev : {static_cast<QPaintDevice*>(&again), static_cast<QPaintDevice*>(&rec)}) {
+                QPainter painter(dev);
+                CDrawDC dc(painter);
+                job.DrawBitmapPage(dc, 1, 1);
             }
-            EXPECT_GT(texts, 3);  // values and the unit
+            job.DeletePrintFont();
+            int differ = 0;
+            for (int y = 0; y < file.height(); ++y)
+                for (int x = 0; x < file.width(); ++x)
+                    differ += (qGray(file.pixel(x, y)) < 64) != (qGray(again.pixel(x, y)) < 64);
+            EXPECT_EQ(differ, 0);
+
+            const QString overlaps = overlappingTexts(rec).join(u'\n');
+            EXPECT_TRUE(overlaps.isEmpty()) << overlaps.toStdString();
+            const std::vector<QLineF> strokes = strokesOf(rec);
+            for (const RecText& t : rec.rec().texts) {
+                if (t.text.trimmed().isEmpty())
+                    continue;
+                const QRectF box = textBox(t);
+                const auto through = std::find_if(strokes.begin(), strokes.end(),
+                                                  [&box](const QLineF& l) { return runsThrough(l, box); });
+                EXPECT_TRUE(through == strokes.end())
+                    << "'" << t.text.toStdString() << "' at (" << box.left() << ", " << box.top() << ", " << box.width()
+                    << " x " << box.height() << ") crossed by (" << through->x1() << ", " << through->y1() << ")-("
+                    << through->x2() << ", " << through->y2() << ")";
+            }
+
+            // Each trace band (the smallest frame around a curve) and each spectrum band has its
+            // X values, in its lowest third.
+            const std::vector<QRectF> boxes = outlineBoxes(rec);
+            int bands = 0;
+            for (const RecPath& curve : rec.rec().paths) {
+                if (curve.brush.style() != Qt::NoBrush || curve.path.elementCount() < 100)
+                    continue;
+                const QRectF reach = curve.path.boundingRect();
+                const QRectF* band = nullptr;
+                for (const QRectF& b : boxes)
+                    if (b.contains(reach) && (!band || b.height() < band->height()))
+                        band = &b;
+                ASSERT_TRUE(band);
+                ++bands;
+                const QRectF lowestThird(band->left(), band->bottom() - band->height() / 3, band->width(),
+                                         band->height() / 3 + 0.5);
+                int values = 0;
+                for (const RecText& t : rec.rec().texts)
+                    values += t.text.front().isDigit() && lowestThird.contains(textBox(t));
+                EXPECT_GE(values, 8) << "band from " << band->top() << " to " << band->bottom();
+            }
+            EXPECT_EQ(bands, 5);
+            if (spectrum) {
+                for (const char* unit : {"F(kHz)", "A"})
+                    EXPECT_EQ(std::count_if(rec.rec().texts.begin(), rec.rec().texts.end(),
+                                            [unit](const RecText& t) { return t.text == QLatin1String(unit); }),
+                              5)
+                        << unit;
+            }
+            // The defect labels: 6.00m and the other two that have room, in every band.
+            for (const char* label : {"6.00m", "2.00m", "7.50m"})
+                EXPECT_EQ(rec.countText(QString::fromLatin1(label)), 5) << label;
+            EXPECT_EQ(rec.countText(QStringLiteral("2.10m")), 0);
         }
-        EXPECT_EQ(bands, 5);
     }
 }
 

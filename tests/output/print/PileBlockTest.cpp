@@ -390,3 +390,38 @@ TEST_F(PileBlock, CellTextsStayWholeInTheirBoxes)
             EXPECT_TRUE(read.contains(QString::fromLatin1(text))) << text;
     }
 }
+
+// Every header item and five rows a page leave the printed wave a short band too, but the
+// printed page keeps the printer's axis: values and unit 15 points (20 units) high, ticks 8
+// and 15 long, as the trace and the spectrum had them on paper before page bitmaps were fitted.
+TEST_F(PileBlock, PrintedShortBandsKeepThePrintersAxis)
+{
+    setAllItems();
+    para().m_nRows = 5;
+    for (int spectrum : {0, 1}) {
+        SCOPED_TRACE(spectrum ? "with the spectrum" : "without the spectrum");
+        para().m_bSpectrum = spectrum;
+        CPrintInfo info;
+        job.OnBeginPrinting(&dev, &info);
+        ASSERT_TRUE(info.m_bContinuePrinting);
+        A4Device page;
+        drawPage(page, 1);
+        int units = 0;
+        for (const RecText& t : page.rec().texts) {
+            if (t.text != QLatin1String("T(ms)") && t.text != QLatin1String("F(kHz)"))
+                continue;
+            ++units;
+            EXPECT_EQ(t.font.pixelSize(), 20) << t.text.toStdString();
+        }
+        ASSERT_GE(job.m_nPrintWaves, 1);
+        EXPECT_EQ(units, (spectrum ? 2 : 1) * std::min(job.m_nPrintWaves, 5));  // one page of waves
+        int values = 0;
+        for (const RecText& t : page.rec().texts)
+            if (t.text.contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d$")))) {
+                ++values;
+                EXPECT_EQ(t.font.pixelSize(), 20) << t.text.toStdString();
+            }
+        EXPECT_GT(values, 10);
+        job.OnEndPrinting(&page, &info);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "CtrlId.h"
 #include "platform/DialogUnits.h"
+#include "platform/Prompt.h"
 #include "platform/SoftAssert.h"
 
 #include <QAbstractButton>
@@ -79,5 +80,11 @@ CLangDialog::CLangDialog(int idd, const QString& iniPath, QWidget* parent)
 CLangDialog::~CLangDialog() = default;
 
 void CLangDialog::OnPrepareDialog() { PrepareDialogTexts(this, m_nIDD, m_strIniPath); }
+
+void CLangDialog::ShowLangMessage(int n, std::initializer_list<FmtArg> args) const
+{
+    const QString text = LoadLangString(n, m_strIniPath);
+    prompt().message(args.size() == 0 ? text : FormatLang(text, args), Prompt::Icon::Warning);
+}
 
 }

@@ -2,8 +2,8 @@
 // language tables, shows each of its texts whole: no label, button, check box, radio button or
 // group title is narrower (or, when it wraps, lower) than its text with the style's indicator
 // and margins; no text runs into another control; labels stand centred on the edit they name;
-// the focus moves through the controls in the order of the dialog's template. One row of
-// kForms per dialog.
+// the focus moves through the controls in the order of the dialog's template; Enter and Esc
+// do what they do in every desktop dialog. One row of kForms per dialog.
 #include "AddDlg.h"
 #include "DlgBatch.h"
 #include "DlgRemove.h"
@@ -32,6 +32,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -45,6 +46,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -121,6 +123,8 @@ struct FormCase {
     std::vector<int> multiLine;
     // The form sizes its lists to their items; a dialog's lists keep their template widths.
     bool listsSizedToItems = false;
+    // The button Enter presses from a control that is no push button.
+    int defaultButton = 1;
 };
 
 const FormCase kForms[] = {
@@ -146,7 +150,7 @@ const FormCase kForms[] = {
       {1401, 1101}, {1402, 1104}, {1403, 1102}, {1404, 1103}},
      {1087, 1088, 1089, 1090, 1091, 1092, 1093, 1094, 1095, 1096, 1097, 1098, 1099, 1100, 1101, 1104,
       1102, 1103, 1113},
-     {}},
+     {}, false, 1113},
     {"About", [](const QString&) { return dialog<CAboutDlg>(); }, {}, {}, {}},
     {"DefectsSetting", [](const QString& ini) { return dialog<CFlawDlg>(ini); }, {},
      {1109, 1108, 1110, 1111, 1113, 1112, 1292, 1054, 1055, 1056, 1, 2}, {1109, 1108}},
@@ -164,7 +168,7 @@ const FormCase kForms[] = {
     {"Wavelet", [](const QString& ini) { return dialog<CWaveDlg>(ini); }, {}, {}, {}},
     {"MacroDefinition", [](const QString&) { return dialog<CHongDlg>(); }, {}, {}, {}},
     {"SamplingParameters", [](const QString& ini) { return dialog<CSampleParaDlg>(ini); }, {{1405, 1291}, {1412, 1018}, {1417, 1196}, {1406, 1284}, {1415, 1106}, {1413, 1105}, {1416, 1287}, {1414, 1131}, {1409, 1021}, {1410, 1010}, {1411, 1011}, {1407, 1286}, {1408, 1288}}, {1291, 1018, 1196, 1284, 1106, 1105, 1287, 1131, 1021, 1010, 1011, 1286, 1288, 1285, 1, 2}, {}},
-    {"SamplingProgress", [](const QString& ini) { auto box = std::make_shared<CSampleProgDlg>(nullptr, ini); box->m_strText = CSampleProgDlg::kSamplingText; box->CreateModeless(); return Built{box, box.get()}; }, {}, {}, {}},
+    {"SamplingProgress", [](const QString& ini) { auto box = std::make_shared<CSampleProgDlg>(nullptr, ini); box->m_strText = CSampleProgDlg::kSamplingText; box->CreateModeless(); return Built{box, box.get()}; }, {}, {}, {}, false, 2},
     // The area's layout is its own: the cross-section label names two edits, the spectrum
     // length's label stands above its list.
     {"InformationArea", [](const QString&) { return infoArea(false); },
@@ -527,6 +531,64 @@ TEST_P(DialogTextFit, TheFocusFollowsTheTemplateOrder)
     EXPECT_EQ(chain, expected) << qPrintable(where());
 }
 
+// --- Keys.
+
+// Every dialog as the user drives it by keys: Tab walks its controls, Enter presses the push
+// button that has the focus, and from any other control the dialog's default button; Esc
+// cancels.
+class DialogKeys : public DialogTextFit {};
+
+// The control a focused widget belongs to (an edit inside a list box, say).
+QWidget* owningControl(QWidget* w)
+{
+    while (w && ctrlId(w) < 0 && !w->isWindow())
+        w = w->parentWidget();
+    return w;
+}
+
+TEST_P(DialogKeys, EnterPressesTheFocusedButtonOrElseTheDefaultOneAndEscCancels)
+{
+    auto* dlg = qobject_cast<QDialog*>(built.root->window());
+    if (!dlg)
+        GTEST_SKIP() << "a pane of the main window, not a dialog";
+    auto* defaultButton = findControlAs<QPushButton>(dlg, GetParam().form->defaultButton);
+    ASSERT_TRUE(defaultButton) << qPrintable(where());
+    // A press is noted and goes no further, so that the dialog stays as it is for the next key.
+    const QList<QPushButton*> buttons = dlg->findChildren<QPushButton*>();
+    QPushButton* pressed = nullptr;
+    for (QPushButton* b : buttons)
+        QObject::connect(b, &QPushButton::pressed, dlg, [&pressed, b] {
+            pressed = b;
+            b->blockSignals(true);
+        });
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg)) << qPrintable(where());
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_TRUE(first && dlg->isAncestorOf(first)) << qPrintable(where());
+    QWidget* w = first;
+    int steps = 0;
+    do {
+        pressed = nullptr;
+        QTest::keyClick(w, Qt::Key_Return);
+        for (QPushButton* b : buttons)
+            b->blockSignals(false);
+        auto* button = qobject_cast<QPushButton*>(w);
+        const QPushButton* expected = button ? button : defaultButton;
+        EXPECT_EQ(pressed, expected) << qPrintable(where() + QStringLiteral("Enter on ") + describe(owningControl(w)) +
+                                                   QStringLiteral(" pressed ") +
+                                                   (pressed ? describe(pressed) : QStringLiteral("nothing")));
+        ASSERT_TRUE(dlg->isVisible()) << qPrintable(where());
+        QTest::keyClick(w, Qt::Key_Tab);
+        w = QApplication::focusWidget();
+        ASSERT_TRUE(w && dlg->isAncestorOf(w)) << qPrintable(where() + QStringLiteral("Tab left the dialog"));
+    } while (w != first && ++steps < 200);
+    EXPECT_LT(steps, 200) << qPrintable(where() + QStringLiteral("Tab never comes back to ") + describe(owningControl(first)));
+    dlg->setResult(-1);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(dlg->isVisible()) << qPrintable(where());
+    EXPECT_NE(dlg->result(), QDialog::Accepted) << qPrintable(where());
+}
+
 std::vector<FitParam> allParams()
 {
     std::vector<FitParam> out;
@@ -538,10 +600,13 @@ std::vector<FitParam> allParams()
 
 void PrintTo(const FitParam& p, std::ostream* os) { *os << p.form->name << " in " << p.language->name; }
 
-INSTANTIATE_TEST_SUITE_P(Forms, DialogTextFit, ::testing::ValuesIn(allParams()),
-                         [](const ::testing::TestParamInfo<FitParam>& info) {
-                             return std::string(info.param.form->name) + "_" + info.param.language->name;
-                         });
+std::string paramName(const ::testing::TestParamInfo<FitParam>& info)
+{
+    return std::string(info.param.form->name) + "_" + info.param.language->name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DialogTextFit, ::testing::ValuesIn(allParams()), paramName);
+INSTANTIATE_TEST_SUITE_P(Forms, DialogKeys, ::testing::ValuesIn(allParams()), paramName);
 
 // --- The information area at 1280 pixels.
 

@@ -346,6 +346,7 @@ void CDIALOGCOMINFO::OnInitDialog()
     for (int n = 0; n <= 6; ++n)
         m_pPileType->addItem(LoadLangString(n, m_strIniPath));
     m_pPileType->addItem(LoadLangString(124, m_strIniPath));
+    FitListItems(m_pPileType);
     for (QDateEdit* d : {m_pStartDate, m_pCommissionDate, m_pReportDate})
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     if (!m_pComInfo)

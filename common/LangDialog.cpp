@@ -67,6 +67,7 @@ void PrepareDialogTexts(QWidget* form, int idd, const QString& iniPath)
     XOQ_ASSERT(form, return);
     if (!iniPath.isEmpty())
         SetDialogLanguage(form, idd, iniPath);
+    FitCaption(form);
     // A layout gives its controls the room their texts need; the template's places may not.
     if (!form->layout())
         FitDialogTexts(form);

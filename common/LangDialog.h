@@ -27,8 +27,8 @@ void SetDialogLanguage(QWidget* dlg, int idd, const QString& iniPath);
 void SetDialogLanguage(QWidget* dlg, int idd, const LangTableSnapshot& table);
 
 // The opening of a dialog or page built from template idd: its caption and control texts from
-// the table at iniPath (none when the path is empty), then, unless a layout places its
-// controls, every text made to fit its control.
+// the table at iniPath (none when the path is empty), a window made wide enough for its
+// caption, then, unless a layout places its controls, every text made to fit its control.
 void PrepareDialogTexts(QWidget* form, int idd, const QString& iniPath);
 
 class CLangDialog : public CInitDialog {

@@ -121,8 +121,6 @@ struct FormCase {
     std::vector<int> tabOrder;
     // Controls that the template makes multi-line.
     std::vector<int> multiLine;
-    // The form sizes its lists to their items; a dialog's lists keep their template widths.
-    bool listsSizedToItems = false;
     // The button Enter presses from a control that is no push button.
     int defaultButton = 1;
 };
@@ -150,7 +148,7 @@ const FormCase kForms[] = {
       {1401, 1101}, {1402, 1104}, {1403, 1102}, {1404, 1103}},
      {1087, 1088, 1089, 1090, 1091, 1092, 1093, 1094, 1095, 1096, 1097, 1098, 1099, 1100, 1101, 1104,
       1102, 1103, 1113},
-     {}, false, 1113},
+     {}, 1113},
     {"About", [](const QString&) { return dialog<CAboutDlg>(); }, {}, {}, {}},
     {"DefectsSetting", [](const QString& ini) { return dialog<CFlawDlg>(ini); }, {},
      {1109, 1108, 1110, 1111, 1113, 1112, 1292, 1054, 1055, 1056, 1, 2}, {1109, 1108}},
@@ -168,7 +166,7 @@ const FormCase kForms[] = {
     {"Wavelet", [](const QString& ini) { return dialog<CWaveDlg>(ini); }, {}, {}, {}},
     {"MacroDefinition", [](const QString&) { return dialog<CHongDlg>(); }, {}, {}, {}},
     {"SamplingParameters", [](const QString& ini) { return dialog<CSampleParaDlg>(ini); }, {{1405, 1291}, {1412, 1018}, {1417, 1196}, {1406, 1284}, {1415, 1106}, {1413, 1105}, {1416, 1287}, {1414, 1131}, {1409, 1021}, {1410, 1010}, {1411, 1011}, {1407, 1286}, {1408, 1288}}, {1291, 1018, 1196, 1284, 1106, 1105, 1287, 1131, 1021, 1010, 1011, 1286, 1288, 1285, 1, 2}, {}},
-    {"SamplingProgress", [](const QString& ini) { auto box = std::make_shared<CSampleProgDlg>(nullptr, ini); box->m_strText = CSampleProgDlg::kSamplingText; box->CreateModeless(); return Built{box, box.get()}; }, {}, {}, {}, false, 2},
+    {"SamplingProgress", [](const QString& ini) { auto box = std::make_shared<CSampleProgDlg>(nullptr, ini); box->m_strText = CSampleProgDlg::kSamplingText; box->CreateModeless(); return Built{box, box.get()}; }, {}, {}, {}, 2},
     // The area's layout is its own: the cross-section label names two edits, the spectrum
     // length's label stands above its list.
     {"InformationArea", [](const QString&) { return infoArea(false); },
@@ -176,8 +174,8 @@ const FormCase kForms[] = {
       {1486, 1487}, {1468, 1006}, {1316, 1013}, {1465, 1009}, {1412, 1018}, {1489, 1492}, {1469, 1174},
       {1383, 1041}, {1470, 1017}, {1473, 1175}, {1376, 1045}, {1377, 1046}, {1472, 1181}, {1471, 1032},
       {1474, 1047}},
-     {}, {}, true},
-    {"InformationAreaProvidedLength", [](const QString&) { return infoArea(true); }, {{1316, 1013}}, {}, {}, true},
+     {}, {}},
+    {"InformationAreaProvidedLength", [](const QString&) { return infoArea(true); }, {{1316, 1013}}, {}, {}},
     {"PrintSetupGeneral", [](const QString& ini) { return printSetup(ini, 0); },
      {{1421, 1209}, {1422, 1210}, {1423, 1211}, {1424, 1212}, {1425, 1213}, {1426, 1214}, {1434, 1230},
       {1435, 1233}, {1437, 1234}, {1429, 1220}, {1430, 1222}, {1386, 1224}, {1428, 1226}, {1431, 1228}},
@@ -431,6 +429,45 @@ TEST_P(DialogTextFit, NoTextRunsIntoAnotherControl)
     }
 }
 
+// A dialog is as wide as its caption in a title bar that also holds the window's icon and two
+// buttons, squares of the bar's height; the title bar's font taken as the application's, bold.
+TEST_P(DialogTextFit, TheCaptionShowsWhole)
+{
+    QWidget* window = built.root->window();
+    if (window != built.root || window->windowTitle().isEmpty())
+        GTEST_SKIP() << "no window of its own";
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    const int need = fm.horizontalAdvance(window->windowTitle()) + 3 * (fm.height() + 10);
+    EXPECT_GE(window->width(), need) << qPrintable(where() + QStringLiteral("caption \"") + window->windowTitle() +
+                                                   QStringLiteral("\""));
+}
+
+// A control in a group box stands inside its frame: clear of the frame's lines and of the
+// title, which the style draws lower and taller than the templates' system did.
+TEST_P(DialogTextFit, NoControlSitsOnAGroupsFrame)
+{
+    const std::vector<QWidget*> all = controls(built.root);
+    for (QWidget* g : all) {
+        auto* box = qobject_cast<QGroupBox*>(g);
+        if (!box)
+            continue;
+        const QRect outer = rectIn(box, built.root);
+        const QRect inside = box->contentsRect().translated(box->mapTo(built.root, QPoint(0, 0)));
+        for (QWidget* w : all) {
+            if (qobject_cast<QGroupBox*>(w) || w->isAncestorOf(box))
+                continue;
+            const QRect r = rectIn(w, built.root);
+            if (!r.intersects(outer))
+                continue;
+            EXPECT_TRUE(inside.contains(r)) << qPrintable(where() + describe(w) + QStringLiteral(" sits on the frame of ") + describe(box))
+                                            << ": " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << ", inside "
+                                            << inside.x() << "," << inside.y() << " " << inside.width() << "x" << inside.height();
+        }
+    }
+}
+
 // A label's text and the control beside it keep this much room between them: closer, the text
 // reads as touching the control's frame.
 constexpr int kLabelClearance = 3;
@@ -464,8 +501,6 @@ TEST_P(DialogTextFit, LabelsKeepClearOfTheirNeighbours)
 
 TEST_P(DialogTextFit, EveryListShowsEachOfItsItemsWhole)
 {
-    if (!GetParam().form->listsSizedToItems)
-        GTEST_SKIP() << "the template sizes the lists";
     // The closed box shows the chosen item in its edit field; every item may be the chosen one.
     for (QWidget* w : controls(built.root)) {
         auto* c = qobject_cast<QComboBox*>(w);

@@ -9,6 +9,7 @@
 #include "DlgRemove.h"
 #include "InfoView.h"
 #include "MarkDialogs.h"
+#include "ByteWriter.h"
 #include "PileFixture.h"
 #include "acquisition/SampleParaDlg.h"
 #include "acquisition/SampleProgDlg.h"
@@ -47,6 +48,8 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTest>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -81,7 +84,8 @@ Built dialog(Args&&... args)
 }
 
 // The information area on a document with a pile, as the program shows it.
-Built infoArea(bool providedLength)
+// gps, when given, is the GPS block of the pile's header.
+Built infoArea(bool providedLength, const QByteArray& gps = QByteArray())
 {
     struct Info {
         std::unique_ptr<CXoqDoc> doc = std::make_unique<CXoqDoc>();
@@ -95,6 +99,11 @@ Built infoArea(bool providedLength)
     info->view->show();
     info->view->OnInitialUpdate();
     info->doc->m_PileFile = xoqtest::makePile(2, 256);
+    if (!gps.isEmpty()) {
+        CQevPileInfo& h = info->doc->m_PileFile.m_Header;
+        h.m_nVersionCode = 2;
+        std::memcpy(h.m_Gps, gps.constData(), std::min<size_t>(sizeof h.m_Gps, size_t(gps.size())));
+    }
     info->doc->m_nPileState = PileOnDisk;
     info->doc->m_nCurChannel = 0;
     info->doc->UpdateAllViews(nullptr);
@@ -643,52 +652,89 @@ std::string paramName(const ::testing::TestParamInfo<FitParam>& info)
 INSTANTIATE_TEST_SUITE_P(Forms, DialogTextFit, ::testing::ValuesIn(allParams()), paramName);
 INSTANTIATE_TEST_SUITE_P(Forms, DialogKeys, ::testing::ValuesIn(allParams()), paramName);
 
-// --- The information area at 1280 pixels.
+// --- The information area at the first run's size.
 
-class InfoAreaWidth : public ::testing::Test {
+// The GPS block of the newest header: UTC time as eight 16-bit values, the validity flag at 16,
+// longitude at 24, latitude at 32, the longitude letter at 56 and the latitude letter at 57.
+QByteArray gpsBlock(bool valid)
+{
+    xoqtest::ByteWriter w;
+    w.u16(2024).u16(3).u16(2).u16(5).u16(6).u16(7).u16(8).u16(0);
+    w.i32(valid ? 1 : 0).zeros(4).f64(116.25).f64(39.5).zeros(16);
+    w.u8('E').u8('N').zeros(6);
+    return w.bytes();
+}
+
+class InfoAreaAtFirstRun : public ::testing::Test {
 protected:
     ScriptedPrompt scripted;
     PromptGuard guard{&scripted};
-    CXoqApp app;
-    Built built;
+    QByteArray savedUi = qgetenv("XOQ_UI_LANGUAGE");
 
     void SetUp() override
     {
         SetDisplayDpiY(96);
         InstallFontSubstitutes();
-        app.m_strLanguageIni = QString::fromLatin1(kEnglish.ini);
-        built = infoArea(true);
     }
     void TearDown() override
     {
-        built = {};
+        if (savedUi.isNull())
+            qunsetenv("XOQ_UI_LANGUAGE");
+        else
+            qputenv("XOQ_UI_LANGUAGE", savedUi);
         SetDisplayDpiY(0);
     }
 };
 
-TEST_F(InfoAreaWidth, BothGroupsAreWholeAt1280Pixels)
+// 1280 pixels wide and as high as the main window makes the area at the first run: in either
+// language, with the GPS line of an invalid fix and with a valid one and its View Map button,
+// the area needs no scroll bar, both groups are whole with their controls inside them, and
+// the GPS line and the button stand whole in the visible part.
+TEST_F(InfoAreaAtFirstRun, BothGroupsAndTheGpsLineAreWholeAt1280Pixels)
 {
-    QWidget* form = built.root;
-    auto* scroll = qobject_cast<QScrollArea*>(form->parentWidget() ? form->parentWidget()->parentWidget() : nullptr);
-    ASSERT_TRUE(scroll);
-    QWidget* view = scroll->parentWidget();
     ASSERT_EQ(QApplication::primaryScreen()->logicalDotsPerInchX(), 96.0);
-    // 1280 pixels wide and as high as the main window makes the area at the first run.
-    view->resize(1280, 150);
-    QApplication::processEvents();
-    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "form " << form->width() << " in " << view->width();
-    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "form " << form->height() << " in " << view->height();
-    const QRect visible = scroll->viewport()->rect();
-    for (int id : {int(CInfoView::IDC_PILE_GROUP), int(CInfoView::IDC_PROCESS_GROUP)}) {
-        QWidget* group = findControl(form, id);
-        ASSERT_TRUE(group);
-        const QRect r(group->mapTo(scroll->viewport(), QPoint(0, 0)), group->size());
-        EXPECT_TRUE(visible.contains(r)) << id << ": " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height()
-                                         << " in " << visible.width() << "x" << visible.height();
-        // Every control of the group lies inside it.
-        for (QWidget* w : controls(group)) {
-            const QRect c(w->mapTo(group, QPoint(0, 0)), w->size());
-            EXPECT_TRUE(group->rect().contains(c)) << qPrintable(describe(w)) << " outside group " << id;
+    for (const Language* language : {&kEnglish, &kChinese}) {
+        for (bool valid : {false, true}) {
+            const std::string what = std::string(language->name) + (valid ? ", valid fix" : ", invalid fix");
+            qputenv("XOQ_UI_LANGUAGE", language->uiId);
+            CXoqApp app;
+            app.m_strLanguageIni = QString::fromLatin1(language->ini);
+            Built built = infoArea(true, gpsBlock(valid));
+            QWidget* form = built.root;
+            auto* scroll = qobject_cast<QScrollArea*>(form->parentWidget() ? form->parentWidget()->parentWidget() : nullptr);
+            ASSERT_TRUE(scroll) << what;
+            QWidget* view = scroll->parentWidget();
+            view->resize(1280, 150);
+            QApplication::processEvents();
+            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << what << ": form " << form->width() << " in " << view->width();
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << what << ": form " << form->height() << " in " << view->height();
+            const QRect visible = scroll->viewport()->rect();
+            auto shown = [&](const QWidget* w) { return QRect(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size()); };
+            for (int id : {int(CInfoView::IDC_PILE_GROUP), int(CInfoView::IDC_PROCESS_GROUP)}) {
+                QWidget* group = findControl(form, id);
+                ASSERT_TRUE(group) << what;
+                const QRect r = shown(group);
+                EXPECT_TRUE(visible.contains(r)) << what << ", group " << id << ": " << r.x() << "," << r.y() << " "
+                                                 << r.width() << "x" << r.height() << " in " << visible.width() << "x"
+                                                 << visible.height();
+                for (QWidget* w : controls(group)) {
+                    const QRect c(w->mapTo(group, QPoint(0, 0)), w->size());
+                    EXPECT_TRUE(group->rect().contains(c)) << what << ": " << qPrintable(describe(w)) << " outside group " << id;
+                }
+            }
+            auto* gps = findControlAs<QLabel>(form, CInfoView::IDC_GPS);
+            ASSERT_TRUE(gps) << what;
+            ASSERT_FALSE(gps->text().isEmpty()) << what;
+            const QRect line = shown(gps);
+            EXPECT_TRUE(visible.contains(line)) << what << ": GPS line " << line.y() << "+" << line.height() << " in "
+                                                << visible.height();
+            EXPECT_TRUE(measure(gps).why.isEmpty()) << what << ": " << qPrintable(measure(gps).why);
+            QWidget* map = findControl(form, CInfoView::IDC_VIEW_MAP);
+            ASSERT_TRUE(map) << what;
+            EXPECT_EQ(map->isVisibleTo(form), valid) << what;
+            if (valid)
+                EXPECT_TRUE(visible.contains(shown(map))) << what << ": View Map at " << shown(map).y() << "+"
+                                                          << shown(map).height() << " in " << visible.height();
         }
     }
 }

@@ -96,7 +96,6 @@ CPromptDlg::CPromptDlg(QWidget* parent) : CInitDialog(parent)
     m_pBar = b.add<QProgressBar>(IDC_PROGRESS);
     m_pBar->setTextVisible(false);
     m_pClose = b.add<QPushButton>(IDC_CLOSE, upload_text::kCloseButton);
-    m_pClose->setAutoDefault(false);
     connect(m_pClose, &QPushButton::clicked, this, &CPromptDlg::reject);
 
     auto* buttons = new QHBoxLayout;

@@ -6,7 +6,6 @@
 #include "platform/CtrlId.h"
 #include "platform/Ddx.h"
 #include "platform/DialogBuilder.h"
-#include "platform/Prompt.h"
 #include "records/IniData.h"
 #include "records/QevPileInfo.h"
 
@@ -122,7 +121,6 @@ CSampleParaDlg::~CSampleParaDlg() = default;
 
 void CSampleParaDlg::BuildControls()
 {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DialogBuilder b(this, QStringLiteral("Sampling Parameters"), 292, 166);
 
     for (const FieldDef& f : kFields) {
@@ -378,7 +376,7 @@ void CSampleParaDlg::SensitivityKillFocus(int own, int other, bool first)
     auto* ownEdit = findControlAs<QLineEdit>(this, own);
     auto* otherEdit = findControlAs<QLineEdit>(this, other);
     if (CheckNumberString(ownEdit->text()) < 0) {
-        prompt().message(LoadLangString(296, m_strIniPath), Prompt::Icon::Warning);
+        ShowLangMessage(296);
         ddx::setFloat(ownEdit, first ? m_fSensitivity1 : m_fSensitivity2);
     } else if (CheckNumberString(otherEdit->text()) < 0) {
         ddx::setFloat(otherEdit, first ? m_fSensitivity2 : m_fSensitivity1);
@@ -409,7 +407,7 @@ void CSampleParaDlg::accept()
     // OK can be reached without the edits losing the focus: their checks run here too.
     for (int id : {1010, 1011}) {
         if (CheckNumberString(findControlAs<QLineEdit>(this, id)->text()) < 0) {
-            prompt().message(LoadLangString(296, m_strIniPath), Prompt::Icon::Warning);
+            ShowLangMessage(296);
             findControl(this, id)->setFocus();
             return;
         }
@@ -418,7 +416,7 @@ void CSampleParaDlg::accept()
     if (m_bEditMode) {
         if (CheckNumberString(m_strGain.trimmed()) != 1 || !ddx::parseInt(m_strGain, gain) ||
             gain > std::numeric_limits<int16_t>::max()) {
-            prompt().message(LoadLangString(296, m_strIniPath), Prompt::Icon::Warning);
+            ShowLangMessage(296);
             m_cGain->setFocus();
             return;
         }

@@ -14,7 +14,6 @@ const QString CSampleProgDlg::kSamplingText = QStringLiteral("正在采样......
 CSampleProgDlg::CSampleProgDlg(QWidget* view, const QString& iniPath)
     : CLangDialog(IDD, iniPath, nullptr), m_pView(view)
 {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(false);
     // The engineer goes on typing the sampling keys in the main window.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -22,7 +21,6 @@ CSampleProgDlg::CSampleProgDlg(QWidget* view, const QString& iniPath)
     m_pLabel = b.add<QLabel>(1289, {7, 9, 136, 12});
     m_pLabel->setAlignment(Qt::AlignCenter);
     auto* cancel = b.add<QPushButton>(2, {50, 32, 50, 16}, QStringLiteral("Cancel"));
-    cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &CSampleProgDlg::reject);
 }
 

@@ -7,7 +7,6 @@
 #include "LangTable.h"
 #include "Prompt.h"
 #include "TextConvert.h"
-#include "TextFormat.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -101,11 +100,6 @@ const CalparaRange* FindCalparaRange(int ctrl)
         if (r.ctrl == ctrl)
             return &r;
     return nullptr;
-}
-
-QString CalparaRangeMessage(const CalparaRange& range, const QString& iniPath)
-{
-    return FormatLang(LoadLangString(297, iniPath), {range.lo, range.hi});
 }
 
 const CalparaRange* FirstBrokenCalparaRange(const CalparaValues& values)
@@ -254,7 +248,6 @@ void CCalparaDlg::buildButtons(DialogBuilder& b)
 {
     b.addOkCancel({263, 198, 64, 25}, {263, 129, 64, 25});
     QPushButton* restore = b.add<QPushButton>(1303, {263, 10, 64, 24}, "Default");
-    restore->setAutoDefault(false);
     connect(restore, &QPushButton::clicked, this, &CCalparaDlg::OnDefault);
 }
 
@@ -365,7 +358,7 @@ void CCalparaDlg::OnEditKillFocus(int ctrl)
     const int remembered = *m_Values.Field(ctrl);
     auto* edit = findControlAs<QLineEdit>(this, ctrl);
     if (CheckNumberString(edit->text()) < 0) {
-        prompt().message(CalparaRangeMessage(range, m_strIniPath), Prompt::Icon::Warning);
+        ShowLangMessage(297, {range.lo, range.hi});
         // Only this edit is put back, so what was typed elsewhere stays.
         *m_Values.Field(ctrl) = remembered;
         PutEdit(ctrl);
@@ -375,7 +368,7 @@ void CCalparaDlg::OnEditKillFocus(int ctrl)
             m_Values = v;
             const int value = *m_Values.Field(ctrl);
             if (value < range.lo || value > range.hi) {
-                prompt().message(CalparaRangeMessage(range, m_strIniPath), Prompt::Icon::Warning);
+                ShowLangMessage(297, {range.lo, range.hi});
                 *m_Values.Field(ctrl) = remembered;
                 PutControls();
             }
@@ -391,7 +384,7 @@ void CCalparaDlg::accept()
         return;
     // The ranges are checked again: OK can be reached without the edit losing the focus.
     if (const CalparaRange* broken = FirstBrokenCalparaRange(v)) {
-        prompt().message(CalparaRangeMessage(*broken, m_strIniPath), Prompt::Icon::Warning);
+        ShowLangMessage(297, {broken->lo, broken->hi});
         PutEdit(broken->ctrl);
         if (auto* edit = findControlAs<QLineEdit>(this, broken->ctrl)) {
             edit->setFocus();

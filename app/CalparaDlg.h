@@ -58,8 +58,6 @@ struct CalparaRange {
 };
 inline constexpr CalparaRange kCalparaRanges[] = {{1253, 50, 300}, {1301, 200, 500}, {1302, 256, 2048}};
 const CalparaRange* FindCalparaRange(int ctrl);
-// Message 297 of the language file filled with the range.
-QString CalparaRangeMessage(const CalparaRange& range, const QString& iniPath);
 // The first range that values break, or nullptr.
 const CalparaRange* FirstBrokenCalparaRange(const CalparaValues& values);
 

@@ -303,6 +303,8 @@ void CDIALOGCOMINFO::buildField(DialogBuilder& b, int id, DialogRect r)
         m_pGrade = b.add<QComboBox>(id, r);
         m_pGrade->setEditable(true);
         m_pGrade->setInsertPolicy(QComboBox::NoInsert);
+        // No completion: it would take the Enter that belongs to the default button.
+        m_pGrade->setCompleter(nullptr);
         for (int g = 5; g <= 100; g += 5)
             m_pGrade->addItem(QString::number(g));
         m_pGrade->lineEdit()->setMaxLength(10);
@@ -319,8 +321,6 @@ void CDIALOGCOMINFO::buildButtons(DialogBuilder& b)
 {
     QPushButton* restore = b.add<QPushButton>(1083, {195, 230, 56, 22}, "Default");
     QPushButton* read = b.add<QPushButton>(1084, {276, 230, 56, 22}, "Read");
-    for (QPushButton* button : {restore, read})
-        button->setAutoDefault(false);
     b.addOkCancel({195, 258, 56, 22}, {276, 258, 56, 22});
     connect(restore, &QPushButton::clicked, this, &CDIALOGCOMINFO::OnDefault);
     connect(read, &QPushButton::clicked, this, &CDIALOGCOMINFO::OnRead);
@@ -346,6 +346,7 @@ void CDIALOGCOMINFO::OnInitDialog()
     for (int n = 0; n <= 6; ++n)
         m_pPileType->addItem(LoadLangString(n, m_strIniPath));
     m_pPileType->addItem(LoadLangString(124, m_strIniPath));
+    FitListItems(m_pPileType);
     for (QDateEdit* d : {m_pStartDate, m_pCommissionDate, m_pReportDate})
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     if (!m_pComInfo)
@@ -440,7 +441,7 @@ void CDIALOGCOMINFO::OnNumberEdited(int ctrl)
     auto* edit = findControlAs<QLineEdit>(this, ctrl);
     if (CheckNumberString(edit->text()) >= 0)
         return;
-    prompt().message(LoadLangString(296, m_strIniPath), Prompt::Icon::Warning);
+    ShowLangMessage(296);
     // Only this field returns to its former value; what was typed elsewhere stays.
     PutNumber(ctrl);
 }
@@ -460,7 +461,7 @@ void CDIALOGCOMINFO::OnRead()
     CQevComInfo record;
     const FileStatus status = loadWithArchive(path, [&](Archive& ar) { record.Load(ar); });
     if (status.code == FileStatus::CannotOpen) {
-        prompt().message(FormatLang(LoadLangString(56, m_strIniPath), {path}), Prompt::Icon::Warning);
+        ShowLangMessage(56, {path});
         return;
     }
     if (!status) {
@@ -477,7 +478,7 @@ void CDIALOGCOMINFO::accept()
     if (!ReadControls(v))
         return;
     if (v.Text(1041).isEmpty()) {
-        prompt().message(LoadLangString(54, m_strIniPath), Prompt::Icon::Warning);
+        ShowLangMessage(54);
         return;
     }
     // The record keeps 16-bit numbers: a larger one would be stored as another number.
@@ -488,8 +489,7 @@ void CDIALOGCOMINFO::accept()
     for (const auto& n : narrowed) {
         if (fitsInt16(n.value))
             continue;
-        prompt().message(FormatLang(LoadLangString(297, m_strIniPath), {int(INT16_MIN), int(INT16_MAX)}),
-                         Prompt::Icon::Warning);
+        ShowLangMessage(297, {int(INT16_MIN), int(INT16_MAX)});
         findControl(this, n.ctrl)->setFocus();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "CtrlId.h"
 #include "platform/DialogUnits.h"
+#include "platform/Prompt.h"
 #include "platform/SoftAssert.h"
 
 #include <QAbstractButton>
@@ -66,6 +67,7 @@ void PrepareDialogTexts(QWidget* form, int idd, const QString& iniPath)
     XOQ_ASSERT(form, return);
     if (!iniPath.isEmpty())
         SetDialogLanguage(form, idd, iniPath);
+    FitCaption(form);
     // A layout gives its controls the room their texts need; the template's places may not.
     if (!form->layout())
         FitDialogTexts(form);
@@ -79,5 +81,11 @@ CLangDialog::CLangDialog(int idd, const QString& iniPath, QWidget* parent)
 CLangDialog::~CLangDialog() = default;
 
 void CLangDialog::OnPrepareDialog() { PrepareDialogTexts(this, m_nIDD, m_strIniPath); }
+
+void CLangDialog::ShowLangMessage(int n, std::initializer_list<FmtArg> args) const
+{
+    const QString text = LoadLangString(n, m_strIniPath);
+    prompt().message(args.size() == 0 ? text : FormatLang(text, args), Prompt::Icon::Warning);
+}
 
 }

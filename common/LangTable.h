@@ -10,8 +10,6 @@
 #include <QString>
 #include <cstdint>
 
-class QWidget;
-
 namespace xoq {
 
 inline constexpr uint16_t kChineseIniResource = 182; // "Language_Ch.ini"
@@ -41,12 +39,6 @@ public:
 private:
     ProfileFile::Snapshot m_file;
 };
-// Caption from "IDD<idd>_Title" (token kept), and the text of every descendant control that
-// carries a ctrlId from "IDD<idd>_<id>" (token made a line break). Controls without a value
-// keep their texts. In the widgets target xoq_common_ui.
-void SetDialogLanguage(QWidget* dlg, int idd, const QString& iniPath);
-// The same from a table already read.
-void SetDialogLanguage(QWidget* dlg, int idd, const LangTableSnapshot& table);
 
 // True when the file can be opened for reading (it is closed again at once).
 bool IsFileOpenable(const QString& path);

@@ -59,9 +59,8 @@ QRadioButton* DialogBuilder::addRadio(QButtonGroup* group, int value, int id, co
 DialogBuilder::OkCancel DialogBuilder::addOkCancel(const QString& okText, const QString& cancelText)
 {
     const OkCancel buttons{add<QPushButton>(1, okText), add<QPushButton>(2, cancelText)};
-    buttons.ok->setAutoDefault(false);
+    // Both stay auto-default: Enter presses the focused one, and OK from any other control.
     buttons.ok->setDefault(true);
-    buttons.cancel->setAutoDefault(false);
     auto* dialog = qobject_cast<QDialog*>(m_pParent);
     XOQ_ASSERT(dialog, return buttons);  // built on a part of a dialog: nothing to accept or reject
     QObject::connect(buttons.ok, &QPushButton::clicked, dialog, &QDialog::accept);

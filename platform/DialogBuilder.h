@@ -72,8 +72,8 @@ public:
     // A radio button that a layout places.
     QRadioButton* addRadio(QButtonGroup* group, int value, int id, const QString& text);
     // OK (id 1, the default button) and Cancel (id 2) of the dialog being built, wired to its
-    // accept and reject; neither takes the default by taking the focus. Placed by the caller,
-    // at their rectangles, or at the right of a row of their own for a dialog a layout places.
+    // accept and reject; a focused one takes Enter. Placed by the caller, at their rectangles,
+    // or at the right of a row of their own for a dialog a layout places.
     struct OkCancel {
         QPushButton* ok;
         QPushButton* cancel;

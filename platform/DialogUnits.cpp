@@ -2,13 +2,18 @@
 
 #include "CtrlId.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <algorithm>
+#include <vector>
 
 namespace xoq {
 
@@ -217,6 +222,97 @@ void fitText(QWidget* w)
     growHeight(w, textSize(w, text).height() + chromeY);
 }
 
+// The innermost group box beside w whose rectangle holds w's centre, or nullptr.
+QGroupBox* holdingBox(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    const QPoint centre = w->geometry().center();
+    QGroupBox* box = nullptr;
+    for (QObject* o : parent->children()) {
+        auto* g = qobject_cast<QGroupBox*>(o);
+        if (!g || g == w || !g->isVisibleTo(parent) || !g->geometry().contains(centre))
+            continue;
+        if (g->width() * g->height() >= w->width() * w->height() &&
+            (!box || g->width() * g->height() < box->width() * box->height()))
+            box = g;
+    }
+    return box;
+}
+
+QRect insideOf(const QGroupBox* box) { return box->contentsRect().translated(box->pos()); }
+
+// The style draws a group box's frame and title lower and taller than the templates' system
+// did, so a control the template puts just inside the frame may stand on it. The box first
+// grows outwards to hold its controls, on each side where nothing else stands and the dialog
+// (or the box around it) has the room.
+void growBoxAroundItsControls(QGroupBox* box)
+{
+    QWidget* parent = box->parentWidget();
+    const QRect g = box->geometry();
+    QRect need;
+    std::vector<const QWidget*> held;
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w == box || w->isWindow() || !w->isVisibleTo(parent) || holdingBox(w) != box)
+            continue;
+        need |= w->geometry();
+        held.push_back(w);
+    }
+    if (need.isNull())
+        return;
+    const QRect in = insideOf(box);
+    QRect bound = parent->rect().adjusted(kEdge, kEdge, -kEdge, -kEdge) | g;
+    if (QGroupBox* outer = holdingBox(box))
+        bound = insideOf(outer) | g;
+    auto free = [&](const QRect& r) {
+        if (!bound.contains(r))
+            return false;
+        for (QObject* o : parent->children()) {
+            auto* s = qobject_cast<QWidget*>(o);
+            if (!s || s == box || s->isWindow() || !s->isVisibleTo(parent) ||
+                std::find(held.begin(), held.end(), s) != held.end())
+                continue;
+            const QRect sr = s->geometry();
+            if (sr.contains(g) || g.intersects(sr))
+                continue;  // a box around this one, or what already overlapped it
+            if (sr.intersects(r))
+                return false;
+        }
+        return true;
+    };
+    QRect r = g;
+    QRect trial = r;
+    trial.setTop(std::min(r.top(), need.top() - (in.top() - g.top())));
+    if (free(trial))
+        r = trial;
+    trial = r;
+    trial.setBottom(std::max(r.bottom(), need.bottom() + (g.bottom() - in.bottom())));
+    if (free(trial))
+        r = trial;
+    trial = r;
+    trial.setLeft(std::min(r.left(), need.left() - (in.left() - g.left())));
+    if (free(trial))
+        r = trial;
+    trial = r;
+    trial.setRight(std::max(r.right(), need.right() + (g.right() - in.right())));
+    if (free(trial))
+        r = trial;
+    box->setGeometry(r);
+}
+
+// What the box could not grow around moves inside it.
+void keepInsideGroup(QWidget* w)
+{
+    const QGroupBox* box = holdingBox(w);
+    if (!box)
+        return;
+    const QRect inside = insideOf(box);
+    QRect r = w->geometry();
+    auto into = [](int at, int size, int lo, int hi) { return size > hi - lo + 1 ? lo : std::clamp(at, lo, hi - size + 1); };
+    r.moveTo(into(r.x(), r.width(), inside.left(), inside.right()), into(r.y(), r.height(), inside.top(), inside.bottom()));
+    w->setGeometry(r);
+}
+
 void centreOnBuddy(QLabel* label)
 {
     QWidget* buddy = label->buddy();
@@ -230,6 +326,66 @@ void centreOnBuddy(QLabel* label)
     label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
 }
 
+}
+
+void FitListItems(QComboBox* c)
+{
+    int widest = 0;
+    for (int i = 0; i < c->count(); ++i)
+        widest = std::max(widest, c->fontMetrics().horizontalAdvance(c->itemText(i)));
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.editable = c->isEditable();
+    opt.rect = c->rect();
+    const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+    const int need = c->width() - field.width() + widest;
+    growWidth(c, need);
+    if (c->width() >= need)
+        return;
+    QRect g = c->geometry();
+    QLabel* label = nullptr;
+    for (QObject* o : c->parentWidget()->children()) {
+        auto* l = qobject_cast<QLabel*>(o);
+        if (l && l->isVisibleTo(c->parentWidget()) && beside(l->geometry(), g) && l->geometry().right() < g.left() &&
+            (!label || l->geometry().right() > label->geometry().right()))
+            label = l;
+    }
+    if (label && !wraps(label)) {
+        const int spare = TextRoom(label).width() - textSize(label, label->text()).width() - kGap;
+        if (spare > 0) {
+            QRect lg = label->geometry();
+            lg.setRight(lg.right() - std::min(spare, need - g.width()));
+            label->setGeometry(lg);
+        }
+    }
+    bool byEdge = false;
+    g.setLeft(std::max(g.left() - (need - g.width()), std::min(g.left(), reach(c, false, byEdge))));
+    c->setGeometry(g);
+}
+
+int CaptionWidth(const QWidget* window)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    const int bar = fm.height() + 10;
+    return fm.horizontalAdvance(window->windowTitle()) + 3 * bar;
+}
+
+void FitCaption(QWidget* window)
+{
+    if (!window->isWindow() || window->windowTitle().isEmpty())
+        return;
+    const int need = CaptionWidth(window);
+    if (QLayout* layout = window->layout()) {
+        if (std::max(window->minimumWidth(), layout->totalMinimumSize().width()) < need)
+            window->setMinimumWidth(need);
+    } else if (window->minimumWidth() == window->maximumWidth()) {
+        if (window->width() < need)
+            window->setFixedWidth(need);
+    } else if (window->width() < need) {
+        window->resize(need, window->height());
+    }
 }
 
 void CWrapCheckBox::paintEvent(QPaintEvent*)
@@ -279,9 +435,24 @@ QRect TextRoom(const QWidget* w)
 void FitDialogTexts(QWidget* dialog)
 {
     const QList<QWidget*> all = dialog->findChildren<QWidget*>();
+    // The template's boxes, the inner ones first, then what they still leave on their frames.
+    std::vector<QGroupBox*> boxes;
+    for (QWidget* w : all)
+        if (auto* g = qobject_cast<QGroupBox*>(w); g && !g->isWindow() && g->isVisibleTo(dialog) && !g->parentWidget()->layout())
+            boxes.push_back(g);
+    std::stable_sort(boxes.begin(), boxes.end(),
+                     [](const QGroupBox* a, const QGroupBox* b) { return a->width() * a->height() < b->width() * b->height(); });
+    for (QGroupBox* g : boxes)
+        growBoxAroundItsControls(g);
+    for (QWidget* w : all)
+        if (!w->isWindow() && !qobject_cast<QGroupBox*>(w) && w->isVisibleTo(dialog) && !w->parentWidget()->layout())
+            keepInsideGroup(w);
     for (QWidget* w : all)
         if (ctrlId(w) >= 0 && w->isVisibleTo(dialog) && !w->isWindow())
             fitText(w);
+    for (QWidget* w : all)
+        if (auto* list = qobject_cast<QComboBox*>(w); list && ctrlId(list) >= 0 && list->isVisibleTo(dialog))
+            FitListItems(list);
     for (QWidget* w : all)
         if (auto* label = qobject_cast<QLabel*>(w); label && label->isVisibleTo(dialog))
             centreOnBuddy(label);

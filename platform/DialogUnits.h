@@ -4,6 +4,7 @@
 // style needs more room than the template's system did, labels centred on the edits they name,
 // and the templates' tab order.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFont>
 #include <QFontMetrics>
 #include <QRadioButton>
@@ -80,6 +81,18 @@ QRect TextRoom(const QWidget* control);
 // a label that still lacks the room wraps its text over more lines; a control too low for its
 // lines grows around its middle. Then every label with a buddy is centred vertically on it.
 void FitDialogTexts(QWidget* dialog);
+
+// A drop-down list filled after its dialog's texts were fitted: made to show each of its items
+// whole in its field, as FitDialogTexts does for the lists it finds filled. It grows to the right
+// as far as it may, then to the left into the room that the text of the label before it leaves.
+void FitListItems(QComboBox* list);
+
+// The width a window needs for its whole caption in a title bar, beside the window's icon and
+// buttons there (each about as wide as the bar is high). The window manager's font is not
+// known here: the application's font, bold, stands in for it.
+int CaptionWidth(const QWidget* window);
+// Widens the window to CaptionWidth where it is narrower (a layout's window by its least width).
+void FitCaption(QWidget* window);
 
 // The controls with these ids take the focus in this order (the template's control order).
 void SetTemplateTabOrder(QWidget* dialog, std::initializer_list<int> ids);

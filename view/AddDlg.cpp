@@ -3,7 +3,6 @@
 #include "common/LangTable.h"
 #include "common/TextFormat.h"
 #include "platform/DialogBuilder.h"
-#include "platform/Prompt.h"
 
 #include <QListWidget>
 
@@ -11,7 +10,6 @@ namespace xoq {
 
 CAddDlg::CAddDlg(const QString& iniPath, QWidget* parent) : CLangDialog(IDD, iniPath, parent)
 {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DialogBuilder b(this, "Overlapping", 186, 126);
     m_pList = b.add<QListWidget>(1128, {7, 7, 110, 112});
     m_pList->setSelectionMode(QAbstractItemView::MultiSelection);
@@ -35,7 +33,7 @@ void CAddDlg::accept()
             m_arrChosen.push_back(i);
     m_nChosen = int32_t(m_arrChosen.size());
     if (m_nChosen == 0) {
-        prompt().message(LoadLangString(52, m_strIniPath), Prompt::Icon::Warning);
+        ShowLangMessage(52);
         return;
     }
     QDialog::accept();

@@ -2,7 +2,6 @@
 
 #include "common/LangTable.h"
 #include "platform/DialogBuilder.h"
-#include "platform/Prompt.h"
 #include "records/IniData.h"
 
 #include <QCheckBox>
@@ -40,7 +39,6 @@ const std::array<int, CDlgBatch::kGroups> CDlgBatch::kBoxIds = [] {
 
 CDlgBatch::CDlgBatch(const QString& iniPath, QWidget* parent) : CLangDialog(IDD, iniPath, parent)
 {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DialogBuilder b(this, "Batch Process", 284, 102);
     for (const TemplateButton& box : kBoxes)
         b.addCheck(box);
@@ -67,7 +65,7 @@ void CDlgBatch::accept()
         any = any || m_nFlags[size_t(i)];
     }
     if (!any) {
-        prompt().message(LoadLangString(57, m_strIniPath), Prompt::Icon::Warning);
+        ShowLangMessage(57);
         return;
     }
     if (m_pSettings)

@@ -10,7 +10,6 @@ namespace xoq {
 
 CDlgRemove::CDlgRemove(const QString& iniPath, QWidget* parent) : CLangDialog(IDD, iniPath, parent)
 {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DialogBuilder b(this, "Remove/Delete Files", 260, 92);
     m_pChoice = new QButtonGroup(this);
     b.addRadio(m_pChoice, kRemoveOnly, 1313, {10, 8, 180, 12}, "Remove files");

@@ -7,6 +7,7 @@
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
 #include "common/Helpers.h"
+#include "common/LangDialog.h"
 #include "common/LangTable.h"
 #include "common/TextConvert.h"
 #include "common/TextFormat.h"

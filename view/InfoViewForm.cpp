@@ -39,7 +39,7 @@ public:
         , m_nRowHeight(rowHeight(m_Builder.units()))
         , m_pGrid(new QGridLayout(m_pBox))
     {
-        m_pGrid->setContentsMargins(6, 2, 6, 4);
+        m_pGrid->setContentsMargins(6, 2, 6, 1);
         m_pGrid->setHorizontalSpacing(4);
         m_pGrid->setVerticalSpacing(1);
         for (int r = 0; r < 5; ++r)
@@ -334,9 +334,12 @@ void CInfoView::BuildGpsLine()
 
 void CInfoView::LayOutForm(QGroupBox* pile, QGroupBox* processing)
 {
+    // The first-run pane of 150 pixels holds the groups and the GPS line with its button, in
+    // either language: were it a few pixels lower, the scroll bars it then needs would cover
+    // that line.
     auto* form = new QVBoxLayout(m_pForm);
-    form->setContentsMargins(4, 2, 4, 2);
-    form->setSpacing(2);
+    form->setContentsMargins(4, 1, 4, 1);
+    form->setSpacing(1);
     auto* groups = new QHBoxLayout;
     groups->setSpacing(6);
     groups->addWidget(pile);

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimerEvent>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace xoq {
@@ -167,6 +169,27 @@ void CListEditDelegate::destroyEditor(QWidget* editor, const QModelIndex& index)
 {
     QStyledItemDelegate::destroyEditor(editor, index);
     m_pView->EditClosed();
+}
+
+bool CListEditDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip || !view)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = view->viewport();
+    const QStyle* style = widget->style();
+    // The style draws the text inside these margins and cuts it when it needs more.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
+    const QRect shown = room.intersected(widget->rect());
+    const bool cut = !opt.text.isEmpty() && (shown.left() > room.left() || opt.fontMetrics.horizontalAdvance(opt.text) > shown.width());
+    if (cut)
+        QToolTip::showText(event->globalPos(), opt.text, view->viewport(), option.rect);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 // --- The view

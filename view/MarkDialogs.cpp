@@ -15,7 +15,6 @@ namespace xoq {
 
 CMarkDialog::CMarkDialog(int idd, const QString& iniPath, QWidget* parent) : CLangDialog(idd, iniPath, parent)
 {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
 QButtonGroup* CMarkDialog::AddChoice(int32_t& value)

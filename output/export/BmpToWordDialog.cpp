@@ -17,7 +17,6 @@ CBmpToWordQuestion* g_question = nullptr;
 CBmpToWordDialog::CBmpToWordDialog(const QString& iniPath, QWidget* parent)
     : CLangDialog(IDD, iniPath, parent)
 {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DialogBuilder b(this, QStringLiteral("Insert Bitmaps to Word"), 186, 62);
     // The question has no id of its own: the table's text for 65535 reaches it.
     auto* question = b.add<QLabel>(65535, {10, 10, 166, 20}, QStringLiteral("Insert the bitmaps into a Word document?"));

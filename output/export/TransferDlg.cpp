@@ -16,7 +16,6 @@ namespace xoq {
 
 CTransferDlg::CTransferDlg(const QString& iniPath, QWidget* parent) : CLangDialog(IDD, iniPath, parent)
 {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DialogBuilder b(this, QStringLiteral("数据转换"), 252, 186);
     b.add<QGroupBox>(1418, {7, 5, 238, 56}, QStringLiteral("转换方式"));
     m_pMode = new QButtonGroup(this);
@@ -30,7 +29,6 @@ CTransferDlg::CTransferDlg(const QString& iniPath, QWidget* parent) : CLangDialo
     m_pList->viewport()->installEventFilter(this);
 
     auto* choose = b.add<QPushButton>(kChoose, {7, 165, 50, 14}, QStringLiteral("选择"));
-    choose->setAutoDefault(false);
     b.addOkCancel({138, 165, 50, 14}, {195, 165, 50, 14}, QStringLiteral("转换"), QStringLiteral("退出"));
 
     connect(m_pMode, &QButtonGroup::idClicked, this, [this](int) { OnModeChanged(); });

@@ -11,7 +11,6 @@ namespace xoq {
 
 CTxtDlg::CTxtDlg(const QString& iniPath, QWidget* parent) : CLangDialog(IDD, iniPath, parent)
 {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     DialogBuilder b(this, QStringLiteral("Export Text File"), 186, 104);
     b.add<QGroupBox>(-1, {7, 7, 112, 42}, QStringLiteral("Export Range"))->lower();
     m_pRange = new QButtonGroup(this);

@@ -70,9 +70,7 @@ void CPrintSetPage::AddGroup(int id, const char* text, DialogRect r)
 
 QPushButton* CPrintSetPage::AddButton(int id, const char* text, DialogRect r)
 {
-    auto* b = DialogBuilder(this).add<QPushButton>(id, r, QString::fromUtf8(text));
-    b->setAutoDefault(false);
-    return b;
+    return DialogBuilder(this).add<QPushButton>(id, r, QString::fromUtf8(text));
 }
 
 void CPrintSetPage::SetSpinRanges(const std::vector<PrintSetField>& fields)

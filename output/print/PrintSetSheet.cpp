@@ -50,7 +50,6 @@ CPrintSetSheet::CPrintSetSheet(const QString& caption, const QString& iniPath, i
     m_pOk->setGeometry(QRect(QPoint(cancelX - du.x(4) - button.width(), y), button));
     // The Default button: as large as OK, on its line, level with the tabs' left edge.
     m_btnDefault = b.add<QPushButton>(kDefaultButton, QStringLiteral("Default"));
-    m_btnDefault->setAutoDefault(false);
     m_btnDefault->setGeometry(QRect(QPoint(t.left(), y), button));
     setFixedSize(t.right() + 1 + du.x(7), y + button.height() + du.y(7));
     QWidget::setTabOrder(m_pTabs, m_btnDefault);

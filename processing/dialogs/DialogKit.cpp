@@ -1,7 +1,6 @@
 #include "DialogKit.h"
 
 #include "DialogBuilder.h"
-#include "Prompt.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -13,7 +12,6 @@ namespace xoq {
 CProcessingDialog::CProcessingDialog(int idd, const QString& iniPath, QWidget* parent)
     : CLangDialog(idd, iniPath, parent)
 {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
 CProcessingDialog::~CProcessingDialog() = default;
@@ -27,9 +25,7 @@ QLineEdit* CProcessingDialog::MakeEdit(int id) { return DialogBuilder(this).add<
 
 QPushButton* CProcessingDialog::MakeButton(int id, const QString& text)
 {
-    auto* button = DialogBuilder(this).add<QPushButton>(id, text);
-    button->setAutoDefault(false);
-    return button;
+    return DialogBuilder(this).add<QPushButton>(id, text);
 }
 
 QRadioButton* CProcessingDialog::MakeRadio(QButtonGroup* group, int value, int id, const QString& text)
@@ -45,11 +41,6 @@ QGroupBox* CProcessingDialog::MakeGroup(const QString& title, int id)
 QHBoxLayout* CProcessingDialog::MakeOkCancelRow()
 {
     return DialogBuilder(this).addOkCancelRow(TemplateText("确定", "OK"), TemplateText("取消", "Cancel"));
-}
-
-void CProcessingDialog::ShowLangMessage(int n) const
-{
-    prompt().message(LoadLangString(n, m_strIniPath), Prompt::Icon::Warning);
 }
 
 }

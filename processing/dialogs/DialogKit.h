@@ -1,6 +1,6 @@
 #pragma once
 // What the processing dialogs share beyond the dialog base: small control makers for dialogs
-// that a layout places, each giving its control an id, and a warning from the language table.
+// that a layout places, each giving its control an id.
 #include "LangDialog.h"
 
 #include <QString>
@@ -33,9 +33,6 @@ protected:
     QGroupBox* MakeGroup(const QString& title, int id = -1);
     // OK and Cancel in a row of their own, with the templates' texts.
     QHBoxLayout* MakeOkCancelRow();
-
-    // A warning with message n of the language file.
-    void ShowLangMessage(int n) const;
 };
 
 }

@@ -4,6 +4,7 @@
 #include "LangDialog.h"
 #include "LangTable.h"
 #include "LangTableSupport.h"
+#include "Prompt.h"
 #include "QtPrint.h"
 #include "TestEnv.h"
 
@@ -200,6 +201,41 @@ TEST_F(DialogBaseTest, TheOwnHandlerFindsTheTableTextsFittedOnceWhetherShownOrRu
         EXPECT_EQ(dlg.label->width(), 10) << o.opening;
         dlg.hide();
     }
+}
+
+// A dialog's warnings come from its own table, with their fields filled; a text whose fields
+// do not fit the values, or a text given none, shows as the table has it.
+class Warning : public CLangDialog {
+public:
+    explicit Warning(const QString& ini) : CLangDialog(500, ini) {}
+    using CLangDialog::ShowLangMessage;
+};
+
+TEST_F(DialogBaseTest, AWarningIsTheMessageOfTheDialogsOwnTableWithItsFieldsFilled)
+{
+    const QString other = xoqtest::testHome() + "/lang-other.ini";
+    ASSERT_TRUE(xoqtest::writeLangFile(path, {"[MSG]", "MSG_54=Please input the project name!",
+                                              "MSG_56=%s can't be opened!",
+                                              "MSG_297=Please enter an integer between %d and %d!",
+                                              "MSG_223=RO:%d%"}));
+    ASSERT_TRUE(xoqtest::writeLangFile(other, {"[MSG]", "MSG_54=another table"}));
+    ScriptedPrompt scripted;
+    PromptGuard guard(&scripted);
+    Warning dlg(path);
+    Warning elsewhere(other);
+    dlg.ShowLangMessage(54);
+    dlg.ShowLangMessage(56, {QStringLiteral("/p/x.DLX")});
+    dlg.ShowLangMessage(297, {50, 300});
+    dlg.ShowLangMessage(297, {QStringLiteral("fifty")});
+    dlg.ShowLangMessage(223);
+    dlg.ShowLangMessage(298);
+    elsewhere.ShowLangMessage(54);
+    EXPECT_EQ(scripted.texts(), (QStringList{"Please input the project name!", "/p/x.DLX can't be opened!",
+                                             "Please enter an integer between 50 and 300!",
+                                             "Please enter an integer between %d and %d!", "RO:%d%", "",
+                                             "another table"}));
+    for (const auto& shown : scripted.shown)
+        EXPECT_FALSE(shown.question);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "DialogBuilder.h"
 #include "SoftAssertRecorder.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
@@ -123,35 +125,75 @@ TEST(DialogBuilder, AWholeDialogGetsItsCaptionTheTemplatesFontAndItsFixedSizeBef
     EXPECT_EQ(label->geometry(), du.rect(22, 21, 170, 20));
 }
 
-// Placed at their rectangles, left to the caller or laid out in a row: the same two buttons.
-TEST_F(DialogBuilding, OkIsTheDefaultButtonAndAcceptsCancelRejects)
+// Placed at their rectangles, left to the caller or laid out in a row: the same two buttons,
+// OK the default one, in a row at its right with OK first. Keys as the user presses them:
+// Enter presses the button that Tab brought the focus to, and OK from any other control;
+// Esc cancels.
+TEST_F(DialogBuilding, OkIsTheDefaultButtonAndEnterPressesTheFocusedOne)
 {
     const QString convert = QString::fromUtf8("转换"), leave = QString::fromUtf8("退出");
     const struct {
         const char* making;
         std::function<void(QDialog&, DialogBuilder&)> make;
         QString okText, cancelText;
-        bool placed;
+        bool placed, inRow;
     } makings[] = {
-        {"at rects", [](QDialog&, DialogBuilder& b) { b.addOkCancel({275, 19, 45, 20}, {275, 66, 45, 20}); },
-         "OK", "Cancel", true},
+        {"at rects",
+         [](QDialog&, DialogBuilder& b) {
+             b.add<QLineEdit>(1087, {5, 5, 95, 12});
+             b.addOkCancel({275, 19, 45, 20}, {275, 66, 45, 20});
+         },
+         "OK", "Cancel", true, false},
         {"at rects, own texts",
-         [&](QDialog&, DialogBuilder& b) { b.addOkCancel({275, 19, 45, 20}, {275, 66, 45, 20}, convert, leave); },
-         convert, leave, true},
-        {"unplaced", [](QDialog&, DialogBuilder& b) { b.addOkCancel(); }, "OK", "Cancel", false},
+         [&](QDialog&, DialogBuilder& b) {
+             b.add<QLineEdit>(1087, {5, 5, 95, 12});
+             b.addOkCancel({275, 19, 45, 20}, {275, 66, 45, 20}, convert, leave);
+         },
+         convert, leave, true, false},
+        {"unplaced",
+         [](QDialog&, DialogBuilder& b) {
+             b.add<QLineEdit>(1087, {5, 5, 95, 12});
+             const DialogBuilder::OkCancel buttons = b.addOkCancel();
+             buttons.ok->setGeometry(10, 40, 60, 24);
+             buttons.cancel->setGeometry(80, 40, 60, 24);
+         },
+         "OK", "Cancel", false, false},
         {"in a row",
-         [&](QDialog& d, DialogBuilder& b) { (new QVBoxLayout(&d))->addLayout(b.addOkCancelRow(convert, leave)); },
-         convert, leave, false},
+         [&](QDialog& d, DialogBuilder& b) {
+             auto* column = new QVBoxLayout(&d);
+             column->addWidget(b.add<QLineEdit>(1087));
+             column->addLayout(b.addOkCancelRow(convert, leave));
+         },
+         convert, leave, false, true},
+    };
+    enum Focus { Edit, Ok, Cancel };
+    const struct {
+        const char* keys;
+        Focus focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QDialog::DialogCode result;
+    } presses[] = {
+        {"Enter in the edit", Edit, Qt::Key_Return, Qt::NoModifier, QDialog::Accepted},
+        {"keypad Enter in the edit", Edit, Qt::Key_Enter, Qt::KeypadModifier, QDialog::Accepted},
+        {"Tab to OK, Enter", Ok, Qt::Key_Return, Qt::NoModifier, QDialog::Accepted},
+        {"Tab to Cancel, Enter", Cancel, Qt::Key_Return, Qt::NoModifier, QDialog::Rejected},
+        {"Tab to Cancel, keypad Enter", Cancel, Qt::Key_Enter, Qt::KeypadModifier, QDialog::Rejected},
+        {"Tab to Cancel, Space", Cancel, Qt::Key_Space, Qt::NoModifier, QDialog::Rejected},
+        {"Esc in the edit", Edit, Qt::Key_Escape, Qt::NoModifier, QDialog::Rejected},
+        {"Tab to OK, Esc", Ok, Qt::Key_Escape, Qt::NoModifier, QDialog::Rejected},
     };
     for (const auto& m : makings) {
-        for (const auto& [id, result] : {std::pair{1, QDialog::Accepted}, std::pair{2, QDialog::Rejected}}) {
+        for (const auto& p : presses) {
             QDialog d;
             d.setFont(dlg.font());
+            d.resize(480, 160);
             DialogBuilder b(&d);
             m.make(d, b);
+            auto* edit = findControlAs<QLineEdit>(&d, 1087);
             auto* ok = findControlAs<QPushButton>(&d, 1);
             auto* cancel = findControlAs<QPushButton>(&d, 2);
-            ASSERT_TRUE(ok && cancel) << m.making;
+            ASSERT_TRUE(edit && ok && cancel) << m.making;
             EXPECT_EQ(ok->text(), m.okText) << m.making;
             EXPECT_EQ(cancel->text(), m.cancelText) << m.making;
             if (m.placed) {
@@ -160,13 +202,29 @@ TEST_F(DialogBuilding, OkIsTheDefaultButtonAndAcceptsCancelRejects)
             }
             EXPECT_TRUE(ok->isDefault()) << m.making;
             EXPECT_FALSE(cancel->isDefault()) << m.making;
-            // Enter on a focused Cancel still means OK, as in the templates.
-            EXPECT_FALSE(cancel->autoDefault()) << m.making;
+            EXPECT_TRUE(ok->autoDefault()) << m.making;
+            EXPECT_TRUE(cancel->autoDefault()) << m.making;
             d.setResult(-1);
             d.show();
-            findControlAs<QPushButton>(&d, id)->click();
-            EXPECT_EQ(d.result(), result) << m.making << " " << id;
-            EXPECT_FALSE(d.isVisible()) << m.making;
+            d.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d)) << m.making;
+            if (m.inRow && &p == &presses[0]) {
+                // One line at the right of the dialog, OK before Cancel.
+                const QRect o = ok->geometry(), c = cancel->geometry();
+                EXPECT_EQ(o.top(), c.top()) << m.making;
+                EXPECT_LT(o.right(), c.left()) << m.making;
+                EXPECT_GT(o.left(), d.width() / 2) << m.making;
+                EXPECT_GE(c.right(), d.width() - 1 - d.layout()->contentsMargins().right()) << m.making;
+                EXPECT_GT(c.top(), edit->geometry().bottom()) << m.making;
+            }
+            QWidget* target = p.focus == Edit ? static_cast<QWidget*>(edit) : p.focus == Ok ? ok : cancel;
+            edit->setFocus(Qt::OtherFocusReason);
+            for (int tabs = 0; QApplication::focusWidget() != target && tabs < 4; ++tabs)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), target) << m.making << ", " << p.keys;
+            QTest::keyClick(target, p.key, p.modifiers);
+            EXPECT_EQ(d.result(), p.result) << m.making << ", " << p.keys;
+            EXPECT_FALSE(d.isVisible()) << m.making << ", " << p.keys;
         }
     }
 }

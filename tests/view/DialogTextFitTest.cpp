@@ -2,13 +2,14 @@
 // language tables, shows each of its texts whole: no label, button, check box, radio button or
 // group title is narrower (or, when it wraps, lower) than its text with the style's indicator
 // and margins; no text runs into another control; labels stand centred on the edit they name;
-// the focus moves through the controls in the order of the dialog's template. One row of
-// kForms per dialog.
+// the focus moves through the controls in the order of the dialog's template; Enter and Esc
+// do what they do in every desktop dialog. One row of kForms per dialog.
 #include "AddDlg.h"
 #include "DlgBatch.h"
 #include "DlgRemove.h"
 #include "InfoView.h"
 #include "MarkDialogs.h"
+#include "ByteWriter.h"
 #include "PileFixture.h"
 #include "acquisition/SampleParaDlg.h"
 #include "acquisition/SampleProgDlg.h"
@@ -32,6 +33,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -45,6 +47,9 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
+#include <QTest>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -79,7 +84,8 @@ Built dialog(Args&&... args)
 }
 
 // The information area on a document with a pile, as the program shows it.
-Built infoArea(bool providedLength)
+// gps, when given, is the GPS block of the pile's header.
+Built infoArea(bool providedLength, const QByteArray& gps = QByteArray())
 {
     struct Info {
         std::unique_ptr<CXoqDoc> doc = std::make_unique<CXoqDoc>();
@@ -93,6 +99,11 @@ Built infoArea(bool providedLength)
     info->view->show();
     info->view->OnInitialUpdate();
     info->doc->m_PileFile = xoqtest::makePile(2, 256);
+    if (!gps.isEmpty()) {
+        CQevPileInfo& h = info->doc->m_PileFile.m_Header;
+        h.m_nVersionCode = 2;
+        std::memcpy(h.m_Gps, gps.constData(), std::min<size_t>(sizeof h.m_Gps, size_t(gps.size())));
+    }
     info->doc->m_nPileState = PileOnDisk;
     info->doc->m_nCurChannel = 0;
     info->doc->UpdateAllViews(nullptr);
@@ -119,8 +130,8 @@ struct FormCase {
     std::vector<int> tabOrder;
     // Controls that the template makes multi-line.
     std::vector<int> multiLine;
-    // The form sizes its lists to their items; a dialog's lists keep their template widths.
-    bool listsSizedToItems = false;
+    // The button Enter presses from a control that is no push button.
+    int defaultButton = 1;
 };
 
 const FormCase kForms[] = {
@@ -146,7 +157,7 @@ const FormCase kForms[] = {
       {1401, 1101}, {1402, 1104}, {1403, 1102}, {1404, 1103}},
      {1087, 1088, 1089, 1090, 1091, 1092, 1093, 1094, 1095, 1096, 1097, 1098, 1099, 1100, 1101, 1104,
       1102, 1103, 1113},
-     {}},
+     {}, 1113},
     {"About", [](const QString&) { return dialog<CAboutDlg>(); }, {}, {}, {}},
     {"DefectsSetting", [](const QString& ini) { return dialog<CFlawDlg>(ini); }, {},
      {1109, 1108, 1110, 1111, 1113, 1112, 1292, 1054, 1055, 1056, 1, 2}, {1109, 1108}},
@@ -164,7 +175,7 @@ const FormCase kForms[] = {
     {"Wavelet", [](const QString& ini) { return dialog<CWaveDlg>(ini); }, {}, {}, {}},
     {"MacroDefinition", [](const QString&) { return dialog<CHongDlg>(); }, {}, {}, {}},
     {"SamplingParameters", [](const QString& ini) { return dialog<CSampleParaDlg>(ini); }, {{1405, 1291}, {1412, 1018}, {1417, 1196}, {1406, 1284}, {1415, 1106}, {1413, 1105}, {1416, 1287}, {1414, 1131}, {1409, 1021}, {1410, 1010}, {1411, 1011}, {1407, 1286}, {1408, 1288}}, {1291, 1018, 1196, 1284, 1106, 1105, 1287, 1131, 1021, 1010, 1011, 1286, 1288, 1285, 1, 2}, {}},
-    {"SamplingProgress", [](const QString& ini) { auto box = std::make_shared<CSampleProgDlg>(nullptr, ini); box->m_strText = CSampleProgDlg::kSamplingText; box->CreateModeless(); return Built{box, box.get()}; }, {}, {}, {}},
+    {"SamplingProgress", [](const QString& ini) { auto box = std::make_shared<CSampleProgDlg>(nullptr, ini); box->m_strText = CSampleProgDlg::kSamplingText; box->CreateModeless(); return Built{box, box.get()}; }, {}, {}, {}, 2},
     // The area's layout is its own: the cross-section label names two edits, the spectrum
     // length's label stands above its list.
     {"InformationArea", [](const QString&) { return infoArea(false); },
@@ -172,8 +183,8 @@ const FormCase kForms[] = {
       {1486, 1487}, {1468, 1006}, {1316, 1013}, {1465, 1009}, {1412, 1018}, {1489, 1492}, {1469, 1174},
       {1383, 1041}, {1470, 1017}, {1473, 1175}, {1376, 1045}, {1377, 1046}, {1472, 1181}, {1471, 1032},
       {1474, 1047}},
-     {}, {}, true},
-    {"InformationAreaProvidedLength", [](const QString&) { return infoArea(true); }, {{1316, 1013}}, {}, {}, true},
+     {}, {}},
+    {"InformationAreaProvidedLength", [](const QString&) { return infoArea(true); }, {{1316, 1013}}, {}, {}},
     {"PrintSetupGeneral", [](const QString& ini) { return printSetup(ini, 0); },
      {{1421, 1209}, {1422, 1210}, {1423, 1211}, {1424, 1212}, {1425, 1213}, {1426, 1214}, {1434, 1230},
       {1435, 1233}, {1437, 1234}, {1429, 1220}, {1430, 1222}, {1386, 1224}, {1428, 1226}, {1431, 1228}},
@@ -427,6 +438,45 @@ TEST_P(DialogTextFit, NoTextRunsIntoAnotherControl)
     }
 }
 
+// A dialog is as wide as its caption in a title bar that also holds the window's icon and two
+// buttons, squares of the bar's height; the title bar's font taken as the application's, bold.
+TEST_P(DialogTextFit, TheCaptionShowsWhole)
+{
+    QWidget* window = built.root->window();
+    if (window != built.root || window->windowTitle().isEmpty())
+        GTEST_SKIP() << "no window of its own";
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    const int need = fm.horizontalAdvance(window->windowTitle()) + 3 * (fm.height() + 10);
+    EXPECT_GE(window->width(), need) << qPrintable(where() + QStringLiteral("caption \"") + window->windowTitle() +
+                                                   QStringLiteral("\""));
+}
+
+// A control in a group box stands inside its frame: clear of the frame's lines and of the
+// title, which the style draws lower and taller than the templates' system did.
+TEST_P(DialogTextFit, NoControlSitsOnAGroupsFrame)
+{
+    const std::vector<QWidget*> all = controls(built.root);
+    for (QWidget* g : all) {
+        auto* box = qobject_cast<QGroupBox*>(g);
+        if (!box)
+            continue;
+        const QRect outer = rectIn(box, built.root);
+        const QRect inside = box->contentsRect().translated(box->mapTo(built.root, QPoint(0, 0)));
+        for (QWidget* w : all) {
+            if (qobject_cast<QGroupBox*>(w) || w->isAncestorOf(box))
+                continue;
+            const QRect r = rectIn(w, built.root);
+            if (!r.intersects(outer))
+                continue;
+            EXPECT_TRUE(inside.contains(r)) << qPrintable(where() + describe(w) + QStringLiteral(" sits on the frame of ") + describe(box))
+                                            << ": " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height() << ", inside "
+                                            << inside.x() << "," << inside.y() << " " << inside.width() << "x" << inside.height();
+        }
+    }
+}
+
 // A label's text and the control beside it keep this much room between them: closer, the text
 // reads as touching the control's frame.
 constexpr int kLabelClearance = 3;
@@ -460,8 +510,6 @@ TEST_P(DialogTextFit, LabelsKeepClearOfTheirNeighbours)
 
 TEST_P(DialogTextFit, EveryListShowsEachOfItsItemsWhole)
 {
-    if (!GetParam().form->listsSizedToItems)
-        GTEST_SKIP() << "the template sizes the lists";
     // The closed box shows the chosen item in its edit field; every item may be the chosen one.
     for (QWidget* w : controls(built.root)) {
         auto* c = qobject_cast<QComboBox*>(w);
@@ -527,6 +575,64 @@ TEST_P(DialogTextFit, TheFocusFollowsTheTemplateOrder)
     EXPECT_EQ(chain, expected) << qPrintable(where());
 }
 
+// --- Keys.
+
+// Every dialog as the user drives it by keys: Tab walks its controls, Enter presses the push
+// button that has the focus, and from any other control the dialog's default button; Esc
+// cancels.
+class DialogKeys : public DialogTextFit {};
+
+// The control a focused widget belongs to (an edit inside a list box, say).
+QWidget* owningControl(QWidget* w)
+{
+    while (w && ctrlId(w) < 0 && !w->isWindow())
+        w = w->parentWidget();
+    return w;
+}
+
+TEST_P(DialogKeys, EnterPressesTheFocusedButtonOrElseTheDefaultOneAndEscCancels)
+{
+    auto* dlg = qobject_cast<QDialog*>(built.root->window());
+    if (!dlg)
+        GTEST_SKIP() << "a pane of the main window, not a dialog";
+    auto* defaultButton = findControlAs<QPushButton>(dlg, GetParam().form->defaultButton);
+    ASSERT_TRUE(defaultButton) << qPrintable(where());
+    // A press is noted and goes no further, so that the dialog stays as it is for the next key.
+    const QList<QPushButton*> buttons = dlg->findChildren<QPushButton*>();
+    QPushButton* pressed = nullptr;
+    for (QPushButton* b : buttons)
+        QObject::connect(b, &QPushButton::pressed, dlg, [&pressed, b] {
+            pressed = b;
+            b->blockSignals(true);
+        });
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg)) << qPrintable(where());
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_TRUE(first && dlg->isAncestorOf(first)) << qPrintable(where());
+    QWidget* w = first;
+    int steps = 0;
+    do {
+        pressed = nullptr;
+        QTest::keyClick(w, Qt::Key_Return);
+        for (QPushButton* b : buttons)
+            b->blockSignals(false);
+        auto* button = qobject_cast<QPushButton*>(w);
+        const QPushButton* expected = button ? button : defaultButton;
+        EXPECT_EQ(pressed, expected) << qPrintable(where() + QStringLiteral("Enter on ") + describe(owningControl(w)) +
+                                                   QStringLiteral(" pressed ") +
+                                                   (pressed ? describe(pressed) : QStringLiteral("nothing")));
+        ASSERT_TRUE(dlg->isVisible()) << qPrintable(where());
+        QTest::keyClick(w, Qt::Key_Tab);
+        w = QApplication::focusWidget();
+        ASSERT_TRUE(w && dlg->isAncestorOf(w)) << qPrintable(where() + QStringLiteral("Tab left the dialog"));
+    } while (w != first && ++steps < 200);
+    EXPECT_LT(steps, 200) << qPrintable(where() + QStringLiteral("Tab never comes back to ") + describe(owningControl(first)));
+    dlg->setResult(-1);
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(dlg->isVisible()) << qPrintable(where());
+    EXPECT_NE(dlg->result(), QDialog::Accepted) << qPrintable(where());
+}
+
 std::vector<FitParam> allParams()
 {
     std::vector<FitParam> out;
@@ -538,57 +644,97 @@ std::vector<FitParam> allParams()
 
 void PrintTo(const FitParam& p, std::ostream* os) { *os << p.form->name << " in " << p.language->name; }
 
-INSTANTIATE_TEST_SUITE_P(Forms, DialogTextFit, ::testing::ValuesIn(allParams()),
-                         [](const ::testing::TestParamInfo<FitParam>& info) {
-                             return std::string(info.param.form->name) + "_" + info.param.language->name;
-                         });
+std::string paramName(const ::testing::TestParamInfo<FitParam>& info)
+{
+    return std::string(info.param.form->name) + "_" + info.param.language->name;
+}
 
-// --- The information area at 1280 pixels.
+INSTANTIATE_TEST_SUITE_P(Forms, DialogTextFit, ::testing::ValuesIn(allParams()), paramName);
+INSTANTIATE_TEST_SUITE_P(Forms, DialogKeys, ::testing::ValuesIn(allParams()), paramName);
 
-class InfoAreaWidth : public ::testing::Test {
+// --- The information area at the first run's size.
+
+// The GPS block of the newest header: UTC time as eight 16-bit values, the validity flag at 16,
+// longitude at 24, latitude at 32, the longitude letter at 56 and the latitude letter at 57.
+QByteArray gpsBlock(bool valid)
+{
+    xoqtest::ByteWriter w;
+    w.u16(2024).u16(3).u16(2).u16(5).u16(6).u16(7).u16(8).u16(0);
+    w.i32(valid ? 1 : 0).zeros(4).f64(116.25).f64(39.5).zeros(16);
+    w.u8('E').u8('N').zeros(6);
+    return w.bytes();
+}
+
+class InfoAreaAtFirstRun : public ::testing::Test {
 protected:
     ScriptedPrompt scripted;
     PromptGuard guard{&scripted};
-    CXoqApp app;
-    Built built;
+    QByteArray savedUi = qgetenv("XOQ_UI_LANGUAGE");
 
     void SetUp() override
     {
         SetDisplayDpiY(96);
         InstallFontSubstitutes();
-        app.m_strLanguageIni = QString::fromLatin1(kEnglish.ini);
-        built = infoArea(true);
     }
     void TearDown() override
     {
-        built = {};
+        if (savedUi.isNull())
+            qunsetenv("XOQ_UI_LANGUAGE");
+        else
+            qputenv("XOQ_UI_LANGUAGE", savedUi);
         SetDisplayDpiY(0);
     }
 };
 
-TEST_F(InfoAreaWidth, BothGroupsAreWholeAt1280Pixels)
+// 1280 pixels wide and as high as the main window makes the area at the first run: in either
+// language, with the GPS line of an invalid fix and with a valid one and its View Map button,
+// the area needs no scroll bar, both groups are whole with their controls inside them, and
+// the GPS line and the button stand whole in the visible part.
+TEST_F(InfoAreaAtFirstRun, BothGroupsAndTheGpsLineAreWholeAt1280Pixels)
 {
-    QWidget* form = built.root;
-    auto* scroll = qobject_cast<QScrollArea*>(form->parentWidget() ? form->parentWidget()->parentWidget() : nullptr);
-    ASSERT_TRUE(scroll);
-    QWidget* view = scroll->parentWidget();
     ASSERT_EQ(QApplication::primaryScreen()->logicalDotsPerInchX(), 96.0);
-    // 1280 pixels wide and as high as the main window makes the area at the first run.
-    view->resize(1280, 150);
-    QApplication::processEvents();
-    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "form " << form->width() << " in " << view->width();
-    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "form " << form->height() << " in " << view->height();
-    const QRect visible = scroll->viewport()->rect();
-    for (int id : {int(CInfoView::IDC_PILE_GROUP), int(CInfoView::IDC_PROCESS_GROUP)}) {
-        QWidget* group = findControl(form, id);
-        ASSERT_TRUE(group);
-        const QRect r(group->mapTo(scroll->viewport(), QPoint(0, 0)), group->size());
-        EXPECT_TRUE(visible.contains(r)) << id << ": " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height()
-                                         << " in " << visible.width() << "x" << visible.height();
-        // Every control of the group lies inside it.
-        for (QWidget* w : controls(group)) {
-            const QRect c(w->mapTo(group, QPoint(0, 0)), w->size());
-            EXPECT_TRUE(group->rect().contains(c)) << qPrintable(describe(w)) << " outside group " << id;
+    for (const Language* language : {&kEnglish, &kChinese}) {
+        for (bool valid : {false, true}) {
+            const std::string what = std::string(language->name) + (valid ? ", valid fix" : ", invalid fix");
+            qputenv("XOQ_UI_LANGUAGE", language->uiId);
+            CXoqApp app;
+            app.m_strLanguageIni = QString::fromLatin1(language->ini);
+            Built built = infoArea(true, gpsBlock(valid));
+            QWidget* form = built.root;
+            auto* scroll = qobject_cast<QScrollArea*>(form->parentWidget() ? form->parentWidget()->parentWidget() : nullptr);
+            ASSERT_TRUE(scroll) << what;
+            QWidget* view = scroll->parentWidget();
+            view->resize(1280, 150);
+            QApplication::processEvents();
+            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << what << ": form " << form->width() << " in " << view->width();
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << what << ": form " << form->height() << " in " << view->height();
+            const QRect visible = scroll->viewport()->rect();
+            auto shown = [&](const QWidget* w) { return QRect(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size()); };
+            for (int id : {int(CInfoView::IDC_PILE_GROUP), int(CInfoView::IDC_PROCESS_GROUP)}) {
+                QWidget* group = findControl(form, id);
+                ASSERT_TRUE(group) << what;
+                const QRect r = shown(group);
+                EXPECT_TRUE(visible.contains(r)) << what << ", group " << id << ": " << r.x() << "," << r.y() << " "
+                                                 << r.width() << "x" << r.height() << " in " << visible.width() << "x"
+                                                 << visible.height();
+                for (QWidget* w : controls(group)) {
+                    const QRect c(w->mapTo(group, QPoint(0, 0)), w->size());
+                    EXPECT_TRUE(group->rect().contains(c)) << what << ": " << qPrintable(describe(w)) << " outside group " << id;
+                }
+            }
+            auto* gps = findControlAs<QLabel>(form, CInfoView::IDC_GPS);
+            ASSERT_TRUE(gps) << what;
+            ASSERT_FALSE(gps->text().isEmpty()) << what;
+            const QRect line = shown(gps);
+            EXPECT_TRUE(visible.contains(line)) << what << ": GPS line " << line.y() << "+" << line.height() << " in "
+                                                << visible.height();
+            EXPECT_TRUE(measure(gps).why.isEmpty()) << what << ": " << qPrintable(measure(gps).why);
+            QWidget* map = findControl(form, CInfoView::IDC_VIEW_MAP);
+            ASSERT_TRUE(map) << what;
+            EXPECT_EQ(map->isVisibleTo(form), valid) << what;
+            if (valid)
+                EXPECT_TRUE(visible.contains(shown(map))) << what << ": View Map at " << shown(map).y() << "+"
+                                                          << shown(map).height() << " in " << visible.height();
         }
     }
 }

@@ -6,7 +6,9 @@
 #include "app/CommandIds.h"
 #include "app/CommandRouter.h"
 
+#include <QHelpEvent>
 #include <QMenu>
+#include <QToolTip>
 #include <deque>
 
 using namespace xoq;
@@ -36,6 +38,37 @@ TEST_F(PileViewFixture, TheRowsShowEveryEntryWithItsNumberNameAndValidity)
     EXPECT_EQ(view->GetColumnText(2), QStringLiteral("Validity"));
     EXPECT_EQ(view->GetColumnWidth(0), 50);
     EXPECT_TRUE(view->IsItemSelected(0));  // the row to select starts at 0
+}
+
+// The tool tip the list shows for a rest of the pointer at pos, or an empty text for none.
+QString cellToolTipAt(QWidget* viewport, QPoint pos)
+{
+    // A tip goes a moment after it is told to: the next one must not find the last one shown.
+    QToolTip::hideText();
+    QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+    QHelpEvent help(QEvent::ToolTip, pos, viewport->mapToGlobal(pos));
+    QApplication::sendEvent(viewport, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// In the pane of the first run, 150 pixels wide, a file name the column cuts shows whole as
+// the tool tip of its cell, and one that shows whole has none.
+TEST_F(PileViewFixture, AFileNameTheColumnCutsShowsWholeAsItsToolTip)
+{
+    const QString longName = QStringLiteral("Pier 12 north abutment, third blow.QEV");
+    makeProject({"A1.QEV", longName});
+    view->resize(150, 420);
+    settle();
+    ASSERT_EQ(view->GetItemCount(), 2);
+    EXPECT_EQ(cellToolTipAt(viewport(), cellCentre(1, 1)), longName);
+    EXPECT_TRUE(cellToolTipAt(viewport(), cellCentre(0, 1)).isEmpty());
+    EXPECT_TRUE(cellToolTipAt(viewport(), cellCentre(0, 0)).isEmpty());
+    // A tool tip, where there is one, is the cell's whole text.
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (const QString tip = cellToolTipAt(viewport(), cellCentre(r, c)); !tip.isEmpty())
+                EXPECT_EQ(tip, view->GetItemText(r, c)) << r << "," << c;
+    QToolTip::hideText();
 }
 
 TEST_F(PileViewFixture, TheRowToSelectStandsFiveRowsBelowTheTop)

@@ -12,11 +12,14 @@
 #include "output/export/BmpToWordDialog.h"
 #include "output/export/PageBitmaps.h"
 #include "output/office/WordRoutines.h"
+#include "platform/CtrlId.h"
 #include "platform/FileIo.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
 
 using namespace xoq;
 using xoqtest::XoqViewWindow;
@@ -219,24 +222,53 @@ TEST_F(XoqViewBitmaps, CancelledFolderWritesNothing)
     EXPECT_EQ(question.asked, 0);
 }
 
-// The question is dialog 177 when no test answers it: Yes there starts the word processor,
-// which here cannot start.
+// The question is dialog 177 when no test answers it, answered here by keys: Enter takes Yes,
+// the default button, which starts the word processor (here it cannot start); No, reached by
+// Tab and pressed by Enter, and Esc leave the bitmaps out of any document.
 TEST_F(XoqViewBitmaps, TheDialogAsksWhenNothingElseAnswers)
 {
     QuestionGuard dialog(nullptr);
     WordFactoryGuard restore;
-    office::SetWordAppFactory([] { return std::unique_ptr<office::IWordApp>(); });
-    QString caption;
-    auto answered = xoqtest::whenModal([&caption](QWidget* w) {
-        caption = w->windowTitle();
-        for (QPushButton* b : w->findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral("Yes"))
-                b->click();
+    int starts = 0;
+    office::SetWordAppFactory([&starts] {
+        ++starts;
+        return std::unique_ptr<office::IWordApp>();
     });
-    scripted.files.push_back(out.path());
-    view->GenerateBitmaps();
-    EXPECT_EQ(caption, QStringLiteral("Insert Bitmaps to Word"));
-    EXPECT_EQ(scripted.texts(), QStringList({QStringLiteral("Fail to create ms_word sevice!")}));
+    const struct {
+        const char* keys;
+        bool toNo;
+        Qt::Key key;
+        bool word;
+    } answers[] = {
+        {"Enter", false, Qt::Key_Return, true},
+        {"Tab to No, Enter", true, Qt::Key_Return, false},
+        {"Esc", false, Qt::Key_Escape, false},
+    };
+    for (const auto& a : answers) {
+        starts = 0;
+        scripted.clear();
+        QString caption;
+        auto answered = xoqtest::whenModal([&caption, &a](QWidget* w) {
+            caption = w->windowTitle();
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << a.keys;
+            ASSERT_TRUE(QTest::qWaitFor([w] { return w->isAncestorOf(QApplication::focusWidget()); })) << a.keys;
+            if (a.toNo) {
+                QWidget* no = findControl(w, 2);
+                ASSERT_TRUE(no) << a.keys;
+                for (int tabs = 0; QApplication::focusWidget() != no && tabs < 4; ++tabs)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), no) << a.keys;
+            }
+            QTest::keyClick(QApplication::focusWidget(), a.key);
+        });
+        scripted.files.push_back(out.path());
+        view->GenerateBitmaps();
+        EXPECT_EQ(caption, QStringLiteral("Insert Bitmaps to Word")) << a.keys;
+        EXPECT_EQ(starts > 0, a.word) << a.keys;
+        EXPECT_EQ(scripted.texts(), a.word ? QStringList({QStringLiteral("Fail to create ms_word sevice!")}) : QStringList())
+            << a.keys;
+    }
 }
 
 namespace {

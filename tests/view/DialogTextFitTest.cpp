@@ -732,9 +732,10 @@ TEST_F(InfoAreaAtFirstRun, BothGroupsAndTheGpsLineAreWholeAt1280Pixels)
             QWidget* map = findControl(form, CInfoView::IDC_VIEW_MAP);
             ASSERT_TRUE(map) << what;
             EXPECT_EQ(map->isVisibleTo(form), valid) << what;
-            if (valid)
+            if (valid) {
                 EXPECT_TRUE(visible.contains(shown(map))) << what << ": View Map at " << shown(map).y() << "+"
                                                           << shown(map).height() << " in " << visible.height();
+            }
         }
     }
 }

@@ -45,7 +45,8 @@ QString cellToolTipAt(QWidget* viewport, QPoint pos)
 {
     // A tip goes a moment after it is told to: the next one must not find the last one shown.
     QToolTip::hideText();
-    QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        ADD_FAILURE() << "the last tool tip stays shown";
     QHelpEvent help(QEvent::ToolTip, pos, viewport->mapToGlobal(pos));
     QApplication::sendEvent(viewport, &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
@@ -66,8 +67,9 @@ TEST_F(PileViewFixture, AFileNameTheColumnCutsShowsWholeAsItsToolTip)
     // A tool tip, where there is one, is the cell's whole text.
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 3; ++c)
-            if (const QString tip = cellToolTipAt(viewport(), cellCentre(r, c)); !tip.isEmpty())
+            if (const QString tip = cellToolTipAt(viewport(), cellCentre(r, c)); !tip.isEmpty()) {
                 EXPECT_EQ(tip, view->GetItemText(r, c)) << r << "," << c;
+            }
     QToolTip::hideText();
 }
 

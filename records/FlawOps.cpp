@@ -54,6 +54,11 @@ void CQevPileInfo::SortFlaws()
                 std::swap(m_Flaws[i], m_Flaws[j]);
 }
 
+QString CQevPileInfo::NoFlawSentence()
+{
+    return QStringLiteral("No apparent velocity reflection detected. Pile integrity acceptable.");
+}
+
 void CQevPileInfo::GetFlawDescription(int16_t decimals, const QString& langIni)
 {
     const LangTableSnapshot table(langIni);  // one reading of the file for every defect

@@ -135,6 +135,8 @@ public:
     void SortFlaws();
     // Builds the defect sentence into m_szEvaluation.
     void GetFlawDescription(int16_t decimals, const QString& langIni);
+    // The reports' result sentence for a pile without defects.
+    static QString NoFlawSentence();
     QString GetFlawDepthText() const;
     float GetMaxFlawPosition() const;
 

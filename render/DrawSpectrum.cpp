@@ -233,7 +233,7 @@ void CDrawQevWave::DrawReportFrame(CDrawDC& dc, const CDrawRect& r)
 QString CDrawQevWave::ReportSentence(const CQevPileInfo& info, const QString& langIni)
 {
     if (info.m_nFlawCount < 1 || info.m_Flaws.empty())
-        return QStringLiteral("No apparent velocity reflection detected.Pile integrity acceptable.");
+        return CQevPileInfo::NoFlawSentence();
     CQevPileInfo copy(info);  // the pile's own evaluation text stays as it is
     copy.GetFlawDescription(1, langIni);
     return CQevPileInfo::FieldText(copy.m_szEvaluation);

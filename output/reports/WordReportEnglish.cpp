@@ -95,7 +95,7 @@ QString CWordReportEnglish::LengthCell(const CQevPileInfo& h) { return FormatC("
 QString CWordReportEnglish::RemarkCell(CQevPileInfo& h, const QString& langIni)
 {
     if (h.m_nFlawCount == 0)
-        return QStringLiteral("No apparent velocity reflection detected.Pile integrity acceptable.");
+        return CQevPileInfo::NoFlawSentence();
     h.GetFlawDescription(1, langIni);
     return CQevPileInfo::FieldText(h.m_szEvaluation);
 }

@@ -141,10 +141,10 @@ TEST(PileFlaw, DescriptionSentenceOfTheProgramsTables)
         const char* sentence;  // UTF-8
     } cases[] = {
         {"Language_Eng.ini", one, "From the pile head, about 4.00m is a Slight Diameter Expansion."},
-        {"Language_Eng.ini", two, "From the pile head, about 2.00m is a Slight Mud. about 4.00m is a General Cracks."},
+        {"Language_Eng.ini", two, "From the pile head, about 2.00m is a Slight Mud. About 4.00m is a General Cracks."},
         // Past 100 characters: the first 99 are kept.
         {"Language_Eng.ini", three,
-         "From the pile head, about 3.25m is a Slight Diameter Reduction. about 8.00m is a Serious Broken Pil"},
+         "From the pile head, about 3.25m is a Slight Diameter Reduction. About 8.00m is a Serious Broken Pil"},
         {"Language_Ch.ini", one, "距桩顶约4.00m处有轻微扩径。"},
         {"Language_Ch.ini", two, "距桩顶约2.00m处有轻微夹泥。约4.00m处有一般裂缝。"},
         {"Language_Ch.ini", three, "距桩顶约3.25m处有轻微缩径。约8.00m处有严重断桩。约10.00m处有一般缺陷。"},

@@ -400,7 +400,7 @@ TEST_F(ReportTest, WithoutDefectsTheFixedSentence)
     drawer.m_nOutputMode = 2;
     RecordingDevice dev;
     record(dev, [&](CDrawDC& dc) { drawer.DrawReportPile(dc, kBox, 0); });
-    EXPECT_TRUE(dev.findText("No apparent velocity reflection detected.Pile integrity acceptable."));
+    EXPECT_TRUE(dev.findText("No apparent velocity reflection detected. Pile integrity acceptable."));
 }
 
 TEST_F(ReportTest, CutOffTextsByFilterKind)

@@ -90,7 +90,7 @@ TEST_F(WordReportEnglish, ThreePilesFillBookmarksRowsCellsAndPictures)
     EXPECT_EQ(calls.mid(1, bookmarks.size()), bookmarks);
 
     // Rows 7 to 9 of table 4, each cell selected, centred, then typed.
-    const QString sentence = QStringLiteral("No apparent velocity reflection detected.Pile integrity acceptable.");
+    const QString sentence = QStringLiteral("No apparent velocity reflection detected. Pile integrity acceptable.");
     const std::vector<std::pair<int, QStringList>> rows = {
         {7, {QStringLiteral("A1\r\n(2018-5-9)"), QStringLiteral("3600\r\n(BP600Φ)"), QStringLiteral("12.0"), QStringLiteral("12.0"), sentence}},
         {8, {QStringLiteral("A2\r\n(2018-11-20)"), QStringLiteral("4000\r\n(BP800Φ)"), QStringLiteral("15.3"), QStringLiteral("15.3"),

@@ -41,21 +41,10 @@ struct Params {
 
 // The simulated board behind a gate: a block read waits at the gate before the board's own
 // read begins, as a driver that is slow to set its transfer up.
-class GatedBoard : public CBoardDevice {
+class GatedBoard : public boardtest::ForwardingBoard {
 public:
-    explicit GatedBoard(std::shared_ptr<CSimBoard> board) : m_board(std::move(board)) {}
+    using ForwardingBoard::ForwardingBoard;
 
-    int UsbGetDeviceCount() override { return m_board->UsbGetDeviceCount(); }
-    int32_t UsbOpenDevice(int index) override { return m_board->UsbOpenDevice(index); }
-    void UsbCloseDevice(int32_t handle) override { m_board->UsbCloseDevice(handle); }
-    uint8_t UsbReadRegister(int32_t handle, uint16_t address) override
-    {
-        return m_board->UsbReadRegister(handle, address);
-    }
-    int UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value) override
-    {
-        return m_board->UsbWriteRegister(handle, address, value);
-    }
     int UsbReadBlock(int32_t handle, void* buffer, uint32_t* count, int f1, int f2, int f3) override
     {
         {
@@ -64,9 +53,8 @@ public:
             m_cv.notify_all();
             m_cv.wait(lock, [this] { return m_bOpen; });
         }
-        return m_board->UsbReadBlock(handle, buffer, count, f1, f2, f3);
+        return ForwardingBoard::UsbReadBlock(handle, buffer, count, f1, f2, f3);
     }
-    int UsbAbortTransfer(int32_t handle) override { return m_board->UsbAbortTransfer(handle); }
 
     bool WaitUntilAtTheGate()
     {
@@ -81,7 +69,6 @@ public:
     }
 
 private:
-    std::shared_ptr<CSimBoard> m_board;
     std::mutex m_mutex;
     std::condition_variable m_cv;
     bool m_bArrived = false;

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,33 @@ inline Writes writesOf(const xoq::CSimBoard& board)
         out.emplace_back(w.address, w.value);
     return out;
 }
+
+// A board in front of the simulated one, as a logging or slow driver would be: it forwards
+// every call; a test overrides what it watches or delays.
+class ForwardingBoard : public xoq::CBoardDevice {
+public:
+    explicit ForwardingBoard(std::shared_ptr<xoq::CSimBoard> inner) : m_inner(std::move(inner)) {}
+    int UsbGetDeviceCount() override { return m_inner->UsbGetDeviceCount(); }
+    int32_t UsbOpenDevice(int index) override { return m_inner->UsbOpenDevice(index); }
+    void UsbCloseDevice(int32_t handle) override { m_inner->UsbCloseDevice(handle); }
+    uint8_t UsbReadRegister(int32_t handle, uint16_t address) override
+    {
+        return m_inner->UsbReadRegister(handle, address);
+    }
+    int UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value) override
+    {
+        return m_inner->UsbWriteRegister(handle, address, value);
+    }
+    int UsbReadBlock(int32_t handle, void* buffer, uint32_t* count, int flag1, int flag2, int flag3) override
+    {
+        return m_inner->UsbReadBlock(handle, buffer, count, flag1, flag2, flag3);
+    }
+    int UsbAbortTransfer(int32_t handle) override { return m_inner->UsbAbortTransfer(handle); }
+    void SetSensorType(int type) override { m_inner->SetSensorType(type); }
+
+private:
+    std::shared_ptr<xoq::CSimBoard> m_inner;
+};
 
 // Records every WM_SAMPLING_DONE the notifier receives.
 struct DoneCatcher {

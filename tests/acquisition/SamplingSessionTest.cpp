@@ -306,37 +306,17 @@ TEST_F(Session, AnUnpluggedBoardEndsTheReadAndIsNotFoundAgain)
 }
 
 namespace {
-// A board in front of the simulated one, as a logging board would be: it forwards every call
-// and notes the sensors it is told of.
-class ForwardingBoard : public CBoardDevice {
+// A board in front of the simulated one that notes the sensors it is told of.
+class SensorNotingBoard : public boardtest::ForwardingBoard {
 public:
-    explicit ForwardingBoard(std::shared_ptr<CSimBoard> inner) : m_inner(std::move(inner)) {}
-    int UsbGetDeviceCount() override { return m_inner->UsbGetDeviceCount(); }
-    int32_t UsbOpenDevice(int index) override { return m_inner->UsbOpenDevice(index); }
-    void UsbCloseDevice(int32_t handle) override { m_inner->UsbCloseDevice(handle); }
-    uint8_t UsbReadRegister(int32_t handle, uint16_t address) override
-    {
-        return m_inner->UsbReadRegister(handle, address);
-    }
-    int UsbWriteRegister(int32_t handle, uint16_t address, uint8_t value) override
-    {
-        return m_inner->UsbWriteRegister(handle, address, value);
-    }
-    int UsbReadBlock(int32_t handle, void* buffer, uint32_t* count, int flag1, int flag2, int flag3) override
-    {
-        return m_inner->UsbReadBlock(handle, buffer, count, flag1, flag2, flag3);
-    }
-    int UsbAbortTransfer(int32_t handle) override { return m_inner->UsbAbortTransfer(handle); }
+    using ForwardingBoard::ForwardingBoard;
     void SetSensorType(int type) override
     {
         told.push_back(type);
-        m_inner->SetSensorType(type);
+        ForwardingBoard::SetSensorType(type);
     }
 
     std::vector<int> told;
-
-private:
-    std::shared_ptr<CSimBoard> m_inner;
 };
 }
 
@@ -344,7 +324,7 @@ private:
 // stands behind it.
 TEST_F(Session, EveryStartTellsTheBoardTheRunsSensor)
 {
-    auto forwarding = std::make_shared<ForwardingBoard>(board);
+    auto forwarding = std::make_shared<SensorNotingBoard>(board);
     sample = std::make_unique<CSample>(forwarding);
     sample->m_hNotifyWnd = &catcher.notifier;
     sample->m_pPileInfo = &header;

@@ -24,8 +24,7 @@ public:
     // Sends the job's file on a thread of its own; the box reports it.
     void StartUpload(std::unique_ptr<CUploadInfo> job, const CUploadTimeouts& timeouts = {});
     bool IsUploading() const;
-    // Cancels a running upload and waits for its thread; the box then says it was stopped and
-    // may be closed.
+    // Cancels a running upload and waits for its thread; the box may then be closed.
     void StopUpload();
 
     // WM_UPLOAD_PROGRESS.

@@ -290,8 +290,10 @@ bool CXoqDoc::IsCommandLinePile() const
         return false;
     // Files on disk are compared as files: names alone miss a hard link, and another letter
     // case on a file system that ignores case. A file not written yet has only its path.
-    if (fileIdentity(title) && fileIdentity(handed))
-        return isSameFile(title, handed);
+    const std::optional<FileIdentity> open = fileIdentity(title);
+    const std::optional<FileIdentity> named = fileIdentity(handed);
+    if (open && named)
+        return *open == *named;
     return resolvedPath(title) == resolvedPath(handed);
 }
 

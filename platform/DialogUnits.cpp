@@ -281,22 +281,17 @@ void growBoxAroundItsControls(QGroupBox* box)
         return true;
     };
     QRect r = g;
-    QRect trial = r;
-    trial.setTop(std::min(r.top(), need.top() - (in.top() - g.top())));
-    if (free(trial))
-        r = trial;
-    trial = r;
-    trial.setBottom(std::max(r.bottom(), need.bottom() + (g.bottom() - in.bottom())));
-    if (free(trial))
-        r = trial;
-    trial = r;
-    trial.setLeft(std::min(r.left(), need.left() - (in.left() - g.left())));
-    if (free(trial))
-        r = trial;
-    trial = r;
-    trial.setRight(std::max(r.right(), need.right() + (g.right() - in.right())));
-    if (free(trial))
-        r = trial;
+    // One side at a time, each kept only where it is free.
+    auto grow = [&](auto setSide) {
+        QRect trial = r;
+        setSide(trial);
+        if (free(trial))
+            r = trial;
+    };
+    grow([&](QRect& t) { t.setTop(std::min(t.top(), need.top() - (in.top() - g.top()))); });
+    grow([&](QRect& t) { t.setBottom(std::max(t.bottom(), need.bottom() + (g.bottom() - in.bottom()))); });
+    grow([&](QRect& t) { t.setLeft(std::min(t.left(), need.left() - (in.left() - g.left()))); });
+    grow([&](QRect& t) { t.setRight(std::max(t.right(), need.right() + (g.right() - in.right()))); });
     box->setGeometry(r);
 }
 

@@ -358,10 +358,10 @@ void CDrawQevWave::DrawTrace(CDrawDC& dc, const CDrawRect& r, const CPileData* w
     DrawXAxis(dc, r, wave, m_nXAxisKind);
     DrawYAxis(dc, r, wave, 0);
     const BandLayout band = bandLayout(r, traceTopRows());
-    drawCurve(dc, r,
-              band.strips ? CDrawRect(r.left, band.curveTop, r.right, band.curveBottom)
-                          : CDrawRect(r.left, r.top + 15, r.right, r.bottom - 15),
-              wave);
+    if (band.strips)
+        drawCurve(dc, r, CDrawRect(r.left, band.curveTop, r.right, band.curveBottom), wave);
+    else
+        DrawCurve(dc, r, wave);
     DrawMarkers(dc, r, wave);
     if (screen() && wave->m_nSelected == 1) {
         PenScope pen(dc, CDrawPen(PenSolid, 3, kRed));

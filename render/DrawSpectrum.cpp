@@ -202,16 +202,14 @@ void CDrawQevWave::drawSpectrum(CDrawDC& dc, const CDrawRect& r, const CPileData
         dc.Rectangle(r.left, r.top, r.right, r.bottom);
     }
     DrawSpectrumLabels(dc, r, wave);
+    // In a band cut into strips the curve and the peak lines keep to their strip, its bottom
+    // the spectrum's base.
     const BandLayout band = bandLayout(r, spectrumTopRows(wave));
-    if (band.strips) {
-        // The curve and the peak lines in their strip, its bottom the spectrum's base.
-        DrawPeakLines(dc, CDrawRect(r.left, band.curveTop, r.right, band.curveBottom), wave);
-        DrawSpectrumCurve(dc, CDrawRect(r.left, band.curveTop - kSpectrumCurveInset, r.right, band.curveBottom), wave);
-    } else {
-        const int top = std::min(std::max(r.top, clearTop), r.bottom);
-        DrawPeakLines(dc, CDrawRect(r.left, top, r.right, r.bottom), wave);
-        DrawSpectrumCurve(dc, CDrawRect(r.left, std::max(r.top, top - kSpectrumCurveInset), r.right, r.bottom), wave);
-    }
+    const int top = band.strips ? band.curveTop : std::min(std::max(r.top, clearTop), r.bottom);
+    const int bottom = band.strips ? band.curveBottom : r.bottom;
+    const int curveTop = band.strips ? top - kSpectrumCurveInset : std::max(r.top, top - kSpectrumCurveInset);
+    DrawPeakLines(dc, CDrawRect(r.left, top, r.right, bottom), wave);
+    DrawSpectrumCurve(dc, CDrawRect(r.left, curveTop, r.right, bottom), wave);
     DrawXAxis(dc, r, wave, XAxisFrequency);
     DrawYAxis(dc, r, wave, 1);
 }

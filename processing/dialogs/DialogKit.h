@@ -4,7 +4,6 @@
 #include "LangDialog.h"
 
 #include <QString>
-#include <algorithm>
 #include <cstdint>
 
 class QButtonGroup;

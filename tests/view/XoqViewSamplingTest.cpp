@@ -259,10 +259,10 @@ TEST_F(Sampling, TheSimulatedBoardsOwnBlowIsDrawnUprightWithEverySensor)
     }
 }
 
-// Three of the simulated board's own blows, each on a channel of its own, as an engineer
-// acquires them with a fresh program folder. Whatever the sensor, each processed wave's head
-// mark stands on its pulse's first lobe, where that lobe peaks, and the aligned pulses peak
-// together; an accelerometer's waves integrate (F4) to the velocity pulse.
+// Three of the simulated board's own blows, each on a channel of its own, with the pile heads
+// aligned. Whatever the sensor, each processed wave's head mark stands on its pulse's first
+// lobe, where that lobe peaks, and the aligned pulses peak together; an accelerometer's waves
+// integrate (F4) to the velocity pulse.
 TEST_F(Sampling, TheSimulatedBoardsBlowsAreMarkedOnTheirFirstLobeAndLineUp)
 {
     board->SetAutoBlows(true, 0);

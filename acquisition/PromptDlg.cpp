@@ -18,14 +18,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace xoq {
 
-namespace {
 // The box's sentence: on one line while that fits two thirds of the screen, else wrapped,
 // between words and inside a file name too long for a line. The box grows with it, so
 // nothing is cut at its edge.
-class SentenceLabel : public QLabel {
+class CPromptDlg::SentenceLabel : public QLabel {
 public:
     explicit SentenceLabel(QWidget* parent) : QLabel(parent) {}
 
@@ -35,14 +35,20 @@ public:
         m_nLeast = width;
         updateGeometry();
     }
+    // The widest the sentence may be for the box to fit its screen.
+    void SetMostWidth(int width)
+    {
+        m_nMost = std::max(width, 1);
+        updateGeometry();
+    }
     QSize sizeHint() const override { return minimumSizeHint(); }
     QSize minimumSizeHint() const override
     {
         QTextLayout line(text(), font());
         const int natural = int(std::ceil(layOut(line, -1.0)));
         const QScreen* s = screen();
-        const int widest = std::max(m_nLeast, s ? s->availableGeometry().width() * 2 / 3 : 640);
-        const int width = std::clamp(natural, m_nLeast, widest);
+        const int widest = std::min(std::max(m_nLeast, s ? s->availableGeometry().width() * 2 / 3 : 640), m_nMost);
+        const int width = std::clamp(natural, std::min(m_nLeast, widest), widest);
         QTextLayout wrapped(text(), font());
         const int height = int(std::ceil(layOut(wrapped, width)));
         const QMargins m = contentsMargins();
@@ -82,8 +88,8 @@ private:
     }
 
     int m_nLeast = 0;
+    int m_nMost = std::numeric_limits<int>::max();
 };
-}
 
 CPromptDlg::CPromptDlg(QWidget* parent) : CInitDialog(parent)
 {
@@ -107,6 +113,7 @@ CPromptDlg::CPromptDlg(QWidget* parent) : CInitDialog(parent)
     box->addLayout(buttons);
     // The box is ready before its upload starts, whether it is shown first or not.
     InitDialog();
+    FitOnScreen();
 }
 
 CPromptDlg::~CPromptDlg()
@@ -131,7 +138,7 @@ void CPromptDlg::StartUpload(std::unique_ptr<CUploadInfo> job, const CUploadTime
     // A silent server may take its whole time-out to answer: the box says what it is doing.
     const QString name = job->m_Params.m_Filename.isEmpty() ? QFileInfo(job->m_strFilePath).fileName()
                                                             : job->m_Params.m_Filename;
-    m_pText->setText(upload_text::kSendingFile.arg(name));
+    SetText(upload_text::kSendingFile.arg(name));
     m_pUpload = std::make_unique<CUploadThread>(std::move(job), timeouts);
     connect(&m_pUpload->Worker(), &CUploadWorker::posted, this, &CPromptDlg::OnPosted, Qt::QueuedConnection);
     m_bUploading = true;
@@ -174,20 +181,59 @@ void CPromptDlg::OnPosted(int message, int value, const QString& text)
 void CPromptDlg::OnProgress(int value)
 {
     if (value > 99) {
-        m_pText->setText(upload_text::kSucceeded);
+        SetText(upload_text::kSucceeded);
         m_pClose->setEnabled(true);
         return;
     }
-    m_pText->setText(upload_text::kProgress.arg(value));
+    SetText(upload_text::kProgress.arg(value));
     m_pBar->setValue(value);
 }
 
 void CPromptDlg::OnFailed(const QString& text)
 {
     // The box says what failed and may be closed; the bar keeps the last progress.
-    m_pText->setText(text);
+    SetText(text);
     m_pClose->setEnabled(true);
     prompt().message(text, Prompt::Icon::Warning);
+}
+
+void CPromptDlg::SetText(const QString& text)
+{
+    m_pText->setText(text);
+    FitOnScreen();
+}
+
+void CPromptDlg::showEvent(QShowEvent* event)
+{
+    CInitDialog::showEvent(event);
+    // The window frame is known now.
+    FitOnScreen();
+}
+
+void CPromptDlg::FitOnScreen()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    const QMargins m = layout()->contentsMargins();
+    m_pText->SetMostWidth(area.width() - frame.width() - m.left() - m.right());
+    if (!isVisible())
+        return;  // the first show places it
+    const QSize before = size();
+    layout()->activate();
+    resize(sizeHint());
+    if (size() == before && area.contains(frameGeometry()))
+        return;
+    // Centred where it was first shown, over the program's window or else the screen, and
+    // kept inside the screen even when its owner is not.
+    QRect box(QPoint(0, 0), size() + frame);
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    box.moveCenter(owner && owner->isVisible() ? owner->frameGeometry().center() : area.center());
+    box.moveLeft(std::clamp(box.left(), area.left(), std::max(area.left(), area.right() + 1 - box.width())));
+    box.moveTop(std::clamp(box.top(), area.top(), std::max(area.top(), area.bottom() + 1 - box.height())));
+    move(box.topLeft());
 }
 
 void CPromptDlg::closeEvent(QCloseEvent* event)

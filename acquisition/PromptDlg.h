@@ -6,7 +6,6 @@
 
 #include <memory>
 
-class QLabel;
 class QProgressBar;
 class QPushButton;
 
@@ -36,11 +35,16 @@ public:
 protected:
     void OnInitDialog() override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void OnPosted(int message, int value, const QString& text);
+    // The sentence changed: the box takes its new size, centred again and inside the screen.
+    void SetText(const QString& text);
+    void FitOnScreen();
 
-    QLabel* m_pText;
+    class SentenceLabel;
+    SentenceLabel* m_pText;
     QProgressBar* m_pBar;
     QPushButton* m_pClose;
     std::unique_ptr<CUploadThread> m_pUpload;

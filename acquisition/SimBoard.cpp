@@ -304,21 +304,30 @@ void CSimBoard::EncodeFrames(const Reply& reply, uint8_t* buffer, uint32_t frame
 
 CSimBoard::Reply CSimBoard::MakeUpBlow(uint32_t frames)
 {
-    // A blow on a sound 10 m pile at 3600 m/s: a half-sine hammer pulse and its echo from
-    // the toe 2L/c later, on a small offset with a little noise. A velocity sensor's voltage
-    // runs negative with the blow, and the conversion turns it upright; the acceleration
-    // sensors' voltage runs positive and keeps its sign. Called with the lock held.
+    // A blow on a sound 10 m pile at 3600 m/s: the pile head's velocity is a bell-shaped
+    // hammer pulse from the trigger, with the toe's echo 2L/c later. A velocity sensor gives
+    // that velocity, its voltage running negative with the blow (the conversion turns it
+    // upright). An acceleration sensor gives its time derivative, as a real accelerometer
+    // does: up while the head speeds up, down while it slows, nothing on average, and the
+    // velocity pulse again when integrated; scaled to the same peak, a normal blow. Both on
+    // a small offset with a little noise. Called with the lock held.
     const unsigned blow = m_nMadeUp++;
     const double intervalUs =
         std::max(1, int(m_registers[reg::IntervalLow]) | (int(m_registers[reg::IntervalHigh]) << 8));
     const bool pretrigger = (m_registers[reg::DelayControl] & 0x20) != 0;
-    const uint32_t trigger = pretrigger ? std::min<uint32_t>(m_delayCount / 4, frames ? frames - 1 : 0) : 0;
-    const double sign = m_nSensorType == 1 ? -1.0 : 1.0;
+    // The count holds four steps a frame and a low bit for the triggering channel.
+    const uint32_t trigger = pretrigger ? std::min<uint32_t>((m_delayCount + 3u) / 4u, frames ? frames - 1 : 0) : 0;
+    const bool velocity = m_nSensorType == 1;
     const double amplitude = 1200.0 * (1.0 + 0.15 * std::sin(0.9 * blow));
-    const double pulseUs = 800.0;
     const double echoUs = 2.0 * 10.0 / 3600.0 * 1e6;
 
-    auto halfSine = [&](double t) { return t >= 0.0 && t < pulseUs ? std::sin(M_PI * t / pulseUs) : 0.0; };
+    // The velocity pulse sin^2(pi t / T); its derivative over pi / T is sin(2 pi t / T).
+    auto shape = [&](double t) {
+        if (t < 0.0 || t >= kPulseUs)
+            return 0.0;
+        const double s = std::sin(M_PI * t / kPulseUs);
+        return velocity ? -s * s : std::sin(2.0 * M_PI * t / kPulseUs);
+    };
     Reply r;
     r.kind = Reply::Blow;
     r.ch1.resize(frames);
@@ -328,7 +337,7 @@ CSimBoard::Reply CSimBoard::MakeUpBlow(uint32_t frames)
         noise = noise * 1103515245u + 12345u;
         const double jitter = (double((noise >> 16) & 0x7FFF) / 32767.0 - 0.5) * 4.0;
         const double t = (double(i) - double(trigger)) * intervalUs;
-        const double v = sign * amplitude * (halfSine(t) + 0.25 * halfSine(t - echoUs));
+        const double v = amplitude * (shape(t) + 0.25 * shape(t - echoUs));
         r.ch1[i] = float(3.0 + v + jitter);
         r.ch2[i] = float(2.0 + 0.7 * v - jitter);
     }

@@ -56,9 +56,12 @@ public:
     // Replies made up when nothing is scripted, after delayMs of waiting.
     void SetAutoBlows(bool on, int delayMs = 1500);
     // The header's sensor type of the run (0 acceleration, 1 velocity, 2 another
-    // acceleration sensor): the made-up blows answer as that sensor does, so that the
-    // front end's conversion draws their first pulse upright. Velocity until told.
+    // acceleration sensor): the made-up blows answer as that sensor does, the velocity of
+    // the pile head or its time derivative, each upright after the front end's conversion.
+    // Velocity until told.
     void SetSensorType(int type) override;
+    // The made-up blow's velocity pulse lasts this long from the trigger.
+    static constexpr double kPulseUs = 800.0;
 
     // --- The board's state.
     void SetDeviceCount(int count);  // 1 at first; negative: counting fails

@@ -1,6 +1,7 @@
 #include "UploadRequest.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -15,6 +16,42 @@ void putU32(char* at, uint32_t v)
 int16_t i16At(const char* data, int pos)
 {
     return int16_t(uint16_t(uint8_t(data[pos])) | uint16_t(uint8_t(data[pos + 1])) << 8);
+}
+
+// Reply frame: 0x68, L (signed 16-bit LE), 2 bytes, 0x68, L payload bytes, 0x16. The progress
+// value is the signed 16-bit LE number four bytes before the end byte.
+constexpr uint8_t kFrameStart = 0x68;
+constexpr uint8_t kFrameEnd = 0x16;
+constexpr int kFrameHeader = 6;
+constexpr int kFrameOverhead = 7;
+// The progress value sits inside the payload, so shorter frames are not frames.
+constexpr int kMinFrameLength = 4;
+
+// The payload length L of a frame whose header (its first six bytes) stands at pos within the
+// count bytes of data; -1 when there is none.
+int ReplyFrameHeader(const char* data, int pos, int count)
+{
+    if (!data || pos < 0 || count - pos < kFrameHeader)
+        return -1;
+    if (uint8_t(data[pos]) != kFrameStart || uint8_t(data[pos + kFrameHeader - 1]) != kFrameStart)
+        return -1;
+    const int len = i16At(data, pos + 1);
+    return len < kMinFrameLength ? -1 : len;
+}
+
+// True when a whole frame starts at pos within the count bytes of data.
+bool IsReplyFrame(const char* data, int pos, int count)
+{
+    const int len = ReplyFrameHeader(data, pos, count);
+    if (len < 0 || len + kFrameOverhead > count - pos)
+        return false;
+    return uint8_t(data[pos + kFrameHeader + len]) == kFrameEnd;
+}
+
+// The progress value of the frame at pos (IsReplyFrame must hold).
+int ReplyFrameValue(const char* data, int pos)
+{
+    return i16At(data, pos + 2 + i16At(data, pos + 1));
 }
 
 // The texts go out as UTF-8: the count is the number of bytes that follow, whatever the
@@ -69,29 +106,6 @@ bool ParseUploadPort(const QString& text, quint16* port)
         return false;
     *port = quint16(value);
     return true;
-}
-
-int ReplyFrameHeader(const char* data, int pos, int count)
-{
-    if (!data || pos < 0 || count - pos < kFrameHeader)
-        return -1;
-    if (uint8_t(data[pos]) != kFrameStart || uint8_t(data[pos + kFrameHeader - 1]) != kFrameStart)
-        return -1;
-    const int len = i16At(data, pos + 1);
-    return len < kMinFrameLength ? -1 : len;
-}
-
-bool IsReplyFrame(const char* data, int pos, int count)
-{
-    const int len = ReplyFrameHeader(data, pos, count);
-    if (len < 0 || len + kFrameOverhead > count - pos)
-        return false;
-    return uint8_t(data[pos + kFrameHeader + len]) == kFrameEnd;
-}
-
-int ReplyFrameValue(const char* data, int pos)
-{
-    return i16At(data, pos + 2 + i16At(data, pos + 1));
 }
 
 std::vector<int> CReplyScanner::Feed(const char* data, int count)

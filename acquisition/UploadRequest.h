@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -24,24 +23,9 @@ qint64 MaxUploadFileSize(const CUploadParams& params);
 // The port text of the hand-over file: decimal digits only, 1 to 65535. False otherwise.
 bool ParseUploadPort(const QString& text, quint16* port);
 
-// Reply frame: 0x68, L (signed 16-bit LE), 2 bytes, 0x68, L payload bytes, 0x16. The progress
-// value is the signed 16-bit LE number four bytes before the end byte.
-inline constexpr uint8_t kFrameStart = 0x68;
-inline constexpr uint8_t kFrameEnd = 0x16;
-inline constexpr int kFrameHeader = 6;
-inline constexpr int kFrameOverhead = 7;
-// The progress value sits inside the payload, so shorter frames are not frames.
-inline constexpr int kMinFrameLength = 4;
-
-// The payload length L of a frame whose header (its first six bytes) stands at pos within the
-// count bytes of data; -1 when there is none.
-int ReplyFrameHeader(const char* data, int pos, int count);
-// True when a whole frame starts at pos within the count bytes of data.
-bool IsReplyFrame(const char* data, int pos, int count);
-// The progress value of the frame at pos (IsReplyFrame must hold).
-int ReplyFrameValue(const char* data, int pos);
-
-// Finds the frames in the received bytes as they come, with one rule however the reads cut
+// Finds the server's reply frames in the received bytes as they come. A frame: 0x68, L
+// (signed 16-bit LE, at least 4), 2 bytes, 0x68, L payload bytes, 0x16; its progress value is
+// the signed 16-bit LE number four bytes before the end byte. One rule however the reads cut
 // them: the bytes are taken one at a time. A frame counts when its end byte arrives; the
 // headers still waiting then, whose frames would end later, are dropped, and the scan goes on
 // after the frame. A stray header claiming a long frame thus hides nothing after it.

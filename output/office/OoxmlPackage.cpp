@@ -45,8 +45,9 @@ bool withinCaps(const zip_stat_t& st, const QString& name, zip_uint64_t* unpacke
 }
 
 // A part name as a program that unpacks the document takes it: a relative path that stays
-// inside the document's folder, on Windows too, with no segment that is empty or "." (which
-// an unpacker folds into another name) and no longer than a file system's name.
+// inside the document's folder, on Windows too, with no segment that is empty, "." or ends
+// in a dot or a blank (which an unpacker folds into another name: Windows drops them) and
+// no longer than a file system's name.
 bool isInsidePackage(const QString& name, qsizetype bytes)
 {
     if (name.isEmpty() || bytes > COoxmlPackage::kMaxPartNameBytes || name.startsWith(u'/')
@@ -58,9 +59,22 @@ bool isInsidePackage(const QString& name, qsizetype bytes)
     if (path.endsWith(u'/'))
         path.chop(1);  // a folder entry
     for (QStringView segment : path.split(u'/'))
-        if (segment.isEmpty() || segment == u"." || segment == u"..")
+        if (segment.isEmpty() || segment.endsWith(u'.') || segment.endsWith(u' '))
             return false;
     return true;
+}
+
+// A part name as a message quotes it: whole when a file system could take it, else its
+// first bytes up to that length, cut where a character begins, and marked as cut.
+QString quotedName(const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    if (utf8.size() <= COoxmlPackage::kMaxPartNameBytes)
+        return name;
+    qsizetype cut = COoxmlPackage::kMaxPartNameBytes;
+    while (cut > 0 && (uchar(utf8[cut]) & 0xC0) == 0x80)
+        --cut;
+    return QString::fromUtf8(utf8.left(cut)) + QChar(0x2026);
 }
 
 quint64 le16(const char* p) { return quint64(uchar(p[0])) | quint64(uchar(p[1])) << 8; }
@@ -200,7 +214,7 @@ bool COoxmlPackage::Archive::ListEntries(std::vector<Entry>* entries, QString* e
         }
         const QString name = QString::fromUtf8(st.name);
         if (!isInsidePackage(name, qsizetype(std::strlen(st.name)))) {
-            setError(error, QStringLiteral("the part name \"%1\" is no path inside the package").arg(name));
+            setError(error, QStringLiteral("the part name \"%1\" is no path inside the package").arg(quotedName(name)));
             return false;
         }
         // Unpacked where case does not count, the second would take the first one's place.

@@ -37,8 +37,9 @@ public:
     // no zip archive, has no "[Content_Types].xml", goes past a cap above or names a part
     // that is no path inside the package (absolute, through "..", with a backslash or a
     // NUL, which a program unpacking the document could write outside its folder; with an
-    // empty or "." segment, longer than kMaxPartNameBytes, or differing from another only
-    // in case, which it could write over another part); the package is then empty.
+    // empty or "." segment or one ending in a dot or a blank, longer than kMaxPartNameBytes,
+    // or differing from another only in case, which it could write over another part; the
+    // message quotes at most kMaxPartNameBytes of the name); the package is then empty.
     bool Open(const QString& path, QString* error = nullptr);
     bool OpenBytes(const QByteArray& zip, QString* error = nullptr);
 

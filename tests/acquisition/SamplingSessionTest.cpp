@@ -353,9 +353,13 @@ TEST(SimulatedBoard, MakesUpBlowsWhenNothingIsScripted)
     CSample sample(board);
     sample.m_hNotifyWnd = &catcher.notifier;
     sample.m_pPileInfo = &header;
-    // The made-up blow answers as the header's sensor does, so that whichever sensor the
-    // run is started with, the converted wave shows it as a real blow is: the hammer pulse
-    // and the toe's echo upward.
+    // The made-up blow answers as the header's sensor does. A velocity sensor's wave is the
+    // pile head's velocity, upright: the hammer pulse from the trigger, 64 samples into the
+    // wave, and the toe's echo 2L/c (556 samples) later. An accelerometer's wave is its time
+    // derivative: up first, with no mean of its own, and summed over time it is that
+    // velocity pulse again.
+    const int top = 64 + int(CSimBoard::kPulseUs / 2.0 / header.m_fInterval);
+    const int rest = 64 + int(1.5 * CSimBoard::kPulseUs / header.m_fInterval);
     size_t blows = 0;
     for (int sensor : {0, 1, 2, 1, 0}) {
         header.m_nSensorType = int16_t(sensor);
@@ -370,14 +374,23 @@ TEST(SimulatedBoard, MakesUpBlowsWhenNothingIsScripted)
                 SCOPED_TRACE(testing::Message() << "channel " << channel);
                 CPileData w;
                 EXPECT_EQ(sample.ConvertChannel(w, channel), 0);
-                int peak = 0;
-                w.FindMax(true, peak);
-                // The hammer pulse just after the trigger, 64 samples into the wave, then
-                // the toe's echo 2L/c later.
-                EXPECT_GT(peak, 64);
-                EXPECT_LT(peak, 64 + 80);
-                EXPECT_GT(w.m_arrSamples[size_t(peak)], 379.5f);
-                EXPECT_GT(w.m_arrSamples[size_t(64 + 40 + 556)], 100.0f);
+                std::vector<double> velocity(w.m_arrSamples.begin(), w.m_arrSamples.end());
+                if (sensor != 1) {
+                    const int firstLobe = (64 + top) / 2;
+                    EXPECT_GT(w.m_arrSamples[size_t(firstLobe)], 379.5f);
+                    int at = 0;
+                    const float largest = w.FindMax(true, at);
+                    double sum = 0.0;
+                    for (double& v : velocity)
+                        v = (sum += v) * header.m_fInterval / 1000.0;
+                    EXPECT_LT(std::fabs(sum / double(w.m_arrSamples.size())), 0.01 * largest);
+                } else {
+                    EXPECT_GT(w.m_arrSamples[size_t(top)], 379.5f);
+                }
+                const auto peak = std::max_element(velocity.begin(), velocity.end());
+                EXPECT_NEAR(double(peak - velocity.begin()), top, 2.0);
+                EXPECT_LT(std::fabs(velocity[size_t(rest)]), 0.05 * *peak);
+                EXPECT_GT(velocity[size_t(top + 556)], 0.15 * *peak);
             }
         }
     }

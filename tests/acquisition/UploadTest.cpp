@@ -512,3 +512,44 @@ TEST_F(UploadFixture, TheSentenceIsWholeOrWrappedAndTheBoxFitsTheScreen)
         EXPECT_NEAR(double(shown), double(expected), 0.02 * double(expected));
     }
 }
+
+// The box shown over the program's window before it knows the file's name, as an upload
+// starts it: a long name makes it grow, and it grows around its middle, wrapping its
+// sentence, its whole frame on the screen, and again as the texts that follow change it.
+TEST_F(UploadFixture, ALongNameKeepsTheGrowingBoxCentredOnTheScreen)
+{
+    const QString name = QStringLiteral("1-23 north cap pile 17 retest of the second section after the "
+                                        "repair of the pile head, third series, 17 May 2024 b.qev");
+    ASSERT_EQ(name.size(), 118);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setGeometry(area.adjusted(area.width() / 8, area.height() / 8, -area.width() / 8, -area.height() / 8));
+    window.show();
+    std::unique_ptr<CUploadInfo> j = job();
+    j->m_Params.m_Filename = name;
+    QPointer<CPromptDlg> box = StartUploadJob(std::move(j), &window, fast);
+    boxes.emplace_back(box);
+    QLabel* label = findControlAs<QLabel>(box, CPromptDlg::IDC_TEXT);
+    ASSERT_EQ(label->text(), upload_text::kSendingFile.arg(name));
+    const int lineSpacing = label->fontMetrics().lineSpacing();
+
+    auto expectPlaced = [&](const char* when, bool wrapped) {
+        SCOPED_TRACE(when);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const QRect frame = box->frameGeometry();
+        const QRect screen = box->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                             << frame.height() << " on " << screen.width() << "x" << screen.height();
+        const QPoint off = frame.center() - window.frameGeometry().center();
+        EXPECT_LE(std::abs(off.x()), 1) << "from the window's middle";
+        EXPECT_LE(std::abs(off.y()), 1) << "from the window's middle";
+        EXPECT_EQ(label->height() >= 2 * lineSpacing, wrapped) << label->height() << " for lines of " << lineSpacing;
+        EXPECT_TRUE(box->rect().contains(label->geometry()));
+    };
+    expectPlaced("sending", true);
+    box->OnProgress(40);
+    expectPlaced("at 40 %", false);
+    box->OnFailed(upload_text::kServerClosed + QStringLiteral(" ") + name);
+    expectPlaced("failed", true);
+}

@@ -259,6 +259,80 @@ TEST_F(Sampling, TheSimulatedBoardsOwnBlowIsDrawnUprightWithEverySensor)
     }
 }
 
+// Three of the simulated board's own blows, each on a channel of its own, with the pile heads
+// aligned. Whatever the sensor, each processed wave's head mark stands on its pulse's first
+// lobe, where that lobe peaks, and the aligned pulses peak together; an accelerometer's waves
+// integrate (F4) to the velocity pulse.
+TEST_F(Sampling, TheSimulatedBoardsBlowsAreMarkedOnTheirFirstLobeAndLineUp)
+{
+    board->SetAutoBlows(true, 0);
+    const struct {
+        int sensor;
+        float interval;  // us; below 10 with a delay, the blows are smoothed first
+        int16_t autoIdentify;
+    } cases[] = {{0, 5.0f, 1}, {1, 5.0f, 1}, {2, 5.0f, 1}, {0, 20.0f, 1}, {1, 20.0f, 1}, {2, 20.0f, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sensor " << c.sensor << ", " << c.interval << " us, automatic identification "
+                                        << c.autoIdentify);
+        acquiredPile(0);
+        header().m_nSensorType = int16_t(c.sensor);
+        header().m_fInterval = c.interval;
+        doc->m_Settings.m_bAutoIdentify = c.autoIdentify;
+        ASSERT_TRUE(run(ID_START_SAMPLING));
+        ASSERT_TRUE(waitUntil([&] { return waves() == 1; }));
+        for (int n = 2; n <= 3; ++n) {
+            ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
+            ASSERT_TRUE(run(ID_NEW_CHANNEL));
+            ASSERT_TRUE(waitUntil([&] { return waves() == n; }));
+        }
+        ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
+
+        // The blow starts at the trigger, 100 samples into each wave as sampled, and the
+        // alignment moves a processed wave on by its shift. The velocity pulse lasts the
+        // board's pulse length; an accelerometer's first lobe is the head speeding up, the
+        // first half of it.
+        const double pulse = CSimBoard::kPulseUs / c.interval;
+        const bool velocity = c.sensor == 1;
+        const double lobe = velocity ? pulse : pulse / 2.0;
+        // Within a tenth of the lobe: the noise and the five-point smoothing move a peak a little.
+        const double near = std::max(2.0, lobe / 10.0);
+        auto onsetOf = [&](const CPileData& w) { return 100.0 + std::max<int>(w.m_nAlignShift, 0); };
+        auto headOf = [&](const CPileData& w) { return double(w.m_fHeadTime) * 1000.0 / c.interval; };
+        auto peakIndex = [](const CPileData& w) {
+            const auto half = w.m_arrSamples.begin() + ptrdiff_t(w.m_arrSamples.size() / 2);
+            return double(std::max_element(w.m_arrSamples.begin(), half) - w.m_arrSamples.begin());
+        };
+        std::vector<double> peaks;
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(testing::Message() << "blow " << k + 1);
+            const CPileData& w = pile().m_arrProcessed[size_t(k)];
+            EXPECT_NEAR(headOf(w), onsetOf(w) + lobe / 2.0, near) << "the lobe from " << onsetOf(w);
+            EXPECT_NEAR(peakIndex(w), onsetOf(w) + lobe / 2.0, near);
+            peaks.push_back(peakIndex(w));
+        }
+        EXPECT_LE(*std::max_element(peaks.begin(), peaks.end()) - *std::min_element(peaks.begin(), peaks.end()), 2.0);
+        if (velocity)
+            continue;
+
+        ASSERT_TRUE(enabled(ID_INTEGRATE));
+        ASSERT_TRUE(run(ID_INTEGRATE));
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(testing::Message() << "blow " << k + 1 << " integrated");
+            const CPileData& w = pile().m_arrProcessed[size_t(k)];
+            const double onset = onsetOf(w);
+            const double top = onset + pulse / 2.0;
+            EXPECT_NEAR(peakIndex(w), top, std::max(2.0, pulse / 20.0));
+            EXPECT_NEAR(headOf(w), top, std::max(2.0, pulse / 20.0));
+            // A pulse, near rest before and after it: no step, no ramp. (The baseline that
+            // the integration takes off after the head holds some of the pulse's own mean.)
+            const float peak = w.m_arrSamples[size_t(peakIndex(w))];
+            ASSERT_GT(peak, 0.0f);
+            for (double at : {onset - pulse / 2.0, onset + 1.5 * pulse})
+                EXPECT_LT(std::fabs(w.m_arrSamples[size_t(at)]), 0.25f * peak) << "at " << at;
+        }
+    }
+}
+
 TEST_F(Sampling, TheContinuousMethodAppendsEachBlowAndWaitsForTheNext)
 {
     acquiredPile(0, 1);

@@ -171,6 +171,14 @@ TEST(OoxmlPackage, TooManyPartsOrANameOutsideThePackageAreRefused)
         {"a dot segment inside", 0, {"word/./x.xml"}, "no path inside"},
         {"a dot for a name", 0, {"word/."}, "no path inside"},
         {"an empty folder segment", 0, {"word//"}, "no path inside"},
+        // Windows drops a segment's trailing dots and blanks: the name would be another's.
+        {"a trailing dot", 0, {"word/document.xml."}, "\"word/document.xml.\" is no path inside the package"},
+        {"a trailing blank", 0, {"word/document.xml "}, "\"word/document.xml \" is no path inside the package"},
+        {"dots for a name", 0, {"word/..."}, "no path inside"},
+        {"a folder with a trailing dot", 0, {"word./x.xml"}, "no path inside"},
+        {"a folder with a trailing blank", 0, {"word /x.xml"}, "no path inside"},
+        {"a folder entry with a trailing dot", 0, {"media./"}, "no path inside"},
+        {"dots and blanks inside or before a name", 0, {"word/my part.v2.xml", "word/ lead.xml", "w.x/a.xml"}, nullptr},
         {"a name of 255 bytes", 0, {longest}, nullptr},
         {"a name of 256 bytes", 0, {longest + "n"}, "no path inside"},
         {"a name of 256 bytes in 193 characters", 0, {wide}, "no path inside"},
@@ -199,6 +207,36 @@ TEST(OoxmlPackage, TooManyPartsOrANameOutsideThePackageAreRefused)
         EXPECT_FALSE(opened) << c.what;
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << c.what << ": " << error.toStdString();
         EXPECT_TRUE(pkg.Names().isEmpty()) << c.what;
+    }
+}
+
+// A refused name of any length is quoted by its first 255 bytes at most, cut between
+// characters.
+TEST(OoxmlPackage, ARefusedLongNameIsQuotedByItsBeginningOnly)
+{
+    const QString pile = QStringLiteral("\u6869");  // three bytes in UTF-8
+    const struct {
+        const char* what;
+        QString name;
+        QString quoted;
+    } cases[] = {
+        // 5 + 83 x 3 = 254 bytes; the 84th character would end at byte 257.
+        {"a long name", QStringLiteral("word/") + pile.repeated(20000), QStringLiteral("word/") + pile.repeated(83) + QChar(0x2026)},
+        {"a long name of one byte characters", QStringLiteral("../") + QString(60000, u'n'),
+         QStringLiteral("../") + QString(252, u'n') + QChar(0x2026)},
+        {"a short name", QStringLiteral("word/") + pile.repeated(10) + QStringLiteral("/../x.xml"),
+         QStringLiteral("word/") + pile.repeated(10) + QStringLiteral("/../x.xml")},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.filePath("t.zip");
+        ASSERT_TRUE(xoqtest::writeStoredZip(file, {{"[Content_Types].xml", kTypes}, {c.name.toStdString(), "<a/>"}}));
+        COoxmlPackage pkg;
+        QString error;
+        EXPECT_FALSE(pkg.Open(file, &error));
+        EXPECT_EQ(error, QStringLiteral("the part name \"%1\" is no path inside the package").arg(c.quoted))
+            << error.left(400).toStdString();
     }
 }
 

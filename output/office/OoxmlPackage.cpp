@@ -64,19 +64,6 @@ bool isInsidePackage(const QString& name, qsizetype bytes)
     return true;
 }
 
-// A part name as a message quotes it: whole when a file system could take it, else its
-// first bytes up to that length, cut where a character begins, and marked as cut.
-QString quotedName(const QString& name)
-{
-    const QByteArray utf8 = name.toUtf8();
-    if (utf8.size() <= COoxmlPackage::kMaxPartNameBytes)
-        return name;
-    qsizetype cut = COoxmlPackage::kMaxPartNameBytes;
-    while (cut > 0 && (uchar(utf8[cut]) & 0xC0) == 0x80)
-        --cut;
-    return QString::fromUtf8(utf8.left(cut)) + QChar(0x2026);
-}
-
 quint64 le16(const char* p) { return quint64(uchar(p[0])) | quint64(uchar(p[1])) << 8; }
 quint64 le32(const char* p) { return le16(p) | le16(p + 2) << 16; }
 quint64 le64(const char* p) { return le32(p) | le32(p + 4) << 32; }
@@ -214,7 +201,7 @@ bool COoxmlPackage::Archive::ListEntries(std::vector<Entry>* entries, QString* e
         }
         const QString name = QString::fromUtf8(st.name);
         if (!isInsidePackage(name, qsizetype(std::strlen(st.name)))) {
-            setError(error, QStringLiteral("the part name \"%1\" is no path inside the package").arg(quotedName(name)));
+            setError(error, QStringLiteral("the part name \"%1\" is no path inside the package").arg(Quoted(name)));
             return false;
         }
         // Unpacked where case does not count, the second would take the first one's place.
@@ -557,6 +544,17 @@ QString AddRelationship(COoxmlPackage& pkg, const QString& relsPart, const char*
     r.append_attribute("Type") = type;
     r.append_attribute("Target") = target.toUtf8().constData();
     return id;
+}
+
+QString COoxmlPackage::Quoted(const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    if (utf8.size() <= COoxmlPackage::kMaxPartNameBytes)
+        return name;
+    qsizetype cut = COoxmlPackage::kMaxPartNameBytes;
+    while (cut > 0 && (uchar(utf8[cut]) & 0xC0) == 0x80)
+        --cut;
+    return QString::fromUtf8(utf8.left(cut)) + QChar(0x2026);
 }
 
 }

@@ -66,6 +66,10 @@ public:
     // A parsed part as the package writes it: UTF-8 with the standalone declaration.
     static QByteArray Serialise(const pugi::xml_document& doc);
 
+    // A name from a package as a message quotes it: whole when a file system could take it,
+    // else its first kMaxPartNameBytes bytes, cut where a character begins, marked as cut.
+    static QString Quoted(const QString& name);
+
 private:
     struct Archive;
     struct Entry {

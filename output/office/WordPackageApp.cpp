@@ -111,7 +111,7 @@ public:
             const QString id = DanglingReference(part, doc->document_element());
             if (!id.isEmpty())
                 throw Damaged(QStringLiteral("part %1 refers to the relationship %2, which %3 lacks")
-                                  .arg(part, id, RelsPartOf(part)));
+                                  .arg(part, COoxmlPackage::Quoted(id), RelsPartOf(part)));
         }
     }
 

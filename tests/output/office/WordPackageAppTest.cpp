@@ -469,6 +469,24 @@ TEST_F(WordPackageApp, TemplatesWhoseReferencesLeadNowhereAreRefused)
     }
 }
 
+// A reference id comes from the template: however long, the message quotes only its start.
+TEST_F(WordPackageApp, ADanglingReferenceOfAnyLengthIsQuotedShort)
+{
+    const std::string id(60000, 'x');
+    TemplateOptions o;
+    o.leadingBody = "<w:p><w:hyperlink r:id=\"" + id + "\"><w:r><w:t>site</w:t></w:r></w:hyperlink></w:p>";
+    CWordPackageApp word;
+    try {
+        word.AddDocument(writeTemplate(templateParts(o)));
+        ADD_FAILURE() << "a reference to nothing was taken";
+    } catch (const COfficeError& e) {
+        const QString text = e.Description();
+        EXPECT_TRUE(text.contains(QString(255, u'x') + QChar(0x2026))) << text.left(600).toStdString();
+        EXPECT_FALSE(text.contains(QString(256, u'x')));
+        EXPECT_LT(text.size(), 600);
+    }
+}
+
 // A part whose data fails its checksum is refused as damaged, not as text that does not parse.
 TEST_F(WordPackageApp, ATemplatePartThatFailsItsChecksumIsRefusedAsDamaged)
 {

@@ -167,8 +167,12 @@ bool CXoqDoc::OnSaveFile()
     // An upload after a failed write would send the old file as the revised one.
     if (!SavePileFile(target))
         return false;
-    if (handedOver)
+    if (handedOver) {
+        // The pile is the file just written: opened by another name of it (a hard link), the
+        // write replaced only the command-line name, and the next save must go there again.
+        SetTitle(target);
         UploadCommandLinePile();
+    }
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "QevPileInfo.h"
 #include "TextConvert.h"
 #include "TextFormat.h"
+#include "XoqApp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -455,7 +456,8 @@ void CDIALOGCOMINFO::OnDefault()
 
 void CDIALOGCOMINFO::OnRead()
 {
-    const QString path = prompt().chooseOpenFile(QString(), QString(), LoadLangString(55, m_strIniPath));
+    const QString path = prompt().chooseOpenFile(FileDialogTitle(FileDialogKind::Open), QString(),
+                                                 LoadLangString(55, m_strIniPath), QStringLiteral("DLX"));
     if (path.isEmpty())
         return;
     CQevComInfo record;

@@ -486,7 +486,9 @@ QString CMainFrame::StopUploadQuestion()
 
 bool CMainFrame::MayStopUploads() const
 {
-    return prompt().ask(StopUploadQuestion(), Prompt::Buttons::YesNo) == Prompt::Answer::Yes;
+    // A stray Enter must not stop the upload.
+    return prompt().ask(StopUploadQuestion(), Prompt::Buttons::YesNo, Prompt::Icon::Question, Prompt::Answer::No) ==
+           Prompt::Answer::Yes;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

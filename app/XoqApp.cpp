@@ -44,6 +44,14 @@ QString ActiveLanguageIni()
     return programFile(QStringLiteral("Language_Eng.ini"));
 }
 
+QString FileDialogTitle(FileDialogKind kind)
+{
+    const bool chinese = g_pApp && g_pApp->m_nLanguageFlag == 0;
+    if (kind == FileDialogKind::Save)
+        return chinese ? QStringLiteral("另存为") : QStringLiteral("Save As");
+    return chinese ? QStringLiteral("打开") : QStringLiteral("Open");
+}
+
 CXoqApp::CXoqApp()
 {
     if (!g_pApp)
@@ -259,7 +267,8 @@ void CXoqApp::OnFileNew()
 
 void CXoqApp::OnFileOpen()
 {
-    const QString path = prompt().chooseOpenFile(QString(), QString(), QStringLiteral("Xoq File (*.DLX)|*.DLX||"));
+    const QString path = prompt().chooseOpenFile(FileDialogTitle(FileDialogKind::Open), QString(),
+                                                 QStringLiteral("Xoq File (*.DLX)|*.DLX||"), QStringLiteral("DLX"));
     if (!path.isEmpty())
         OpenDocumentFile(path);
 }

@@ -76,6 +76,9 @@ CXoqApp* AfxGetApp();
 CMainFrame* AfxGetMainFrame();
 // The active language file of the application, or of the English table when there is none.
 QString ActiveLanguageIni();
+// The title of a file dialog, by what it does, in the interface's language.
+enum class FileDialogKind { Open, Save };
+QString FileDialogTitle(FileDialogKind kind);
 
 // Writes the desktop's association of files ending in extension (".qev") with the program:
 // a MIME type named after typeName with the description, and a desktop entry whose command

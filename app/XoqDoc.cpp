@@ -22,18 +22,6 @@ namespace {
 // The framework's standard reports of a failed open or save.
 const char* const kFailedToOpen = "Failed to open document.";
 const char* const kBadFormat = "Unexpected file format.";
-
-// One spelling for one file: "." and ".." gone, linked folders followed. A file not written
-// yet is spelt through its folder.
-QString resolvedPath(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString file = info.canonicalFilePath();
-    if (!file.isEmpty())
-        return file;
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? info.absoluteFilePath() : folder + u'/' + info.fileName();
-}
 }
 
 CXoqDoc::CXoqDoc() : m_pUndo(std::make_unique<CUndoStack>())
@@ -288,13 +276,9 @@ bool CXoqDoc::IsCommandLinePile() const
     // A pile without a file of its own ("Untitled", just acquired) is never the handed-over one.
     if (title.isEmpty() || handed.isEmpty() || QFileInfo(title).isRelative() || QFileInfo(handed).isRelative())
         return false;
-    // Files on disk are compared as files: names alone miss a hard link, and another letter
-    // case on a file system that ignores case. A file not written yet has only its path.
-    const std::optional<FileIdentity> open = fileIdentity(title);
-    const std::optional<FileIdentity> named = fileIdentity(handed);
-    if (open && named)
-        return *open == *named;
-    return resolvedPath(title) == resolvedPath(handed);
+    // Compared as files: names alone miss a hard link, and another letter case on a file
+    // system that ignores case.
+    return isSameFile(title, handed);
 }
 
 QString CXoqDoc::HandOverUploadName()

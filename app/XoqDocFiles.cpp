@@ -24,13 +24,6 @@ const char* const kFailedToOpen = "Failed to open document.";
 const char* const kBadFormat = "Unexpected file format.";
 const char* const kFailedToSave = "Failed to save document.";
 
-
-// A save dialog's name without extension gets the default one, as the dialog would add it.
-QString withDefaultExtension(const QString& path, const char* ext)
-{
-    return GetFileExt(GetFileName(path)).isEmpty() ? path + u'.' + QLatin1String(ext) : path;
-}
-
 QString entryName(const CQevFileInfo& e)
 {
     return CQevPileInfo::FieldText(e.m_szFileName);
@@ -174,8 +167,12 @@ bool CXoqDoc::OnSaveFile()
     // An upload after a failed write would send the old file as the revised one.
     if (!SavePileFile(target))
         return false;
-    if (handedOver)
+    if (handedOver) {
+        // The pile is the file just written: opened by another name of it (a hard link), the
+        // write replaced only the command-line name, and the next save must go there again.
+        SetTitle(target);
         UploadCommandLinePile();
+    }
     return true;
 }
 
@@ -207,10 +204,11 @@ bool CXoqDoc::SaveAcquiredPile()
 {
     const QString pileNo = CQevPileInfo::FieldText(m_PileFile.m_Header.m_szPileNo);
     const QString proposed = m_strProjectDir.isEmpty() ? pileNo : JoinPath(m_strProjectDir, pileNo);
-    const QString chosen = prompt().chooseSaveFile(QString(), proposed, Msg(188));
+    const QString chosen =
+        prompt().chooseSaveFile(FileDialogTitle(FileDialogKind::Save), proposed, Msg(188), QStringLiteral("QEV"));
     if (chosen.isEmpty())
         return false;
-    const AcquiredSavePlan plan = PlanAcquiredSave(withDefaultExtension(chosen, "QEV"));
+    const AcquiredSavePlan plan = PlanAcquiredSave(chosen);
     if (!mayWriteAcquiredSave(plan))
         return false;
     return WriteAcquiredSave(plan);
@@ -321,10 +319,10 @@ bool CXoqDoc::OnSaveProject()
 
 bool CXoqDoc::OnSaveProjectAs()
 {
-    QString chosen = prompt().chooseSaveFile(QString(), m_strProjectPath, Msg(194));
+    const QString chosen =
+        prompt().chooseSaveFile(FileDialogTitle(FileDialogKind::Save), m_strProjectPath, Msg(194), QStringLiteral("DLX"));
     if (chosen.isEmpty())
         return false;
-    chosen = withDefaultExtension(chosen, "DLX");
     const QString folder = GetFileDir(chosen);
     if (folder != m_strProjectDir) {
         if (m_nProjectState == ProjectNew) {

@@ -23,12 +23,8 @@ const QString kPileSection = QStringLiteral("K4Qev");
 const QString kDefaultDir = QStringLiteral("DefaultDir");
 const QString kFillBySampling =
     QStringLiteral("No pile files were added. Start the project empty and fill it by sampling?");
-
-
-QString withDefaultExtension(const QString& path, const char* ext)
-{
-    return GetFileExt(GetFileName(path)).isEmpty() ? path + u'.' + QLatin1String(ext) : path;
-}
+const QString kPileExt = QStringLiteral("QEV");
+const QString kProjectExt = QStringLiteral("DLX");
 
 QWidget* dialogParent()
 {
@@ -87,7 +83,7 @@ void CXoqDoc::OnOpenProject()
     if (!AskSavePileFile() || !AskSaveProject())
         return;
     const QString start = GetProfileString(kProjectSection, kDefaultDir);
-    const QString chosen = prompt().chooseOpenFile(QString(), start, Msg(194));
+    const QString chosen = prompt().chooseOpenFile(FileDialogTitle(FileDialogKind::Open), start, Msg(194), kProjectExt);
     if (chosen.isEmpty())
         return;
     OpenProjectPath(chosen);
@@ -135,7 +131,7 @@ void CXoqDoc::OnOpenFile()
     if (!AskSavePileFile() || !AskSaveProject())
         return;
     const QString start = GetProfileString(kPileSection, kDefaultDir);
-    const QString chosen = prompt().chooseOpenFile(QString(), start, Msg(188));
+    const QString chosen = prompt().chooseOpenFile(FileDialogTitle(FileDialogKind::Open), start, Msg(188), kPileExt);
     if (chosen.isEmpty())
         return;
     OpenPilePath(chosen);
@@ -150,18 +146,31 @@ bool CXoqDoc::OnSaveFileAs()
     const QString start = GetProfileString(kPileSection, kDefaultDir);
     const QString offered =
         proposed.isEmpty() ? start : (QFileInfo(proposed).isAbsolute() || start.isEmpty() ? proposed : JoinPath(start, proposed));
-    QString chosen = prompt().chooseSaveFile(QString(), offered, Msg(188));
+    const QString chosen = prompt().chooseSaveFile(FileDialogTitle(FileDialogKind::Save), offered, Msg(188), kPileExt);
     if (chosen.isEmpty())
         return false;
-    chosen = withDefaultExtension(chosen, "QEV");
     // A file that was not written must not take the place of the entry.
     if (!SavePileFile(chosen))
         return false;
     if (m_nProjectState != NoProject && GetFileDir(chosen) == m_strProjectDir) {
-        const int32_t k = m_Project.FindFile(oldName);
+        int32_t k = m_Project.FindFile(oldName);
         if (k >= 0 && k < m_Project.m_nEntries) {
-            QString name = GetFileName(chosen);
-            CStringToAnsi(name, m_Project.m_arrEntries[size_t(k)].m_szFileName,
+            const QString name = GetFileName(chosen);
+            // A listed file that was replaced is now this pile: its entry goes, so that each
+            // file keeps one.
+            const int32_t replaced = name == oldName ? -1 : m_Project.FindFile(name);
+            if (replaced >= 0 && replaced < m_Project.m_nEntries) {
+                m_Project.m_arrEntries.erase(m_Project.m_arrEntries.begin() + replaced);
+                m_Project.m_nEntries = int16_t(m_Project.m_nEntries - 1);
+                m_Project.m_Info.m_nEntryCount = m_Project.m_nEntries;
+                m_Project.m_Info.m_nTotalPiles = m_Project.m_nEntries;
+                if (replaced < k)
+                    --k;
+                if (m_nCurProjectIndex > replaced)
+                    --m_nCurProjectIndex;
+            }
+            QString stored = name;
+            CStringToAnsi(stored, m_Project.m_arrEntries[size_t(k)].m_szFileName,
                           int(sizeof m_Project.m_arrEntries[size_t(k)].m_szFileName));
             m_bProjectModified = 1;
             SetTitle(chosen);
@@ -174,7 +183,7 @@ bool CXoqDoc::OnSaveFileAs()
 bool CXoqDoc::AddFilesToProject()
 {
     const QString start = GetProfileString(kPileSection, kDefaultDir);
-    const QStringList chosen = prompt().chooseOpenFiles(QString(), start, Msg(188));
+    const QStringList chosen = prompt().chooseOpenFiles(FileDialogTitle(FileDialogKind::Open), start, Msg(188), kPileExt);
     if (chosen.isEmpty())
         return false;
     const QString question = Msg(189) + Msg(190) + Msg(191) + Msg(192);

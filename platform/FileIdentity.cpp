@@ -1,6 +1,7 @@
 #include "FileIdentity.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -16,10 +17,28 @@ std::optional<FileIdentity> fileIdentity(const QString& path)
     return FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)};
 }
 
+namespace {
+// One spelling for one place: "." and ".." gone, linked folders followed.
+QString resolvedPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString file = info.canonicalFilePath();
+    if (!file.isEmpty())
+        return file;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : folder + u'/' + info.fileName();
+}
+}
+
 bool isSameFile(const QString& a, const QString& b)
 {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
     const std::optional<FileIdentity> ia = fileIdentity(a);
-    return ia && ia == fileIdentity(b);
+    const std::optional<FileIdentity> ib = fileIdentity(b);
+    if (ia && ib)
+        return *ia == *ib;
+    return !ia && !ib && resolvedPath(a) == resolvedPath(b);
 }
 
 }

@@ -17,7 +17,9 @@ struct FileIdentity {
 
 // None when nothing can be found at path (not written yet, a link to nothing, no access).
 std::optional<FileIdentity> fileIdentity(const QString& path);
-// True when both paths name one existing file or folder.
+// True when both paths name one file or folder: one on disk when both are there, else one
+// place, the paths compared with their folders resolved (a file not written yet has only its
+// path). Empty paths name nothing.
 bool isSameFile(const QString& a, const QString& b);
 
 }

@@ -1,5 +1,7 @@
 #include "Prompt.h"
 
+#include "DefaultExtension.h"
+
 #include <cstdio>
 
 namespace xoq {
@@ -8,14 +10,14 @@ namespace {
 class SilentPrompt : public Prompt {
 public:
     void message(const QString& text, Icon) override { std::fprintf(stderr, "xoq: %s\n", qPrintable(text)); }
-    Answer ask(const QString& text, Buttons buttons, Icon) override
+    Answer ask(const QString& text, Buttons buttons, Icon, std::optional<Answer>) override
     {
         std::fprintf(stderr, "xoq: %s\n", qPrintable(text));
         return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     }
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList chooseOpenFiles(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseOpenFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+    QStringList chooseOpenFiles(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
     QString chooseFolder(const QString&, const QString&) override { return {}; }
 };
 
@@ -25,6 +27,33 @@ Prompt* g_prompt = &g_silent;
 }
 
 Prompt& prompt() { return *g_prompt; }
+
+Prompt::Answer Prompt::defaultAnswerOf(Buttons buttons, std::optional<Answer> asked)
+{
+    const auto has = [buttons](Answer a) {
+        switch (buttons) {
+        case Buttons::Ok: return a == Answer::Ok;
+        case Buttons::OkCancel: return a == Answer::Ok || a == Answer::Cancel;
+        case Buttons::YesNo: return a == Answer::Yes || a == Answer::No;
+        case Buttons::YesNoCancel: return a == Answer::Yes || a == Answer::No || a == Answer::Cancel;
+        }
+        return false;
+    };
+    if (asked && has(*asked))
+        return *asked;
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::Ok;
+}
+
+Prompt::Answer Prompt::escapeAnswerOf(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::YesNo: return Answer::No;
+    case Buttons::OkCancel:
+    case Buttons::YesNoCancel: break;
+    }
+    return Answer::Cancel;
+}
 
 Prompt* setPrompt(Prompt* p)
 {
@@ -52,11 +81,11 @@ QString toQtFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
-void ScriptedPrompt::message(const QString& text, Icon) { shown.push_back({text, false}); }
+void ScriptedPrompt::message(const QString& text, Icon) { shown.push_back({text, false, Answer::Ok}); }
 
-Prompt::Answer ScriptedPrompt::ask(const QString& text, Buttons buttons, Icon)
+Prompt::Answer ScriptedPrompt::ask(const QString& text, Buttons buttons, Icon, std::optional<Answer> defaultAnswer)
 {
-    shown.push_back({text, true});
+    shown.push_back({text, true, defaultAnswerOf(buttons, defaultAnswer)});
     if (answers.empty())
         return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     Answer a = answers.front();
@@ -73,23 +102,28 @@ static QString takeFile(std::deque<QString>& files)
     return f;
 }
 
-QString ScriptedPrompt::chooseOpenFile(const QString& caption, const QString&, const QString&)
+QString ScriptedPrompt::chooseOpenFile(const QString& caption, const QString&, const QString&, const QString& ext)
 {
     captions.push_back(caption);
-    return takeFile(files);
+    return withDefaultExtension(takeFile(files), ext);
 }
 
-QStringList ScriptedPrompt::chooseOpenFiles(const QString& caption, const QString&, const QString&)
+QStringList ScriptedPrompt::chooseOpenFiles(const QString& caption, const QString&, const QString&, const QString& ext)
 {
     captions.push_back(caption);
     const QString f = takeFile(files);
-    return f.isEmpty() ? QStringList() : f.split(u'\n');
+    if (f.isEmpty())
+        return {};
+    QStringList chosen = f.split(u'\n');
+    for (QString& c : chosen)
+        c = withDefaultExtension(c, ext);
+    return chosen;
 }
 
-QString ScriptedPrompt::chooseSaveFile(const QString& caption, const QString&, const QString&)
+QString ScriptedPrompt::chooseSaveFile(const QString& caption, const QString&, const QString&, const QString& ext)
 {
     captions.push_back(caption);
-    return takeFile(files);
+    return withDefaultExtension(takeFile(files), ext);
 }
 
 QString ScriptedPrompt::chooseFolder(const QString& caption, const QString& dir)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace xoq {
@@ -16,13 +17,27 @@ public:
 
     virtual ~Prompt() = default;
     virtual void message(const QString& text, Icon icon = Icon::None) = 0;
-    virtual Answer ask(const QString& text, Buttons buttons, Icon icon = Icon::Question) = 0;
+    // defaultAnswer is what Enter gives (see defaultAnswerOf); Esc gives No on a Yes/No
+    // question, else Cancel where there is one.
+    virtual Answer ask(const QString& text, Buttons buttons, Icon icon = Icon::Question,
+                       std::optional<Answer> defaultAnswer = std::nullopt) = 0;
     // File and folder choosers: an empty result means the user cancelled. Filters are in the
-    // "Text (*.a)|*.a|Other|*.b||" form the language tables use.
-    virtual QString chooseOpenFile(const QString& caption, const QString& dir, const QString& filter) = 0;
-    virtual QStringList chooseOpenFiles(const QString& caption, const QString& dir, const QString& filter) = 0;
-    virtual QString chooseSaveFile(const QString& caption, const QString& path, const QString& filter) = 0;
+    // "Text (*.a)|*.a|Other|*.b||" form the language tables use. A name chosen without an
+    // extension gets defaultExtension (without the dot; withDefaultExtension) before the
+    // dialog checks it, so its overwrite question names the file that will be written, and
+    // the result carries it.
+    virtual QString chooseOpenFile(const QString& caption, const QString& dir, const QString& filter,
+                                   const QString& defaultExtension = QString()) = 0;
+    virtual QStringList chooseOpenFiles(const QString& caption, const QString& dir, const QString& filter,
+                                        const QString& defaultExtension = QString()) = 0;
+    virtual QString chooseSaveFile(const QString& caption, const QString& path, const QString& filter,
+                                   const QString& defaultExtension = QString()) = 0;
     virtual QString chooseFolder(const QString& caption, const QString& dir) = 0;
+
+    // The answer Enter gives: the asked one when the box has that button, else its first.
+    static Answer defaultAnswerOf(Buttons buttons, std::optional<Answer> asked);
+    // The answer Esc gives.
+    static Answer escapeAnswerOf(Buttons buttons);
 };
 
 // The installed service; until one is installed, a silent one that answers No, Cancel or
@@ -41,18 +56,21 @@ public:
     struct Shown {
         QString text;
         bool question;
+        Answer defaultAnswer = Answer::Ok;  // what Enter would have given
     };
     std::vector<Shown> shown;
     std::deque<Answer> answers;
-    std::deque<QString> files;  // for the choosers, in order; a chooser of many splits on '\n'
+    // For the choosers, in order; a chooser of many splits on '\n'. Each name gets the
+    // chooser's default extension as the file dialog gives it.
+    std::deque<QString> files;
     std::vector<QString> captions;
     std::vector<QString> folders;  // the start folder each folder chooser was given
 
     void message(const QString& text, Icon) override;
-    Answer ask(const QString& text, Buttons buttons, Icon) override;
-    QString chooseOpenFile(const QString& caption, const QString&, const QString&) override;
-    QStringList chooseOpenFiles(const QString& caption, const QString&, const QString&) override;
-    QString chooseSaveFile(const QString& caption, const QString&, const QString&) override;
+    Answer ask(const QString& text, Buttons buttons, Icon, std::optional<Answer> defaultAnswer) override;
+    QString chooseOpenFile(const QString& caption, const QString&, const QString&, const QString& ext) override;
+    QStringList chooseOpenFiles(const QString& caption, const QString&, const QString&, const QString& ext) override;
+    QString chooseSaveFile(const QString& caption, const QString&, const QString&, const QString& ext) override;
     QString chooseFolder(const QString& caption, const QString& dir) override;
 
     QStringList texts() const;

@@ -1,5 +1,7 @@
 #include "QtPrompt.h"
 
+#include "DefaultExtension.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -20,15 +22,46 @@ QMessageBox::Icon toIcon(Prompt::Icon i)
     return QMessageBox::NoIcon;
 }
 
+QMessageBox::StandardButton toButton(Prompt::Answer a)
+{
+    switch (a) {
+    case Prompt::Answer::Ok: return QMessageBox::Ok;
+    case Prompt::Answer::Cancel: return QMessageBox::Cancel;
+    case Prompt::Answer::Yes: return QMessageBox::Yes;
+    case Prompt::Answer::No: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+// Qt's own dialog rather than the desktop's: it adds the default suffix to a typed name
+// before it checks that the file exists or asks before replacing it.
+QStringList runFileDialog(QWidget* parent, const QString& title, const QString& start, const QString& filter,
+                          const QString& ext, QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
+{
+    QFileDialog dlg(parent, title, start, toQtFilter(filter));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setAcceptMode(accept);
+    dlg.setFileMode(mode);
+    dlg.setDefaultSuffix(ext);
+    if (dlg.exec() != QDialog::Accepted)
+        return {};
+    QStringList files = dlg.selectedFiles();
+    for (QString& f : files)
+        f = withDefaultExtension(f, ext);
+    return files;
+}
+
 }
 
 void QtPrompt::message(const QString& text, Icon icon)
 {
     QMessageBox box(toIcon(icon == Icon::None ? Icon::Warning : icon), kTitle, text, QMessageBox::Ok, m_parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
     box.exec();
 }
 
-Prompt::Answer QtPrompt::ask(const QString& text, Buttons buttons, Icon icon)
+Prompt::Answer QtPrompt::ask(const QString& text, Buttons buttons, Icon icon, std::optional<Answer> defaultAnswer)
 {
     QMessageBox::StandardButtons b = QMessageBox::Ok;
     switch (buttons) {
@@ -38,32 +71,42 @@ Prompt::Answer QtPrompt::ask(const QString& text, Buttons buttons, Icon icon)
     case Buttons::YesNoCancel: b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     }
     QMessageBox box(toIcon(icon), kTitle, text, b, m_parent);
+    box.setDefaultButton(toButton(defaultAnswerOf(buttons, defaultAnswer)));
+    box.setEscapeButton(toButton(escapeAnswerOf(buttons)));
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
-    default: return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: return escapeAnswerOf(buttons);
     }
 }
 
-QString QtPrompt::chooseOpenFile(const QString& caption, const QString& dir, const QString& filter)
+QString QtPrompt::chooseOpenFile(const QString& caption, const QString& dir, const QString& filter, const QString& ext)
 {
-    return QFileDialog::getOpenFileName(m_parent, caption.isEmpty() ? kTitle : caption, dir, toQtFilter(filter));
+    const QStringList files = runFileDialog(m_parent, caption.isEmpty() ? QStringLiteral("Open") : caption, dir, filter,
+                                            ext, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
+    return files.isEmpty() ? QString() : files.first();
 }
 
-QStringList QtPrompt::chooseOpenFiles(const QString& caption, const QString& dir, const QString& filter)
+QStringList QtPrompt::chooseOpenFiles(const QString& caption, const QString& dir, const QString& filter,
+                                      const QString& ext)
 {
-    return QFileDialog::getOpenFileNames(m_parent, caption.isEmpty() ? kTitle : caption, dir, toQtFilter(filter));
+    return runFileDialog(m_parent, caption.isEmpty() ? QStringLiteral("Open") : caption, dir, filter, ext,
+                         QFileDialog::ExistingFiles, QFileDialog::AcceptOpen);
 }
 
-QString QtPrompt::chooseSaveFile(const QString& caption, const QString& path, const QString& filter)
+QString QtPrompt::chooseSaveFile(const QString& caption, const QString& path, const QString& filter, const QString& ext)
 {
-    return QFileDialog::getSaveFileName(m_parent, caption.isEmpty() ? kTitle : caption, path, toQtFilter(filter));
+    const QStringList files = runFileDialog(m_parent, caption.isEmpty() ? QStringLiteral("Save As") : caption, path,
+                                            filter, ext, QFileDialog::AnyFile, QFileDialog::AcceptSave);
+    return files.isEmpty() ? QString() : files.first();
 }
 
 QString QtPrompt::chooseFolder(const QString& caption, const QString& dir)
 {
-    return QFileDialog::getExistingDirectory(m_parent, caption.isEmpty() ? kTitle : caption, dir);
+    // Without a caption Qt's own says what the dialog does.
+    return QFileDialog::getExistingDirectory(m_parent, caption, dir);
 }
 
 }

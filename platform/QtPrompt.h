@@ -5,17 +5,19 @@ class QWidget;
 
 namespace xoq {
 
-// Message boxes and file dialogs with the application title "xoq" as caption.
+// Message boxes with the application title "xoq" as caption, and Qt's own file dialogs (the
+// same on every desktop) titled by the caller, or "Open" and "Save As" without one.
 class QtPrompt : public Prompt {
 public:
     explicit QtPrompt(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
 
     void message(const QString& text, Icon icon) override;
-    Answer ask(const QString& text, Buttons buttons, Icon icon) override;
-    QString chooseOpenFile(const QString& caption, const QString& dir, const QString& filter) override;
-    QStringList chooseOpenFiles(const QString& caption, const QString& dir, const QString& filter) override;
-    QString chooseSaveFile(const QString& caption, const QString& path, const QString& filter) override;
+    Answer ask(const QString& text, Buttons buttons, Icon icon, std::optional<Answer> defaultAnswer) override;
+    QString chooseOpenFile(const QString& caption, const QString& dir, const QString& filter, const QString& ext) override;
+    QStringList chooseOpenFiles(const QString& caption, const QString& dir, const QString& filter,
+                                const QString& ext) override;
+    QString chooseSaveFile(const QString& caption, const QString& path, const QString& filter, const QString& ext) override;
     QString chooseFolder(const QString& caption, const QString& dir) override;
 
 private:

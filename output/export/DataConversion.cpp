@@ -1,11 +1,11 @@
 #include "DataConversion.h"
 
 #include "common/Helpers.h"
+#include "platform/FileIdentity.h"
 #include "platform/FileIo.h"
 #include "platform/Prompt.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -75,15 +75,6 @@ CPileData importWave(const std::vector<float>& samples, float headTime, float to
 }
 
 bool positiveFinite(double x) { return std::isfinite(x) && x > 0.0; }
-
-// Inputs and outputs must differ, or a conversion would replace the very file it reads.
-bool sameFile(const QString& a, const QString& b)
-{
-    const QFileInfo fa(a), fb(b);
-    if (fb.exists() && fa.exists())
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return fa.absoluteFilePath() == fb.absoluteFilePath();
-}
 
 QString pileText(const char* field, int width) { return CQevPileInfo::FieldText(field, width); }
 
@@ -216,7 +207,8 @@ bool CDataConversion::PileToPitRecords(const CQevFile& pile, std::vector<CPitDat
 bool CDataConversion::ConvertPileFileToPit(const QString& path)
 {
     const QString out = OutputPath(PileToPit, path);
-    if (sameFile(path, out)) {
+    // Inputs and outputs must differ, or a conversion would replace the very file it reads.
+    if (isSameFile(path, out)) {
         tell(kSameFile.arg(path));
         return false;
     }
@@ -314,7 +306,7 @@ bool CDataConversion::PitRecordsToPile(const std::vector<CPitData>& records, con
 bool CDataConversion::ConvertPitFile(const QString& path)
 {
     const QString out = OutputPath(PitToPile, path);
-    if (sameFile(path, out)) {
+    if (isSameFile(path, out)) {
         tell(kSameFile.arg(path));
         return false;
     }
@@ -402,7 +394,7 @@ bool CDataConversion::TextSamplesToPile(const std::vector<float>& values, double
 bool CDataConversion::ConvertTextFile(const QString& path)
 {
     const QString out = OutputPath(TextToPile, path);
-    if (sameFile(path, out)) {
+    if (isSameFile(path, out)) {
         tell(kSameFile.arg(path));
         return false;
     }

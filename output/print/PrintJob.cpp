@@ -490,7 +490,7 @@ CJobReportPrompt::CJobReportPrompt(CPrintJob& job) : m_job(job) {}
 
 void CJobReportPrompt::message(const QString& text, Icon) { m_job.Report(text); }
 
-Prompt::Answer CJobReportPrompt::ask(const QString& text, Buttons buttons, Icon)
+Prompt::Answer CJobReportPrompt::ask(const QString& text, Buttons buttons, Icon, std::optional<Answer>)
 {
     m_job.Report(text);
     return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::No : Answer::Cancel;

@@ -168,10 +168,10 @@ class CJobReportPrompt : public Prompt {
 public:
     explicit CJobReportPrompt(CPrintJob& job);
     void message(const QString& text, Icon) override;
-    Answer ask(const QString& text, Buttons buttons, Icon) override;
-    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList chooseOpenFiles(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    Answer ask(const QString& text, Buttons buttons, Icon, std::optional<Answer>) override;
+    QString chooseOpenFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+    QStringList chooseOpenFiles(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
     QString chooseFolder(const QString&, const QString&) override { return {}; }
 
 private:

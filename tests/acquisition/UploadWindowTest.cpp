@@ -162,17 +162,39 @@ TEST_F(UploadWindow, AnUploadThatTheClosingsSaveStartsIsAskedAbout)
     EXPECT_TRUE(waitFor([&] { return server.last().peerClosed; }));
 }
 
+// While an upload runs, Exit asks in the interface's language, with No as the answer Enter
+// gives: a stray Enter must not stop the upload. Once it has ended, Exit asks nothing.
 TEST_F(UploadWindow, WithoutARunningUploadClosingAsksNothingAndTheQuestionFollowsTheLanguage)
 {
     ASSERT_NO_FATAL_FAILURE(StartWithHandOver());
-    server.onRequest = [](UploadTestServer::Session& s) { s.send(uploadtest::frame(100)); };
     CPromptDlg* box = saveAndUpload();
     ASSERT_TRUE(box);
+    ASSERT_TRUE(box->IsUploading());
+    struct Case {
+        int32_t language;
+        const char* question;
+    };
+    const Case cases[] = {
+        {1, "The pile file is still being uploaded to the server. Stop the upload and exit?"},
+        {0, "桩文件仍在上传到服务器。停止上传并退出吗？"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        app->m_nLanguageFlag = c.language;
+        scripted.clear();
+        scripted.answers = {Prompt::Answer::No};
+        ASSERT_TRUE(frame->ExecuteCommand(ID_APP_EXIT));
+        settle();
+        ASSERT_EQ(scripted.shown.size(), 1u);
+        EXPECT_EQ(scripted.shown[0].text, QString::fromUtf8(c.question));
+        EXPECT_TRUE(scripted.shown[0].question);
+        EXPECT_EQ(int(scripted.shown[0].defaultAnswer), int(Prompt::Answer::No));
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_TRUE(box->IsUploading());
+    }
+
+    server.session(0).send(uploadtest::frame(100));
     ASSERT_TRUE(waitFor([&] { return !box->IsUploading(); }));
-    EXPECT_EQ(CMainFrame::StopUploadQuestion(),
-              "The pile file is still being uploaded to the server. Stop the upload and exit?");
-    app->m_nLanguageFlag = 0;
-    EXPECT_EQ(CMainFrame::StopUploadQuestion(), QStringLiteral("桩文件仍在上传到服务器。停止上传并退出吗？"));
     scripted.clear();
     ASSERT_TRUE(frame->ExecuteCommand(ID_APP_EXIT));
     settle();

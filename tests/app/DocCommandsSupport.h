@@ -27,23 +27,24 @@ struct RecordingPrompt : xoq::ScriptedPrompt {
         QString kind;  // "open", "many" or "save"
         QString start;
         QString filter;
+        QString ext;  // the default extension
     };
     std::vector<Chooser> choosers;
 
-    QString chooseOpenFile(const QString& c, const QString& d, const QString& f) override
+    QString chooseOpenFile(const QString& c, const QString& d, const QString& f, const QString& e) override
     {
-        choosers.push_back({QStringLiteral("open"), d, f});
-        return ScriptedPrompt::chooseOpenFile(c, d, f);
+        choosers.push_back({QStringLiteral("open"), d, f, e});
+        return ScriptedPrompt::chooseOpenFile(c, d, f, e);
     }
-    QStringList chooseOpenFiles(const QString& c, const QString& d, const QString& f) override
+    QStringList chooseOpenFiles(const QString& c, const QString& d, const QString& f, const QString& e) override
     {
-        choosers.push_back({QStringLiteral("many"), d, f});
-        return ScriptedPrompt::chooseOpenFiles(c, d, f);
+        choosers.push_back({QStringLiteral("many"), d, f, e});
+        return ScriptedPrompt::chooseOpenFiles(c, d, f, e);
     }
-    QString chooseSaveFile(const QString& c, const QString& p, const QString& f) override
+    QString chooseSaveFile(const QString& c, const QString& p, const QString& f, const QString& e) override
     {
-        choosers.push_back({QStringLiteral("save"), p, f});
-        return ScriptedPrompt::chooseSaveFile(c, p, f);
+        choosers.push_back({QStringLiteral("save"), p, f, e});
+        return ScriptedPrompt::chooseSaveFile(c, p, f, e);
     }
 };
 

@@ -400,12 +400,12 @@ TEST_F(DocFixture, TheHandOverSaveTargetIsTheCommandLinePileOnlyWhileItIsOpen)
     UploadRecorder uploads;
     std::vector<CUploadInfo>& jobs = uploads.jobs;
     handOver("W");
-    enum Link { None, Hard, Symbolic };
+    enum Link { None, Hard, SymbolicToHard, HardThroughLinkedFolder };
     struct Case {
         const char* commandLine;
         const char* named;  // the file the command line names, as it stands in the folder
         const char* title;  // the file the open pile is bound to
-        Link link;          // the title a link to the named file
+        Link link;          // how the title and the named file are one file
         const char* written;
         const char* sentAs;  // the name in the request block; null: nothing sent
     };
@@ -418,7 +418,10 @@ TEST_F(DocFixture, TheHandOverSaveTargetIsTheCommandLinePileOnlyWhileItIsOpen)
         {"link/1-2.QEV", "1-2.QEV", "1-2.QEV", None, "1-2.QEV", "1-2.qev"},  // through a linked folder
         // The same file under another name: the command-line file is written and sent.
         {"1-2.QEV", "1-2.QEV", "same.QEV", Hard, "1-2.QEV", "1-2.qev"},
-        {"1-2.QEV", "1-2.QEV", "same.QEV", Symbolic, "1-2.QEV", "1-2.qev"},
+        // The title a symbolic link to hard.QEV, another name of the named file.
+        {"1-2.QEV", "1-2.QEV", "same.QEV", SymbolicToHard, "1-2.QEV", "1-2.qev"},
+        // The command line names, through a linked folder, same.QEV, another name of the title.
+        {"link/same.QEV", "same.QEV", "1-2.QEV", HardThroughLinkedFolder, "same.QEV", "same.qev"},
         {"1-2.QEV", "1-2.QEV", "other.QEV", None, "other.QEV", nullptr},
         // Another file, in another letter case, not written yet.
         {"1-2.QEV", "1-2.QEV", "1-2.qev", None, "1-2.qev", nullptr},
@@ -430,11 +433,15 @@ TEST_F(DocFixture, TheHandOverSaveTargetIsTheCommandLinePileOnlyWhileItIsOpen)
         QDir().mkpath(path("sub"));
         ASSERT_TRUE(QFile::link(dir.path(), path("link")));
         const QString named = write(c.named, "not yet saved");
-        if (c.link == Hard) {
-            ASSERT_EQ(::link(QFile::encodeName(named).constData(), QFile::encodeName(path(c.title)).constData()), 0);
+        const auto hardLink = [](const QString& from, const QString& to) {
+            return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        };
+        if (c.link == Hard || c.link == HardThroughLinkedFolder) {
+            ASSERT_TRUE(hardLink(named, path(c.title)));
         }
-        if (c.link == Symbolic) {
-            ASSERT_TRUE(QFile::link(named, path(c.title)));
+        if (c.link == SymbolicToHard) {
+            ASSERT_TRUE(hardLink(named, path("hard.QEV")));
+            ASSERT_TRUE(QFile::link(path("hard.QEV"), path(c.title)));
         }
         ASSERT_TRUE(doc->OnOpenDocument(pile("loaded.QEV")));
         doc->SetTitle(path(c.title));
@@ -454,6 +461,8 @@ TEST_F(DocFixture, TheHandOverSaveTargetIsTheCommandLinePileOnlyWhileItIsOpen)
         QStringList expected{QString::fromLatin1(c.named), "loaded.QEV", QString::fromLatin1(c.written)};
         if (c.link != None)
             expected << QString::fromLatin1(c.title);
+        if (c.link == SymbolicToHard)
+            expected << "hard.QEV";
         expected.removeDuplicates();
         expected.sort();
         const QStringList files = QDir(dir.path()).entryList({"*.QEV", "*.qev", "*.Qev", "*.PTE", "*.DLX"}, QDir::Files, QDir::Name);
@@ -465,6 +474,36 @@ TEST_F(DocFixture, TheHandOverSaveTargetIsTheCommandLinePileOnlyWhileItIsOpen)
             EXPECT_EQ(jobs[0].m_Params.m_Filename, c.sentAs);
         }
     }
+}
+
+// Opened by another name of the command-line file (a hard link), the first hand-over save
+// writes the command-line file, which splits the link: every later save must still go there
+// and be sent, not to the other name.
+TEST_F(DocFixture, AfterAHandOverSaveThePileIsTheFileItWrote)
+{
+    UploadRecorder uploads;
+    handOver("W");
+    const QString named = pile("1-2.QEV", PileBytes{.pileNo = "1-2"});
+    const QString other = path("same.QEV");
+    ASSERT_EQ(::link(QFile::encodeName(named).constData(), QFile::encodeName(other).constData()), 0);
+    const QByteArray original = readBytes(named);
+    app.m_strCommandLineFile = named;
+    ASSERT_TRUE(doc->OnOpenDocument(other));
+    doc->SetTitle(other);
+    for (const float length : {17.5f, 18.5f}) {
+        SCOPED_TRACE(length);
+        doc->m_PileFile.m_Header.m_fLength = length;
+        doc->m_bPileModified = 1;
+        ASSERT_TRUE(doc->OnSaveFile());
+        CQevFile back;
+        ASSERT_TRUE(doc->LoadObject(named, back, false));
+        EXPECT_EQ(back.m_Header.m_fLength, length);
+        EXPECT_EQ(readBytes(other), original);
+        EXPECT_EQ(doc->GetTitle(), named);
+    }
+    ASSERT_EQ(uploads.jobs.size(), 2u);
+    EXPECT_EQ(uploads.jobs[1].m_strFilePath, named);
+    EXPECT_TRUE(shown().isEmpty());
 }
 
 TEST_F(DocFixture, TheEnglishCommandTurnsNonPitModeOffAndWritesTheSettings)

@@ -1,5 +1,6 @@
 #include "FileIdentity.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ TEST(FileIdentity, OneFileHoweverItIsReachedAndNoneForWhatIsNotThere)
     ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(dir.filePath("hard.qev")).constData()), 0);
     ASSERT_TRUE(QFile::link(a, dir.filePath("soft.qev")));
     ASSERT_TRUE(QFile::link(dir.filePath("never.qev"), dir.filePath("dangling.qev")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    ASSERT_TRUE(QFile::link(dir.path(), dir.filePath("linked")));
     struct Case {
         const char* first;
         const char* second;
@@ -38,7 +41,12 @@ TEST(FileIdentity, OneFileHoweverItIsReachedAndNoneForWhatIsNotThere)
         {"hard.qev", "soft.qev", true},
         {"a.qev", "b.qev", false},  // another file of the same bytes
         {"a.qev", "never.qev", false},
-        {"never.qev", "never.qev", false},  // nothing there is no file
+        {"sub/../hard.qev", "linked/a.qev", true},
+        // A file not written yet is the place its path names, its folder resolved.
+        {"never.qev", "never.qev", true},
+        {"sub/../never.qev", "linked/never.qev", true},
+        {"sub/never.qev", "never.qev", false},
+        {"NEVER.qev", "never.qev", false},
         {"dangling.qev", "never.qev", false},
         {"", "", false},
     };

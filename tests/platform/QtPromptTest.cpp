@@ -1,12 +1,17 @@
-// The message boxes and questions of the prompt service as the user answers them by keys:
-// Enter takes the button that Tab brought the focus to, and the first button from the start;
-// Esc takes No, or Cancel where there is one.
+// What the prompt service's boxes and file dialogs decide, answered by keys as the user would:
+// the caption, the button Enter takes, the answer Esc gives, and the default extension that a
+// typed name gets before the dialog checks it.
 #include "ModalAnswer.h"
+#include "StrayModal.h"
 #include "QtPrompt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -14,73 +19,167 @@ using namespace xoq;
 
 namespace {
 
-struct KeyCase {
-    const char* keys;
-    Prompt::Buttons buttons;
-    QMessageBox::StandardButton focus;  // NoButton: the focus the box starts with
-    Qt::Key key;
-    Prompt::Answer answer;
-};
-
-// Tabs to the focus button, then presses the key; false when the focus never gets there.
-bool press(QWidget* shown, const KeyCase& c)
+// Presses key on the box as it opened, without moving the focus first; false when the box is
+// no message box or never takes the focus.
+bool pressOnBox(QWidget* shown, Qt::Key key, QString* title)
 {
     auto* box = qobject_cast<QMessageBox*>(shown);
     if (!box)
         return false;
+    *title = box->windowTitle();
     box->activateWindow();
     if (!QTest::qWaitForWindowActive(box) || !QTest::qWaitFor([box] { return box->isAncestorOf(QApplication::focusWidget()); }))
         return false;
-    if (c.focus != QMessageBox::NoButton) {
-        QAbstractButton* target = box->button(c.focus);
-        for (int tabs = 0; target && QApplication::focusWidget() != target && tabs < 4; ++tabs)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        if (!target || QApplication::focusWidget() != target)
-            return false;
-    }
-    QTest::keyClick(QApplication::focusWidget(), c.key);
+    QTest::keyClick(QApplication::focusWidget(), key);
     return true;
 }
 
-TEST(QtPromptKeys, EnterTakesTheFocusedButtonOrTheFirstAndEscCancels)
+// Types name into the file dialog's name field and presses Enter.
+bool typeName(QWidget* shown, const QString& name, QString* title)
+{
+    auto* dlg = qobject_cast<QFileDialog*>(shown);
+    if (!dlg)
+        return false;
+    *title = dlg->windowTitle();
+    auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!edit)
+        return false;
+    // As the user types: in the active dialog, into the focused field.
+    dlg->activateWindow();
+    edit->setFocus();
+    if (!QTest::qWaitForWindowActive(dlg) || !QTest::qWaitFor([edit] { return edit->hasFocus(); }))
+        return false;
+    edit->clear();
+    QTest::keyClicks(edit, name);
+    QTest::keyClick(edit, Qt::Key_Return);
+    return true;
+}
+
+bool writeText(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+}
+
+TEST(QtPrompt, EnterTakesTheAskedDefaultAndEscTheSafeAnswer)
 {
     using B = Prompt::Buttons;
     using A = Prompt::Answer;
-    const KeyCase cases[] = {
-        {"Enter", B::YesNo, QMessageBox::NoButton, Qt::Key_Return, A::Yes},
-        {"Tab to No, Enter", B::YesNo, QMessageBox::No, Qt::Key_Return, A::No},
-        {"Tab to Yes, Enter", B::YesNo, QMessageBox::Yes, Qt::Key_Return, A::Yes},
-        {"Esc", B::YesNo, QMessageBox::NoButton, Qt::Key_Escape, A::No},
-        {"Enter", B::YesNoCancel, QMessageBox::NoButton, Qt::Key_Return, A::Yes},
-        {"Tab to No, Enter", B::YesNoCancel, QMessageBox::No, Qt::Key_Return, A::No},
-        {"Tab to Cancel, Enter", B::YesNoCancel, QMessageBox::Cancel, Qt::Key_Return, A::Cancel},
-        {"Esc", B::YesNoCancel, QMessageBox::NoButton, Qt::Key_Escape, A::Cancel},
-        {"Enter", B::OkCancel, QMessageBox::NoButton, Qt::Key_Return, A::Ok},
-        {"Tab to Cancel, Enter", B::OkCancel, QMessageBox::Cancel, Qt::Key_Return, A::Cancel},
+    struct Case {
+        const char* name;
+        B buttons;
+        std::optional<A> asked;
+        Qt::Key key;
+        A answer;
     };
-    QtPrompt prompt;
-    for (const KeyCase& c : cases) {
+    const Case cases[] = {
+        {"Yes/No, Enter", B::YesNo, std::nullopt, Qt::Key_Return, A::Yes},
+        {"Yes/No defaulting to No, Enter", B::YesNo, A::No, Qt::Key_Return, A::No},
+        {"Yes/No, Esc", B::YesNo, std::nullopt, Qt::Key_Escape, A::No},
+        {"Yes/No defaulting to Yes, Esc", B::YesNo, A::Yes, Qt::Key_Escape, A::No},
+        {"Yes/No/Cancel, Enter", B::YesNoCancel, std::nullopt, Qt::Key_Return, A::Yes},
+        {"Yes/No/Cancel defaulting to No, Enter", B::YesNoCancel, A::No, Qt::Key_Return, A::No},
+        {"Yes/No/Cancel defaulting to No, Esc", B::YesNoCancel, A::No, Qt::Key_Escape, A::Cancel},
+        {"OK/Cancel, Enter", B::OkCancel, std::nullopt, Qt::Key_Return, A::Ok},
+        {"OK/Cancel defaulting to Cancel, Enter", B::OkCancel, A::Cancel, Qt::Key_Return, A::Cancel},
+        {"OK/Cancel, Esc", B::OkCancel, std::nullopt, Qt::Key_Escape, A::Cancel},
+        {"a default the box lacks gives the first", B::YesNo, A::Ok, Qt::Key_Return, A::Yes},
+    };
+    QtPrompt qt;
+    Prompt& p = qt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         bool pressed = false;
-        const auto answered = xoqtest::whenModal([&](QWidget* w) { pressed = press(w, c); });
-        const Prompt::Answer answer = prompt.ask(QStringLiteral("Save the changes?"), c.buttons, Prompt::Icon::Question);
-        EXPECT_TRUE(pressed) << c.keys << " " << int(c.buttons);
-        EXPECT_EQ(int(answer), int(c.answer)) << c.keys << " " << int(c.buttons);
+        QString title;
+        const auto answered = xoqtest::whenModal([&](QWidget* w) { pressed = pressOnBox(w, c.key, &title); });
+        const Prompt::Answer answer = p.ask(QStringLiteral("Stop the upload and exit?"), c.buttons,
+                                            Prompt::Icon::Question, c.asked);
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(int(answer), int(c.answer));
+        EXPECT_EQ(title, "xoq");
     }
 }
 
-TEST(QtPromptKeys, EnterOrEscClosesAMessage)
+TEST(QtPrompt, EnterOrEscClosesAMessage)
 {
-    QtPrompt prompt;
+    QtPrompt qt;
+    Prompt& p = qt;
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-        bool pressed = false;
+        bool closed = false;
+        QString title;
         const auto answered = xoqtest::whenModal([&](QWidget* w) {
-            pressed = press(w, {"", Prompt::Buttons::Ok, QMessageBox::NoButton, key, Prompt::Answer::Ok});
-            // What the key left open is the answer's failure, not the closing that whenModal does.
-            pressed = pressed && !w->isVisible();
+            // What the key left open is the failure, not the closing that whenModal does.
+            closed = pressOnBox(w, key, &title) && !w->isVisible();
         });
-        prompt.message(QStringLiteral("Please enter a number!"), Prompt::Icon::Warning);
-        EXPECT_TRUE(pressed) << key;
+        p.message(QStringLiteral("Please enter a number!"), Prompt::Icon::Warning);
+        EXPECT_TRUE(closed) << key;
+        EXPECT_EQ(title, "xoq");
     }
 }
 
+// A bare name typed into the save dialog is asked about, and given back, with the default
+// extension: the existing 1-1.QEV is named in the question, No keeps the dialog open, Yes
+// gives the file. Without a caption the dialog is titled by what it does.
+TEST(QtPrompt, TheSaveDialogAsksAboutTheNameWithItsDefaultExtension)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeText(dir.filePath("1-1.QEV"), "pile"));
+    QtPrompt qt;
+    Prompt& p = qt;
+    const xoqtest::StrayModalCloser stray;
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "Yes" : "No");
+        QString title, question;
+        bool typed = false;
+        bool stillOpen = false;
+        const auto answered = xoqtest::whenModal([&](QWidget* w) {
+            const auto asked = xoqtest::whenModal([&](QWidget* box) {
+                auto* mb = qobject_cast<QMessageBox*>(box);
+                ASSERT_TRUE(mb);
+                question = mb->text();
+                mb->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            });
+            typed = typeName(w, QStringLiteral("1-1"), &title);
+            QTest::qWait(20);
+            stillOpen = w->isVisible();
+        });
+        const QString chosen = p.chooseSaveFile(QString(), dir.filePath("P1"), QStringLiteral("Pile File (*.QEV)|*.QEV||"),
+                                                QStringLiteral("QEV"));
+        EXPECT_TRUE(typed);
+        EXPECT_EQ(title, "Save As");
+        EXPECT_TRUE(question.contains("1-1.QEV")) << qPrintable(question);
+        EXPECT_EQ(stillOpen, !replace);
+        EXPECT_EQ(chosen, replace ? dir.filePath("1-1.QEV") : QString());
+    }
+
+    // A name not there yet comes back with the extension, unasked; the caller's caption is kept.
+    QString title;
+    const auto answered = xoqtest::whenModal([&](QWidget* w) { typeName(w, QStringLiteral("1-2"), &title); });
+    EXPECT_EQ(p.chooseSaveFile(QStringLiteral("另存为"), dir.path(), QStringLiteral("Pile File (*.QEV)|*.QEV||"),
+                               QStringLiteral("QEV")),
+              dir.filePath("1-2.QEV"));
+    EXPECT_EQ(title, QStringLiteral("另存为"));
+}
+
+TEST(QtPrompt, TheOpenDialogsFindABareNameByTheDefaultExtension)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeText(dir.filePath("1-1.QEV"), "pile"));
+    QtPrompt qt;
+    Prompt& p = qt;
+    const xoqtest::StrayModalCloser stray;
+    QString title;
+    {
+        const auto answered = xoqtest::whenModal([&](QWidget* w) { typeName(w, QStringLiteral("1-1"), &title); });
+        EXPECT_EQ(p.chooseOpenFile(QString(), dir.path(), QStringLiteral("Pile File (*.QEV)|*.QEV||"), QStringLiteral("QEV")),
+                  dir.filePath("1-1.QEV"));
+        EXPECT_EQ(title, "Open");
+    }
+    {
+        const auto answered = xoqtest::whenModal([&](QWidget* w) { typeName(w, QStringLiteral("1-1"), &title); });
+        EXPECT_EQ(p.chooseOpenFiles(QString(), dir.path(), QStringLiteral("Pile File (*.QEV)|*.QEV||"), QStringLiteral("QEV")),
+                  QStringList{dir.filePath("1-1.QEV")});
+    }
 }

@@ -23,10 +23,10 @@ const QString kEnglishIni = QStringLiteral(":/lang/1033/Language_Eng.ini");
 
 struct FilterPrompt : ScriptedPrompt {
     QStringList filters;
-    QStringList chooseOpenFiles(const QString& c, const QString& d, const QString& f) override
+    QStringList chooseOpenFiles(const QString& c, const QString& d, const QString& f, const QString& e) override
     {
         filters << f;
-        return ScriptedPrompt::chooseOpenFiles(c, d, f);
+        return ScriptedPrompt::chooseOpenFiles(c, d, f, e);
     }
 };
 

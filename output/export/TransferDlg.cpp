@@ -1,11 +1,13 @@
 #include "TransferDlg.h"
 
 #include "DataConversion.h"
+#include "app/XoqApp.h"
 #include "platform/Ddx.h"
 #include "platform/DialogBuilder.h"
 #include "platform/Prompt.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -85,7 +87,10 @@ void CTransferDlg::OnModeChanged()
 
 void CTransferDlg::OnChoose()
 {
-    const QStringList chosen = prompt().chooseOpenFiles(QString(), QString(), ModeFilter(m_nMode));
+    static const char* const kExtensions[] = {"A", "QEV", "TXT"};
+    const QStringList chosen = prompt().chooseOpenFiles(FileDialogTitle(FileDialogKind::Open), QString(),
+                                                        ModeFilter(m_nMode),
+                                                        QLatin1String(kExtensions[std::clamp(m_nMode, 0, 2)]));
     for (const QString& p : chosen)
         if (!p.isEmpty())
             m_pList->addItem(p);

@@ -23,9 +23,13 @@ const QString kEnglishIni = QStringLiteral(":/lang/1033/Language_Eng.ini");
 
 struct FilterPrompt : ScriptedPrompt {
     QStringList filters;
+    QStringList titles;
+    QStringList extensions;
     QStringList chooseOpenFiles(const QString& c, const QString& d, const QString& f, const QString& e) override
     {
         filters << f;
+        titles << c;
+        extensions << e;
         return ScriptedPrompt::chooseOpenFiles(c, d, f, e);
     }
 };
@@ -106,6 +110,9 @@ TEST_F(TransferDlgTest, ChosenFilesAreAppendedInOrderWithTheModesFilter)
     choose(path("t.TXT"));
     EXPECT_EQ(scripted.filters, (QStringList{"PIT文件 (*.A)|*.A||", "PIT文件 (*.A)|*.A||", "PIT文件 (*.A)|*.A||",
                                              "K460文件 (*.QEV)|*.QEV||", "文本文件 (*.TXT)|*.TXT||"}));
+    // A bare name typed into the chooser gets the mode's extension.
+    EXPECT_EQ(scripted.extensions, (QStringList{"A", "A", "A", "QEV", "TXT"}));
+    EXPECT_EQ(scripted.titles, QStringList(5, QStringLiteral("Open")));
 }
 
 TEST_F(TransferDlgTest, ChangingTheModeEmptiesTheListAndTheSameModeKeepsIt)

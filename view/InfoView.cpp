@@ -245,6 +245,8 @@ void CInfoView::OnUpdate(CDocView*, intptr_t)
                      : -1;
     m_strLengthLabel = table.message(m_pDoc->m_Settings.m_bShowGivenLength ? 68 : 67);
     FillFromPile();
+    // The titles and the GPS line may have changed their heights.
+    FitFormHeight();
     update();
 }
 

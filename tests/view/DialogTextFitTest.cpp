@@ -47,6 +47,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <algorithm>
 #include <cstring>
@@ -438,8 +439,9 @@ TEST_P(DialogTextFit, NoTextRunsIntoAnotherControl)
     }
 }
 
-// A dialog is as wide as its caption in a title bar that also holds the window's icon and two
-// buttons, squares of the bar's height; the title bar's font taken as the application's, bold.
+// A dialog is wide enough for its whole caption in its title bar, laid out by the style for
+// the buttons the window's own flags ask for (its icon and close button); the caption drawn
+// in the application's font, bold, which stands in for the window manager's.
 TEST_P(DialogTextFit, TheCaptionShowsWhole)
 {
     QWidget* window = built.root->window();
@@ -447,10 +449,19 @@ TEST_P(DialogTextFit, TheCaptionShowsWhole)
         GTEST_SKIP() << "no window of its own";
     QFont font = QApplication::font();
     font.setBold(true);
-    const QFontMetrics fm(font);
-    const int need = fm.horizontalAdvance(window->windowTitle()) + 3 * (fm.height() + 10);
-    EXPECT_GE(window->width(), need) << qPrintable(where() + QStringLiteral("caption \"") + window->windowTitle() +
-                                                   QStringLiteral("\""));
+    QStyleOptionTitleBar bar;
+    bar.initFrom(window);
+    bar.text = window->windowTitle();
+    bar.fontMetrics = QFontMetrics(font);
+    bar.titleBarFlags = window->windowFlags();
+    bar.titleBarState = Qt::WindowActive;
+    bar.subControls = QStyle::SC_All;
+    bar.rect = QRect(0, 0, window->width(), window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, window));
+    const QRect label = window->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, window);
+    const int text = QFontMetrics(font).horizontalAdvance(window->windowTitle());
+    EXPECT_GE(label.width(), text) << qPrintable(where() + QStringLiteral("caption \"") + window->windowTitle() +
+                                                 QStringLiteral("\" %1 wide, the title bar of a window %2 wide leaves it %3")
+                                                     .arg(text).arg(window->width()).arg(label.width()));
 }
 
 // A control in a group box stands inside its frame: clear of the frame's lines and of the

@@ -240,6 +240,8 @@ private:
     QWidget* m_pForm = nullptr;
     QGroupBox* m_pPileGroup = nullptr;
     QGroupBox* m_pProcessGroup = nullptr;
+    int m_nFittedRow = -1;   // the rows' and the GPS line's heights FitFormHeight last set
+    int m_nFittedLine = -1;
     // The language table the labels were last set from.
     std::unique_ptr<LangTableSnapshot> m_pLabelsTable;
     QLineEdit* m_pProjectName = nullptr;

@@ -401,11 +401,16 @@ void CInfoView::FitFormHeight()
     // A line of text in a frame of a pixel: the button as high as the line it follows.
     const int framedText = QFontMetrics(m_pForm->font()).height() + 2;
     const int line = std::max(m_pGps->sizeHint().height(), framedText);
-    m_pViewMap->setFixedHeight(line);
     const QMargins form = m_pForm->layout()->contentsMargins();
     // The gaps between the rows and the one above the GPS line.
     const int fixed = frames + line + form.top() + form.bottom() + kRows * kRowSpacing;
     const int row = std::clamp((room - fixed) / kRows, framedText, rowHeight(DialogUnits(m_pForm->font())));
+    // Most updates change neither; setting the rows again would lay the form out anew.
+    if (row == m_nFittedRow && line == m_nFittedLine)
+        return;
+    m_nFittedRow = row;
+    m_nFittedLine = line;
+    m_pViewMap->setFixedHeight(line);
     for (QWidget* w : m_pForm->findChildren<QWidget*>())
         if (w->property(kRowHigh).toBool())
             w->setFixedHeight(row);

@@ -323,7 +323,7 @@ void centreOnBuddy(QLabel* label)
 
 }
 
-void FitListItems(QComboBox* c)
+int ListWidthForItems(const QComboBox* c)
 {
     int widest = 0;
     for (int i = 0; i < c->count(); ++i)
@@ -333,7 +333,12 @@ void FitListItems(QComboBox* c)
     opt.editable = c->isEditable();
     opt.rect = c->rect();
     const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
-    const int need = c->width() - field.width() + widest;
+    return c->width() - field.width() + widest;
+}
+
+void FitListItems(QComboBox* c)
+{
+    const int need = ListWidthForItems(c);
     growWidth(c, need);
     if (c->width() >= need)
         return;

@@ -82,6 +82,9 @@ QRect TextRoom(const QWidget* control);
 // lines grows around its middle. Then every label with a buddy is centred vertically on it.
 void FitDialogTexts(QWidget* dialog);
 
+// The width a drop-down list needs to show each of its items whole in its field.
+int ListWidthForItems(const QComboBox* list);
+
 // A drop-down list filled after its dialog's texts were fitted: made to show each of its items
 // whole in its field, as FitDialogTexts does for the lists it finds filled. It grows to the right
 // as far as it may, then to the left into the room that the text of the label before it leaves.

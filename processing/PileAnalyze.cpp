@@ -283,6 +283,55 @@ void CPileAnalyze::RestoreChannel(int16_t index)
     rescale(wave, before);
 }
 
+void CPileAnalyze::AlignPileHeads(CQevFile& pile)
+{
+    const float interval = pile.m_Header.m_fInterval;
+    if (!usableInterval(interval))
+        return;
+    const float ref = pile.GetMaxHeadTime();
+    // Where the latest head falls in samples; a wave too short to hold it is not moved, or its
+    // mark would stand past its last sample and its head be pushed out.
+    const double landing = double(ref) * 1000.0 / double(interval);
+    const size_t count = std::min(size_t(std::max<int16_t>(pile.m_nWaves, 0)), pile.m_arrProcessed.size());
+    for (size_t w = 0; w < count; ++w) {
+        CPileData& wave = pile.m_arrProcessed[w];
+        const int n = wave.usableSamples();
+        const int done = std::max<int>(wave.m_nAlignShift, 0);
+        if (!(landing + kWholeSampleTolerance < double(n)))
+            continue;
+        // A distance that is no sample count of the wave (a far or undefined head) leaves it
+        // alone, as does one that would move it further than it has samples.
+        const double distance = std::fabs(double(wave.m_fHeadTime) - double(ref)) * 1000.0 / double(interval);
+        if (!(distance >= 0.0 && distance < double(n - done)))
+            continue;
+        const int k = int(std::min(distance + kWholeSampleTolerance, double(n - done - 1)));
+        if (k == 0)
+            continue;
+        float* s = wave.m_arrSamples.data();
+        for (int j = n - 1; j >= k; --j)
+            s[j] = s[j - k];
+        std::fill(s, s + k, s[k]);
+        wave.m_fHeadTime = ref;
+        wave.m_nAlignShift = int16_t(done + k);
+    }
+}
+
+int16_t CPileAnalyze::MeanAlignShift(const CQevFile& pile, const std::vector<int32_t>& chosen, int samples)
+{
+    double shift = 0.0;
+    int counted = 0;
+    for (int32_t c : chosen) {
+        if (c < 0 || size_t(c) >= pile.m_arrProcessed.size())
+            continue;
+        shift += std::max<int16_t>(pile.m_arrProcessed[size_t(c)].m_nAlignShift, 0);
+        ++counted;
+    }
+    if (counted == 0)
+        return 0;
+    const double lastSample = std::max(double(samples) - 1.0, 0.0);
+    return int16_t(std::min(std::round(shift / counted), lastSample));
+}
+
 void CPileAnalyze::ReverseWaves()
 {
     if (!m_pPile)

@@ -7,8 +7,14 @@
 #include "records/QevFile.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace xoq {
+
+// A distance between two marks, in samples, that falls this little short of a whole number
+// counts as that number: the marks are float times, and a whole distance read back from them
+// may come out a trifle short, which would lose a sample at every rebuild and alignment.
+inline constexpr double kWholeSampleTolerance = 1e-3;
 
 // Step codes of CPileAnalyze::RunStep.
 enum ProcessStep : int16_t {
@@ -48,6 +54,16 @@ public:
     // Restores the current wave or all waves; unless keep, clears the header's parameters.
     void RestoreChannels(int32_t keep);
     void RestoreChannel(int16_t index);
+    // Lines the processed waves of pile up on their latest pile head: a wave whose head lies k
+    // whole samples before it has its samples moved k places later (its first sample repeated
+    // in front), its head set to the latest and k added to its alignment shift, which
+    // RestoreChannel takes back. A wave is moved only when the latest head lands on one of its
+    // samples and its whole shift stays short of its sample count. The raw waves stay as they
+    // are; the binding plays no part.
+    static void AlignPileHeads(CQevFile& pile);
+    // The alignment shift of a wave made as the sample-wise mean of the chosen processed waves
+    // of pile, samples long: the mean of their shifts, rounded, at most its last sample index.
+    static int16_t MeanAlignShift(const CQevFile& pile, const std::vector<int32_t>& chosen, int samples);
     // Negates raw and processed samples of the current wave or of all waves.
     void ReverseWaves();
 

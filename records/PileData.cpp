@@ -32,13 +32,16 @@ void readFloats(Archive& ar, std::vector<float>& out, int n)
 
 // The alignment shift of a processed wave from its reserved bytes: a little-endian count in
 // the first two, all others zero. Anything else (another writer's use of the bytes, a count
-// that is no sample position of the wave) means not moved.
-int16_t storedAlignShift(const uint8_t* reserved, int16_t samples)
+// that is no sample position of the wave) means not moved. A count is taken out of the bytes:
+// from then on the wave's shift is its one copy, and the store writes it from there.
+int16_t takeAlignShift(uint8_t* reserved, int16_t samples)
 {
     for (int i = 2; i < CPileData::ReservedSize; ++i)
         if (reserved[i] != 0)
             return 0;
     const auto shift = int16_t(uint16_t(reserved[0] | (reserved[1] << 8)));
+    reserved[0] = 0;
+    reserved[1] = 0;
     return shift > 0 && shift < samples ? shift : 0;
 }
 
@@ -127,7 +130,7 @@ void CPileData::Load(Archive& ar, int a, bool processed)
     if (!processed)
         return;
     if (a >= 2)
-        m_nAlignShift = storedAlignShift(m_Reserved, m_nSamples);
+        m_nAlignShift = takeAlignShift(m_Reserved, m_nSamples);
     ar >> m_nPeakCount;
     for (float& p : m_fPeak)
         ar >> p;

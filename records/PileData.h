@@ -29,8 +29,9 @@ public:
     float m_fPercent = 0.0f;
     uint8_t m_Reserved[ReservedSize] = {};
     // Processed waves only: how many samples the pile-head alignment has moved the samples
-    // later than the raw wave's, 0 to m_nSamples - 1. Kept in the first two reserved bytes,
-    // so files of other readers keep their layout and their zeros mean "not moved".
+    // later than the raw wave's, 0 to m_nSamples - 1. Stored in the first two reserved bytes,
+    // so files of other readers keep their layout and their zeros mean "not moved"; in memory
+    // it lives here alone (a load clears it from m_Reserved, a store writes it from here).
     int16_t m_nAlignShift = 0;
     int16_t m_nFftLength = 0;       // 0: not set
     std::vector<float> m_arrSamples;

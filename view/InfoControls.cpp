@@ -50,16 +50,21 @@ void CSpinButton::Click(bool up)
 {
     if (!isEnabled())
         return;
+    long long from = m_nPos;
     if (m_bWritesBuddy && m_pBuddy) {
         // A buddy text that is no number leaves the last position in force.
         double v = 0;
         if (ddx::parseDouble(m_pBuddy->text(), v))
-            m_nPos = int(std::clamp(std::trunc(v), double(m_nLower), double(m_nUpper)));
+            from = (long long)std::clamp(std::trunc(v), -2147483648.0, 2147483647.0);
     }
-    const long long next = (long long)m_nPos + (up ? m_nStep : -m_nStep);
+    // One step the arrow's way, kept inside the range; a value already beyond the range on that
+    // side stays as it is, since an arrow never moves a value the other way.
+    long long next = std::clamp<long long>(from + (up ? m_nStep : -m_nStep), m_nLower, m_nUpper);
+    if (up ? next < from : next > from)
+        next = from;
     m_nPos = int(std::clamp<long long>(next, m_nLower, m_nUpper));
     if (m_bWritesBuddy && m_pBuddy)
-        m_pBuddy->setText(QString::number(m_nPos));
+        m_pBuddy->setText(QString::number(next));
     emit scrolled(m_nPos);
 }
 

@@ -27,7 +27,8 @@ public:
     int Lower() const { return m_nLower; }
     int Upper() const { return m_nUpper; }
     int Step() const { return m_nStep; }
-    // One click of the upper (up true) or lower arrow.
+    // One click of the upper (up true) or lower arrow: one step, within the range; a writing
+    // spin starts from its buddy's value, and one beyond the range on the arrow's side stays.
     void Click(bool up);
 
 signals:

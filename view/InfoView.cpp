@@ -13,6 +13,7 @@
 #include "common/TextFormat.h"
 #include "platform/CtrlId.h"
 #include "platform/Ddx.h"
+#include "platform/DialogUnits.h"
 #include "platform/Prompt.h"
 #include "platform/SoftAssert.h"
 
@@ -27,8 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -66,16 +65,9 @@ namespace {
     // its items whole.
     void widenToItems(QComboBox* c)
     {
-        QStyleOptionComboBox opt;
-        opt.initFrom(c);
-        opt.editable = c->isEditable();
-        opt.rect = c->rect();
-        const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
-        int widest = 0;
-        for (int i = 0; i < c->count(); ++i)
-            widest = std::max(widest, c->fontMetrics().horizontalAdvance(c->itemText(i)));
-        if (widest > field.width())
-            c->setFixedWidth(c->width() + widest - field.width());
+        const int need = ListWidthForItems(c);
+        if (need > c->width())
+            c->setFixedWidth(need);
     }
 
 }
@@ -202,11 +194,17 @@ bool CInfoView::DoDataExchange(bool save)
     getFloat(m_pLowCut, m_fLowCut);
     getFloat(m_pHighCut, m_fHighCut);
     getFloat(m_pWavelet, m_fWavelet);
-    // The processing counts take any integer here: their handlers bound it to the 16-bit field
-    // as the step dialogs do.
+    // The processing counts take any integer and keep the nearest one their 16-bit field holds,
+    // shown at once, as the step dialogs do.
     auto getCount = [&](QLineEdit* e, int& v) {
-        if (!ddx::parseInt(e->text(), v))
+        int r = 0;
+        if (!ddx::parseInt(e->text(), r)) {
             failed(e, ddx::intText(v), "Please enter an integer.");
+            return;
+        }
+        v = ClampToInt16(r);
+        if (v != r)
+            e->setText(ddx::intText(v));
     };
     getCount(m_pSmooth, m_nSmooth);
     getCount(m_pRotation, m_nRotation);
@@ -247,6 +245,8 @@ void CInfoView::OnUpdate(CDocView*, intptr_t)
                      : -1;
     m_strLengthLabel = table.message(m_pDoc->m_Settings.m_bShowGivenLength ? 68 : 67);
     FillFromPile();
+    // The titles and the GPS line may have changed their heights.
+    FitFormHeight();
     update();
 }
 

@@ -211,6 +211,8 @@ private:
     void BuildSpectrumAndButtons(infoview::FormGroup& g);
     void BuildGpsLine();
     void LayOutForm(QGroupBox* pile, QGroupBox* processing);
+    // The rows' height for the first-run pane, from the measured heights of the rest.
+    void FitFormHeight();
     void ConnectForm();
     void FillCombos(const LangTableSnapshot& table);
     void FillProcessing();
@@ -236,6 +238,10 @@ private:
 
     QScrollArea* m_pScroll = nullptr;
     QWidget* m_pForm = nullptr;
+    QGroupBox* m_pPileGroup = nullptr;
+    QGroupBox* m_pProcessGroup = nullptr;
+    int m_nFittedRow = -1;   // the rows' and the GPS line's heights FitFormHeight last set
+    int m_nFittedLine = -1;
     // The language table the labels were last set from.
     std::unique_ptr<LangTableSnapshot> m_pLabelsTable;
     QLineEdit* m_pProjectName = nullptr;

@@ -17,14 +17,37 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <initializer_list>
 
 namespace xoq::infoview {
 
-// A row a little lower than the templates' edits, so that the first-run pane of 150 pixels
-// holds the whole form.
+// The height of the pane at the first run, which holds the whole form.
+constexpr int kFirstRunPaneHeight = 150;
+// The rows of each group.
+constexpr int kRows = 5;
+// The vertical room between the rows of a group, and between the groups and the GPS line: with
+// the room a row leaves around a label's text, it keeps the text clear of the controls above
+// and below it.
+constexpr int kRowSpacing = 2;
+
+// The most a row takes: a little lower than the templates' edits. FitFormHeight makes the rows
+// lower where the first-run pane needs it.
 int rowHeight(const DialogUnits& du) { return du.y(11); }
+
+// The controls that are as high as a row; FitFormHeight sets their height.
+const char* const kRowHigh = "xoqRowHigh";
+
+template <typename T>
+T* rowHigh(T* w, int height)
+{
+    w->setProperty(kRowHigh, true);
+    w->setFixedHeight(height);
+    return w;
+}
 
 // One group of the form: a grid of five rows. A field is a label and a cell with its control
 // (and spin arrows and unit), and an empty column parts the fields side by side. Labels size
@@ -39,10 +62,11 @@ public:
         , m_nRowHeight(rowHeight(m_Builder.units()))
         , m_pGrid(new QGridLayout(m_pBox))
     {
-        m_pGrid->setContentsMargins(6, 2, 6, 1);
+        // The group's frame keeps its contents off its title and its lines already.
+        m_pGrid->setContentsMargins(6, 0, 6, 0);
         m_pGrid->setHorizontalSpacing(4);
-        m_pGrid->setVerticalSpacing(1);
-        for (int r = 0; r < 5; ++r)
+        m_pGrid->setVerticalSpacing(kRowSpacing);
+        for (int r = 0; r < kRows; ++r)
             m_pGrid->setRowMinimumHeight(r, m_nRowHeight);
     }
 
@@ -130,8 +154,8 @@ private:
     template <typename T>
     T* Sized(T* w, int width) const
     {
-        w->setFixedSize(m_Builder.units().x(width), m_nRowHeight);
-        return w;
+        w->setFixedWidth(m_Builder.units().x(width));
+        return rowHigh(w, m_nRowHeight);
     }
     template <typename T>
     T* Filtered(T* w) const
@@ -152,6 +176,12 @@ private:
 namespace xoq {
 
 using infoview::FormGroup;
+using infoview::kFirstRunPaneHeight;
+using infoview::kRowHigh;
+using infoview::kRows;
+using infoview::kRowSpacing;
+using infoview::rowHigh;
+using infoview::rowHeight;
 
 void CInfoView::BuildForm()
 {
@@ -267,9 +297,9 @@ void CInfoView::BuildAmplificationAndFilter(FormGroup& g)
     g.Label(3, 0, 1473, "Filtering Mode");
     m_pFilterKind = g.Combo(IDC_FILTER_KIND, 54);
     g.Cell(3, 1, {m_pFilterKind});
-    m_pIntegral = g.Builder().add<QCheckBox>(IDC_INTEGRAL, "Integral");
+    m_pIntegral = rowHigh(g.Builder().add<QCheckBox>(IDC_INTEGRAL, "Integral"), g.RowHeight());
     g.Grid()->addWidget(m_pIntegral, 4, 0);
-    m_pRemoveDC = g.Builder().add<QCheckBox>(IDC_REMOVE_DC, "Remove DC");
+    m_pRemoveDC = rowHigh(g.Builder().add<QCheckBox>(IDC_REMOVE_DC, "Remove DC"), g.RowHeight());
     m_pRemoveDC->hide();
     g.Cell(4, 1, {m_pRemoveDC});
 }
@@ -309,13 +339,13 @@ void CInfoView::BuildSpectrumAndButtons(FormGroup& g)
     g.Label(2, 6, 1476, "Tension and Compression Ratio");
     m_pSlider = g.Builder().add<CTrackBar>(IDC_SLIDER);
     m_pSlider->setTickPosition(QSlider::TicksBelow);
-    m_pSlider->setFixedHeight(g.RowHeight());
+    rowHigh(m_pSlider, g.RowHeight());
     m_pSlider->setMinimumWidth(g.Builder().units().x(80));
     g.Grid()->addWidget(m_pSlider, 3, 6);
     m_pDefault = g.Builder().add<QPushButton>(IDC_DEFAULT, "Default");
-    m_pDefault->setFixedHeight(g.RowHeight());
+    rowHigh(m_pDefault, g.RowHeight());
     m_pRecovery = g.Builder().add<QPushButton>(IDC_RECOVERY, "Para. Recovery");
-    m_pRecovery->setFixedHeight(g.RowHeight());
+    rowHigh(m_pRecovery, g.RowHeight());
     for (QPushButton* b : {m_pDefault, m_pRecovery})
         b->setMinimumWidth(0);
     g.Cell(4, 6, {m_pDefault, m_pRecovery});
@@ -328,29 +358,65 @@ void CInfoView::BuildGpsLine()
     DialogBuilder b(m_pForm);
     m_pGps = b.add<QLabel>(IDC_GPS);
     m_pViewMap = b.add<QPushButton>(IDC_VIEW_MAP, "View Map");
-    m_pViewMap->setFixedHeight(infoview::rowHeight(b.units()));
     m_pViewMap->hide();
 }
 
 void CInfoView::LayOutForm(QGroupBox* pile, QGroupBox* processing)
 {
-    // The first-run pane of 150 pixels holds the groups and the GPS line with its button, in
-    // either language: were it a few pixels lower, the scroll bars it then needs would cover
-    // that line.
+    m_pPileGroup = pile;
+    m_pProcessGroup = processing;
     auto* form = new QVBoxLayout(m_pForm);
-    form->setContentsMargins(4, 1, 4, 1);
-    form->setSpacing(1);
+    form->setContentsMargins(4, 0, 4, 0);
+    form->setSpacing(kRowSpacing);
     auto* groups = new QHBoxLayout;
     groups->setSpacing(6);
     groups->addWidget(pile);
     groups->addWidget(processing);
     groups->addStretch(1);
     form->addLayout(groups);
+    // The button follows the line's text, so that a pane narrower than the form shows both.
     auto* gps = new QHBoxLayout;
-    gps->addWidget(m_pGps, 1);
+    gps->addWidget(m_pGps);
     gps->addWidget(m_pViewMap);
+    gps->addStretch(1);
     form->addLayout(gps);
     form->addStretch(1);
+    FitFormHeight();
+}
+
+void CInfoView::FitFormHeight()
+{
+    // The first-run pane holds the groups and the GPS line with its button even when it is
+    // narrower than the form and its horizontal scroll bar takes the bottom of it. What the
+    // groups' frames and titles, the GPS line and the spacing take is measured (the titles and
+    // the line change with the language); the rows of a group share what is left.
+    const QScrollBar* bar = m_pScroll->horizontalScrollBar();
+    const int room = kFirstRunPaneHeight - bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+    int frames = 0;
+    for (const QGroupBox* g : {m_pPileGroup, m_pProcessGroup}) {
+        const QMargins box = g->contentsMargins();
+        const QMargins grid = g->layout()->contentsMargins();
+        frames = std::max(frames, box.top() + box.bottom() + grid.top() + grid.bottom());
+    }
+    // A line of text in a frame of a pixel: the button as high as the line it follows.
+    const int framedText = QFontMetrics(m_pForm->font()).height() + 2;
+    const int line = std::max(m_pGps->sizeHint().height(), framedText);
+    const QMargins form = m_pForm->layout()->contentsMargins();
+    // The gaps between the rows and the one above the GPS line.
+    const int fixed = frames + line + form.top() + form.bottom() + kRows * kRowSpacing;
+    const int row = std::clamp((room - fixed) / kRows, framedText, rowHeight(DialogUnits(m_pForm->font())));
+    // Most updates change neither; setting the rows again would lay the form out anew.
+    if (row == m_nFittedRow && line == m_nFittedLine)
+        return;
+    m_nFittedRow = row;
+    m_nFittedLine = line;
+    m_pViewMap->setFixedHeight(line);
+    for (QWidget* w : m_pForm->findChildren<QWidget*>())
+        if (w->property(kRowHigh).toBool())
+            w->setFixedHeight(row);
+    for (const QGroupBox* g : {m_pPileGroup, m_pProcessGroup})
+        for (int r = 0; r < kRows; ++r)
+            static_cast<QGridLayout*>(g->layout())->setRowMinimumHeight(r, row);
 }
 
 void CInfoView::ConnectForm()

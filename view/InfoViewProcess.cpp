@@ -273,9 +273,8 @@ void CInfoView::OnKillfocusSmooth()
     INFO_HANDLER_GUARD();
     const int old = m_nSmooth;
     UpdateData(true);
-    const int bounded = ClampToInt16(std::max(m_nSmooth, 0));
-    if (bounded != m_nSmooth) {
-        m_nSmooth = bounded;
+    if (m_nSmooth < 0) {
+        m_nSmooth = 0;
         UpdateData(false);
     }
     if (m_nSmooth == old)
@@ -290,11 +289,6 @@ void CInfoView::OnKillfocusRotation()
     INFO_HANDLER_GUARD();
     const int old = m_nRotation;
     UpdateData(true);
-    const int bounded = ClampToInt16(m_nRotation);
-    if (bounded != m_nRotation) {
-        m_nRotation = bounded;
-        UpdateData(false);
-    }
     if (m_nRotation == old)
         return;
     Push();

@@ -501,33 +501,8 @@ void CXoqView::EnsureCurrentVisible()
 
 void CXoqView::AlignPileHeads()
 {
-    if (m_pPile) {
-        const float ref = m_pPile->GetMaxHeadTime();
-        const float interval = m_pPile->m_Header.m_fInterval;
-        for (int w = 0; w < UsableWaves() && interval > 0.0f; ++w) {
-            CPileData& wave = m_pPile->m_arrProcessed[size_t(w)];
-            const int n = wave.usableSamples();
-            const int done = std::max<int>(wave.m_nAlignShift, 0);
-            // A distance that is no sample count of the wave (a far or undefined head) leaves
-            // it alone, as does one that would move it further than it has samples. Rounding
-            // of the times may leave a whole distance a trifle short: it still counts whole,
-            // or each rebuild and alignment would lose a sample.
-            const double distance =
-                std::fabs(double(wave.m_fHeadTime) - double(ref)) * 1000.0 / double(interval);
-            if (!(distance >= 0.0 && distance < double(n - done)))
-                continue;
-            const int k = int(std::min(distance + 1e-3, double(n - done - 1)));
-            if (k == 0)
-                continue;
-            float* s = wave.m_arrSamples.data();
-            for (int j = n - 1; j >= k; --j)
-                s[j] = s[j - k];
-            std::fill(s, s + k, s[k]);
-            wave.m_fHeadTime = ref;
-            // The rebuild from the raw wave takes the head mark back by as many samples.
-            wave.m_nAlignShift = int16_t(done + k);
-        }
-    }
+    if (m_pPile)
+        CPileAnalyze::AlignPileHeads(*m_pPile);
     Invalidate(true);
 }
 

@@ -223,6 +223,9 @@ void CXoqView::OnRecoverWaveform()
     m_Analyzer.RestoreChannels(m_pSettings->m_bAllChannels ? 0 : 1);
     RecomputeShownSpectra();
     m_pDoc->m_bPileModified = 1;
+    // The other views show the header's parameters, which the restore changed; this one
+    // shows the recovered samples as they are, not lined up again until the next update.
+    m_pDoc->UpdateAllViews(this);
     Invalidate(true);
 }
 
@@ -498,11 +501,7 @@ void CXoqView::OnOverlap()
     average(f.m_arrProcessed);
     // The chosen processed channels may stand moved by the alignment; their mean stands moved
     // by the mean, and a rebuild from the raw mean takes its head mark back as far.
-    double shift = 0.0;
-    for (int32_t c : dlg.m_arrChosen)
-        shift += std::max<int16_t>(f.m_arrProcessed[size_t(c)].m_nAlignShift, 0);
-    const double lastSample = std::max(double(n) - 1.0, 0.0);
-    wave.m_nAlignShift = int16_t(std::min(std::round(shift / double(dlg.m_arrChosen.size())), lastSample));
+    wave.m_nAlignShift = CPileAnalyze::MeanAlignShift(f, dlg.m_arrChosen, int(n));
     f.m_arrProcessed.push_back(wave);
     EditDone();
 }

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionTitleBar>
+#include <QVBoxLayout>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -199,6 +201,70 @@ TEST_F(Dialog, TheTabOrderFollowsTheGivenIds)
     for (int i = 0; i < 4; ++i, w = w->nextInFocusChain())
         chain.push_back(ctrlId(w));
     EXPECT_EQ(chain, (std::vector<int>{1, 2, 3, 4}));
+}
+
+// The room the style's title bar leaves a window's caption beside the buttons the window's
+// flags ask for, and the caption's width in the application's font, bold (which stands in for
+// the window manager's).
+int captionRoom(const QWidget* w)
+{
+    QStyleOptionTitleBar bar;
+    bar.initFrom(w);
+    bar.text = w->windowTitle();
+    bar.titleBarFlags = w->windowFlags();
+    bar.titleBarState = Qt::WindowActive;
+    bar.subControls = QStyle::SC_All;
+    bar.rect = QRect(0, 0, w->width(), w->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, w));
+    return w->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, w).width();
+}
+
+int captionText(const QWidget* w)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(w->windowTitle());
+}
+
+// A window narrower than its caption grows until the caption shows whole: one of a fixed size
+// to a new fixed width, one with a layout by its least width, any other by its width. One wide
+// enough already keeps its width, and so does one without a caption.
+TEST(Caption, ANarrowWindowGrowsUntilItsCaptionShowsWhole)
+{
+    const QString longTitle = QStringLiteral("Amplification along the pile from the start depth");
+    enum Kind { Fixed, Layout, Resizable };
+    const struct {
+        const char* what;
+        Kind kind;
+        int width;
+        QString title;
+        bool grows;
+    } cases[] = {
+        {"fixed size", Fixed, 80, longTitle, true},
+        {"with a layout", Layout, 80, longTitle, true},
+        {"resizable", Resizable, 80, longTitle, true},
+        {"wide enough", Fixed, 900, longTitle, false},
+        {"no caption", Fixed, 80, QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog dlg;
+        dlg.setWindowTitle(c.title);
+        if (c.kind == Fixed)
+            dlg.setFixedSize(c.width, 60);
+        else
+            dlg.resize(c.width, 60);
+        if (c.kind == Layout) {
+            auto* layout = new QVBoxLayout(&dlg);
+            layout->addWidget(new QLabel(QStringLiteral("x")));
+        }
+        FitCaption(&dlg);
+        dlg.show();
+        QApplication::processEvents();
+        if (c.grows)
+            EXPECT_GE(captionRoom(&dlg), captionText(&dlg)) << "a window " << dlg.width() << " wide";
+        else
+            EXPECT_EQ(dlg.width(), c.width);
+    }
 }
 
 }

@@ -188,7 +188,8 @@ TEST(PileWave, StoreZeroesTheReservedBytesAndPadsMissingValues)
 // A processed wave keeps how far the pile-head alignment moved its samples in the first two
 // reserved bytes, a little-endian count; a raw wave never moves and keeps zeros there. Bytes of
 // another writer (anything else in the block, a count that is no sample position of the wave:
-// 3 samples here) mean not moved.
+// 3 samples here) mean not moved. Once loaded, a count lives in the wave's shift alone: the
+// reserved bytes in memory no longer hold it, another writer's bytes stay as they came.
 TEST(PileWave, TheAlignmentShiftOfAProcessedWaveLivesInTheReservedBytes)
 {
     struct Case {
@@ -196,16 +197,17 @@ TEST(PileWave, TheAlignmentShiftOfAProcessedWaveLivesInTheReservedBytes)
         std::vector<std::pair<int, uint8_t>> bytes;  // reserved byte index, value
         bool processed;
         int16_t shift;
+        bool taken;  // the count leaves the bytes in memory: the shift is its one copy
     } cases[] = {
-        {"moved 2 samples", {{0, 2}}, true, 2},
-        {"moved 1 sample", {{0, 1}}, true, 1},
-        {"not moved", {}, true, 0},
-        {"as many as the wave has", {{0, 3}}, true, 0},
-        {"negative", {{0, 0xFF}, {1, 0xFF}}, true, 0},
-        {"high byte", {{0, 2}, {1, 1}}, true, 0},
-        {"another byte set", {{0, 2}, {20, 7}}, true, 0},
-        {"the last byte set", {{0, 2}, {33, 1}}, true, 0},
-        {"raw wave", {{0, 2}}, false, 0},
+        {"moved 2 samples", {{0, 2}}, true, 2, true},
+        {"moved 1 sample", {{0, 1}}, true, 1, true},
+        {"not moved", {}, true, 0, true},
+        {"as many as the wave has", {{0, 3}}, true, 0, true},
+        {"negative", {{0, 0xFF}, {1, 0xFF}}, true, 0, true},
+        {"high byte", {{0, 2}, {1, 1}}, true, 0, true},
+        {"another byte set", {{0, 2}, {20, 7}}, true, 0, false},
+        {"the last byte set", {{0, 2}, {33, 1}}, true, 0, false},
+        {"raw wave", {{0, 2}}, false, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,6 +217,8 @@ TEST(PileWave, TheAlignmentShiftOfAProcessedWaveLivesInTheReservedBytes)
         for (int a : {2, 3}) {
             const CPileData w = loadWave(waveBytes(s, a, c.processed), a, c.processed);
             EXPECT_EQ(w.m_nAlignShift, c.shift) << a;
+            const QByteArray held(reinterpret_cast<const char*>(w.m_Reserved), CPileData::ReservedSize);
+            EXPECT_EQ(held, c.taken ? QByteArray(CPileData::ReservedSize, '\0') : s.reservedBlock) << a;
             // Written back: the count alone, never another writer's bytes.
             WaveFields back;
             back.reservedBlock[0] = char(c.shift);

@@ -47,6 +47,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <algorithm>
 #include <cstring>
@@ -438,8 +439,9 @@ TEST_P(DialogTextFit, NoTextRunsIntoAnotherControl)
     }
 }
 
-// A dialog is as wide as its caption in a title bar that also holds the window's icon and two
-// buttons, squares of the bar's height; the title bar's font taken as the application's, bold.
+// A dialog is wide enough for its whole caption in its title bar, laid out by the style for
+// the buttons the window's own flags ask for (its icon and close button); the caption drawn
+// in the application's font, bold, which stands in for the window manager's.
 TEST_P(DialogTextFit, TheCaptionShowsWhole)
 {
     QWidget* window = built.root->window();
@@ -447,10 +449,19 @@ TEST_P(DialogTextFit, TheCaptionShowsWhole)
         GTEST_SKIP() << "no window of its own";
     QFont font = QApplication::font();
     font.setBold(true);
-    const QFontMetrics fm(font);
-    const int need = fm.horizontalAdvance(window->windowTitle()) + 3 * (fm.height() + 10);
-    EXPECT_GE(window->width(), need) << qPrintable(where() + QStringLiteral("caption \"") + window->windowTitle() +
-                                                   QStringLiteral("\""));
+    QStyleOptionTitleBar bar;
+    bar.initFrom(window);
+    bar.text = window->windowTitle();
+    bar.fontMetrics = QFontMetrics(font);
+    bar.titleBarFlags = window->windowFlags();
+    bar.titleBarState = Qt::WindowActive;
+    bar.subControls = QStyle::SC_All;
+    bar.rect = QRect(0, 0, window->width(), window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, window));
+    const QRect label = window->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, window);
+    const int text = QFontMetrics(font).horizontalAdvance(window->windowTitle());
+    EXPECT_GE(label.width(), text) << qPrintable(where() + QStringLiteral("caption \"") + window->windowTitle() +
+                                                 QStringLiteral("\" %1 wide, the title bar of a window %2 wide leaves it %3")
+                                                     .arg(text).arg(window->width()).arg(label.width()));
 }
 
 // A control in a group box stands inside its frame: clear of the frame's lines and of the
@@ -686,55 +697,67 @@ protected:
     }
 };
 
-// 1280 pixels wide and as high as the main window makes the area at the first run: in either
-// language, with the GPS line of an invalid fix and with a valid one and its View Map button,
-// the area needs no scroll bar, both groups are whole with their controls inside them, and
-// the GPS line and the button stand whole in the visible part.
-TEST_F(InfoAreaAtFirstRun, BothGroupsAndTheGpsLineAreWholeAt1280Pixels)
+// As high as the main window makes the area at the first run, in either language, with the
+// GPS line of an invalid fix and with a valid one and its View Map button: 1280 pixels wide,
+// the area needs no scroll bar and both groups are whole with their controls inside them; 1000
+// pixels wide, narrower than the English form, it scrolls sideways only, and its horizontal
+// scroll bar leaves the groups' rows, the GPS line and the button whole above it.
+TEST_F(InfoAreaAtFirstRun, BothGroupsAndTheGpsLineAreWholeAt1280And1000Pixels)
 {
     ASSERT_EQ(QApplication::primaryScreen()->logicalDotsPerInchX(), 96.0);
     for (const Language* language : {&kEnglish, &kChinese}) {
         for (bool valid : {false, true}) {
-            const std::string what = std::string(language->name) + (valid ? ", valid fix" : ", invalid fix");
-            qputenv("XOQ_UI_LANGUAGE", language->uiId);
-            CXoqApp app;
-            app.m_strLanguageIni = QString::fromLatin1(language->ini);
-            Built built = infoArea(true, gpsBlock(valid));
-            QWidget* form = built.root;
-            auto* scroll = qobject_cast<QScrollArea*>(form->parentWidget() ? form->parentWidget()->parentWidget() : nullptr);
-            ASSERT_TRUE(scroll) << what;
-            QWidget* view = scroll->parentWidget();
-            view->resize(1280, 150);
-            QApplication::processEvents();
-            EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << what << ": form " << form->width() << " in " << view->width();
-            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << what << ": form " << form->height() << " in " << view->height();
-            const QRect visible = scroll->viewport()->rect();
-            auto shown = [&](const QWidget* w) { return QRect(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size()); };
-            for (int id : {int(CInfoView::IDC_PILE_GROUP), int(CInfoView::IDC_PROCESS_GROUP)}) {
-                QWidget* group = findControl(form, id);
-                ASSERT_TRUE(group) << what;
-                const QRect r = shown(group);
-                EXPECT_TRUE(visible.contains(r)) << what << ", group " << id << ": " << r.x() << "," << r.y() << " "
-                                                 << r.width() << "x" << r.height() << " in " << visible.width() << "x"
-                                                 << visible.height();
-                for (QWidget* w : controls(group)) {
-                    const QRect c(w->mapTo(group, QPoint(0, 0)), w->size());
-                    EXPECT_TRUE(group->rect().contains(c)) << what << ": " << qPrintable(describe(w)) << " outside group " << id;
+            for (int width : {1280, 1000}) {
+                const std::string what = std::string(language->name) + (valid ? ", valid fix, " : ", invalid fix, ") +
+                                         std::to_string(width) + " pixels";
+                qputenv("XOQ_UI_LANGUAGE", language->uiId);
+                CXoqApp app;
+                app.m_strLanguageIni = QString::fromLatin1(language->ini);
+                Built built = infoArea(true, gpsBlock(valid));
+                QWidget* form = built.root;
+                auto* scroll = qobject_cast<QScrollArea*>(form->parentWidget() ? form->parentWidget()->parentWidget() : nullptr);
+                ASSERT_TRUE(scroll) << what;
+                QWidget* view = scroll->parentWidget();
+                view->resize(width, 150);
+                QApplication::processEvents();
+                if (width == 1280) {
+                    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << what << ": form " << form->width() << " in " << view->width();
                 }
-            }
-            auto* gps = findControlAs<QLabel>(form, CInfoView::IDC_GPS);
-            ASSERT_TRUE(gps) << what;
-            ASSERT_FALSE(gps->text().isEmpty()) << what;
-            const QRect line = shown(gps);
-            EXPECT_TRUE(visible.contains(line)) << what << ": GPS line " << line.y() << "+" << line.height() << " in "
-                                                << visible.height();
-            EXPECT_TRUE(measure(gps).why.isEmpty()) << what << ": " << qPrintable(measure(gps).why);
-            QWidget* map = findControl(form, CInfoView::IDC_VIEW_MAP);
-            ASSERT_TRUE(map) << what;
-            EXPECT_EQ(map->isVisibleTo(form), valid) << what;
-            if (valid) {
-                EXPECT_TRUE(visible.contains(shown(map))) << what << ": View Map at " << shown(map).y() << "+"
-                                                          << shown(map).height() << " in " << visible.height();
+                EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << what << ": form " << form->height() << " in " << view->height();
+                const QRect visible = scroll->viewport()->rect();
+                auto shown = [&](const QWidget* w) { return QRect(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size()); };
+                for (int id : {int(CInfoView::IDC_PILE_GROUP), int(CInfoView::IDC_PROCESS_GROUP)}) {
+                    QWidget* group = findControl(form, id);
+                    ASSERT_TRUE(group) << what;
+                    const QRect r = shown(group);
+                    // Sideways the narrow area shows what it has room for.
+                    const QRect across = width == 1280 ? r : QRect(visible.left(), r.top(), visible.width(), r.height());
+                    EXPECT_TRUE(visible.contains(across)) << what << ", group " << id << ": " << r.x() << "," << r.y() << " "
+                                                          << r.width() << "x" << r.height() << " in " << visible.width()
+                                                          << "x" << visible.height();
+                    for (QWidget* w : controls(group)) {
+                        const QRect c(w->mapTo(group, QPoint(0, 0)), w->size());
+                        EXPECT_TRUE(group->rect().contains(c)) << what << ": " << qPrintable(describe(w)) << " outside group " << id;
+                    }
+                }
+                auto* gps = findControlAs<QLabel>(form, CInfoView::IDC_GPS);
+                ASSERT_TRUE(gps) << what;
+                ASSERT_FALSE(gps->text().isEmpty()) << what;
+                const QRect line = shown(gps);
+                EXPECT_TRUE(visible.contains(line)) << what << ": GPS line " << line.x() << "," << line.y() << " "
+                                                    << line.width() << "x" << line.height() << " in " << visible.width()
+                                                    << "x" << visible.height();
+                EXPECT_TRUE(measure(gps).why.isEmpty()) << what << ": " << qPrintable(measure(gps).why);
+                QWidget* map = findControl(form, CInfoView::IDC_VIEW_MAP);
+                ASSERT_TRUE(map) << what;
+                EXPECT_EQ(map->isVisibleTo(form), valid) << what;
+                if (valid) {
+                    const QRect button = shown(map);
+                    EXPECT_TRUE(visible.contains(button)) << what << ": View Map at " << button.x() << "," << button.y()
+                                                          << " " << button.width() << "x" << button.height() << " in "
+                                                          << visible.width() << "x" << visible.height();
+                    EXPECT_TRUE(measure(map).why.isEmpty()) << what << ": " << qPrintable(measure(map).why);
+                }
             }
         }
     }

@@ -184,6 +184,48 @@ TEST_F(InfoFixture, EachSpinClickIsOneEdit)
     EXPECT_EQ(text(1045), QStringLiteral("500"));
 }
 
+// A value beyond its spin's range (one the pile file brought) stays where it is when the arrow
+// points further out, with no undo snapshot and no processing run; the other arrow brings it
+// into the range.
+TEST_F(InfoFixture, AnArrowNeverMovesAValueTheOtherWay)
+{
+    auto rotation = [](CQevPileInfo& h) { return double(h.m_nRotation); };
+    auto smoothing = [](CQevPileInfo& h) { return double(h.m_nSmoothPoints); };
+    auto factor = [](CQevPileInfo& h) { return double(h.m_fAmpFactor); };
+    auto lowCut = [](CQevPileInfo& h) { return double(h.m_fLowCut); };
+    const struct {
+        int spin, edit;
+        std::function<void(CQevPileInfo&)> set;
+        std::function<double(CQevPileInfo&)> get;
+        bool up;
+        double after;
+    } cases[] = {
+        {1192, 1047, [](CQevPileInfo& h) { h.m_nRotation = 32767; }, rotation, true, 32767},
+        {1192, 1047, [](CQevPileInfo& h) { h.m_nRotation = 32767; }, rotation, false, 200},
+        {1192, 1047, [](CQevPileInfo& h) { h.m_nRotation = -32768; }, rotation, false, -32768},
+        {1192, 1047, [](CQevPileInfo& h) { h.m_nRotation = -32768; }, rotation, true, -200},
+        {1192, 1047, [](CQevPileInfo& h) { h.m_nRotation = 195; }, rotation, true, 200},
+        {1192, 1047, [](CQevPileInfo& h) { h.m_nRotation = 200; }, rotation, true, 200},
+        {1191, 1032, [](CQevPileInfo& h) { h.m_nSmoothPoints = 600; }, smoothing, true, 600},
+        {1190, 1041, [](CQevPileInfo& h) { h.m_fAmpFactor = 150.0f; }, factor, true, 150},
+        {1193, 1045, [](CQevPileInfo& h) { h.m_nFilterType = 2; h.m_fLowCut = 800.0f; }, lowCut, true, 800},
+        {1193, 1045, [](CQevPileInfo& h) { h.m_nFilterType = 2; h.m_fLowCut = 800.0f; }, lowCut, false, 500},
+    };
+    for (const auto& c : cases) {
+        CQevFile f = xoqtest::makePile(3, 1024);
+        f.m_Header.m_nAmpType = 0;
+        c.set(f.m_Header);
+        const double start = c.get(f.m_Header);
+        SCOPED_TRACE(testing::Message() << "spin " << c.spin << " from " << start << (c.up ? " up" : " down"));
+        load(f);
+        doc->m_pUndo->Clear();
+        spinOf(*view, c.spin)->Click(c.up);
+        EXPECT_EQ(text(c.edit), QString::number(c.after));
+        EXPECT_EQ(c.get(header()), c.after);
+        EXPECT_EQ(undoCount(), c.after == start ? 0 : 1);
+    }
+}
+
 TEST_F(InfoFixture, TheIntegralBoxPushesOnEveryClick)
 {
     // Also without a pile.

@@ -5,6 +5,7 @@
 #include "WindowFixture.h"
 #include "app/CommandIds.h"
 #include "platform/CtrlId.h"
+#include "records/IniData.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -41,4 +42,31 @@ TEST_F(XoqViewWindow, EnterInTheVelocityFieldStoresItAndUndoTakesItBack)
     ASSERT_TRUE(frame->ExecuteCommand(ID_UNDO));
     EXPECT_EQ(doc->m_PileFile.m_Header.m_nVelocity, before);
     EXPECT_EQ(velocity->text(), QString::number(before));
+}
+
+// Recover Waveform sets the header's amplification factor to 1 (and, for all channels, clears
+// the steps): the area shows the header's values at once, not those it showed before.
+TEST_F(XoqViewWindow, AfterRecoverWaveformTheAreaShowsTheHeadersParameters)
+{
+    auto* info = dynamic_cast<CInfoView*>(frame->InfoView());
+    ASSERT_TRUE(info);
+    for (int16_t all : {int16_t(0), int16_t(1)}) {
+        SCOPED_TRACE(all ? "all channels" : "current channel");
+        CIniData& s = doc->m_Settings;
+        s.m_bNonPitMode = 1;
+        doc->m_bNonPitMode = 1;
+        s.m_bAllChannels = all;
+        CQevPileInfo& h = doc->m_PileFile.m_Header;
+        h.m_nAmpType = 0;
+        h.m_fAmpFactor = 3.0f;
+        h.m_nSmoothPoints = 9;
+        doc->UpdateAllViews(nullptr);
+        ASSERT_EQ(findControlAs<QLineEdit>(info->Form(), 1041)->text(), QStringLiteral("3"));
+        frame->SetActiveView(view);
+        ASSERT_TRUE(frame->Router().IsEnabled(ID_RECOVER_WAVEFORM));
+        ASSERT_TRUE(frame->ExecuteCommand(ID_RECOVER_WAVEFORM));
+        ASSERT_FLOAT_EQ(h.m_fAmpFactor, 1.0f);
+        EXPECT_EQ(findControlAs<QLineEdit>(info->Form(), 1041)->text(), QStringLiteral("1"));
+        EXPECT_EQ(findControlAs<QLineEdit>(info->Form(), 1032)->text(), all ? QStringLiteral("0") : QStringLiteral("9"));
+    }
 }

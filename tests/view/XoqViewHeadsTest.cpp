@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -235,25 +236,67 @@ TEST_F(XoqViewHeads, EveryMarkStandsOnItsHeadAfterEveryCommand)
     }
 }
 
-// A channel made by overlapping chosen channels stands moved as they do: built again from its
-// raw wave (the mean of theirs), its mark goes back with its samples, and the alignment lines
-// it up with the others again.
+namespace {
+
+// Three channels of one pulse each, of equal height, with their heads at 1.15, 1.65 and
+// 2.15 ms: opened with the alignment on, the first stands moved 100 samples, the second 50.
+CQevFile threeHeadPile()
+{
+    constexpr int kHeads[3] = {115, 165, 215};
+    CQevFile pile = xoqtest::makePile(3, kSamples, kInterval);
+    for (int c = 0; c < 3; ++c) {
+        CPileData& raw = pile.m_arrRaw[size_t(c)];
+        for (int i = 0; i < kSamples; ++i) {
+            const double d = (i - kHeads[c]) / 6.0;
+            raw.m_arrSamples[size_t(i)] = float(1000.0 * std::exp(-d * d));
+        }
+        pile.m_arrProcessed[size_t(c)] = raw;
+        pile.m_arrProcessed[size_t(c)].m_fHeadTime = float(kHeads[c]) * kInterval / 1000.0f;
+    }
+    return pile;
+}
+
+// The samples where a wave has a pulse: its local maxima above half its largest magnitude.
+std::vector<int> pulses(const CPileData& w)
+{
+    const std::vector<float>& x = w.m_arrSamples;
+    float top = 0.0f;
+    for (float v : x)
+        top = std::max(top, std::fabs(v));
+    std::vector<int> at;
+    for (size_t i = 1; i + 1 < x.size(); ++i)
+        if (x[i] > 0.5f * top && x[i] > x[i - 1] && x[i] >= x[i + 1])
+            at.push_back(int(i));
+    return at;
+}
+
+}
+
+// A channel made by overlapping chosen channels stands moved as they do, by the mean of their
+// moves: built again from its raw wave (the mean of theirs, pulses at 1.15 and 1.65 ms), its
+// mark goes back by as many samples, to the middle of the two pulses, and the alignment
+// lines it up with the others again, the mark still between them.
 TEST_F(XoqViewHeads, AnOverlappedChannelGoesBackWithTheChannelsItWasMadeOf)
 {
     doc->m_Settings.m_bAutoIdentify = 0;
     doc->m_bAlignPileHeads = 1;
-    load(headPile());
+    load(threeHeadPile());
+    for (int c = 0; c < 3; ++c)
+        ASSERT_EQ(markIndex(wave(c)), 215) << c;
     const auto chooser = xoqtest::whenModal([&](QWidget* dlg) {
-        findControlAs<QListWidget>(dlg, 1128)->item(0)->setSelected(true);
+        auto* list = findControlAs<QListWidget>(dlg, 1128);
+        list->item(0)->setSelected(true);
+        list->item(1)->setSelected(true);
         findControlAs<QAbstractButton>(dlg, 1)->click();
     });
     run(ID_OVERLAP);
-    ASSERT_EQ(doc->m_PileFile.m_nWaves, 3);
-    EXPECT_EQ(wave(2).m_arrSamples, wave(0).m_arrSamples);
-    EXPECT_EQ(markIndex(wave(2)), markIndex(wave(0)));
+    ASSERT_EQ(doc->m_PileFile.m_nWaves, 4);
+    EXPECT_EQ(pulses(wave(3)), std::vector<int>{215});
+    EXPECT_EQ(markIndex(wave(3)), 215);
 
-    run(ID_AMP_INCREASE);
+    run(ID_PARAMETER_RECOVERY);
     for (int c = 0; c < 3; ++c)
-        EXPECT_EQ(markIndex(wave(c)), headInSamples(wave(c))) << c;
-    EXPECT_EQ(markIndex(wave(2)), 215);
+        EXPECT_EQ(pulses(wave(c)), std::vector<int>{215}) << c;
+    EXPECT_EQ(pulses(wave(3)), (std::vector<int>{190, 240}));
+    EXPECT_EQ(markIndex(wave(3)), 215);
 }

@@ -157,18 +157,24 @@ CDrawQevWave::BandLayout CDrawQevWave::bandLayout(const CDrawRect& r, const CPil
     const int major = std::clamp(H / 10, 3, k.majorTick);
     b.xAxis.majorTick = major;
     b.xAxis.minorTick = std::max(2, major / 2);
-    // The texts as large as a fifth of the band allows.
+    // The top strip's texts as large as a fifth of the band allows. The X values are no
+    // smaller than the Y axis's, which a page shows beside them, or left out: their row keeps
+    // to the band's lowest third and leaves the curve its room.
     int h = FitTextHeight(100, [H](int height) { return labelHeight(height) <= H / 5; });
     int lh = labelHeight(h);
+    int xh = YAxisConstantsFor(m_nOutputMode).textHeight;
     int top = r.top + topRows(spectrum) * lh + 2;
-    int axisTop = r.bottom - major - lh;
-    if (axisTop - 1 - top < H / 4) {
-        // Too short even for that: the curve keeps its room, the texts are left out.
-        h = lh = 0;
-        top = r.top + 2;
+    int axisTop = r.bottom - major - labelHeight(xh);
+    if (r.bottom - axisTop > H / 3.0 || axisTop - 1 - top < H / 4) {
+        xh = 0;
         axisTop = r.bottom - major;
     }
-    b.xAxis.textHeight = h;
+    // Too short even without them: the curve keeps its room, the other texts are left out.
+    if (axisTop - 1 - top < H / 4) {
+        h = lh = 0;
+        top = r.top + 2;
+    }
+    b.xAxis.textHeight = xh;
     b.curve = CDrawRect(r.left, top, r.right, axisTop - 1);
     b.zeroY = top + (axisTop - 1 - top) / 2;
     b.lineTop = top;
@@ -178,7 +184,7 @@ CDrawQevWave::BandLayout CDrawQevWave::bandLayout(const CDrawRect& r, const CPil
     // that would run into the unit gives way to it.
     b.xValueY = axisTop;
     b.xUnitY = axisTop;
-    b.xUnitX = r.right - 3 - (h > 0 ? labelWidth(XAxisUnitText(kind), h) : 0);
+    b.xUnitX = r.right - 3 - (xh > 0 ? labelWidth(XAxisUnitText(kind), xh) : 0);
     b.xValuesEnd = b.xUnitX - 2;
     b.yUnitY = r.top + 1;
     b.yUnitHeight = h;

@@ -134,8 +134,8 @@ private:
     // upright from near the top. A bitmap's band too short for that (a page cell under many
     // information rows) is cut into three strips instead, with its texts sized to them: on top
     // the Y unit, the defect labels (level, each where it finds room) or the spectrum's readout;
-    // then the curve with the marker lines; at the bottom the X axis. Nothing then runs over
-    // the curve or over another text.
+    // then the curve with the marker lines; at the bottom the X axis, its values as tall as
+    // the Y axis's or left out. Nothing then runs over the curve or over another text.
     struct BandLayout {
         CDrawRect band;
         CDrawRect curve;            // where the curve is scaled and drawn

@@ -43,10 +43,10 @@ QString yUnitText(const CQevPileInfo* info, bool spectrum)
 
 }
 
-CDrawRect CDrawQevWave::yUnitBox(CDrawDC& dc, const CDrawRect& r, bool spectrum, int height, int top)
+CDrawRect CDrawQevWave::yUnitBox(const CDrawRect& r, bool spectrum, int height, int top) const
 {
     const int x = r.left + YAxisConstantsFor(m_nOutputMode).tickLength;
-    return CDrawRect(x, top, x + labelWidth(dc, yUnitText(m_pPileInfo, spectrum), height), top + labelHeight(height));
+    return CDrawRect(x, top, x + labelWidth(yUnitText(m_pPileInfo, spectrum), height), top + labelHeight(height));
 }
 
 void CDrawQevWave::DrawGridLine(CDrawDC& dc, int x1, int y1, int x2, int y2)
@@ -57,20 +57,18 @@ void CDrawQevWave::DrawGridLine(CDrawDC& dc, int x1, int y1, int x2, int y2)
 
 void CDrawQevWave::DrawXAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int kind)
 {
+    drawXAxis(dc, bandLayout(r, kind == XAxisFrequency ? wave : nullptr, r.top, kind), wave, kind);
+}
+
+void CDrawQevWave::drawXAxis(CDrawDC& dc, const BandLayout& band, const CPileData* wave, int kind)
+{
+    const CDrawRect& r = band.band;
     if (!wave || r.right <= r.left || r.bottom <= r.top)
         return;
     DrawStateGuard guard(dc);
     dc.SelectPen(CDrawPen(m_nAxisStyle, m_nAxisWidth, m_crAxis));
-    const BandLayout band = bandLayout(r, kind == XAxisFrequency ? spectrumTopRows(wave) : traceTopRows());
     const XAxisConstants& k = band.xAxis;
     const int h = k.textHeight;
-    // In a band cut into strips the values and the unit stand in one row on the ticks, the
-    // unit at the right edge; a value that would run into the unit gives way to it.
-    CDrawRect unitBox;
-    if (band.strips && h > 0) {
-        const int w = labelWidth(dc, XAxisUnitText(kind), h);
-        unitBox = CDrawRect(r.right - 3 - w, band.axisTop, r.right - 3, band.axisTop + band.lineHeight);
-    }
     const bool scaled = kind == XAxisFrequency ? true : canScale(r, wave);
     if (scaled) {
         const XAxisInput in = xAxisInput(*this, r, wave, kind, GetScale(r, wave), k.spacing, m_pPileInfo);
@@ -79,35 +77,27 @@ void CDrawQevWave::DrawXAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* w
             if (!t.major)
                 continue;
             if (t.labelled && h > 0) {
-                if (!band.strips) {
-                    DrawLabel(dc, t.pos - h / 10, r.bottom - k.majorTick - h / 5, t.text, h, m_crAxis, 0);
-                } else {
-                    const int x = t.pos - h / 10;
-                    if (x + labelWidth(dc, t.text, h) + 2 < unitBox.left)
-                        DrawLabel(dc, x, band.axisTop, t.text, h, m_crAxis, 0);
-                }
+                const int x = t.pos - h / 10;
+                if (band.xValuesEnd == BandLayout::kRowFree || x + labelWidth(t.text, h) < band.xValuesEnd)
+                    DrawLabel(dc, x, band.xValueY, t.text, h, m_crAxis, 0);
             }
-            if (m_bXGrid) {
-                if (band.strips)
-                    DrawGridLine(dc, t.pos, band.curveTop, t.pos, band.curveBottom);
-                else
-                    DrawGridLine(dc, t.pos, r.top, t.pos, r.bottom);
-            }
+            if (m_bXGrid)
+                DrawGridLine(dc, t.pos, band.lineTop, t.pos, band.lineBottom);
         }
     }
-    if (h <= 0)
-        return;
-    if (band.strips)
-        DrawLabel(dc, unitBox.left, unitBox.top, XAxisUnitText(kind), h, m_crAxis, 0);
-    else if (screen())
-        DrawLabel(dc, r.right - 30, r.bottom - k.majorTick - k.unitRise, XAxisUnitText(kind), h, m_crAxis, 0);
-    else
-        DrawLabel(dc, r.right - 10 - XAxisUnitShift(kind), r.bottom - k.majorTick - k.unitRise, XAxisUnitText(kind),
-                  h, m_crAxis, 0);
+    if (h > 0)
+        DrawLabel(dc, band.xUnitX, band.xUnitY, XAxisUnitText(kind), h, m_crAxis, 0);
 }
 
 void CDrawQevWave::DrawYAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int spectrum)
 {
+    drawYAxis(dc, bandLayout(r, spectrum ? wave : nullptr, r.top, spectrum ? int(XAxisFrequency) : m_nXAxisKind), wave,
+              spectrum);
+}
+
+void CDrawQevWave::drawYAxis(CDrawDC& dc, const BandLayout& band, const CPileData* wave, int spectrum)
+{
+    const CDrawRect& r = band.band;
     if (!wave || r.right <= r.left || r.bottom <= r.top)
         return;
     DrawStateGuard guard(dc);
@@ -126,15 +116,9 @@ void CDrawQevWave::DrawYAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* w
         if (m_bYGrid)
             DrawGridLine(dc, r.left + 1, t.pos, r.right - 1, t.pos);
     }
-    if (m_bYLabels) {
-        const QString unit = yUnitText(m_pPileInfo, spectrum != 0);
-        // A band cut into strips has the unit in its top strip, at the strip's text height.
-        const BandLayout band = bandLayout(r, spectrum ? spectrumTopRows(wave) : traceTopRows());
-        if (!band.strips)
-            DrawLabel(dc, r.left + k.tickLength, r.top, unit, k.textHeight, m_crAxis, 0);
-        else if (band.textHeight > 0)
-            DrawLabel(dc, r.left + k.tickLength, r.top + 1, unit, band.textHeight, m_crAxis, 0);
-    }
+    if (m_bYLabels && band.yUnitHeight > 0)
+        DrawLabel(dc, r.left + k.tickLength, band.yUnitY, yUnitText(m_pPileInfo, spectrum != 0), band.yUnitHeight,
+                  m_crAxis, 0);
 }
 
 void CDrawQevWave::DrawReportXAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int kind)

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the renderer's source files.
 #include "DrawDC.h"
+#include "DrawScales.h"
 
 namespace xoq {
 
@@ -54,6 +55,23 @@ private:
     CDrawDC& m_dc;
     CDrawBrush m_old;
 };
+
+// The spectrum's readout: its height, its distance from the band's right edge and its line
+// step, by output mode.
+struct SpectrumTextConstants {
+    int height;
+    int distance;
+    int step;
+};
+
+inline SpectrumTextConstants SpectrumTextConstantsFor(int mode)
+{
+    static const SpectrumTextConstants table[3] = {{70, 200, 10}, {140, 400, 18}, {100, 300, 15}};
+    return table[DrawModeColumn(mode)];
+}
+
+// The spectrum's largest value stands this far below the top of its rectangle.
+constexpr int kSpectrumCurveInset = 20;
 
 // The decimals of a "%%-.%df" format kept to what a format can hold.
 inline int ClampDecimals(int n) { return n < 0 ? 0 : (n > 9 ? 9 : n); }

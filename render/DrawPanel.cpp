@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <optional>
 
 namespace xoq {
@@ -35,6 +34,7 @@ void CDrawQevWave::DrawReportPanel(CDrawDC& dc, const CDrawRect& r, const CPileD
 
 // Where the panel's parts stand, worked out once for the steps that draw them.
 struct CDrawQevWave::PanelLayout {
+    PixelMap map;      // the wave's times on the panel's columns
     int xh = 0;        // head column
     int xt = 0;        // toe column
     CDrawRect sketch;  // the hatched pile, from head to toe
@@ -49,7 +49,7 @@ void CDrawQevWave::drawPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* w
         return;
     DrawStateGuard guard(dc);
     const PanelLayout p = panelLayout(r, wave, report);
-    drawAmplification(dc, r, wave, p);
+    drawAmplification(dc, p);
     if (screen())
         drawPileData(dc, r, p);
     {
@@ -60,7 +60,7 @@ void CDrawQevWave::drawPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* w
     if (toe >= 1 && toe <= 3 && p.toeShown)
         DrawToeSymbol(dc, p.sketch, toe);
     if (!(pileBox && !m_bShowFlaws))
-        drawDefectSymbols(dc, r, wave, p);
+        drawDefectSymbols(dc, p);
     if (screen())
         drawSketchTexts(dc, r, p);
 }
@@ -69,16 +69,17 @@ CDrawQevWave::PanelLayout CDrawQevWave::panelLayout(const CDrawRect& r, const CP
                                                      bool report) const
 {
     PanelLayout p;
+    p.map = mapOf(r, wave);
     // A toe with a symbol leaves it the last fortieth.
-    const int xh = TimeToX(r, wave, 0);
-    const int toe = TimeToX(r, wave, wave->m_fToeTime);
+    const int xh = p.map.X(0);
+    const int toe = p.map.X(wave->m_fToeTime);
     int xt = toe;
     if (m_pPileInfo->m_nToeType != 0)
         xt = TruncCoord(xh + (double(xt) - xh) * 39.0 / 40.0);
     // A head or toe outside the panel (times no record has) puts the sketch's end on its edge.
-    p.xh = std::clamp(xh, r.left, r.right);
+    p.xh = p.map.Clamp(xh);
     p.xt = std::clamp(xt, p.xh, r.right);
-    p.toeShown = toe >= p.xh && toe <= r.right;
+    p.toeShown = p.map.Shows(toe) && toe >= p.xh;
 
     const int H = r.bottom - r.top;
     int m;
@@ -101,8 +102,7 @@ CDrawQevWave::PanelLayout CDrawQevWave::panelLayout(const CDrawRect& r, const CP
     return p;
 }
 
-void CDrawQevWave::drawAmplification(CDrawDC& dc, const CDrawRect& r, const CPileData* wave,
-                                     const PanelLayout& p)
+void CDrawQevWave::drawAmplification(CDrawDC& dc, const PanelLayout& p)
 {
     const CQevPileInfo& info = *m_pPileInfo;
     const float f = info.m_fAmpFactor;
@@ -111,28 +111,29 @@ void CDrawQevWave::drawAmplification(CDrawDC& dc, const CDrawRect& r, const CPil
         return;
     const int y0 = p.sketch.bottom;
     const int xt = p.xt;
-    const int xs = TimeToX(r, wave, info.ConvertByVelocity(info.m_fAmpStart, 1));
+    const int xs = p.map.X(info.ConvertByVelocity(info.m_fAmpStart, 1));
     if (xs >= xt)
         return;
     const double k = info.m_nAmpType == 0 ? std::log(double(f)) / (double(xt) - xs) : double(f) / (double(xt) - xs);
     const int textHeight = screen() ? 70 : (m_nOutputMode == OutputPrinter ? 120 : 100);
     // A start left of the panel (a depth no pile has) is not drawn: the curve enters at the
-    // panel's edge, one step a unit from there.
-    const int from = std::max(xs, r.left);
+    // panel's edge.
     int y = y0;
-    for (int x = from; x < xt; ++x) {
+    bool first = true;
+    for (const int x : p.map.Columns(xs, xt)) {
         const double d = double(x) - xs;
         const double g = info.m_nAmpType == 0 ? std::exp(d * k) - 1.0 : d * k;
-        y = std::clamp(TruncCoord(y0 + p.span * g / f), y0, y0 + p.span);
+        y = LevelIn(y0 + p.span * g / f, y0, y0 + p.span, y0);
+        if (!first) {
+            dc.LineTo(x, y);
+            continue;
+        }
+        first = false;
         if (x == xs) {
             line(dc, xs, y0, xs, y0 + 5);
             DrawLabel(dc, xs - 10, y0 + 5, FormatC("%-.1f", {info.m_fAmpStart}), textHeight, kBlack, 0);
-            dc.MoveTo(xs, y);
-        } else if (x == from) {
-            dc.MoveTo(x, y);
-        } else {
-            dc.LineTo(x, y);
         }
+        dc.MoveTo(x, y);
     }
     line(dc, xt, y0, xt, y);
 }
@@ -183,8 +184,8 @@ void CDrawQevWave::drawSketchTexts(CDrawDC& dc, const CDrawRect& r, const PanelL
     const QString texts[2] = {FormatC(lengthFormat.toLatin1().constData(), {info.m_fLength}),
                               FormatC("%-dm/s", {int(info.m_nVelocity)})};
     const int ys[2] = {p.sketch.top - 5, p.sketch.bottom - 5};
-    int x = info.m_nToeType != 0 ? int(int64_t(p.xt) * 40 / 39) + 5 : p.xt + 5;
-    const int w = std::max(labelWidth(dc, texts[0], height), labelWidth(dc, texts[1], height));
+    int x = info.m_nToeType != 0 ? p.xt * 40 / 39 + 5 : p.xt + 5;
+    const int w = std::max(labelWidth(texts[0], height), labelWidth(texts[1], height));
     // A toe at or past the panel's right edge (a record shorter than the pile) leaves the
     // texts no room beside the sketch: they stand inside the edge, over the sketch's end, on
     // the background.
@@ -198,15 +199,14 @@ void CDrawQevWave::drawSketchTexts(CDrawDC& dc, const CDrawRect& r, const PanelL
     }
 }
 
-void CDrawQevWave::drawDefectSymbols(CDrawDC& dc, const CDrawRect& r, const CPileData* wave,
-                                     const PanelLayout& p)
+void CDrawQevWave::drawDefectSymbols(CDrawDC& dc, const PanelLayout& p)
 {
     const CQevPileInfo& info = *m_pPileInfo;
     const int n = std::min<int>(info.m_nFlawCount, int(info.m_Flaws.size()));
     for (int i = 0; i < n; ++i) {
         const CFlaw& flaw = info.m_Flaws[size_t(i)];
-        const int x = TimeToX(r, wave, flaw.m_fPosition);
-        if (x < r.left || x > r.right)
+        const int x = p.map.X(flaw.m_fPosition);
+        if (!p.map.Shows(x))
             continue;  // a defect off the panel has no symbol in it
         DrawDefectSymbol(dc, p.sketch, flaw.m_nType, x - p.sketch.left);
     }

@@ -10,8 +10,11 @@
 #include "records/QevPileInfo.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace xoq {
@@ -66,12 +69,19 @@ CWaveScale CDrawQevWave::GetScale(const CDrawRect& r, const CPileData* wave) con
     return s;
 }
 
-int CDrawQevWave::TimeToX(const CDrawRect& r, const CPileData* wave, float dt) const
+int CDrawQevWave::TimeToX(const CDrawRect& r, const CPileData* wave, float dt) const { return mapOf(r, wave).X(dt); }
+
+PixelMap CDrawQevWave::mapOf(const CDrawRect& r, const CPileData* wave) const
 {
+    PixelMap m;
+    m.left = r.left;
+    m.right = r.right;
     if (!wave || !m_pPileInfo)
-        return r.left;
-    const double spp = SamplesPerUnit(wave->usableSamples(), wave->m_fHorzRatio, r.right - r.left);
-    return TimeToXPos(r.left, spp, wave->m_fHeadTime, dt, m_pPileInfo->m_fInterval);
+        return m;
+    m.spp = SamplesPerUnit(wave->usableSamples(), wave->m_fHorzRatio, r.right - r.left);
+    m.headMs = wave->m_fHeadTime;
+    m.intervalUs = m_pPileInfo->m_fInterval;
+    return m;
 }
 
 double CDrawQevWave::PixelToValue(const CDrawRect& r, const CPileData* wave, double p) const
@@ -89,51 +99,102 @@ bool CDrawQevWave::canScale(const CDrawRect& r, const CPileData* wave) const
 
 // --- Band layout
 
-int CDrawQevWave::traceTopRows() const
+int CDrawQevWave::topRows(const CPileData* spectrum) const
 {
+    if (spectrum)
+        return spectrum->m_nPeakCount > 0 ? 2 : 1;
     const bool defects = m_pPileInfo && m_pPileInfo->m_nFlawCount > 0 && !m_pPileInfo->m_Flaws.empty();
     return m_bYLabels || defects ? 1 : 0;
 }
 
-int CDrawQevWave::spectrumTopRows(const CPileData* wave) const { return wave && wave->m_nPeakCount > 0 ? 2 : 1; }
-
-CDrawQevWave::BandLayout CDrawQevWave::bandLayout(const CDrawRect& r, int topRows) const
+CDrawQevWave::BandLayout CDrawQevWave::fixedLayout(const CDrawRect& r, const CPileData* spectrum, int clearTop,
+                                                    int kind) const
 {
     BandLayout b;
+    b.band = r;
     const int H = r.bottom - r.top;
     const XAxisConstants k = XAxisConstantsFor(m_nOutputMode);
-    b.xAxis = k;
-    if (m_nOutputMode == OutputPrinter)
-        return b;  // a printed page keeps its sizes
-    if (screen()) {
-        b.xAxis = FitXAxisToBand(k, H);
-        return b;
+    b.xAxis = screen() ? FitXAxisToBand(k, H) : k;
+    const XAxisConstants& x = b.xAxis;
+    b.curve = CDrawRect(r.left, r.top + 15, r.right, r.bottom - 15);
+    b.zeroY = r.top + H / 2;
+    b.lineTop = r.top;
+    b.lineBottom = r.bottom;
+    b.peakTop = r.top;
+    b.xValueY = r.bottom - x.majorTick - x.textHeight / 5;
+    b.xUnitX = screen() ? r.right - 30 : r.right - 10 - XAxisUnitShift(kind);
+    b.xUnitY = r.bottom - x.majorTick - x.unitRise;
+    b.yUnitY = r.top;
+    b.yUnitHeight = YAxisConstantsFor(m_nOutputMode).textHeight;
+    b.flawLabelY = r.top + (screen() ? 50 : 60);
+    b.flawLabelHeight = screen() ? 70 : 110;
+    b.flawLabelAngle = 90;
+    if (spectrum) {
+        // The readout between the band's top and the X axis's texts; the curve and the peak
+        // lines below clearTop.
+        const SpectrumTextConstants t = SpectrumTextConstantsFor(m_nOutputMode);
+        b.textTop = r.top + 2;
+        b.textBottom = r.bottom - x.majorTick - std::max(x.textHeight / 5, x.unitRise);
+        b.textHeight = t.height;
+        b.textStep = t.step;
+        b.peakTop = std::min(std::max(r.top, clearTop), r.bottom);
+        b.curve = CDrawRect(r.left, std::max(r.top, b.peakTop - kSpectrumCurveInset) + kSpectrumCurveInset, r.right,
+                            r.bottom);
     }
-    if (k.majorTick + std::max(k.textHeight / 5, k.unitRise) <= H / 3.0)
-        return b;  // the axis keeps to the band's lowest third as it is
-    b.strips = true;
+    return b;
+}
+
+CDrawQevWave::BandLayout CDrawQevWave::bandLayout(const CDrawRect& r, const CPileData* spectrum, int clearTop,
+                                                   int kind) const
+{
+    BandLayout b = fixedLayout(r, spectrum, clearTop, kind);
+    const int H = r.bottom - r.top;
+    const XAxisConstants k = XAxisConstantsFor(m_nOutputMode);
+    // A printed page keeps its sizes; the screen fits its axis to the band; a bitmap's axis
+    // that keeps to the band's lowest third as it is keeps the fixed layout.
+    if (m_nOutputMode == OutputPrinter || screen() || k.majorTick + std::max(k.textHeight / 5, k.unitRise) <= H / 3.0)
+        return b;
     const int major = std::clamp(H / 10, 3, k.majorTick);
     b.xAxis.majorTick = major;
     b.xAxis.minorTick = std::max(2, major / 2);
-    // The texts as large as a fifth of the band allows, not below 5 points.
-    int h = 100;
-    while (h > 50 && labelHeight(h) > H / 5)
-        h -= 10;
+    // The top strip's texts as large as a fifth of the band allows. The X values are no
+    // smaller than the Y axis's, which a page shows beside them, or left out: their row keeps
+    // to the band's lowest third and leaves the curve its room.
+    int h = FitTextHeight(100, [H](int height) { return labelHeight(height) <= H / 5; });
     int lh = labelHeight(h);
-    int top = r.top + std::max(topRows, 0) * lh + 2;
-    int axisTop = r.bottom - major - lh;
-    if (axisTop - 1 - top < H / 4) {
-        // Too short even for that: the curve keeps its room, the texts are left out.
-        h = lh = 0;
-        top = r.top + 2;
+    int xh = YAxisConstantsFor(m_nOutputMode).textHeight;
+    int top = r.top + topRows(spectrum) * lh + 2;
+    int axisTop = r.bottom - major - labelHeight(xh);
+    if (r.bottom - axisTop > H / 3.0 || axisTop - 1 - top < H / 4) {
+        xh = 0;
         axisTop = r.bottom - major;
     }
+    // Too short even without them: the curve keeps its room, the other texts are left out.
+    if (axisTop - 1 - top < H / 4) {
+        h = lh = 0;
+        top = r.top + 2;
+    }
+    b.xAxis.textHeight = xh;
+    b.curve = CDrawRect(r.left, top, r.right, axisTop - 1);
+    b.zeroY = top + (axisTop - 1 - top) / 2;
+    b.lineTop = top;
+    b.lineBottom = axisTop - 1;
+    b.peakTop = top;
+    // The X values and the unit in one row on the ticks, the unit at the right edge; a value
+    // that would run into the unit gives way to it.
+    b.xValueY = axisTop;
+    b.xUnitY = axisTop;
+    b.xUnitX = r.right - 3 - (xh > 0 ? labelWidth(XAxisUnitText(kind), xh) : 0);
+    b.xValuesEnd = b.xUnitX - 2;
+    b.yUnitY = r.top + 1;
+    b.yUnitHeight = h;
+    b.flawLabelY = r.top + 1;
+    b.flawLabelHeight = h;
+    b.flawLabelAngle = 0;
+    b.textTop = r.top + 1;
+    b.textBottom = top - 1;
     b.textHeight = h;
-    b.lineHeight = lh;
-    b.xAxis.textHeight = h;
-    b.curveTop = top;
-    b.curveBottom = axisTop - 1;
-    b.axisTop = axisTop;
+    b.textStep = lh;
     return b;
 }
 
@@ -155,41 +216,58 @@ void CDrawQevWave::DrawLabel(CDrawDC& dc, int x, int y, const QString& text, int
     dc.SelectFont(oldFont);
 }
 
-int CDrawQevWave::labelHeight(int height)
+namespace {
+
+// The label font of a height in pixels, as DrawLabel selects it.
+QFont labelFont(int pixels)
 {
     CDrawFont font;
     font.face = QStringLiteral("Arial");
-    font.height = -PointTenthsToPixels(height);
-    return QFontMetrics(CDrawDC::ToQFont(font)).height();
+    font.height = -pixels;
+    return CDrawDC::ToQFont(font);
 }
 
-int CDrawQevWave::labelWidth(CDrawDC& dc, const QString& text, int height)
+}
+
+// Layouts measure the same few texts in every picture, and measuring costs more than drawing:
+// the sizes are kept per pixel height (the display's resolution is a test's to change).
+int CDrawQevWave::labelHeight(int height)
 {
-    CDrawFont font;
-    font.face = QStringLiteral("Arial");
-    font.height = -PointTenthsToPixels(height);
-    const CDrawFont old = dc.SelectFont(font);
-    const int w = dc.GetTextWidth(text);
-    dc.SelectFont(old);
-    return w;
+    thread_local QHash<int, int> heights;
+    const int pixels = PointTenthsToPixels(height);
+    const auto it = heights.constFind(pixels);
+    if (it != heights.constEnd())
+        return *it;
+    return *heights.insert(pixels, QFontMetrics(labelFont(pixels)).height());
+}
+
+int CDrawQevWave::labelWidth(const QString& text, int height)
+{
+    thread_local QHash<std::pair<int, QString>, int> widths;
+    const std::pair<int, QString> key(PointTenthsToPixels(height), text);
+    const auto it = widths.constFind(key);
+    if (it != widths.constEnd())
+        return *it;
+    if (widths.size() >= 4096)
+        widths.clear();
+    return *widths.insert(key, QFontMetrics(labelFont(key.first)).horizontalAdvance(text));
 }
 
 // --- Band parts
 
 void CDrawQevWave::FillBackground(CDrawDC& dc, const CDrawRect& r) { dc.FillSolidRect(r, m_crBack); }
 
-void CDrawQevWave::DrawFrame(CDrawDC& dc, const CDrawRect& r)
+void CDrawQevWave::DrawFrame(CDrawDC& dc, const CDrawRect& r) { drawFrame(dc, traceLayout(r)); }
+
+void CDrawQevWave::drawFrame(CDrawDC& dc, const BandLayout& band)
 {
     DrawStateGuard guard(dc);
+    const CDrawRect& r = band.band;
     dc.SelectPen(CDrawPen(m_nAxisStyle, m_nAxisWidth, m_crAxis));
     dc.SelectBrush(CDrawBrush::Hollow());
     dc.Rectangle(r.left, r.top, r.right, r.bottom);
-    if (!m_bSpectrum) {
-        // The zero line of the curve: the middle of its strip in a band cut into strips.
-        const BandLayout band = bandLayout(r, traceTopRows());
-        const int y = band.strips ? band.curveTop + (band.curveBottom - band.curveTop) / 2 : r.top + (r.bottom - r.top) / 2;
-        line(dc, r.left, y, r.right, y);
-    }
+    if (!m_bSpectrum)
+        line(dc, r.left, band.zeroY, r.right, band.zeroY);
 }
 
 void CDrawQevWave::DrawCurve(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
@@ -214,22 +292,21 @@ void CDrawQevWave::drawCurve(CDrawDC& dc, const CDrawRect& r, const CDrawRect& i
     dc.SelectPen(CDrawPen(m_nCurveStyle, m_nPenWidth, colour));
     dc.BeginPath();
 
-    const int headX = TimeToX(in, wave, 0);
+    const PixelMap map = mapOf(in, wave);
+    const int headX = map.X(0);
     bool headSeen = false;
     m_nHeadY = c;  // where the curve would cross the head column without data
     const float* samples = wave->m_arrSamples.data();
     const int n = wave->usableSamples();
+    // Without an amplitude scale every sample lies on the zero line, as one that is no number.
+    const double app = sc.app > 0 ? sc.app : std::numeric_limits<double>::quiet_NaN();
     const double factor = wave->m_fDisplayFactor;
     const double offset = double(wave->m_fOffset) * sc.app;
+    const double sign = m_bReverse ? 1.0 : -1.0;
     int px = 0, py = 0;
     for (int i = 0; i < n; ++i) {
-        int x = TruncCoord(r.left + i / sc.spp);
-        const double v = samples[i] - offset;
-        double dy = sc.app > 0 ? v / sc.app * factor : 0.0;
-        if (std::isnan(dy))
-            dy = 0;  // no number: on the zero line
-        int y = TruncCoord(m_bReverse ? c + dy : c - dy);
-        y = std::clamp(y, in.top, in.bottom);
+        int x = map.IndexX(i);
+        int y = LevelIn(c + sign * ((samples[i] - offset) / app * factor), in.top, in.bottom, c);
         if (x < r.left) {
             x = r.left;
             y = c;
@@ -249,11 +326,11 @@ void CDrawQevWave::drawCurve(CDrawDC& dc, const CDrawRect& r, const CDrawRect& i
             styled.LineTo(x, y);
             if (m_nFillMode != 0 && x > px) {
                 const int slope = (y - py) / (x - px);
-                for (int j = 0; j < x - px; ++j) {
-                    const int u = slope * j + py;
+                for (const int column : map.Columns(px, x)) {
+                    const int u = slope * (column - px) + py;
                     if ((m_nFillMode == 1 && u < c) || (m_nFillMode == 2 && u > c)) {
-                        dc.MoveTo(px + j, u);
-                        dc.LineTo(px + j, c);
+                        dc.MoveTo(column, u);
+                        dc.LineTo(column, c);
                     }
                 }
                 dc.MoveTo(x, y);
@@ -270,32 +347,34 @@ void CDrawQevWave::drawCurve(CDrawDC& dc, const CDrawRect& r, const CDrawRect& i
 
 void CDrawQevWave::DrawMarkers(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
-    if (!canScale(r, wave))
+    drawMarkers(dc, traceLayout(r), wave);
+}
+
+void CDrawQevWave::drawMarkers(CDrawDC& dc, const BandLayout& band, const CPileData* wave)
+{
+    if (!canScale(band.band, wave))
         return;
     PenScope pen(dc, CDrawPen(m_nMarkerStyle, m_nPenWidth, inkFor(m_crMarker)));
-    const BandLayout band = bandLayout(r, traceTopRows());
-    const int top = band.strips ? band.curveTop : r.top;
-    const int bottom = band.strips ? band.curveBottom : r.bottom;
+    const PixelMap map = mapOf(band.band, wave);
     // A head outside the band (a time no record has) has no line in it.
-    const int xh = TimeToX(r, wave, 0);
-    if (xh >= r.left && xh <= r.right)
-        line(dc, xh, top, xh, bottom);
+    const int xh = map.X(0);
+    if (map.Shows(xh))
+        line(dc, xh, band.lineTop, xh, band.lineBottom);
     if (m_bShowSketch) {
-        const int xt = std::min(TimeToX(r, wave, wave->m_fToeTime), r.right);
-        if (xt >= r.left)
-            line(dc, xt, top, xt, bottom);
+        const int xt = std::min(map.X(wave->m_fToeTime), map.right);
+        if (map.Shows(xt))
+            line(dc, xt, band.lineTop, xt, band.lineBottom);
     }
 }
 
 void CDrawQevWave::DrawDefectMarks(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
-    if (!m_pPileInfo)
-        return;
-    drawDefectMarks(dc, r, wave, bandLayout(r, traceTopRows()));
+    drawDefectMarks(dc, traceLayout(r), wave);
 }
 
-void CDrawQevWave::drawDefectMarks(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, const BandLayout& band)
+void CDrawQevWave::drawDefectMarks(CDrawDC& dc, const BandLayout& band, const CPileData* wave)
 {
+    const CDrawRect& r = band.band;
     if (!canScale(r, wave))
         return;
     const CQevPileInfo& info = *m_pPileInfo;
@@ -306,34 +385,33 @@ void CDrawQevWave::drawDefectMarks(CDrawDC& dc, const CDrawRect& r, const CPileD
     dc.SelectPen(CDrawPen(m_nFlawStyle, m_nFlawWidth, inkFor(m_crFlaw)));
     const QString format = FormatC(m_bFlawAsLength ? "%%-.%dfm" : "%%-.%dfms", {ClampDecimals(m_nDecimals)});
     const QByteArray fmt = format.toLatin1();
-    const int height = screen() ? 70 : 110;
-    const int offset = screen() ? 50 : 60;
-    // In a band cut into strips the lines keep to the curve's strip and the labels lie level
-    // in the top strip, above their lines, clear of the Y unit and of each other; a label that
-    // finds no room is left out.
+    const PixelMap map = mapOf(r, wave);
+    // Upright labels stand on their lines. Level ones lie in the band's top row, above their
+    // lines, clear of the Y unit and of each other; a label that finds no room is left out.
+    const bool level = band.flawLabelAngle == 0;
+    const int h = band.flawLabelHeight;
     std::vector<CDrawRect> taken;
-    if (band.strips && band.textHeight > 0 && m_bYLabels)
-        taken.push_back(yUnitBox(dc, r, false, band.textHeight, r.top + 1));
+    if (level && h > 0 && m_bYLabels)
+        taken.push_back(yUnitBox(r, false, band.yUnitHeight, band.yUnitY));
     for (int k = 0; k < n; ++k) {
         const CFlaw& flaw = info.m_Flaws[size_t(k)];
-        const int x = TimeToX(r, wave, flaw.m_fPosition);
-        if (x < r.left || x > r.right)
+        const int x = map.X(flaw.m_fPosition);
+        if (!map.Shows(x))
+            continue;
+        line(dc, x, band.lineTop, x, band.lineBottom);
+        if (h <= 0)
             continue;
         const double value = m_bFlawAsLength ? double(info.ConvertByVelocity(flaw.m_fPosition, 0))
                                              : double(flaw.m_fPosition);
         const QString text = FormatC(fmt.constData(), {value});
-        if (!band.strips) {
-            line(dc, x, r.top, x, r.bottom);
-            DrawLabel(dc, x, r.top + offset, text, height, kBlack, 90);
+        if (!level) {
+            DrawLabel(dc, x, band.flawLabelY, text, h, kBlack, band.flawLabelAngle);
             continue;
         }
-        line(dc, x, band.curveTop, x, band.curveBottom);
-        if (band.textHeight <= 0)
-            continue;
-        const int w = labelWidth(dc, text, band.textHeight);
-        const int y = r.top + 1;
+        const int w = labelWidth(text, h);
+        const int y = band.flawLabelY;
         for (const int left : {x - w / 2, x + 2, x - 2 - w}) {
-            const CDrawRect box(left, y, left + w, y + band.lineHeight);
+            const CDrawRect box(left, y, left + w, y + labelHeight(h));
             if (box.left <= r.left || box.right >= r.right)
                 continue;
             const bool free = std::none_of(taken.begin(), taken.end(), [&box](const CDrawRect& o) {
@@ -341,7 +419,7 @@ void CDrawQevWave::drawDefectMarks(CDrawDC& dc, const CDrawRect& r, const CPileD
             });
             if (!free)
                 continue;
-            DrawLabel(dc, box.left, y, text, band.textHeight, kBlack, 0);
+            DrawLabel(dc, box.left, y, text, h, kBlack, 0);
             taken.push_back(box);
             break;
         }
@@ -350,19 +428,21 @@ void CDrawQevWave::drawDefectMarks(CDrawDC& dc, const CDrawRect& r, const CPileD
 
 void CDrawQevWave::DrawTrace(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
+    drawTrace(dc, traceLayout(r), wave);
+}
+
+void CDrawQevWave::drawTrace(CDrawDC& dc, const BandLayout& band, const CPileData* wave)
+{
+    const CDrawRect& r = band.band;
     if (!wave || !m_pPileInfo || r.right <= r.left || r.bottom <= r.top)
         return;
     DrawStateGuard guard(dc);
     FillBackground(dc, r);
-    DrawFrame(dc, r);
-    DrawXAxis(dc, r, wave, m_nXAxisKind);
-    DrawYAxis(dc, r, wave, 0);
-    const BandLayout band = bandLayout(r, traceTopRows());
-    if (band.strips)
-        drawCurve(dc, r, CDrawRect(r.left, band.curveTop, r.right, band.curveBottom), wave);
-    else
-        DrawCurve(dc, r, wave);
-    DrawMarkers(dc, r, wave);
+    drawFrame(dc, band);
+    drawXAxis(dc, band, wave, m_nXAxisKind);
+    drawYAxis(dc, band, wave, 0);
+    drawCurve(dc, r, band.curve, wave);
+    drawMarkers(dc, band, wave);
     if (screen() && wave->m_nSelected == 1) {
         PenScope pen(dc, CDrawPen(PenSolid, 3, kRed));
         dc.MoveTo(r.right - 25, r.top + 17);
@@ -392,19 +472,19 @@ void CDrawQevWave::DrawAllTraces(CDrawDC& dc)
     const int numberBottom = m_bSpectrum ? kBandNumberInset + labelHeight(kBandNumberHeight) : 0;
     for (int i = 0; i < n; ++i) {
         const int top = m_rcWave.top + i * m_nBandHeight;
-        const CDrawRect band(m_rcWave.left, top, m_rcWave.right, top + m_nBandHeight);
+        const CDrawRect r(m_rcWave.left, top, m_rcWave.right, top + m_nBandHeight);
         const CPileData* wave = &m_pPileFile->m_arrProcessed[size_t(i)];
         if (m_bSpectrum) {
-            drawSpectrum(dc, band, wave, band.top + numberBottom);
+            drawSpectrum(dc, r, wave, r.top + numberBottom);
         } else {
-            DrawTrace(dc, band, wave);
+            const BandLayout band = traceLayout(r);
+            drawTrace(dc, band, wave);
             if (wave->m_fPercent > 0.001f)
-                DrawLabel(dc, band.right - 48, band.top + 10, FormatC("%0.1f%%", {wave->m_fPercent}), 88,
-                          kBlack, 0);
+                DrawLabel(dc, r.right - 48, r.top + 10, FormatC("%0.1f%%", {wave->m_fPercent}), 88, kBlack, 0);
             if (i == m_pPileInfo->m_nCurWave)
-                DrawDefectMarks(dc, band, wave);
+                drawDefectMarks(dc, band, wave);
         }
-        DrawLabel(dc, band.left + kBandNumberInset, band.top + kBandNumberInset, FormatC("%2d/%2d", {i + 1, n}),
+        DrawLabel(dc, r.left + kBandNumberInset, r.top + kBandNumberInset, FormatC("%2d/%2d", {i + 1, n}),
                   kBandNumberHeight, i == m_nCurTrace ? kRed : kBlue, 0);
     }
 }
@@ -445,9 +525,9 @@ void CDrawQevWave::DrawPile(CDrawDC& dc, const CDrawRect& box, int index)
     const int split = TruncCoord(splitF);
     const CPileData* wave = &m_pPileFile->m_arrProcessed[size_t(index)];
     DrawStateGuard guard(dc);
-    const CDrawRect trace(box.left, box.top, box.right, split);
-    DrawTrace(dc, trace, wave);
-    DrawDefectMarks(dc, trace, wave);
+    const BandLayout band = traceLayout(CDrawRect(box.left, box.top, box.right, split));
+    drawTrace(dc, band, wave);
+    drawDefectMarks(dc, band, wave);
     if (m_bShowSketch)
         DrawAnalysisPanel(dc, CDrawRect(box.left, split, box.right, box.bottom), wave, 1);
 }

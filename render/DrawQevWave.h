@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace xoq {
@@ -126,53 +127,91 @@ public:
     static QString ReportSentence(const CQevPileInfo& info, const QString& langIni);
 
 private:
-    // Where the parts of a trace or spectrum band stand. The fixed layout puts the curve 15
-    // units inside the band's top and bottom and the X axis's values above its ticks, over the
-    // curve's lower part. A bitmap's band too short for that (a page cell under many
+    // Where the parts of one trace or spectrum band stand, worked out once per band and handed
+    // to every step that draws in it. The fixed layout puts the curve 15 units inside the
+    // band's top and bottom (a spectrum's below the band's number and 20 further), the X
+    // axis's values above its ticks, over the curve's lower part, and the defect labels
+    // upright from near the top. A bitmap's band too short for that (a page cell under many
     // information rows) is cut into three strips instead, with its texts sized to them: on top
-    // the Y unit, the defect labels or the spectrum's readout; then the curve with the marker
-    // lines; at the bottom the X axis. Nothing then runs over the curve or over another text.
+    // the Y unit, the defect labels (level, each where it finds room) or the spectrum's readout;
+    // then the curve with the marker lines; at the bottom the X axis, its values as tall as
+    // the Y axis's or left out. Nothing then runs over the curve or over another text.
     struct BandLayout {
-        bool strips = false;
-        XAxisConstants xAxis{};
-        int textHeight = 0;   // strips: the band's texts, tenths of a point; 0 leaves them out
-        int lineHeight = 0;   // strips: their line height
-        int curveTop = 0;     // strips: the curve's strip
-        int curveBottom = 0;
-        int axisTop = 0;      // strips: the top of the X axis's values
+        CDrawRect band;
+        CDrawRect curve;            // where the curve is scaled and drawn
+        int zeroY = 0;              // the frame's centre line
+        int lineTop = 0;            // marker, defect and X grid lines
+        int lineBottom = 0;
+        int peakTop = 0;            // the spectrum's peak lines, down to lineBottom
+        XAxisConstants xAxis{};     // the X axis's ticks; text height 0 leaves its texts out
+        int xValueY = 0;            // the top of the X values
+        int xValuesEnd = kRowFree;  // an X value gives way where it would reach this x
+        int xUnitX = 0;             // the X unit text's top left
+        int xUnitY = 0;
+        int yUnitY = 0;             // the Y unit text's top and height (0: left out)
+        int yUnitHeight = 0;
+        int flawLabelY = 0;         // the defect labels' top, height (0: left out) and angle;
+        int flawLabelHeight = 0;    // level ones (angle 0) keep clear of each other and of
+        int flawLabelAngle = 90;    // the Y unit
+        int textTop = 0;            // the spectrum's readout: its room, height and line step
+        int textBottom = 0;
+        int textHeight = 0;
+        int textStep = 0;
+        static constexpr int kRowFree = 1 << 30;
     };
-    // topRows: the text lines the top strip holds.
-    BandLayout bandLayout(const CDrawRect& r, int topRows) const;
-    // The top strip of a trace band holds the Y unit and the defect labels; a spectrum's holds
-    // its readout in one or two lines.
-    int traceTopRows() const;
-    int spectrumTopRows(const CPileData* wave) const;
+    // The layout of a trace band (spectrum null) or of a spectrum band whose curve keeps below
+    // y = clearTop, with the X axis of kind.
+    BandLayout bandLayout(const CDrawRect& r, const CPileData* spectrum, int clearTop, int kind) const;
+    // The fixed layout whatever the band's height (the report picture's trace).
+    BandLayout fixedLayout(const CDrawRect& r, const CPileData* spectrum, int clearTop, int kind) const;
+    BandLayout traceLayout(const CDrawRect& r) const { return bandLayout(r, nullptr, r.top, m_nXAxisKind); }
+    // The rows of text the top strip holds: the Y unit and the defect labels of a trace band,
+    // the spectrum's readout in one or two lines.
+    int topRows(const CPileData* spectrum) const;
+
+    void drawTrace(CDrawDC& dc, const BandLayout& band, const CPileData* wave);
+    void drawFrame(CDrawDC& dc, const BandLayout& band);
+    void drawXAxis(CDrawDC& dc, const BandLayout& band, const CPileData* wave, int kind);
+    void drawYAxis(CDrawDC& dc, const BandLayout& band, const CPileData* wave, int spectrum);
     void drawCurve(CDrawDC& dc, const CDrawRect& r, const CDrawRect& inset, const CPileData* wave);
-    void drawDefectMarks(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, const BandLayout& band);
-    // The box of the Y unit text at the top left of a band, drawn at height from y = top.
-    CDrawRect yUnitBox(CDrawDC& dc, const CDrawRect& r, bool spectrum, int height, int top);
+    void drawMarkers(CDrawDC& dc, const BandLayout& band, const CPileData* wave);
+    void drawDefectMarks(CDrawDC& dc, const BandLayout& band, const CPileData* wave);
+    // DrawSpectrum with the curve and the peak lines kept below y = clearTop, where the band
+    // has a label of its own at its top.
+    void drawSpectrum(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int clearTop);
+    void drawSpectrumLabels(CDrawDC& dc, const BandLayout& band, const CPileData* wave);
+    // The spectrum's readout, one text a line; how it is set in the band's room for it, from
+    // x = left on; and its drawing.
+    QStringList spectrumTexts(const CPileData& wave) const;
+    struct Readout;
+    Readout fitReadout(const QStringList& texts, const BandLayout& band, int left) const;
+    // The spectrum's curve in its rectangle (the curve's own, without the top inset).
+    void drawSpectrumCurve(CDrawDC& dc, const CDrawRect& in, const CPileData* wave);
+
     bool screen() const { return m_nOutputMode == OutputScreen; }
     // The curve, marker and defect colour of the mode.
     QColor inkFor(const QColor& screenColour) const;
     // A rectangle and wave whose time scale can be computed (width, samples, interval).
     bool canScale(const CDrawRect& r, const CPileData* wave) const;
-    int labelWidth(CDrawDC& dc, const QString& text, int height);
-    // The line height of a label of height tenths of a point.
+    // The times of wave on the columns of r.
+    PixelMap mapOf(const CDrawRect& r, const CPileData* wave) const;
+    // The width and the line height of a label of height tenths of a point, as DrawLabel
+    // draws it.
+    static int labelWidth(const QString& text, int height);
     static int labelHeight(int height);
-    // DrawSpectrum with the curve and the peak lines kept below y = clearTop, where the band
-    // has a label of its own at its top.
-    void drawSpectrum(CDrawDC& dc, const CDrawRect& band, const CPileData* wave, int clearTop);
+    // The box of the Y unit text at the top left of a band, drawn at height from y = top.
+    CDrawRect yUnitBox(const CDrawRect& r, bool spectrum, int height, int top) const;
     // The analysis panel in its steps: the layout, the amplification curve, the line of pile
     // data (screen only), then the hatched sketch with its toe and defect symbols and, on the
     // screen, the pile's length and velocity beside it.
     struct PanelLayout;
     void drawPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int pileBox, bool report);
     PanelLayout panelLayout(const CDrawRect& r, const CPileData* wave, bool report) const;
-    void drawAmplification(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, const PanelLayout& p);
+    void drawAmplification(CDrawDC& dc, const PanelLayout& p);
     void drawPileData(CDrawDC& dc, const CDrawRect& r, const PanelLayout& p);
     // The pile's length and velocity beside the sketch's end (screen only).
     void drawSketchTexts(CDrawDC& dc, const CDrawRect& r, const PanelLayout& p);
-    void drawDefectSymbols(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, const PanelLayout& p);
+    void drawDefectSymbols(CDrawDC& dc, const PanelLayout& p);
     void line(CDrawDC& dc, int x1, int y1, int x2, int y2);
 };
 

@@ -58,7 +58,7 @@ XAxisConstants FitXAxisToBand(const XAxisConstants& k, int bandHeight)
     fit.majorTick = int(k.majorTick * f);
     fit.textHeight = int(k.textHeight * f);
     fit.unitRise = int(k.unitRise * f);
-    if (fit.textHeight < 50)
+    if (fit.textHeight < kSmallestText)
         fit.textHeight = 0;
     return fit;
 }
@@ -184,12 +184,12 @@ std::vector<AxisTick> ComputeXTicks(const XAxisInput& in)
     // An origin far left of the band (a head time no record has) starts the ticks at the
     // first place inside it: the indexes stay those counted from the origin.
     const int first = in.origin < in.left ? TruncCoord(std::ceil((double(in.left) - in.origin) / s)) : 0;
-    for (int i = std::max(first, 0); i < count; ++i) {
+    for (const int i : StepRange(std::max(first, 0), count)) {
         AxisTick t;
         t.index = i;
         t.pos = TruncCoord(in.origin + i * s);
         if (t.pos < in.left)
-            continue;
+            continue;  // the first place, rounded to the left of the band
         t.major = i % 5 == 0;
         if (t.major) {
             switch (in.kind) {
@@ -216,12 +216,14 @@ std::vector<AxisTick> ComputeXTicks(const XAxisInput& in)
 
 namespace {
 
+// The places j of 1..count-1 that are labelled: every fifth.
+StepRange everyFifth(int count) { return StepRange(1, (count + 4) / 5); }
+
 void addYTicks(std::vector<AxisTick>& ticks, int zero, int count, int spacing, int direction,
                const char* format, double app, double factor, bool negate)
 {
-    for (int j = 1; j < count; ++j) {
-        if (j % 5 != 0)
-            continue;
+    for (const int fifth : everyFifth(count)) {
+        const int j = 5 * fifth;
         const int p = j * spacing;
         AxisTick t;
         t.index = j;
@@ -256,9 +258,8 @@ std::vector<AxisTick> ComputeSpectrumYTicks(int top, int bottom, int spacing, do
     if (spacing <= 0 || bottom <= top)
         return ticks;
     const int count = (bottom - top - 10) / spacing;
-    for (int j = 1; j < count; ++j) {
-        if (j % 5 != 0)
-            continue;
+    for (const int fifth : everyFifth(count)) {
+        const int j = 5 * fifth;
         const int p = j * spacing;
         AxisTick t;
         t.index = j;

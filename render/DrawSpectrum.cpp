@@ -20,20 +20,6 @@ namespace xoq {
 namespace {
 const QColor kBlack(0, 0, 0);
 const QColor kGrey(128, 128, 128);
-// The spectrum's largest value stands this far below the top of its rectangle.
-constexpr int kSpectrumCurveInset = 20;
-
-struct SpectrumTextConstants {
-    int height;
-    int distance;
-    int step;
-};
-
-SpectrumTextConstants spectrumTextConstants(int mode)
-{
-    static const SpectrumTextConstants table[3] = {{70, 200, 10}, {140, 400, 18}, {100, 300, 15}};
-    return table[DrawModeColumn(mode)];
-}
 
 // The number at a byte of a narrow date field, read as atoi reads it; 0 past the text's end.
 int dateNumberAt(const char* field, int width, int offset)
@@ -47,79 +33,91 @@ int dateNumberAt(const char* field, int width, int offset)
 
 }
 
-void CDrawQevWave::DrawSpectrumLabels(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
+// The readout at one text height: its lines in as many rows as the room holds, the rows
+// side by side in columns.
+struct CDrawQevWave::Readout {
+    int height = 0;
+    int step = 0;        // from one row to the next
+    int rows = 0;
+    std::vector<int> widths;  // of each column
+    int width = 0;       // of the whole block, a line's height between columns
+    bool fits = false;   // as wide and as tall as the room
+};
+
+QStringList CDrawQevWave::spectrumTexts(const CPileData& wave) const
 {
-    if (!wave)
-        return;
-    const SpectrumTextConstants k = spectrumTextConstants(m_nOutputMode);
-    const QColor c = inkFor(m_crCurve);
     QStringList lines;
-    lines << FormatC("Fm=%7.2fHz, F0=%7.2fHz", {wave->m_fPeakFreq, wave->m_fFreqStep});
-    const int marks = std::clamp<int>(wave->m_nPeakCount, 0, 5);
+    lines << FormatC("Fm=%7.2fHz, F0=%7.2fHz", {wave.m_fPeakFreq, wave.m_fFreqStep});
+    const int marks = std::clamp<int>(wave.m_nPeakCount, 0, 5);
     if (marks >= 1)
-        lines << FormatC("F1=%7.2fHz", {wave->m_fPeak[0]});
+        lines << FormatC("F1=%7.2fHz", {wave.m_fPeak[0]});
     const double velocity = m_pPileInfo ? m_pPileInfo->m_nVelocity : 0;
     for (int i = 1; i < marks; ++i) {
-        const float d = wave->m_fPeak[i] - wave->m_fPeak[i - 1];
+        const float d = wave.m_fPeak[i] - wave.m_fPeak[i - 1];
         if (d > 0.001f)
             lines << FormatC("F%d=%7.2fHz, F%d-F%d=%7.2fHz, H%d=%5.2fm",
-                             {i + 1, wave->m_fPeak[i], i + 1, i, d, i, velocity / (2.0 * d)});
+                             {i + 1, wave.m_fPeak[i], i + 1, i, d, i, velocity / (2.0 * d)});
         else
-            lines << FormatC("F%d=%7.2fHz, F%d-F%d=%7.2fHz", {i + 1, wave->m_fPeak[i], i + 1, i, d});
+            lines << FormatC("F%d=%7.2fHz, F%d-F%d=%7.2fHz", {i + 1, wave.m_fPeak[i], i + 1, i, d});
     }
+    return lines;
+}
 
-    // The block stands whole inside the band: below its top border, clear of the X axis's
-    // values and of the Y unit, its right edge inside the band's. Where the mode's size does
-    // not fit, it is set smaller, down to 5 points, and its lines go side by side in columns.
-    const BandLayout band = bandLayout(r, spectrumTopRows(wave));
-    int height = k.height;
-    int step = k.step;
-    int top = r.top + 2;
-    int bottom = r.bottom - band.xAxis.majorTick - std::max(band.xAxis.textHeight / 5, band.xAxis.unitRise);
-    if (band.strips) {
-        if (band.textHeight <= 0)
-            return;
-        height = band.textHeight;
-        step = band.lineHeight;
-        top = r.top + 1;
-        bottom = band.curveTop - 1;
-    }
-    int minLeft = r.left + 2;
-    if (m_bYLabels) {
-        const YAxisConstants y = YAxisConstantsFor(m_nOutputMode);
-        const int unitHeight = band.strips ? band.textHeight : y.textHeight;
-        minLeft = yUnitBox(dc, r, true, unitHeight, top).right + 4;
-    }
-    const int n = int(lines.size());
-    int rows = n;
-    std::vector<int> widths;
-    int total = 0;
-    int h = height;
-    int s = step;
-    for (;;) {
-        s = std::max(1, step * h / height);
+// The block stands whole inside the band: below its top border, clear of the X axis's values
+// and of the Y unit, its right edge inside the band's. Where the band's size for it does not
+// fit, it is set smaller, down to the smallest text, and its lines go side by side in columns.
+CDrawQevWave::Readout CDrawQevWave::fitReadout(const QStringList& texts, const BandLayout& band, int left) const
+{
+    const int n = int(texts.size());
+    const int room = band.textBottom - band.textTop;
+    auto arrange = [&](int h) {
+        Readout o;
+        o.height = h;
+        o.step = std::max(1, band.textStep * h / band.textHeight);
         const int lh = labelHeight(h);
-        rows = std::clamp(bottom - top >= lh ? 1 + (bottom - top - lh) / s : 1, 1, n);
-        const int columns = (n + rows - 1) / rows;
-        widths.assign(size_t(columns), 0);
+        o.rows = std::clamp(room >= lh ? 1 + (room - lh) / o.step : 1, 1, n);
+        const int columns = (n + o.rows - 1) / o.rows;
+        o.widths.assign(size_t(columns), 0);
         for (int i = 0; i < n; ++i)
-            widths[size_t(i / rows)] = std::max(widths[size_t(i / rows)], labelWidth(dc, lines[i], h));
-        total = (columns - 1) * lh;
-        for (int w : widths)
-            total += w;
-        const bool tall = (rows - 1) * s + lh <= bottom - top;
-        if ((total <= r.right - 3 - minLeft && tall) || h <= 50)
-            break;
-        h -= 10;
-    }
-    int x = std::max(minLeft, std::min(r.right - k.distance, r.right - 3 - total));
-    for (size_t col = 0; col < widths.size(); ++col) {
-        for (int row = 0; row < rows; ++row) {
-            const int i = int(col) * rows + row;
-            if (i < n)
-                DrawLabel(dc, x, top + row * s, lines[i], h, c, 0);
+            o.widths[size_t(i / o.rows)] = std::max(o.widths[size_t(i / o.rows)], labelWidth(texts[i], h));
+        o.width = (columns - 1) * lh;
+        for (const int w : o.widths)
+            o.width += w;
+        o.fits = o.width <= band.band.right - 3 - left && (o.rows - 1) * o.step + lh <= room;
+        return o;
+    };
+    Readout fit;
+    const int h = FitTextHeight(band.textHeight, [&](int height) {
+        fit = arrange(height);
+        return fit.fits;
+    });
+    if (fit.height != h)
+        fit = arrange(h);
+    return fit;
+}
+
+void CDrawQevWave::DrawSpectrumLabels(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
+{
+    drawSpectrumLabels(dc, bandLayout(r, wave, r.top, XAxisFrequency), wave);
+}
+
+void CDrawQevWave::drawSpectrumLabels(CDrawDC& dc, const BandLayout& band, const CPileData* wave)
+{
+    if (!wave || band.textHeight <= 0)
+        return;
+    const CDrawRect& r = band.band;
+    const QStringList texts = spectrumTexts(*wave);
+    const int left = m_bYLabels ? yUnitBox(r, true, band.yUnitHeight, band.textTop).right + 4 : r.left + 2;
+    const Readout fit = fitReadout(texts, band, left);
+    const QColor c = inkFor(m_crCurve);
+    int x = std::max(left, std::min(r.right - SpectrumTextConstantsFor(m_nOutputMode).distance, r.right - 3 - fit.width));
+    for (size_t col = 0; col < fit.widths.size(); ++col) {
+        for (int row = 0; row < fit.rows; ++row) {
+            const int i = int(col) * fit.rows + row;
+            if (i < int(texts.size()))
+                DrawLabel(dc, x, band.textTop + row * fit.step, texts[i], fit.height, c, 0);
         }
-        x += widths[col] + labelHeight(h);
+        x += fit.widths[col] + labelHeight(fit.height);
     }
 }
 
@@ -131,37 +129,41 @@ void CDrawQevWave::DrawPeakLines(CDrawDC& dc, const CDrawRect& r, const CPileDat
     if (!(bpp > 0) || !(wave->m_fFreqStep > 0))
         return;
     PenScope pen(dc, CDrawPen(m_nMarkerStyle, m_nPeakWidth, inkFor(m_crMarker)));
+    const PixelMap map = mapOf(r, wave);
     const int marks = std::clamp<int>(wave->m_nPeakCount, 0, 5);
     for (int i = 0; i < marks; ++i) {
         if (!(wave->m_fPeak[i] > 0))
             continue;
-        const double dx = wave->m_fPeak[i] / wave->m_fFreqStep / bpp;
-        if (!(dx <= r.right - r.left))
-            continue;  // a mark beyond the shown frequencies stays off the picture
-        const int x = r.left + int(dx);
-        line(dc, x, r.top, x, r.bottom);
+        // A mark beyond the shown frequencies (or no number of them) stays off the picture.
+        const int x = map.Column(wave->m_fPeak[i] / wave->m_fFreqStep / bpp);
+        if (map.Shows(x))
+            line(dc, x, r.top, x, r.bottom);
     }
 }
 
 void CDrawQevWave::DrawSpectrumCurve(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
+    drawSpectrumCurve(dc, CDrawRect(r.left, r.top + kSpectrumCurveInset, r.right, r.bottom), wave);
+}
+
+void CDrawQevWave::drawSpectrumCurve(CDrawDC& dc, const CDrawRect& in, const CPileData* wave)
+{
     if (!wave)
         return;
-    const CDrawRect in(r.left, r.top + kSpectrumCurveInset, r.right, r.bottom);
     const CWaveScale sc = GetScale(in, wave);
     if (!(sc.bpp > 0) || in.bottom <= in.top)
         return;
     PenScope pen(dc, CDrawPen(m_nCurveStyle, m_nPenWidth, inkFor(m_crCurve)));
+    const PixelMap map{.left = in.left, .right = in.right, .spp = sc.bpp};
     const int n = std::min<int>(wave->m_nFftLength / 2, int(wave->m_arrSpectrum.size()));
     const float* values = wave->m_arrSpectrum.data();
     const int b = in.bottom;
     int px = 0, py = 0;
     for (int i = 0; i < n; ++i) {
-        int x = TruncCoord(in.left + i / sc.bpp);
+        int x = map.IndexX(i);
         // A stored value above the stored peak stays on the picture, one that is no number on
         // the base line.
-        const double v = values[i] * sc.upa;
-        int y = std::isnan(v) ? b : std::clamp(TruncCoord(b - v), in.top, b);
+        int y = LevelIn(b - values[i] * sc.upa, in.top, b, b);
         if (x > in.right) {
             x = in.right;
             y = b;
@@ -172,10 +174,10 @@ void CDrawQevWave::DrawSpectrumCurve(CDrawDC& dc, const CDrawRect& r, const CPil
             dc.LineTo(x, y);
             if (m_nFillMode == 1 && x > px) {
                 const double slope = double(y - py) / (x - px);
-                for (int j = 0; j < x - px; ++j) {
-                    const int u = TruncCoord(py + j * slope);
+                for (const int column : map.Columns(px, x)) {
+                    const int u = TruncCoord(py + (column - px) * slope);
                     if (u < b)
-                        line(dc, px + j, u, px + j, b);
+                        line(dc, column, u, column, b);
                 }
                 dc.MoveTo(x, y);
             }
@@ -194,6 +196,7 @@ void CDrawQevWave::drawSpectrum(CDrawDC& dc, const CDrawRect& r, const CPileData
 {
     if (!wave || !m_pPileInfo || r.right <= r.left || r.bottom <= r.top)
         return;
+    const BandLayout band = bandLayout(r, wave, clearTop, XAxisFrequency);
     DrawStateGuard guard(dc);
     FillBackground(dc, r);
     {
@@ -201,17 +204,11 @@ void CDrawQevWave::drawSpectrum(CDrawDC& dc, const CDrawRect& r, const CPileData
         BrushScope brush(dc, CDrawBrush::Hollow());
         dc.Rectangle(r.left, r.top, r.right, r.bottom);
     }
-    DrawSpectrumLabels(dc, r, wave);
-    // In a band cut into strips the curve and the peak lines keep to their strip, its bottom
-    // the spectrum's base.
-    const BandLayout band = bandLayout(r, spectrumTopRows(wave));
-    const int top = band.strips ? band.curveTop : std::min(std::max(r.top, clearTop), r.bottom);
-    const int bottom = band.strips ? band.curveBottom : r.bottom;
-    const int curveTop = band.strips ? top - kSpectrumCurveInset : std::max(r.top, top - kSpectrumCurveInset);
-    DrawPeakLines(dc, CDrawRect(r.left, top, r.right, bottom), wave);
-    DrawSpectrumCurve(dc, CDrawRect(r.left, curveTop, r.right, bottom), wave);
-    DrawXAxis(dc, r, wave, XAxisFrequency);
-    DrawYAxis(dc, r, wave, 1);
+    drawSpectrumLabels(dc, band, wave);
+    DrawPeakLines(dc, CDrawRect(r.left, band.peakTop, r.right, band.lineBottom), wave);
+    drawSpectrumCurve(dc, band.curve, wave);
+    drawXAxis(dc, band, wave, XAxisFrequency);
+    drawYAxis(dc, band, wave, 1);
 }
 
 // --- Report picture
@@ -246,11 +243,12 @@ void CDrawQevWave::DrawResultBlock(CDrawDC& dc, const CDrawRect& r, const CPileD
     const int l = r.left, t = r.top, b = r.bottom;
     {
         PenScope pen(dc, CDrawPen(m_nMarkerStyle, m_nPenWidth, inkFor(m_crMarker)));
-        const int xh = TimeToX(r, wave, 0);
-        if (xh >= l && xh <= r.right)
+        const PixelMap map = mapOf(r, wave);
+        const int xh = map.X(0);
+        if (map.Shows(xh))
             line(dc, xh, m_nHeadY, xh, b);
-        const int xt = std::min(TimeToX(r, wave, wave->m_fToeTime), r.right);
-        if (m_bShowSketch && xt >= l) {
+        const int xt = std::min(map.X(wave->m_fToeTime), map.right);
+        if (m_bShowSketch && map.Shows(xt)) {
             line(dc, xt, t + (2 * (b - t)) / 3, xt, b);
             DrawLabel(dc, xt + 5, b - 40, FormatC("X%d", {int(info.m_nBlowCount)}), 130, kGrey, 0);
             DrawLabel(dc, xt + 5, b - 25, FormatC("%0.2fm (%dm/s)", {info.m_fLength, int(info.m_nVelocity)}), 130,
@@ -259,14 +257,14 @@ void CDrawQevWave::DrawResultBlock(CDrawDC& dc, const CDrawRect& r, const CPileD
     }
 
     const QString project = QStringLiteral("Project:") + CQevPileInfo::FieldText(info.m_szProjectName);
-    DrawLabel(dc, l + (r.right - l - labelWidth(dc, project, 140)) / 2, t + 5, project, 140, kGrey, 0);
+    DrawLabel(dc, l + (r.right - l - labelWidth(project, 140)) / 2, t + 5, project, 140, kGrey, 0);
     const QString pile = QStringLiteral("Pile Number:") + CQevPileInfo::FieldText(info.m_szPileNo);
-    DrawLabel(dc, r.right - labelWidth(dc, pile, 140) - 50, t + 5, pile, 140, kGrey, 0);
+    DrawLabel(dc, r.right - labelWidth(pile, 140) - 50, t + 5, pile, 140, kGrey, 0);
     const int width = int(sizeof(info.m_szTestDate));
     const QString date = FormatC("%d-%d-%d", {dateNumberAt(info.m_szTestDate, width, 0),
                                               dateNumberAt(info.m_szTestDate, width, 6),
                                               dateNumberAt(info.m_szTestDate, width, 10)});
-    DrawLabel(dc, r.right - labelWidth(dc, date, 140) - 40, t + 25, date, 140, kGrey, 0);
+    DrawLabel(dc, r.right - labelWidth(date, 140) - 40, t + 25, date, 140, kGrey, 0);
 
     DrawLabel(dc, l, b + 100, QStringLiteral("VEZUD Results"), 160, kBlack, 0);
     DrawLabel(dc, l, b + 150, ReportSentence(info, m_strLangIni), 150, kGrey, 0);
@@ -309,7 +307,8 @@ void CDrawQevWave::DrawReportPile(CDrawDC& dc, const CDrawRect& box, int index)
     DrawReportYAxis(dc, B, wave, 0);
     DrawCurve(dc, CDrawRect(l, box.top + (split - box.top) / 3, box.right, split), wave);
     DrawResultBlock(dc, B, wave);
-    drawDefectMarks(dc, B, wave, BandLayout());  // the report's axis hangs below the frame
+    // The report's axis hangs below the frame: the trace keeps the fixed layout.
+    drawDefectMarks(dc, fixedLayout(B, nullptr, B.top, m_nXAxisKind), wave);
     if (m_bShowSketch)
         DrawReportPanel(dc, CDrawRect(l, split, box.right, box.bottom), wave);
 }

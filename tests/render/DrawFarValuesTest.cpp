@@ -1,11 +1,13 @@
 // Piles with one stored value far outside anything a record holds, as a damaged or fuzzed
-// pile file brings them: every picture, in every output mode, costs what its size costs and
-// draws nothing outside its rectangle.
+// pile file brings them: every picture, in every output mode, costs what its size costs (in
+// the places its loops walk and in what it paints) and draws nothing outside its rectangle;
+// and samples that are no number lie on the base line.
 #include "DrawQevWave.h"
 #include "PileFixture.h"
 #include "RecordingDevice.h"
 
 #include <QPainter>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -134,10 +136,12 @@ const FarValue kFarValues[] = {
      }},
 };
 
-// One picture of the pile and the rectangle it may cover.
+// One picture of the pile, the rectangle it may cover and the bands (trace, spectrum or panel)
+// it is made of.
 struct Picture {
     const char* name;
     CDrawRect area;
+    int bands;
     std::function<void(CDrawQevWave&, CDrawDC&)> draw;
 };
 
@@ -148,56 +152,56 @@ const CDrawRect kSpectrumCell(100, 100, 1100, 155);
 
 const Picture kPictures[] = {
     // The view: two bands of 120 and the panel 10 below them.
-    {"screen", CDrawRect(100, 100, 1100, 430), [](CDrawQevWave& d, CDrawDC& dc) { d.Draw(dc); }},
-    {"screen, filled below the curve", CDrawRect(100, 100, 1100, 430),
+    {"screen", CDrawRect(100, 100, 1100, 430), 3, [](CDrawQevWave& d, CDrawDC& dc) { d.Draw(dc); }},
+    {"screen, filled below the curve", CDrawRect(100, 100, 1100, 430), 3,
      [](CDrawQevWave& d, CDrawDC& dc) {
          d.m_nFillMode = 2;
          d.Draw(dc);
      }},
-    {"screen spectra", CDrawRect(100, 100, 1100, 430),
+    {"screen spectra", CDrawRect(100, 100, 1100, 430), 2,
      [](CDrawQevWave& d, CDrawDC& dc) {
          d.m_bSpectrum = 1;
          d.Draw(dc);
      }},
-    {"printer pile box", kBox,
+    {"printer pile box", kBox, 2,
      [](CDrawQevWave& d, CDrawDC& dc) {
          d.m_nOutputMode = xoq::OutputPrinter;
          d.DrawPile(dc, kBox, 0);
      }},
-    {"printer spectrum", kBox,
+    {"printer spectrum", kBox, 1,
      [](CDrawQevWave& d, CDrawDC& dc) {
          d.m_nOutputMode = xoq::OutputPrinter;
          d.m_nFillMode = 1;
          d.BindPile();
          d.DrawSpectrum(dc, kBox, &d.m_pPileFile->m_arrProcessed[0]);
      }},
-    {"bitmap pile box", kBox,
+    {"bitmap pile box", kBox, 2,
      [](CDrawQevWave& d, CDrawDC& dc) {
          d.m_nOutputMode = xoq::OutputBitmap;
          d.m_bShowFlaws = 1;
          d.DrawPile(dc, kBox, 1);
      }},
-    {"bitmap spectrum", kBox,
+    {"bitmap spectrum", kBox, 1,
      [](CDrawQevWave& d, CDrawDC& dc) {
          d.m_nOutputMode = xoq::OutputBitmap;
          d.BindPile();
          d.DrawSpectrum(dc, kBox, &d.m_pPileFile->m_arrProcessed[1]);
      }},
     // A page bitmap's cell under many information rows: bands cut into strips.
-    {"page bitmap cell", kCell,
+    {"page bitmap cell", kCell, 2,
      [](CDrawQevWave& d, CDrawDC& dc) {
          d.m_nOutputMode = xoq::OutputBitmap;
          d.m_bShowFlaws = 1;
          d.DrawPile(dc, kCell, 0);
      }},
-    {"page bitmap spectrum", kSpectrumCell,
+    {"page bitmap spectrum", kSpectrumCell, 1,
      [](CDrawQevWave& d, CDrawDC& dc) {
          d.m_nOutputMode = xoq::OutputBitmap;
          d.BindPile();
          d.DrawSpectrum(dc, kSpectrumCell, &d.m_pPileFile->m_arrProcessed[0]);
      }},
     // The result texts stand below the trace and right of the box, in the picture's margin.
-    {"report picture", CDrawRect(100, 100, 1200, 640),
+    {"report picture", CDrawRect(100, 100, 1200, 640), 2,
      [](CDrawQevWave& d, CDrawDC& dc) {
          d.m_nOutputMode = xoq::OutputBitmap;
          d.m_bShowFlaws = 1;
@@ -243,8 +247,10 @@ protected:
     void SetUp() override { xoq::SetDisplayDpiY(96); }
     void TearDown() override { xoq::SetDisplayDpiY(0); }
 
-    static void draw(RecordingDevice& dev, CQevFile& pile, const Picture& picture)
+    // The places the drawing's loops walked.
+    static std::uint64_t draw(RecordingDevice& dev, CQevFile& pile, const Picture& picture)
     {
+        const std::uint64_t before = xoq::DrawSteps();
         CDrawQevWave d;
         d.m_pPileFile = &pile;
         d.m_rcWave = CDrawRect(100, 100, 1100, 100);
@@ -254,28 +260,34 @@ protected:
         d.m_nXAxisKind = xoq::XAxisLength;
         d.m_bXGrid = 1;
         d.m_bYGrid = 1;
-        QPainter p(&dev);
-        CDrawDC dc(p);
-        picture.draw(d, dc);
+        {
+            QPainter p(&dev);
+            CDrawDC dc(p);
+            picture.draw(d, dc);
+        }
+        return xoq::DrawSteps() - before;
     }
 };
 
 }
 
-// The same picture of the plain pile is the measure: the far value may add at most two strokes
-// a column (the amplification curve entering from the panel's edge, the fill lines), never
-// one per unit of a distance that lies off the picture.
+// The work of a picture is held against its size twice. Its loops walk at most the columns and
+// rows of its bands, twice over (fill lines and ticks, the amplification curve), never the
+// places of a distance that lies off the picture, painted or not. And the same picture of the
+// plain pile is the measure of what it paints: the far value may add at most two strokes a
+// column (the amplification curve entering from the panel's edge, the fill lines).
 TEST_P(FarValues, EveryPictureCostsItsSizeAndStaysInItsRectangle)
 {
     for (const Picture& picture : kPictures) {
         SCOPED_TRACE(picture.name);
+        const std::uint64_t budget = 2 * std::uint64_t(picture.bands) * (picture.area.Width() + picture.area.Height());
         CQevFile plain = plainPile();
         RecordingDevice plainDev;
-        draw(plainDev, plain, picture);
+        EXPECT_LE(draw(plainDev, plain, picture), budget) << "the plain pile";
         CQevFile far = plainPile();
         GetParam().set(far);
         RecordingDevice farDev;
-        draw(farDev, far, picture);
+        EXPECT_LE(draw(farDev, far, picture), budget);
         EXPECT_LE(workOf(farDev), workOf(plainDev) + 2 * size_t(picture.area.Width()));
         // The panel's amplification curve and the toe symbol may reach a little past the box.
         const QStringList off = outside(farDev, picture.area, 20);
@@ -287,3 +299,127 @@ TEST_P(FarValues, EveryPictureCostsItsSizeAndStaysInItsRectangle)
 
 INSTANTIATE_TEST_SUITE_P(Fields, FarValues, ::testing::ValuesIn(kFarValues),
                          [](const ::testing::TestParamInfo<FarValue>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The frame's centre line of the band whose frame starts at top: the level line across the
+// whole band, from its left edge to its right.
+int centreLineOf(const RecordingDevice& dev, const CDrawRect& band)
+{
+    for (const xoqtest::RecLine& l : dev.rec().lines)
+        if (l.line.y1() == l.line.y2() && l.line.x1() == band.left && l.line.x2() == band.right
+            && l.line.y1() > band.top && l.line.y1() < band.bottom)
+            return int(l.line.y1());
+    return -1;
+}
+
+// The curve of the band from top to bottom: the path of more than a hundred points inside it.
+const xoqtest::RecPath* curveIn(const RecordingDevice& dev, int top, int bottom)
+{
+    for (const xoqtest::RecPath& p : dev.rec().paths) {
+        const QRectF b = p.path.boundingRect();
+        if (p.path.elementCount() > 100 && b.top() >= top && b.bottom() <= bottom)
+            return &p;
+    }
+    return nullptr;
+}
+
+}
+
+// A sample that is no number has no level: the curve takes it to the zero line, the frame's
+// centre line, also drawn reversed and in a page bitmap's band cut into strips. Sample i of the
+// 1000 on a band 1000 wide stands at x = 100 + i.
+TEST(FarValueSamples, NoNumberLiesOnTheZeroLine)
+{
+    xoq::SetDisplayDpiY(96);
+    struct Case {
+        const char* name;
+        int mode;
+        int reverse;
+        CDrawRect box;   // the pile box, or (for the screen) the first band
+        int split;       // the trace's bottom in the box
+        int zero;        // the centre line, worked out by hand; -1 taken from the frame
+    };
+    const Case cases[] = {
+        {"screen", xoq::OutputScreen, 0, CDrawRect(100, 100, 1100, 220), 220, 160},  // 100 + 120 / 2
+        {"screen, reversed", xoq::OutputScreen, 1, CDrawRect(100, 100, 1100, 220), 220, 160},
+        {"printer", xoq::OutputPrinter, 0, kBox, 370, 235},  // trace 100..370 (0.9 of 300)
+        {"page bitmap cell", xoq::OutputBitmap, 0, kCell, 170, -1},  // trace 100..170 in strips
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQevFile pile = plainPile();
+        eachWave(pile, [](CPileData& w) { w.m_arrSamples[12] = kNaN; });
+        CDrawQevWave d;
+        d.m_pPileFile = &pile;
+        d.m_nOutputMode = c.mode;
+        d.m_bReverse = c.reverse;
+        d.m_rcWave = CDrawRect(100, 100, 1100, 100);
+        d.m_nBandHeight = 120;
+        d.m_rcPanel = CDrawRect(100, 350, 1100, 430);
+        RecordingDevice dev;
+        {
+            QPainter p(&dev);
+            CDrawDC dc(p);
+            if (c.mode == xoq::OutputScreen)
+                d.Draw(dc);
+            else
+                d.DrawPile(dc, c.box, 0);
+        }
+        const CDrawRect trace(c.box.left, c.box.top, c.box.right, c.split);
+        const int zero = c.zero >= 0 ? c.zero : centreLineOf(dev, trace);
+        EXPECT_EQ(centreLineOf(dev, trace), zero);
+        const xoqtest::RecPath* curve = curveIn(dev, trace.top, trace.bottom);
+        ASSERT_TRUE(curve);
+        ASSERT_GT(curve->path.elementCount(), 13);
+        EXPECT_EQ(QPointF(curve->path.elementAt(12)), QPointF(112, zero));
+        // Its neighbours keep their levels: the curve is not laid flat.
+        EXPECT_NE(curve->path.elementAt(11).y, zero);
+        EXPECT_NE(curve->path.elementAt(13).y, zero);
+    }
+    xoq::SetDisplayDpiY(0);
+}
+
+// A spectrum value that is no number lies on the base line: value i of the 512 on a band 1000
+// wide stands at x = 100 + trunc(i / 0.512), value 5 at 109.
+TEST(FarValueSamples, NoNumberInASpectrumLiesOnTheBaseLine)
+{
+    xoq::SetDisplayDpiY(96);
+    struct Case {
+        const char* name;
+        int mode;
+        CDrawRect band;
+        QColor curve;
+    };
+    const Case cases[] = {
+        {"screen", xoq::OutputScreen, CDrawRect(100, 100, 1100, 220), QColor(0, 0, 255)},
+        {"printer", xoq::OutputPrinter, kBox, QColor(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQevFile pile = plainPile();
+        pile.m_arrProcessed[0].m_arrSpectrum[5] = kNaN;
+        CDrawQevWave d;
+        d.m_pPileFile = &pile;
+        d.m_nOutputMode = c.mode;
+        d.m_nMarkerStyle = xoq::PenSolid;
+        d.BindPile();
+        RecordingDevice dev;
+        {
+            QPainter p(&dev);
+            CDrawDC dc(p);
+            d.DrawSpectrum(dc, c.band, &pile.m_arrProcessed[0]);
+        }
+        // The curve's segments (the pen 2 wide), in order: the fifth ends at value 5, the sixth
+        // starts there.
+        std::vector<QLineF> segments;
+        for (const xoqtest::RecLine& l : dev.rec().lines)
+            if (l.pen.color() == c.curve && l.pen.width() == 2)
+                segments.push_back(l.line);
+        ASSERT_GT(segments.size(), 6u);
+        EXPECT_EQ(segments[4].p2(), QPointF(109, c.band.bottom));
+        EXPECT_EQ(segments[5].p1(), QPointF(109, c.band.bottom));
+        EXPECT_LT(segments[3].p2().y(), c.band.bottom);
+    }
+    xoq::SetDisplayDpiY(0);
+}

@@ -3,6 +3,7 @@
 #include "PileFixture.h"
 
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
@@ -95,6 +96,69 @@ TEST(DrawScales, TimeToXTruncatesAndRefusesImpossibleScales)
     EXPECT_EQ(TruncCoord(std::numeric_limits<double>::infinity()), 1000000000);
 }
 
+// The one conversion of times to columns: a far or undefined time lands off the picture (never
+// beyond +-1e9), Shows takes both edges, Column puts a place beyond an edge just off the
+// picture, and Columns hands out only the picture's own columns, each counted.
+TEST(DrawScales, PixelMapKeepsFarPlacesOffThePicture)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // Columns 10..400; head 1 ms in, 10 us a sample, a sample a unit: 1 ms is 100 units.
+    PixelMap m;
+    m.left = 10;
+    m.right = 400;
+    m.spp = 1.0;
+    m.headMs = 1.0;
+    m.intervalUs = 10.0;
+    struct TimeRow {
+        double dt;
+        int x;
+        bool shown;
+    };
+    for (const TimeRow& r : {TimeRow{0, 110, true}, TimeRow{-1, 10, true}, TimeRow{2.9, 400, true},
+                             TimeRow{2.91, 401, false}, TimeRow{-1.01, 9, false}, TimeRow{-1e38, -1000000000, false},
+                             TimeRow{1e38, 1000000000, false}, TimeRow{inf, 1000000000, false}, TimeRow{nan, 0, false}}) {
+        EXPECT_EQ(m.X(r.dt), r.x) << r.dt;
+        EXPECT_EQ(m.Shows(m.X(r.dt)), r.shown) << r.dt;
+    }
+    struct ColumnRow {
+        double units;
+        int x;
+    };
+    for (const ColumnRow& r : {ColumnRow{0, 10}, ColumnRow{3.7, 13}, ColumnRow{390, 400}, ColumnRow{390.5, 401},
+                               ColumnRow{-0.5, 9}, ColumnRow{1e300, 401}, ColumnRow{inf, 401}, ColumnRow{nan, 401}})
+        EXPECT_EQ(m.Column(r.units), r.x) << r.units;
+    struct RangeRow {
+        int from, to;
+        int first, count;
+    };
+    for (const RangeRow& r : {RangeRow{-1000000000, 50, 10, 40}, RangeRow{300, 1000000000, 300, 101},
+                              RangeRow{20, 30, 20, 10}, RangeRow{50, 20, 0, 0}, RangeRow{401, 500, 0, 0}}) {
+        const std::uint64_t before = DrawSteps();
+        std::vector<int> got;
+        for (const int x : m.Columns(r.from, r.to))
+            got.push_back(x);
+        EXPECT_EQ(int(got.size()), r.count) << r.from << ".." << r.to;
+        EXPECT_EQ(DrawSteps() - before, std::uint64_t(r.count)) << r.from << ".." << r.to;
+        if (r.count > 0) {
+            EXPECT_EQ(got.front(), r.first);
+            EXPECT_EQ(got.back(), r.first + r.count - 1);
+        }
+    }
+    // Without a time scale every time is the left edge.
+    m.spp = 0;
+    EXPECT_EQ(m.X(-1e38), 10);
+    // A level kept within 0..10: truncated toward zero, no number at its own level (3 here).
+    struct LevelRow {
+        double v;
+        int y;
+    };
+    for (const LevelRow& r : {LevelRow{5.7, 5}, LevelRow{10, 10}, LevelRow{10.9, 10}, LevelRow{-0.5, 0},
+                              LevelRow{1e300, 10}, LevelRow{-inf, 0}, LevelRow{inf, 10}, LevelRow{nan, 3}})
+        EXPECT_EQ(LevelIn(r.v, 0, 10, 3), r.y) << r.v;
+    EXPECT_EQ(LevelIn(-3.7, -5, 5, 0), -3);
+}
+
 TEST(DrawScales, LengthAxisRoundsFiveSpacingsToMetresOrTenths)
 {
     struct Row {
@@ -142,31 +206,49 @@ TEST(DrawScales, TimeAxisStartsAtTheHead)
 }
 
 // A head far left of the band (a time no record has): the ticks start inside the band, as
-// many as its width holds, and keep their places and values counted from the head.
+// many as its width holds, keep their places and values counted from the head, and the
+// places walked are the ticks made, not those between the head and the band.
 TEST(DrawScales, TicksOfAFarHeadStayInsideTheBand)
 {
-    XAxisInput in;
-    in.kind = XAxisTime;
-    in.left = 100;
-    in.right = 500;
-    in.origin = -95;  // a few ticks left of the band: the first one inside is the 20th
-    in.spacing = 10;
-    in.spp = 1.0;
-    in.intervalUs = 10.0;
-    std::vector<AxisTick> ticks = ComputeXTicks(in);
-    ASSERT_EQ(ticks.size(), 32u);  // 20 up to (500 - -95 - 70) / 10 = 52
-    EXPECT_EQ(ticks.front().index, 20);
-    EXPECT_EQ(ticks.front().pos, 105);
-    EXPECT_TRUE(ticks.front().major);
-    EXPECT_EQ(ticks.front().text, QStringLiteral("2.00"));
-
-    in.origin = -1000000000;  // where the scale puts a head of -1e38 ms
-    ticks = ComputeXTicks(in);
-    ASSERT_EQ(ticks.size(), 33u);  // 100 to 420, the last 70 units left free as always
-    EXPECT_EQ(ticks.front().pos, 100);
-    EXPECT_EQ(ticks.front().index, 100000010);
-    EXPECT_EQ(ticks.front().text, QStringLiteral("10000001.00"));
-    EXPECT_EQ(ticks.back().pos, 420);
+    // Band 100..500, a tick every 10 units of one 10 us sample each (0.1 ms); the count is
+    // (500 - origin - 70) / 10.
+    struct Case {
+        int origin;
+        size_t ticks;
+        int firstIndex, firstPos;
+        const char* firstText;  // index x 0.1 ms
+        int lastPos;
+    };
+    const Case cases[] = {
+        // Count 52.5 -> 52; the first place at or right of 100 is -95 + 20 x 10 = 105; the
+        // last, index 51, -95 + 510 = 415: 32 ticks.
+        {-95, 32, 20, 105, "2.00", 415},
+        // Where the scale puts a head of -1e38 ms. Count 100000043; the first place inside is
+        // index 100000010 at 100 (10000001 ms from the head), the last, index 100000042, at
+        // 420: 33 ticks.
+        {-1000000000, 33, 100000010, 100, "10000001.00", 420},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.origin);
+        XAxisInput in;
+        in.kind = XAxisTime;
+        in.left = 100;
+        in.right = 500;
+        in.origin = c.origin;
+        in.spacing = 10;
+        in.spp = 1.0;
+        in.intervalUs = 10.0;
+        const std::uint64_t before = DrawSteps();
+        const std::vector<AxisTick> ticks = ComputeXTicks(in);
+        EXPECT_EQ(DrawSteps() - before, c.ticks);
+        ASSERT_EQ(ticks.size(), c.ticks);
+        EXPECT_EQ(ticks.front().index, c.firstIndex);
+        EXPECT_EQ(ticks.front().pos, c.firstPos);
+        EXPECT_TRUE(ticks.front().major);
+        EXPECT_EQ(ticks.front().text, QString::fromLatin1(c.firstText));
+        EXPECT_EQ(ticks[1].pos, c.firstPos + 10);
+        EXPECT_EQ(ticks.back().pos, c.lastPos);
+    }
 }
 
 TEST(DrawScales, LengthAxisTicksAreRespaced)

@@ -140,13 +140,15 @@ TEST_F(SpectrumTest, PeakReadoutStaysWholeInsideItsBand)
         CDrawRect band;
         int marks;
         float scale;  // of the marks' frequencies
+        bool xValues;
     };
-    const Case cases[] = {{"view, two marks", 0, {10, 10, 670, 130}, 2, 1},
-                          {"view, five marks", 0, {10, 10, 670, 130}, 5, 1},
-                          {"view, marks above 10 kHz", 0, {10, 10, 670, 130}, 5, 10},
-                          {"narrow view", 0, {10, 10, 330, 130}, 5, 1},
-                          {"printed spectrum", 1, {0, 0, 2000, 200}, 5, 10},
-                          {"page bitmap", 2, {200, 400, 1365, 455}, 5, 1}};
+    // The page bitmap's band has no room for X values as tall as its Y values: it has none.
+    const Case cases[] = {{"view, two marks", 0, {10, 10, 670, 130}, 2, 1, true},
+                          {"view, five marks", 0, {10, 10, 670, 130}, 5, 1, true},
+                          {"view, marks above 10 kHz", 0, {10, 10, 670, 130}, 5, 10, true},
+                          {"narrow view", 0, {10, 10, 330, 130}, 5, 1, true},
+                          {"printed spectrum", 1, {0, 0, 2000, 200}, 5, 10, true},
+                          {"page bitmap", 2, {200, 400, 1365, 455}, 5, 1, false}};
     const float peaks[5] = {1250.0f, 2437.5f, 3656.25f, 4882.8125f, 6103.5156f};
     drawer.m_bYLabels = 1;
     for (const Case& c : cases) {
@@ -175,7 +177,11 @@ TEST_F(SpectrumTest, PeakReadoutStaysWholeInsideItsBand)
             xValues += t.text.front().isDigit() && box.top() >= band.bottom() - band.height() / 3;
         }
         ASSERT_EQ(readout.size(), size_t(c.marks + 1));
-        EXPECT_GE(xValues, 3);
+        if (c.xValues) {
+            EXPECT_GE(xValues, 3);
+        } else {
+            EXPECT_EQ(xValues, 0);
+        }
         auto overlap = [](const QRectF& a, const QRectF& b) {
             const QRectF both = a.intersected(b);
             return both.width() > 1 && both.height() > 1;

@@ -676,20 +676,21 @@ TEST_F(TraceTest, AxisTicksAndValueHeightsByOutputMode)
 // A short band (a page cell under many information rows) leaves the X axis little room. On
 // the screen and in bitmaps its ticks, values and unit keep to the band's lowest third, the
 // values above their ticks; on the screen values that would shrink below 5 points are left
-// out, while a bitmap keeps them, at 5 points at least, and its curve stays above them.
-// Printed pages keep the printer's sizes whatever the band. A band tall enough keeps the axis
-// at its full size in every mode.
+// out, while a bitmap draws them no smaller than its Y values (10 points), below its curve,
+// or leaves them out. Printed pages keep the printer's sizes whatever the band. A band tall
+// enough keeps the axis at its full size in every mode.
 TEST_F(TraceTest, XAxisKeepsToTheLowestThirdOfAShortBand)
 {
     struct Case {
         int mode;
         int height;
         bool texts;
-        int fullPixels;  // value height when the band has room, 0 when it has not
+        int fullPixels;   // value height when the band has room, 0 when it has not
+        int leastPixels;  // 5 points, or a bitmap's 10 points, at 96 dpi
     };
-    const Case cases[] = {{0, 40, false, 0}, {0, 60, true, 0},  {0, 120, true, 9},  {1, 40, true, 20},
-                          {1, 70, true, 20}, {1, 150, true, 20}, {2, 34, true, 0},   {2, 40, true, 0},
-                          {2, 70, true, 0},  {2, 100, true, 0},  {2, 130, true, 16}, {7, 70, true, 0}};
+    const Case cases[] = {{0, 40, false, 0, 6},  {0, 60, true, 0, 6},   {0, 120, true, 9, 6},  {1, 40, true, 20, 6},
+                          {1, 70, true, 20, 6},  {1, 150, true, 20, 6}, {2, 34, false, 0, 13}, {2, 40, false, 0, 13},
+                          {2, 70, true, 0, 13},  {2, 100, true, 0, 13}, {2, 130, true, 16, 13}, {7, 70, true, 0, 13}};
     drawer.m_pPileInfo = &pile.m_Header;
     drawer.m_bYLabels = 0;  // only the X axis labels its band
     drawer.m_bNormalized = 1;  // the curve reaches its strip's edges
@@ -736,7 +737,7 @@ TEST_F(TraceTest, XAxisKeepsToTheLowestThirdOfAShortBand)
                 if (!printer) {
                     EXPECT_GE(box.top(), lowestThird) << t.text.toStdString();
                 }
-                EXPECT_GE(t.font.pixelSize(), 6) << t.text.toStdString();  // 5 points at 96 dpi
+                EXPECT_GE(t.font.pixelSize(), c.leastPixels) << t.text.toStdString();
                 if (t.text.front().isDigit()) {
                     EXPECT_LE(box.bottom(), tickTop + 1) << t.text.toStdString();
                 }

@@ -308,8 +308,9 @@ bool runsThrough(const QLineF& l, const QRectF& box)
 // bitmap, 34 with the spectrum under it. The page as it went into the file, with the defect
 // labels of the view (depths in m), a normalised curve that reaches its band's edges and
 // defects at tick places and close together: no stroke (curve, marker and defect lines,
-// ticks) runs through a text and no text runs into another, and every band keeps its X
-// values. The page is drawn in the bitmap mode: the printer's sizes do not fit it.
+// ticks) runs through a text and no text runs into another, and the X values are as tall as
+// the page's Y values (10 points) or left out: the 70 pixels keep them, the 34 have no room
+// for them. The page is drawn in the bitmap mode: the printer's sizes do not fit it.
 TEST_F(PageBitmaps, PageAxesStayClearOfTheTraces)
 {
     CQevFile pile = namedPile("A12", 5);
@@ -373,8 +374,8 @@ TEST_F(PageBitmaps, PageAxesStayClearOfTheTraces)
                     << through->x2() << ", " << through->y2() << ")";
             }
 
-            // Each trace band (the smallest frame around a curve) and each spectrum band has its
-            // X values, in its lowest third.
+            // Each trace band (the smallest frame around a curve) has its X values in its lowest
+            // third, 13 pixels tall at 96 dpi, or none.
             const std::vector<QRectF> boxes = outlineBoxes(rec);
             int bands = 0;
             for (const RecPath& curve : rec.rec().paths) {
@@ -390,16 +391,25 @@ TEST_F(PageBitmaps, PageAxesStayClearOfTheTraces)
                 const QRectF lowestThird(band->left(), band->bottom() - band->height() / 3, band->width(),
                                          band->height() / 3 + 0.5);
                 int values = 0;
-                for (const RecText& t : rec.rec().texts)
-                    values += t.text.front().isDigit() && lowestThird.contains(textBox(t));
-                EXPECT_GE(values, 8) << "band from " << band->top() << " to " << band->bottom();
+                for (const RecText& t : rec.rec().texts) {
+                    if (!t.text.front().isDigit() || !lowestThird.contains(textBox(t)))
+                        continue;
+                    ++values;
+                    EXPECT_GE(t.font.pixelSize(), 13) << t.text.toStdString();
+                }
+                if (spectrum) {
+                    EXPECT_EQ(values, 0) << "band from " << band->top() << " to " << band->bottom();
+                } else {
+                    EXPECT_GE(values, 8) << "band from " << band->top() << " to " << band->bottom();
+                }
             }
             EXPECT_EQ(bands, 5);
             if (spectrum) {
-                for (const char* unit : {"F(kHz)", "A"})
+                // Every spectrum band keeps its Y unit; its X axis, as short, has no texts.
+                for (const auto& [unit, count] : {std::pair{"A", 5}, std::pair{"F(kHz)", 0}})
                     EXPECT_EQ(std::count_if(rec.rec().texts.begin(), rec.rec().texts.end(),
                                             [unit](const RecText& t) { return t.text == QLatin1String(unit); }),
-                              5)
+                              count)
                         << unit;
             }
             // The defect labels: 6.00m and the other two that have room, in every band.

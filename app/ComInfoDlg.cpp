@@ -457,7 +457,7 @@ void CDIALOGCOMINFO::OnDefault()
 void CDIALOGCOMINFO::OnRead()
 {
     const QString path = prompt().chooseOpenFile(FileDialogTitle(FileDialogKind::Open), QString(),
-                                                 LoadLangString(55, m_strIniPath), QStringLiteral("DLX"));
+                                                 LoadLangString(55, m_strIniPath), kProjectExtension);
     if (path.isEmpty())
         return;
     CQevComInfo record;

@@ -268,7 +268,7 @@ void CXoqApp::OnFileNew()
 void CXoqApp::OnFileOpen()
 {
     const QString path = prompt().chooseOpenFile(FileDialogTitle(FileDialogKind::Open), QString(),
-                                                 QStringLiteral("Xoq File (*.DLX)|*.DLX||"), QStringLiteral("DLX"));
+                                                 QStringLiteral("Xoq File (*.DLX)|*.DLX||"), kProjectExtension);
     if (!path.isEmpty())
         OpenDocumentFile(path);
 }

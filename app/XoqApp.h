@@ -79,6 +79,9 @@ QString ActiveLanguageIni();
 // The title of a file dialog, by what it does, in the interface's language.
 enum class FileDialogKind { Open, Save };
 QString FileDialogTitle(FileDialogKind kind);
+// What the pile-file and the project dialogs add to a name typed without an extension.
+inline const QString kPileFileExtension = QStringLiteral("QEV");
+inline const QString kProjectExtension = QStringLiteral("DLX");
 
 // Writes the desktop's association of files ending in extension (".qev") with the program:
 // a MIME type named after typeName with the description, and a desktop entry whose command

@@ -205,7 +205,7 @@ bool CXoqDoc::SaveAcquiredPile()
     const QString pileNo = CQevPileInfo::FieldText(m_PileFile.m_Header.m_szPileNo);
     const QString proposed = m_strProjectDir.isEmpty() ? pileNo : JoinPath(m_strProjectDir, pileNo);
     const QString chosen =
-        prompt().chooseSaveFile(FileDialogTitle(FileDialogKind::Save), proposed, Msg(188), QStringLiteral("QEV"));
+        prompt().chooseSaveFile(FileDialogTitle(FileDialogKind::Save), proposed, Msg(188), kPileFileExtension);
     if (chosen.isEmpty())
         return false;
     const AcquiredSavePlan plan = PlanAcquiredSave(chosen);
@@ -320,7 +320,7 @@ bool CXoqDoc::OnSaveProject()
 bool CXoqDoc::OnSaveProjectAs()
 {
     const QString chosen =
-        prompt().chooseSaveFile(FileDialogTitle(FileDialogKind::Save), m_strProjectPath, Msg(194), QStringLiteral("DLX"));
+        prompt().chooseSaveFile(FileDialogTitle(FileDialogKind::Save), m_strProjectPath, Msg(194), kProjectExtension);
     if (chosen.isEmpty())
         return false;
     const QString folder = GetFileDir(chosen);

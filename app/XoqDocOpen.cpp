@@ -23,8 +23,6 @@ const QString kPileSection = QStringLiteral("K4Qev");
 const QString kDefaultDir = QStringLiteral("DefaultDir");
 const QString kFillBySampling =
     QStringLiteral("No pile files were added. Start the project empty and fill it by sampling?");
-const QString kPileExt = QStringLiteral("QEV");
-const QString kProjectExt = QStringLiteral("DLX");
 
 QWidget* dialogParent()
 {
@@ -83,7 +81,7 @@ void CXoqDoc::OnOpenProject()
     if (!AskSavePileFile() || !AskSaveProject())
         return;
     const QString start = GetProfileString(kProjectSection, kDefaultDir);
-    const QString chosen = prompt().chooseOpenFile(FileDialogTitle(FileDialogKind::Open), start, Msg(194), kProjectExt);
+    const QString chosen = prompt().chooseOpenFile(FileDialogTitle(FileDialogKind::Open), start, Msg(194), kProjectExtension);
     if (chosen.isEmpty())
         return;
     OpenProjectPath(chosen);
@@ -131,7 +129,7 @@ void CXoqDoc::OnOpenFile()
     if (!AskSavePileFile() || !AskSaveProject())
         return;
     const QString start = GetProfileString(kPileSection, kDefaultDir);
-    const QString chosen = prompt().chooseOpenFile(FileDialogTitle(FileDialogKind::Open), start, Msg(188), kPileExt);
+    const QString chosen = prompt().chooseOpenFile(FileDialogTitle(FileDialogKind::Open), start, Msg(188), kPileFileExtension);
     if (chosen.isEmpty())
         return;
     OpenPilePath(chosen);
@@ -146,7 +144,7 @@ bool CXoqDoc::OnSaveFileAs()
     const QString start = GetProfileString(kPileSection, kDefaultDir);
     const QString offered =
         proposed.isEmpty() ? start : (QFileInfo(proposed).isAbsolute() || start.isEmpty() ? proposed : JoinPath(start, proposed));
-    const QString chosen = prompt().chooseSaveFile(FileDialogTitle(FileDialogKind::Save), offered, Msg(188), kPileExt);
+    const QString chosen = prompt().chooseSaveFile(FileDialogTitle(FileDialogKind::Save), offered, Msg(188), kPileFileExtension);
     if (chosen.isEmpty())
         return false;
     // A file that was not written must not take the place of the entry.
@@ -160,9 +158,7 @@ bool CXoqDoc::OnSaveFileAs()
             // file keeps one.
             const int32_t replaced = name == oldName ? -1 : m_Project.FindFile(name);
             if (replaced >= 0 && replaced < m_Project.m_nEntries) {
-                m_Project.m_arrEntries.erase(m_Project.m_arrEntries.begin() + replaced);
-                m_Project.m_nEntries = int16_t(m_Project.m_nEntries - 1);
-                m_Project.m_Info.m_nEntryCount = m_Project.m_nEntries;
+                m_Project.RemoveEntry(replaced);
                 m_Project.m_Info.m_nTotalPiles = m_Project.m_nEntries;
                 if (replaced < k)
                     --k;
@@ -183,7 +179,7 @@ bool CXoqDoc::OnSaveFileAs()
 bool CXoqDoc::AddFilesToProject()
 {
     const QString start = GetProfileString(kPileSection, kDefaultDir);
-    const QStringList chosen = prompt().chooseOpenFiles(FileDialogTitle(FileDialogKind::Open), start, Msg(188), kPileExt);
+    const QStringList chosen = prompt().chooseOpenFiles(FileDialogTitle(FileDialogKind::Open), start, Msg(188), kPileFileExtension);
     if (chosen.isEmpty())
         return false;
     const QString question = Msg(189) + Msg(190) + Msg(191) + Msg(192);

@@ -93,6 +93,15 @@ int32_t CDlxFile::FindFile(const QString& fileName) const
     return -1;
 }
 
+void CDlxFile::RemoveEntry(int32_t index)
+{
+    if (index < 0 || size_t(index) >= m_arrEntries.size())
+        return;
+    m_arrEntries.erase(m_arrEntries.begin() + index);
+    m_nEntries = int16_t(std::max(m_nEntries - 1, 0));
+    m_Info.m_nEntryCount = int16_t(std::max(m_Info.m_nEntryCount - 1, 0));
+}
+
 QString CDlxFile::GetPileFilePath(const QString& folder, int32_t index) const
 {
     if (index < 0 || size_t(index) >= m_arrEntries.size())

@@ -40,6 +40,9 @@ public:
     void SetAllSelected(int16_t flag);
     // Index of the first entry whose name is exactly fileName (case counts); -1 when none.
     int32_t FindFile(const QString& fileName) const;
+    // Removes entry index (none outside the entries); the entry counts of the project and of
+    // its record go down with it.
+    void RemoveEntry(int32_t index);
     // The path of entry index's pile file in folder. Only the last component of the stored
     // name is used (either separator), so no entry reaches outside the folder; an empty name,
     // "." or ".." and an index outside the entries give an empty path. When no file of the

@@ -310,9 +310,7 @@ void CPileView::OnRemovePiles()
             if (!path.isEmpty())
                 QFile::remove(path);
         }
-        project.m_arrEntries.erase(project.m_arrEntries.begin() + index);
-        project.m_nEntries = int16_t(std::max(project.m_nEntries - 1, 0));
-        project.m_Info.m_nEntryCount = int16_t(std::max(project.m_Info.m_nEntryCount - 1, 0));
+        project.RemoveEntry(index);
     }
     project.m_Info.m_nTotalPiles = project.m_nEntries;
     // The open file keeps its entry, wherever that now stands; a removed one leaves none

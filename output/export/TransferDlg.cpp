@@ -7,12 +7,12 @@
 #include "platform/Prompt.h"
 
 #include <QButtonGroup>
-#include <algorithm>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 
 namespace xoq {
 

@@ -76,6 +76,13 @@ struct FileDialogs : CmdFixture {
         return back;
     }
     QString pileNo(const QString& file) { return CQevPileInfo::FieldText(stored(file).m_Header.m_szPileNo); }
+    // A new document on the project prj, what opening it asks answered by the script.
+    void openAnew(const QString& prj)
+    {
+        doc = std::make_unique<CXoqDoc>();
+        PromptGuard quiet(&scripted);
+        openProject(prj);
+    }
 };
 
 }
@@ -90,11 +97,7 @@ TEST_F(FileDialogs, TheFirstSaveOfAnAcquiredPileAsksBeforeReplacingThePileOfItsN
         const QString old = write((yes ? "yes" : "no") + QStringLiteral("/1-1.QEV"),
                                   pileFile(PileBytes{.waves = 3, .pileNo = "1-1"}));
         const QString prj = write((yes ? "yes" : "no") + QStringLiteral("/Job.DLX"), projectFile({{"1-1.QEV", 1}}));
-        doc = std::make_unique<CXoqDoc>();
-        {
-            PromptGuard quiet(&scripted);
-            openProject(prj);
-        }
+        openAnew(prj);
         const QByteArray before = readBytes(old);
         acquire("1-1");
         doc->m_PileFile.m_Header.m_fLength = 21.5f;
@@ -135,11 +138,7 @@ TEST_F(FileDialogs, SaveFileAsOverAnotherPileOfTheProjectAsksAndKeepsOneEntryPer
         const QString b = write(sub + "/1-2.QEV", pileFile(PileBytes{.waves = 2, .pileNo = "1-2"}));
         write(sub + "/1-3.QEV", pileFile(PileBytes{.pileNo = "1-3"}));
         const QString prj = write(sub + "/Job.DLX", projectFile({{"1-1.QEV", 1}, {"1-2.QEV", 0}, {"1-3.QEV", 1}}));
-        doc = std::make_unique<CXoqDoc>();
-        {
-            PromptGuard quiet(&scripted);
-            openProject(prj);
-        }
+        openAnew(prj);
         ASSERT_EQ(doc->GetTitle(), a);
         doc->m_bProjectModified = 0;
         const QByteArray before = readBytes(b);
@@ -206,11 +205,7 @@ TEST_F(FileDialogs, SaveProjectAsOverAnotherProjectFileAsks)
         write(sub + "/A.QEV", pileFile({}));
         const QString prj = write(sub + "/Job.DLX", projectFile({{"A.QEV", 1}}));
         const QString other = write(sub + "/Other.DLX", projectFile({{"X.QEV", 1}, {"Y.QEV", 0}}, "Old"));
-        doc = std::make_unique<CXoqDoc>();
-        {
-            PromptGuard quiet(&scripted);
-            openProject(prj);
-        }
+        openAnew(prj);
         doc->m_bProjectModified = 1;
         const QByteArray before = readBytes(other);
 

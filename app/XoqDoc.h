@@ -128,6 +128,9 @@ public:
     static int16_t ListPileFiles(const QString& folder, QStringList& list);
     bool IsFileNotInProject(const QString& path) const;
     void AddFilesToProjectList(const QStringList& paths);
+    // Removes these entries from the project list: the counts, the current entry's index (-1
+    // when it went) and the statistics follow. True when the current entry was one of them.
+    bool RemoveProjectEntries(std::vector<int32_t> indices);
     void AddFileToProject(const QString& path);
     static bool FindProjectFile(const QString& folder);
     void CopyProjectFiles(const QString& source, const QString& target);

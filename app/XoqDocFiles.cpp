@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <functional>
 
 namespace xoq {
 
@@ -447,6 +449,29 @@ void CXoqDoc::AddFilesToProjectList(const QStringList& paths)
     m_bProjectModified = 1;
     CollectProjectPileInfo();
     UpdateAllViews(nullptr);
+}
+
+bool CXoqDoc::RemoveProjectEntries(std::vector<int32_t> indices)
+{
+    // Highest index first, so the lower ones stay valid.
+    std::sort(indices.begin(), indices.end(), std::greater<>());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    bool currentRemoved = false;
+    int32_t removedBefore = 0;
+    for (const int32_t index : indices) {
+        if (index < 0 || index >= m_Project.m_nEntries || size_t(index) >= m_Project.m_arrEntries.size())
+            continue;
+        if (index == m_nCurProjectIndex)
+            currentRemoved = true;
+        else if (index < m_nCurProjectIndex)
+            ++removedBefore;
+        m_Project.RemoveEntry(index);
+    }
+    m_Project.m_Info.m_nTotalPiles = m_Project.m_nEntries;
+    m_nCurProjectIndex = currentRemoved ? -1 : m_nCurProjectIndex - removedBefore;
+    m_bProjectModified = 1;
+    CollectProjectPileInfo();
+    return currentRemoved;
 }
 
 void CXoqDoc::AddFileToProject(const QString& path)

@@ -10,6 +10,7 @@
 #include "XoqApp.h"
 #include "common/Helpers.h"
 #include "common/TextConvert.h"
+#include "platform/FileIdentity.h"
 #include "platform/Prompt.h"
 
 #include <QDialog>
@@ -150,25 +151,19 @@ bool CXoqDoc::OnSaveFileAs()
     // A file that was not written must not take the place of the entry.
     if (!SavePileFile(chosen))
         return false;
-    if (m_nProjectState != NoProject && GetFileDir(chosen) == m_strProjectDir) {
-        int32_t k = m_Project.FindFile(oldName);
+    if (m_nProjectState != NoProject && isSameFile(GetFileDir(chosen), m_strProjectDir)) {
+        const int32_t k = m_Project.FindFile(oldName);
         if (k >= 0 && k < m_Project.m_nEntries) {
             const QString name = GetFileName(chosen);
-            // A listed file that was replaced is now this pile: its entry goes, so that each
-            // file keeps one.
             const int32_t replaced = name == oldName ? -1 : m_Project.FindFile(name);
-            if (replaced >= 0 && replaced < m_Project.m_nEntries) {
-                m_Project.RemoveEntry(replaced);
-                m_Project.m_Info.m_nTotalPiles = m_Project.m_nEntries;
-                if (replaced < k)
-                    --k;
-                if (m_nCurProjectIndex > replaced)
-                    --m_nCurProjectIndex;
-            }
             QString stored = name;
             CStringToAnsi(stored, m_Project.m_arrEntries[size_t(k)].m_szFileName,
                           int(sizeof m_Project.m_arrEntries[size_t(k)].m_szFileName));
             m_bProjectModified = 1;
+            // A listed file that was replaced is now this pile: its entry goes, so that each
+            // file keeps one, and the statistics are gathered again without it.
+            if (replaced >= 0 && replaced < m_Project.m_nEntries)
+                RemoveProjectEntries({replaced});
             SetTitle(chosen);
             UpdateAllViews(nullptr);
         }

@@ -295,33 +295,19 @@ void CPileView::OnRemovePiles()
     if (deleteFiles && prompt().ask(CXoqDoc::Msg(80), Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::Answer::Yes)
         return;
 
-    bool openRemoved = false;
-    int removedBeforeOpen = 0;
-    CDlxFile& project = *m_pProject;
-    // Highest index first, so the lower indices stay valid.
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        const int32_t index = *it;
-        if (index == m_nCurIndex)
-            openRemoved = true;
-        else if (index < m_nCurIndex)
-            ++removedBeforeOpen;
-        if (deleteFiles) {
-            const QString path = project.GetPileFilePath(m_pDoc->m_strProjectDir, index);
+    if (deleteFiles)
+        for (const int32_t index : entries) {
+            const QString path = m_pProject->GetPileFilePath(m_pDoc->m_strProjectDir, index);
             if (!path.isEmpty())
                 QFile::remove(path);
         }
-        project.RemoveEntry(index);
-    }
-    project.m_Info.m_nTotalPiles = project.m_nEntries;
     // The open file keeps its entry, wherever that now stands; a removed one leaves none
     // open until entry 0 is read.
-    m_nCurIndex = openRemoved ? -1 : m_nCurIndex - removedBeforeOpen;
-    m_pDoc->m_nCurProjectIndex = m_nCurIndex;
+    const bool openRemoved = m_pDoc->RemoveProjectEntries(entries);
+    m_nCurIndex = m_pDoc->m_nCurProjectIndex;
     // The selection follows the open pile: a row left selected elsewhere would be what
     // Space or Shift+Del acts on next.
     m_nSelectRow = m_nCurIndex;
-    m_pDoc->CollectProjectPileInfo();
-    m_pDoc->m_bProjectModified = 1;
     m_pDoc->UpdateAllViews(nullptr);
     if (openRemoved) {
         // The user confirmed the deletion: the open pile's edits went with its file, and a

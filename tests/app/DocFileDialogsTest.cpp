@@ -170,7 +170,7 @@ TEST_F(FileDialogs, SaveFileAsOverAnotherPileOfTheProjectAsksAndKeepsOneEntryPer
 }
 
 // The last of three saved over the first: the open pile keeps its entry, one place up for the
-// entry that went.
+// entry that went, and the statistics are gathered without it.
 TEST_F(FileDialogs, AReplacedEntryBeforeTheOpenPileMovesItsIndex)
 {
     const QString prjDir = folder("prj");
@@ -194,6 +194,9 @@ TEST_F(FileDialogs, AReplacedEntryBeforeTheOpenPileMovesItsIndex)
     EXPECT_EQ(doc->m_nCurProjectIndex, 1);
     EXPECT_EQ(doc->GetTitle(), prjDir + "/1-1.QEV");
     EXPECT_EQ(readBytes(c), pileFile(PileBytes{.pileNo = "1-3"}));
+    // The statistics count the valid piles that are left: 1-2 alone, not the replaced 1-1.
+    EXPECT_EQ(doc->m_Project.m_Info.m_nPilesCounted, 1);
+    EXPECT_EQ(doc->m_Project.m_nValidCount, 1);
 }
 
 TEST_F(FileDialogs, SaveProjectAsOverAnotherProjectFileAsks)

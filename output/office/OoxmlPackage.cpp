@@ -37,7 +37,7 @@ bool withinCaps(const zip_stat_t& st, const QString& name, zip_uint64_t* unpacke
     if (st.size > zip_uint64_t(COoxmlPackage::kPackingRatioGrace)
         && st.size / zip_uint64_t(COoxmlPackage::kMaxPackingRatio) > st.comp_size) {
         setError(error, QStringLiteral("the part %1 unpacks to more than %2 times its packed size")
-                            .arg(name)
+                            .arg(COoxmlPackage::Quoted(name))
                             .arg(COoxmlPackage::kMaxPackingRatio));
         return false;
     }
@@ -209,7 +209,7 @@ bool COoxmlPackage::Archive::ListEntries(std::vector<Entry>* entries, QString* e
         if (const auto seen = byFoldedName.constFind(folded); seen != byFoldedName.constEnd()) {
             setError(error, QStringLiteral("the part name \"%1\" is no path inside the package: \"%2\" names the "
                                            "same file where case does not count")
-                                .arg(name, *seen));
+                                .arg(Quoted(name), Quoted(*seen)));
             return false;
         }
         byFoldedName.insert(folded, name);
@@ -275,13 +275,13 @@ bool COoxmlPackage::Load(const Entry& e, QString* error) const
         return true;
     zip_stat_t st;
     if (!m_archive || zip_stat_index(m_archive->za, zip_uint64_t(e.index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-        setError(error, QStringLiteral("damaged archive entry %1").arg(e.name));
+        setError(error, QStringLiteral("damaged archive entry %1").arg(Quoted(e.name)));
         return false;
     }
     QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
     zip_file_t* zf = zip_fopen_index(m_archive->za, zip_uint64_t(e.index), 0);
     if (!zf) {
-        setError(error, QStringLiteral("cannot read archive entry %1").arg(e.name));
+        setError(error, QStringLiteral("cannot read archive entry %1").arg(Quoted(e.name)));
         return false;
     }
     const zip_int64_t got = zip_fread(zf, bytes.data(), st.size);
@@ -290,7 +290,7 @@ bool COoxmlPackage::Load(const Entry& e, QString* error) const
     const zip_int64_t beyond = got == zip_int64_t(st.size) ? zip_fread(zf, &more, 1) : -1;
     const bool fine = zip_fclose(zf) == 0 && got == zip_int64_t(st.size) && beyond == 0;
     if (!fine) {
-        setError(error, QStringLiteral("damaged archive entry %1").arg(e.name));
+        setError(error, QStringLiteral("damaged archive entry %1").arg(Quoted(e.name)));
         return false;
     }
     e.bytes = std::move(bytes);
@@ -362,7 +362,7 @@ pugi::xml_document* COoxmlPackage::Xml(const QString& name, QString* error)
 {
     Entry* e = Find(name);
     if (!e) {
-        setError(error, QStringLiteral("missing part %1").arg(name));
+        setError(error, QStringLiteral("missing part %1").arg(Quoted(name)));
         return nullptr;
     }
     if (!e->xml) {
@@ -372,7 +372,8 @@ pugi::xml_document* COoxmlPackage::Xml(const QString& name, QString* error)
         const pugi::xml_parse_result r =
             doc->load_buffer(e->bytes.constData(), size_t(e->bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata);
         if (!r) {
-            setError(error, QStringLiteral("part %1 is not well-formed XML: %2").arg(name, QString::fromUtf8(r.description())));
+            setError(error, QStringLiteral("part %1 is not well-formed XML: %2")
+                                .arg(Quoted(name), QString::fromUtf8(r.description())));
             return nullptr;
         }
         e->xml = std::move(doc);

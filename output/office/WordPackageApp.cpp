@@ -111,7 +111,8 @@ public:
             const QString id = DanglingReference(part, doc->document_element());
             if (!id.isEmpty())
                 throw Damaged(QStringLiteral("part %1 refers to the relationship %2, which %3 lacks")
-                                  .arg(part, COoxmlPackage::Quoted(id), RelsPartOf(part)));
+                                  .arg(COoxmlPackage::Quoted(part), COoxmlPackage::Quoted(id),
+                                       COoxmlPackage::Quoted(RelsPartOf(part))));
         }
     }
 
@@ -144,7 +145,8 @@ private:
         const pugi::xml_parse_result r =
             doc->load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata);
         if (!r)
-            throw Damaged(QStringLiteral("part %1 is not well-formed XML (%2)").arg(part, QString::fromUtf8(r.description())));
+            throw Damaged(QStringLiteral("part %1 is not well-formed XML (%2)")
+                              .arg(COoxmlPackage::Quoted(part), QString::fromUtf8(r.description())));
         pugi::xml_document& ref = *doc;
         docs[part] = std::move(doc);
         return ref;
@@ -164,7 +166,7 @@ private:
             if (!rels)
                 throw Damaged(error);
             if (!rels->child("Relationships"))
-                throw Damaged(QStringLiteral("part %1 holds no relationships").arg(relsPart));
+                throw Damaged(QStringLiteral("part %1 holds no relationships").arg(COoxmlPackage::Quoted(relsPart)));
             for (pugi::xml_node r : rels->child("Relationships").children("Relationship"))
                 ids.insert(r.attribute("Id").value());
         }

@@ -258,6 +258,47 @@ TEST_F(ExcelPackage, UnusableTemplatesAreRefused)
     EXPECT_THROW(excel->Worksheet("S"), COfficeError);
 }
 
+// The relationships may name a worksheet or styles part that the template lacks, by a name of
+// any length: the message quotes its first 255 bytes at most, marked as cut.
+TEST_F(ExcelPackage, AMissingPartOfAnyLengthIsQuotedShort)
+{
+    const struct {
+        const char* what;
+        QString target;  // relative to xl/
+        QString quoted;  // as the message names it
+    } names[] = {
+        {"60,000 bytes", QString(60000, u'w'), QStringLiteral("xl/") + QString(252, u'w') + QChar(0x2026)},
+        {"300 bytes", QString(297, u'v') + QStringLiteral(".x"), QStringLiteral("xl/") + QString(252, u'v') + QChar(0x2026)},
+        {"255 bytes", QString(252, u'u'), QStringLiteral("xl/") + QString(252, u'u')},
+    };
+    const struct {
+        const char* part;
+        QString oldTarget;
+    } parts[] = {{"worksheet", "worksheets/sheet1.xml"}, {"styles", "styles.xml"}};
+    for (const auto& part : parts)
+        for (const auto& n : names) {
+            SCOPED_TRACE(std::string(part.part) + ", " + n.what);
+            auto zip = xoqtest::templateParts({"S"});
+            for (auto& [name, bytes] : zip)
+                if (name == "xl/_rels/workbook.xml.rels") {
+                    const QByteArray from = "Target=\"" + part.oldTarget.toUtf8() + "\"";
+                    ASSERT_TRUE(bytes.contains(from));
+                    bytes.replace(from, "Target=\"" + n.target.toUtf8() + "\"");
+                }
+            ASSERT_TRUE(xoqtest::writeZip(path("t.xltx"), zip));
+            try {
+                excel->AddWorkbook(path("t.xltx"));
+                const int sheet = excel->Worksheet("S");
+                excel->SetRangeHorizontalAlignment(sheet, "A1", "A1", IExcelApp::kAlignCenter);
+                ADD_FAILURE() << "taken";
+            } catch (const COfficeError& e) {
+                const QString text = e.Description();
+                EXPECT_TRUE(text.contains(QStringLiteral("missing part ") + n.quoted)) << text.left(600).toStdString();
+                EXPECT_LT(text.size(), 255 + 200 + path("t.xltx").size());
+            }
+        }
+}
+
 TEST_F(ExcelPackage, FailedSaveLeavesNoFile)
 {
     excel->AddWorkbook(writeTemplate({"S"}));

@@ -395,3 +395,59 @@ TEST(SimulatedBoard, MakesUpBlowsWhenNothingIsScripted)
         }
     }
 }
+
+// The made-up blow starts on the sample the delay asks for, whichever channel triggers: the
+// delay count holds four steps a sample and, for a trigger on channel 1, a low bit that must
+// not take the start one sample early. The onset is read off the pulse's centre, which the
+// noise barely moves.
+TEST(SimulatedBoard, AMadeUpBlowStartsAtTheDelaysSample)
+{
+    const struct {
+        int16_t channelMode;
+        const char* trigger;
+    } cases[] = {{0, "channel 1"}, {1, "channel 2"}};
+    for (const auto& c : cases)
+        for (const int16_t delay : {-64, -1}) {
+            SCOPED_TRACE(testing::Message() << "trigger on " << c.trigger << ", delay " << delay);
+            auto board = std::make_shared<CSimBoard>();
+            board->SetAutoBlows(true, 0);
+            CQevPileInfo header;
+            header.m_nSamples = 1024;
+            header.m_nDelayPoints = delay;
+            header.m_nChannelMode = c.channelMode;
+            header.m_nTriggerMode = 0;
+            header.m_fInterval = 10.0f;
+            header.m_nSensorType = 1;
+            DoneCatcher catcher;
+            CSample sample(board);
+            sample.m_hNotifyWnd = &catcher.notifier;
+            sample.m_pPileInfo = &header;
+            ASSERT_EQ(sample.Open(), 1);
+            ASSERT_EQ(sample.Start(), 1);
+            ASSERT_TRUE(catcher.waitFor(1));
+            ASSERT_EQ(catcher.received.back(), 1);
+            sample.SplitFrames();
+            const int onset = -delay;
+            const double halfPulse = CSimBoard::kPulseUs / 2.0 / header.m_fInterval;
+            for (int channel : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << "wave " << channel);
+                CPileData w;
+                sample.ConvertChannel(w, channel);
+                ASSERT_GT(w.m_arrSamples.size(), size_t(onset + 4 * halfPulse));
+                // The level before the blow, from the samples that lie before it either way.
+                const int before = std::max(onset - 2, 1);
+                double base = 0.0;
+                for (int i = 0; i < before; ++i)
+                    base += w.m_arrSamples[size_t(i)];
+                base /= before;
+                double mass = 0.0, moment = 0.0;
+                for (int i = std::max(onset - 10, 0); i < onset + int(2 * halfPulse) + 10; ++i) {
+                    const double v = w.m_arrSamples[size_t(i)] - base;
+                    mass += v;
+                    moment += v * i;
+                }
+                ASSERT_GT(mass, 0.0);
+                EXPECT_NEAR(moment / mass - halfPulse, onset, 0.25);
+            }
+        }
+}

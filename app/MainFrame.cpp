@@ -484,11 +484,20 @@ QString CMainFrame::StopUploadQuestion()
     return QStringLiteral("The pile file is still being uploaded to the server. Stop the upload and exit?");
 }
 
-bool CMainFrame::MayStopUploads() const
+bool CMainFrame::MayStopUploads()
 {
-    // A stray Enter must not stop the upload.
-    return prompt().ask(StopUploadQuestion(), Prompt::Buttons::YesNo, Prompt::Icon::Question, Prompt::Answer::No) ==
-           Prompt::Answer::Yes;
+    // A stray Enter must not stop the upload. The question is about the uploads that run:
+    // when they have all ended meanwhile it goes away, and the window closes as without them.
+    const std::optional<Prompt::Answer> answer =
+        prompt().askWhile(StopUploadQuestion(), Prompt::Buttons::YesNo, Prompt::Icon::Question, Prompt::Answer::No,
+                          [this] { return RunningUploads(this) > 0; });
+    if (!answer)
+        return true;
+    if (*answer != Prompt::Answer::Yes)
+        return false;
+    // The user said stop: the uploads end now, whatever the closing meets next.
+    StopUploads(this);
+    return true;
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

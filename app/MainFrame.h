@@ -123,8 +123,9 @@ private:
     void OnShowWaveView();
     void OnShowOverlapView();
     void SwitchRightPane(int index);
-    // The stop question; true for Yes.
-    bool MayStopUploads() const;
+    // The stop question: true for Yes, which stops the running uploads at once, and when they
+    // all ended while it showed, which takes the question away.
+    bool MayStopUploads();
 
     CXoqDoc* m_pDoc;
     CCommandRouter m_router;

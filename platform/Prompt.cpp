@@ -28,6 +28,15 @@ Prompt* g_prompt = &g_silent;
 
 Prompt& prompt() { return *g_prompt; }
 
+std::optional<Prompt::Answer> Prompt::askWhile(const QString& text, Buttons buttons, Icon icon,
+                                               std::optional<Answer> defaultAnswer,
+                                               const std::function<bool()>& stillAsked)
+{
+    if (stillAsked && !stillAsked())
+        return std::nullopt;
+    return ask(text, buttons, icon, defaultAnswer);
+}
+
 Prompt::Answer Prompt::defaultAnswerOf(Buttons buttons, std::optional<Answer> asked)
 {
     const auto has = [buttons](Answer a) {
@@ -91,6 +100,21 @@ Prompt::Answer ScriptedPrompt::ask(const QString& text, Buttons buttons, Icon, s
     Answer a = answers.front();
     answers.pop_front();
     return a;
+}
+
+std::optional<Prompt::Answer> ScriptedPrompt::askWhile(const QString& text, Buttons buttons, Icon icon,
+                                                       std::optional<Answer> defaultAnswer,
+                                                       const std::function<bool()>& stillAsked)
+{
+    if (stillAsked && !stillAsked())
+        return std::nullopt;
+    if (whileAsking)
+        whileAsking();
+    if (stillAsked && !stillAsked()) {
+        shown.push_back({text, true, defaultAnswerOf(buttons, defaultAnswer), true});
+        return std::nullopt;
+    }
+    return ask(text, buttons, icon, defaultAnswer);
 }
 
 static QString takeFile(std::deque<QString>& files)

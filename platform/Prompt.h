@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,12 @@ public:
     // question, else Cancel where there is one.
     virtual Answer ask(const QString& text, Buttons buttons, Icon icon = Icon::Question,
                        std::optional<Answer> defaultAnswer = std::nullopt) = 0;
+    // A question about something that may end while it shows: it goes away unanswered
+    // (nullopt) as soon as stillAsked() turns false, and is not shown when it already is.
+    // Without a box to take away, that is looked at before asking.
+    virtual std::optional<Answer> askWhile(const QString& text, Buttons buttons, Icon icon,
+                                           std::optional<Answer> defaultAnswer,
+                                           const std::function<bool()>& stillAsked);
     // File and folder choosers: an empty result means the user cancelled. Filters are in the
     // "Text (*.a)|*.a|Other|*.b||" form the language tables use. A name chosen without an
     // extension gets defaultExtension (without the dot; withDefaultExtension) before the
@@ -57,6 +64,7 @@ public:
         QString text;
         bool question;
         Answer defaultAnswer = Answer::Ok;  // what Enter would have given
+        bool withdrawn = false;             // went away unanswered (askWhile)
     };
     std::vector<Shown> shown;
     std::deque<Answer> answers;
@@ -66,8 +74,13 @@ public:
     std::vector<QString> captions;
     std::vector<QString> folders;  // the start folder each folder chooser was given
 
+    // Runs while a question of askWhile shows, before it is answered: what happens meanwhile.
+    std::function<void()> whileAsking;
+
     void message(const QString& text, Icon) override;
     Answer ask(const QString& text, Buttons buttons, Icon, std::optional<Answer> defaultAnswer) override;
+    std::optional<Answer> askWhile(const QString& text, Buttons buttons, Icon icon, std::optional<Answer> defaultAnswer,
+                                   const std::function<bool()>& stillAsked) override;
     QString chooseOpenFile(const QString& caption, const QString&, const QString&, const QString& ext) override;
     QStringList chooseOpenFiles(const QString& caption, const QString&, const QString&, const QString& ext) override;
     QString chooseSaveFile(const QString& caption, const QString&, const QString&, const QString& ext) override;

@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace xoq {
 namespace {
@@ -61,25 +62,63 @@ void QtPrompt::message(const QString& text, Icon icon)
     box.exec();
 }
 
+namespace {
+
+QMessageBox::StandardButtons toButtons(Prompt::Buttons buttons)
+{
+    switch (buttons) {
+    case Prompt::Buttons::Ok: return QMessageBox::Ok;
+    case Prompt::Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Prompt::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Prompt::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+Prompt::Answer toAnswer(int button, Prompt::Buttons buttons)
+{
+    switch (button) {
+    case QMessageBox::Ok: return Prompt::Answer::Ok;
+    case QMessageBox::Yes: return Prompt::Answer::Yes;
+    case QMessageBox::No: return Prompt::Answer::No;
+    case QMessageBox::Cancel: return Prompt::Answer::Cancel;
+    default: return Prompt::escapeAnswerOf(buttons);
+    }
+}
+
+// The result a question that went away unanswered closes with; no button has it.
+constexpr int kWithdrawn = -2;
+// How often an open question looks whether it is still asked.
+constexpr int kStillAskedPollMs = 100;
+
+}
+
 Prompt::Answer QtPrompt::ask(const QString& text, Buttons buttons, Icon icon, std::optional<Answer> defaultAnswer)
 {
-    QMessageBox::StandardButtons b = QMessageBox::Ok;
-    switch (buttons) {
-    case Buttons::Ok: b = QMessageBox::Ok; break;
-    case Buttons::OkCancel: b = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case Buttons::YesNo: b = QMessageBox::Yes | QMessageBox::No; break;
-    case Buttons::YesNoCancel: b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-    }
-    QMessageBox box(toIcon(icon), kTitle, text, b, m_parent);
+    return *askWhile(text, buttons, icon, defaultAnswer, {});
+}
+
+std::optional<Prompt::Answer> QtPrompt::askWhile(const QString& text, Buttons buttons, Icon icon,
+                                                 std::optional<Answer> defaultAnswer,
+                                                 const std::function<bool()>& stillAsked)
+{
+    if (stillAsked && !stillAsked())
+        return std::nullopt;
+    QMessageBox box(toIcon(icon), kTitle, text, toButtons(buttons), m_parent);
     box.setDefaultButton(toButton(defaultAnswerOf(buttons, defaultAnswer)));
     box.setEscapeButton(toButton(escapeAnswerOf(buttons)));
-    switch (box.exec()) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    case QMessageBox::Cancel: return Answer::Cancel;
-    default: return escapeAnswerOf(buttons);
+    QTimer poll;
+    if (stillAsked) {
+        QObject::connect(&poll, &QTimer::timeout, &box, [&box, &stillAsked] {
+            if (!stillAsked())
+                box.done(kWithdrawn);
+        });
+        poll.start(kStillAskedPollMs);
     }
+    const int result = box.exec();
+    if (result == kWithdrawn)
+        return std::nullopt;
+    return toAnswer(result, buttons);
 }
 
 QString QtPrompt::chooseOpenFile(const QString& caption, const QString& dir, const QString& filter, const QString& ext)

@@ -14,6 +14,9 @@ public:
 
     void message(const QString& text, Icon icon) override;
     Answer ask(const QString& text, Buttons buttons, Icon icon, std::optional<Answer> defaultAnswer) override;
+    // The open question looks every 100 ms whether it is still asked.
+    std::optional<Answer> askWhile(const QString& text, Buttons buttons, Icon icon, std::optional<Answer> defaultAnswer,
+                                   const std::function<bool()>& stillAsked) override;
     QString chooseOpenFile(const QString& caption, const QString& dir, const QString& filter, const QString& ext) override;
     QStringList chooseOpenFiles(const QString& caption, const QString& dir, const QString& filter,
                                 const QString& ext) override;

@@ -3,16 +3,20 @@
 // closing the window while an upload runs asks first.
 #include "ByteWriter.h"
 #include "CommandIds.h"
+#include "ModalAnswer.h"
 #include "UploadTestServer.h"
 #include "WindowFixture.h"
 #include "acquisition/PromptDlg.h"
 #include "acquisition/UploadMessages.h"
 #include "acquisition/UploadStart.h"
 #include "platform/CtrlId.h"
+#include "platform/QtPrompt.h"
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
+#include <algorithm>
 
 using namespace xoq;
 using namespace uploadtest;
@@ -199,5 +203,117 @@ TEST_F(UploadWindow, WithoutARunningUploadClosingAsksNothingAndTheQuestionFollow
     ASSERT_TRUE(frame->ExecuteCommand(ID_APP_EXIT));
     settle();
     EXPECT_TRUE(scripted.texts().isEmpty()) << qPrintable(scripted.texts().join(u'|'));
+    EXPECT_FALSE(frame->isVisible());
+}
+
+// Yes to stopping the upload stops it at once, whatever the closing meets next: here the save
+// question starts a second upload and No to stopping that one keeps the window open. The
+// first upload has ended; the second goes on.
+TEST_F(UploadWindow, YesStopsTheRunningUploadEvenWhenTheClosingGoesNoFurther)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithHandOver());
+    QPointer<CPromptDlg> first = saveAndUpload();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->IsUploading());
+    UploadTestServer::Session& firstSession = server.session(0);
+    doc->m_PileFile.m_Header.m_fLength += 1.0f;
+    doc->m_bPileModified = 1;
+
+    scripted.clear();
+    scripted.answers = {Prompt::Answer::Yes, Prompt::Answer::Yes, Prompt::Answer::No};
+    ASSERT_TRUE(frame->ExecuteCommand(ID_APP_EXIT));
+    settle();
+    EXPECT_EQ(scripted.texts(),
+              QStringList({CMainFrame::StopUploadQuestion(), CXoqDoc::Msg(198), CMainFrame::StopUploadQuestion()}));
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_FALSE(first.isNull());
+    EXPECT_FALSE(first->IsUploading());
+    EXPECT_TRUE(waitFor([&] { return firstSession.peerClosed; }));
+
+    ASSERT_TRUE(waitFor([&] { return server.connections() == 2 && server.last().requestDone; }));
+    QList<CPromptDlg*> running;
+    for (CPromptDlg* box : frame->findChildren<CPromptDlg*>())
+        if (box->IsUploading())
+            running << box;
+    ASSERT_EQ(running.size(), 1);
+    EXPECT_NE(running[0], first.data());
+    settle();
+    EXPECT_FALSE(server.session(1).peerClosed);
+}
+
+// An upload that ends while Exit asks about it takes the question with it, unanswered, and
+// the window closes as if no upload had run: whether the server answered, hung up or left
+// the upload to its time-out.
+TEST_F(UploadWindow, TheStopQuestionGoesAwayWhenTheUploadEndsWhileItShows)
+{
+    struct Ending {
+        const char* what;
+        int replyMs;
+        std::function<void(UploadTestServer::Session&)> end;
+    };
+    const Ending endings[] = {
+        {"the server's reply", 60000, [](UploadTestServer::Session& s) { s.send(uploadtest::frame(100)); }},
+        {"the server hanging up", 60000, [](UploadTestServer::Session& s) { s.close(); }},
+        {"the time-out", 2000, [](UploadTestServer::Session&) {}},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.what);
+        app.reset();
+        QFile::remove(dir.path() + "/P1.QEV");
+        RegisterUpload(CUploadTimeouts{5000, 5000, e.replyMs, 0});
+        ASSERT_NO_FATAL_FAILURE(StartWithHandOver());
+        const int sessions = server.connections();
+        QPointer<CPromptDlg> box = saveAndUpload();
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(box->IsUploading());
+        UploadTestServer::Session& session = server.session(sessions);
+
+        scripted.clear();
+        scripted.answers = {Prompt::Answer::No};  // what an answered question would get
+        bool endedWhileAsked = false;
+        scripted.whileAsking = [&] {
+            e.end(session);
+            endedWhileAsked = waitFor([&] { return box.isNull() || !box->IsUploading(); });
+        };
+        ASSERT_TRUE(frame->ExecuteCommand(ID_APP_EXIT));
+        settle();
+        scripted.whileAsking = {};
+        EXPECT_TRUE(endedWhileAsked);
+        ASSERT_FALSE(scripted.shown.empty());
+        const auto question = std::find_if(scripted.shown.begin(), scripted.shown.end(), [](const auto& s) {
+            return s.text == CMainFrame::StopUploadQuestion();
+        });
+        ASSERT_NE(question, scripted.shown.end());
+        EXPECT_TRUE(question->withdrawn);
+        EXPECT_EQ(scripted.answers.size(), 1u) << "the question took an answer";
+        EXPECT_FALSE(frame->isVisible());
+    }
+}
+
+// The same with the program's own box: nobody answers it, the server replies, and the box
+// closes by itself; then the window closes.
+TEST_F(UploadWindow, TheShownStopQuestionClosesByItselfWhenTheUploadEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithHandOver());
+    CPromptDlg* box = saveAndUpload();
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(box->IsUploading());
+    QtPrompt qt(frame);
+    PromptGuard real(&qt);
+    QString asked;
+    bool closedByItself = false;
+    {
+        const auto answered = xoqtest::whenModal([&](QWidget* w) {
+            auto* mb = qobject_cast<QMessageBox*>(w);
+            ASSERT_TRUE(mb);
+            asked = mb->text();
+            server.session(0).send(uploadtest::frame(100));
+            closedByItself = waitFor([w] { return !w->isVisible(); }, 5000);
+        });
+        ASSERT_TRUE(frame->ExecuteCommand(ID_APP_EXIT));
+        settle();
+    }
+    EXPECT_EQ(asked, CMainFrame::StopUploadQuestion());
+    EXPECT_TRUE(closedByItself);
     EXPECT_FALSE(frame->isVisible());
 }

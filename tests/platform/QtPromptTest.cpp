@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace xoq;
@@ -100,6 +101,61 @@ TEST(QtPrompt, EnterTakesTheAskedDefaultAndEscTheSafeAnswer)
         EXPECT_EQ(int(answer), int(c.answer));
         EXPECT_EQ(title, "xoq");
     }
+}
+
+// A question about something that ends while it shows goes away unanswered once it has ended;
+// one about something already over is not shown; while it lasts, the question is answered.
+TEST(QtPrompt, AQuestionGoesAwayWhenWhatItAsksAboutEnds)
+{
+    QtPrompt qt;
+    Prompt& p = qt;
+    bool running = true;
+    bool seen = false;
+    bool stillShownWhileRunning = false;
+    {
+        const auto answered = xoqtest::whenModal([&](QWidget* w) {
+            seen = qobject_cast<QMessageBox*>(w) != nullptr;
+            QTest::qWait(250);  // a few looks at whether it is still asked
+            stillShownWhileRunning = w->isVisible();
+            running = false;
+            (void)QTest::qWaitFor([w] { return !w->isVisible(); }, 2000);
+        });
+        const std::optional<Prompt::Answer> answer =
+            p.askWhile(QStringLiteral("Stop the upload and exit?"), Prompt::Buttons::YesNo, Prompt::Icon::Question,
+                       Prompt::Answer::No, [&] { return running; });
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(stillShownWhileRunning);
+        EXPECT_FALSE(answer.has_value()) << "answered " << int(*answer);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // Over before it was asked: nothing shows.
+    bool shown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            box->reject();
+        }
+    });
+    watch.start(1);
+    EXPECT_FALSE(p.askWhile(QStringLiteral("Stop the upload and exit?"), Prompt::Buttons::YesNo,
+                            Prompt::Icon::Question, Prompt::Answer::No, [] { return false; })
+                     .has_value());
+    QTest::qWait(20);
+    watch.stop();
+    EXPECT_FALSE(shown);
+
+    // Still going on: the user's answer counts.
+    bool pressed = false;
+    QString title;
+    const auto answered = xoqtest::whenModal([&](QWidget* w) { pressed = pressOnBox(w, Qt::Key_Return, &title); });
+    const std::optional<Prompt::Answer> answer =
+        p.askWhile(QStringLiteral("Stop the upload and exit?"), Prompt::Buttons::YesNo, Prompt::Icon::Question,
+                   Prompt::Answer::No, [] { return true; });
+    EXPECT_TRUE(pressed);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(int(*answer), int(Prompt::Answer::No));
 }
 
 TEST(QtPrompt, EnterOrEscClosesAMessage)

@@ -2,8 +2,14 @@
 
 #include "DefaultExtension.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
+#include <QPointer>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace xoq {
@@ -34,28 +40,120 @@ QMessageBox::StandardButton toButton(Prompt::Answer a)
     return QMessageBox::NoButton;
 }
 
-// Qt's own dialog rather than the desktop's: it adds the default suffix to a typed name
-// before it checks that the file exists or asks before replacing it.
+// The window that is active when this is made, and its focus widget, are active and focused
+// again when it ends: a window manager may leave the keyboard on no window when a dialog
+// closes, the more so when the question over it closes with it. Nothing is activated when
+// no window of the program was active.
+class FocusReturn {
+public:
+    FocusReturn() : m_window(QApplication::activeWindow())
+    {
+        if (m_window)
+            m_focus = QApplication::focusWidget() ? QApplication::focusWidget() : m_window->focusWidget();
+    }
+    ~FocusReturn()
+    {
+        if (!m_window || !m_window->isVisible())
+            return;
+        m_window->activateWindow();
+        if (m_focus && m_focus->window() == m_window && m_focus->isVisible())
+            m_focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+    // The window closes with what it asked: the focus goes back with the window before it.
+    void release() { m_window.clear(); }
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
+};
+
+// Qt's own dialog rather than the desktop's. A name typed without an extension gets the
+// default one (withDefaultExtension) in the name field before the dialog checks it, and the
+// replace question is asked about that name: the file checked, asked about and given back
+// is one.
+class ExtensionFileDialog final : public QFileDialog {
+public:
+    ExtensionFileDialog(QWidget* parent, const QString& title, const QString& start, const QString& filter,
+                        const QString& ext)
+        : QFileDialog(parent, title, start, filter), m_ext(ext)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setOption(QFileDialog::DontConfirmOverwrite);
+    }
+
+    void accept() override
+    {
+        giveTypedNamesTheExtension();
+        if (acceptMode() == AcceptSave && fileMode() == AnyFile && !mayReplace())
+            return;
+        QFileDialog::accept();
+    }
+
+private:
+    void giveTypedNamesTheExtension()
+    {
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (m_ext.isEmpty() || !edit || edit->text().isEmpty())
+            return;
+        const QString here = directory().absolutePath();
+        QStringList names;
+        bool changed = false;
+        for (const QString& file : selectedFiles()) {
+            // A folder is opened, not named.
+            const QString named = QFileInfo(file).isDir() ? file : withDefaultExtension(file, m_ext);
+            changed = changed || named != file;
+            const QFileInfo info(named);
+            names << (info.absolutePath() == here ? info.fileName() : named);
+        }
+        if (!changed)
+            return;
+        // The field alone names the files now: rows the typing had picked out in the list,
+        // stale ones included, would otherwise come first.
+        if (auto* list = findChild<QListView*>(QStringLiteral("listView")))
+            list->selectionModel()->clearSelection();
+        const QSignalBlocker quiet(edit);
+        edit->setText(names.size() == 1 ? names.first() : u'"' + names.join(QStringLiteral("\" \"")) + u'"');
+    }
+
+    // The question Qt would ask, with No for Enter; after No the dialog is active again.
+    bool mayReplace()
+    {
+        const QStringList files = selectedFiles();
+        const QFileInfo info(files.isEmpty() ? QString() : files.first());
+        if (files.isEmpty() || !info.exists() || info.isDir())
+            return true;
+        FocusReturn back;
+        const bool yes = QMessageBox::warning(this, windowTitle(),
+                                              QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                                  .arg(info.fileName()),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        if (yes)
+            back.release();
+        return yes;
+    }
+
+    const QString m_ext;
+};
+
 QStringList runFileDialog(QWidget* parent, const QString& title, const QString& start, const QString& filter,
                           const QString& ext, QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
 {
-    QFileDialog dlg(parent, title, start, toQtFilter(filter));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    FocusReturn back;
+    ExtensionFileDialog dlg(parent, title, start, toQtFilter(filter), ext);
     dlg.setAcceptMode(accept);
     dlg.setFileMode(mode);
-    dlg.setDefaultSuffix(ext);
     if (dlg.exec() != QDialog::Accepted)
         return {};
-    QStringList files = dlg.selectedFiles();
-    for (QString& f : files)
-        f = withDefaultExtension(f, ext);
-    return files;
+    return dlg.selectedFiles();
 }
 
 }
 
 void QtPrompt::message(const QString& text, Icon icon)
 {
+    FocusReturn back;
     QMessageBox box(toIcon(icon == Icon::None ? Icon::Warning : icon), kTitle, text, QMessageBox::Ok, m_parent);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
@@ -104,6 +202,7 @@ std::optional<Prompt::Answer> QtPrompt::askWhile(const QString& text, Buttons bu
 {
     if (stillAsked && !stillAsked())
         return std::nullopt;
+    FocusReturn back;
     QMessageBox box(toIcon(icon), kTitle, text, toButtons(buttons), m_parent);
     box.setDefaultButton(toButton(defaultAnswerOf(buttons, defaultAnswer)));
     box.setEscapeButton(toButton(escapeAnswerOf(buttons)));
@@ -144,6 +243,7 @@ QString QtPrompt::chooseSaveFile(const QString& caption, const QString& path, co
 
 QString QtPrompt::chooseFolder(const QString& caption, const QString& dir)
 {
+    FocusReturn back;
     // Without a caption Qt's own says what the dialog does.
     return QFileDialog::getExistingDirectory(m_parent, caption, dir);
 }

@@ -6,7 +6,8 @@ class QWidget;
 namespace xoq {
 
 // Message boxes with the application title "xoq" as caption, and Qt's own file dialogs (the
-// same on every desktop) titled by the caller, or "Open" and "Save As" without one.
+// same on every desktop) titled by the caller, or "Open" and "Save As" without one. When one
+// closes, the window that was active before is active again, its focus where it was.
 class QtPrompt : public Prompt {
 public:
     explicit QtPrompt(QWidget* parent = nullptr) : m_parent(parent) {}

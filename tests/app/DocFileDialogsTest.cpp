@@ -6,6 +6,7 @@
 #include "DocCommandsSupport.h"
 #include "ModalAnswer.h"
 #include "StrayModal.h"
+#include "WindowFixture.h"
 #include "platform/QtPrompt.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <optional>
 
 using namespace xoq;
 using namespace xoqtest;
@@ -287,4 +289,60 @@ TEST_F(FileDialogs, TheOpenDialogsOpenABareNameWithTheDefaultExtension)
     }
     EXPECT_EQ(seen.title, QStringLiteral("另存为"));
     EXPECT_EQ(pileNo(prjDir + "/B.QEV"), "A");
+}
+
+namespace {
+struct WindowFileDialogs : WindowFixture {
+    QtPrompt qt;
+    std::optional<PromptGuard> real;
+    StrayModalCloser stray;
+
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        if (doc->m_nPileState == NoPile)
+            ASSERT_TRUE(doc->OpenProjectFile(0));
+        ASSERT_TRUE(enabled(ID_SAVE_FILE_AS));
+        qt.setParent(frame);
+        real.emplace(&qt);
+    }
+    void TearDown() override
+    {
+        real.reset();
+        WindowFixture::TearDown();
+    }
+};
+}
+
+// After Yes to replacing a file, the program's window has the keyboard again, its focus where
+// it was: a window manager may leave it on no window when the question and the dialog close
+// together, and then no menu key or accelerator would reach the program.
+TEST_F(WindowFileDialogs, AfterAReplaceQuestionTheWindowHasTheKeyboardAgain)
+{
+    ASSERT_TRUE(QFile::copy(project(), dir.path() + "/Other.DLX"));
+    const struct {
+        const char* what;
+        CommandId command;
+        const char* typed;
+        const char* asked;
+    } cases[] = {
+        {"Save File As", ID_SAVE_FILE_AS, "1-2", "1-2.QEV"},
+        {"Save Project As", ID_SAVE_PROJECT_AS, "Other", "Other.DLX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        DialogSeen seen;
+        {
+            const auto answered = answerFileDialog(QString::fromUtf8(c.typed), true, seen);
+            frame->ExecuteCommand(c.command);
+        }
+        EXPECT_TRUE(seen.question.contains(QString::fromUtf8(c.asked))) << qPrintable(seen.question);
+        EXPECT_TRUE(seen.closed);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return QApplication::activeWindow() == frame && QApplication::focusWidget() == focused; }, 2000));
+    }
 }

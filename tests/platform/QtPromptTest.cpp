@@ -239,3 +239,114 @@ TEST(QtPrompt, TheOpenDialogsFindABareNameByTheDefaultExtension)
                   QStringList{dir.filePath("1-1.QEV")});
     }
 }
+
+// The replace question names the file that will be written, whatever the name looks like: a
+// name whose folder part holds the only dot ("x.y\z", '\' ending a folder as on Windows) is
+// the file x.y\z.QEV, and that is what is asked about and given back.
+TEST(QtPrompt, TheReplaceQuestionNamesTheFileGivenBack)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* typed;
+        const char* file;  // in the folder, there already
+    } cases[] = {{"1-1", "1-1.QEV"}, {"x.y\\z", "x.y\\z.QEV"}, {"a.b", "a.b"}};
+    QtPrompt qt;
+    Prompt& p = qt;
+    const xoqtest::StrayModalCloser stray;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(writeText(dir.filePath(c.file), "pile"));
+        QString title, question;
+        bool typed = false;
+        const auto answered = xoqtest::whenModal([&](QWidget* w) {
+            const auto asked = xoqtest::whenModal([&](QWidget* box) {
+                auto* mb = qobject_cast<QMessageBox*>(box);
+                ASSERT_TRUE(mb);
+                question = mb->text();
+                mb->button(QMessageBox::Yes)->click();
+            });
+            typed = typeName(w, QString::fromUtf8(c.typed), &title);
+        });
+        const QString chosen = p.chooseSaveFile(QString(), dir.path(), QStringLiteral("Pile File (*.QEV)|*.QEV||"),
+                                                QStringLiteral("QEV"));
+        EXPECT_TRUE(typed);
+        EXPECT_EQ(question, QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(c.file));
+        EXPECT_EQ(chosen, dir.filePath(c.file));
+    }
+}
+
+// When a box or a file dialog closes, the window it came from is active again with the focus
+// where it was, as is the file dialog after No to its replace question: a window manager may
+// leave the keyboard on no window, and the offscreen screen does.
+TEST(QtPrompt, TheWindowItCameFromIsActiveAgainWithItsFocus)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeText(dir.filePath("1-1.QEV"), "pile"));
+    QWidget window;
+    new QLineEdit(&window);  // where the focus would go first
+    auto* second = new QLineEdit(&window);
+    second->move(0, 40);
+    window.show();
+    QtPrompt qt(&window);
+    Prompt& p = qt;
+    const xoqtest::StrayModalCloser stray;
+    const QString filter = QStringLiteral("Pile File (*.QEV)|*.QEV||");
+    const QString ext = QStringLiteral("QEV");
+
+    struct Case {
+        const char* what;
+        std::function<void(QWidget*)> answer;  // on the modal window
+        std::function<void()> run;
+    };
+    bool dialogBackAfterNo = false;
+    const Case cases[] = {
+        {"a message", [](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); },
+         [&] { p.message(QStringLiteral("Please enter a number!"), Prompt::Icon::Warning); }},
+        {"a question", [](QWidget* w) { qobject_cast<QMessageBox*>(w)->button(QMessageBox::No)->click(); },
+         [&] { p.ask(QStringLiteral("Save?"), Prompt::Buttons::YesNo); }},
+        {"a question that went away", [](QWidget*) {},
+         [&] {
+             int looks = 0;
+             p.askWhile(QStringLiteral("Stop?"), Prompt::Buttons::YesNo, Prompt::Icon::Question, Prompt::Answer::No,
+                        [&] { return ++looks < 3; });
+         }},
+        {"Save As with Yes to replacing",
+         [&](QWidget* w) {
+             const auto asked = xoqtest::whenModal(
+                 [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+             QString title;
+             typeName(w, QStringLiteral("1-1"), &title);
+         },
+         [&] { p.chooseSaveFile(QString(), dir.path(), filter, ext); }},
+        {"Save As with No to replacing, then Cancel",
+         [&](QWidget* w) {
+             auto* edit = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+             const auto asked = xoqtest::whenModal(
+                 [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click(); });
+             QString title;
+             typeName(w, QStringLiteral("1-1"), &title);
+             dialogBackAfterNo = QTest::qWaitFor(
+                 [&] { return QApplication::activeWindow() == w && QApplication::focusWidget() == edit; }, 1000);
+             qobject_cast<QDialog*>(w)->reject();
+         },
+         [&] { p.chooseSaveFile(QString(), dir.path(), filter, ext); }},
+        {"Open", [](QWidget* w) { QString title; typeName(w, QStringLiteral("1-1"), &title); },
+         [&] { p.chooseOpenFile(QString(), dir.path(), filter, ext); }},
+        {"a folder chooser", [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); },
+         [&] { p.chooseFolder(QString(), dir.path()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window.activateWindow();
+        second->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == second; }, 2000));
+        {
+            const auto answered = xoqtest::whenModal(c.answer);
+            c.run();
+        }
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return QApplication::activeWindow() == &window && QApplication::focusWidget() == second; }, 1000))
+            << "active: " << (QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->metaObject()->className()) : "none");
+    }
+    EXPECT_TRUE(dialogBackAfterNo);
+}

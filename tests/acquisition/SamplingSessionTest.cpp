@@ -78,6 +78,36 @@ std::vector<float> pulse(int frames, float offset, float peak, int at, int width
     return v;
 }
 
+// The simulated board making up blows of its own for a front end with this header.
+struct MadeUpBlows {
+    std::shared_ptr<CSimBoard> board = std::make_shared<CSimBoard>();
+    CQevPileInfo header;
+    DoneCatcher catcher;
+    CSample sample{board};
+    size_t blows = 0;
+
+    MadeUpBlows(int16_t samples, int16_t delay, int16_t channelMode, float intervalUs)
+    {
+        board->SetAutoBlows(true, 0);
+        header.m_nSamples = samples;
+        header.m_nDelayPoints = delay;
+        header.m_nChannelMode = channelMode;
+        header.m_nTriggerMode = 0;
+        header.m_fInterval = intervalUs;
+        sample.m_hNotifyWnd = &catcher.notifier;
+        sample.m_pPileInfo = &header;
+    }
+    // One blow through the whole calling order, its frames split into the channels.
+    void next()
+    {
+        ASSERT_EQ(sample.Open(), 1);
+        ASSERT_EQ(sample.Start(), 1);
+        ASSERT_TRUE(catcher.waitFor(++blows));
+        ASSERT_EQ(catcher.received.back(), 1);
+        sample.SplitFrames();
+    }
+};
+
 }
 
 TEST_F(Session, StartWritesTheWorkedExample)
@@ -341,18 +371,9 @@ TEST_F(Session, EveryStartTellsTheBoardTheRunsSensor)
 
 TEST(SimulatedBoard, MakesUpBlowsWhenNothingIsScripted)
 {
-    auto board = std::make_shared<CSimBoard>();
-    board->SetAutoBlows(true, 0);
-    CQevPileInfo header;
-    header.m_nSamples = 2048;
-    header.m_nDelayPoints = -64;
-    header.m_nChannelMode = 2;
-    header.m_nTriggerMode = 0;
-    header.m_fInterval = 10.0f;
-    DoneCatcher catcher;
-    CSample sample(board);
-    sample.m_hNotifyWnd = &catcher.notifier;
-    sample.m_pPileInfo = &header;
+    MadeUpBlows run(2048, -64, 2, 10.0f);
+    CQevPileInfo& header = run.header;
+    CSample& sample = run.sample;
     // The made-up blow answers as the header's sensor does. A velocity sensor's wave is the
     // pile head's velocity, upright: the hammer pulse from the trigger, 64 samples into the
     // wave, and the toe's echo 2L/c (556 samples) later. An accelerometer's wave is its time
@@ -360,16 +381,11 @@ TEST(SimulatedBoard, MakesUpBlowsWhenNothingIsScripted)
     // velocity pulse again.
     const int top = 64 + int(CSimBoard::kPulseUs / 2.0 / header.m_fInterval);
     const int rest = 64 + int(1.5 * CSimBoard::kPulseUs / header.m_fInterval);
-    size_t blows = 0;
     for (int sensor : {0, 1, 2, 1, 0}) {
         header.m_nSensorType = int16_t(sensor);
         for (int n = 1; n <= 2; ++n) {
             SCOPED_TRACE(testing::Message() << "sensor " << sensor << " blow " << n);
-            ASSERT_EQ(sample.Open(), 1);
-            ASSERT_EQ(sample.Start(), 1);
-            ASSERT_TRUE(catcher.waitFor(++blows));
-            ASSERT_EQ(catcher.received.back(), 1);
-            sample.SplitFrames();
+            ASSERT_NO_FATAL_FAILURE(run.next());
             for (int channel : {0, 1}) {
                 SCOPED_TRACE(testing::Message() << "channel " << channel);
                 CPileData w;
@@ -409,30 +425,15 @@ TEST(SimulatedBoard, AMadeUpBlowStartsAtTheDelaysSample)
     for (const auto& c : cases)
         for (const int16_t delay : {-64, -1}) {
             SCOPED_TRACE(testing::Message() << "trigger on " << c.trigger << ", delay " << delay);
-            auto board = std::make_shared<CSimBoard>();
-            board->SetAutoBlows(true, 0);
-            CQevPileInfo header;
-            header.m_nSamples = 1024;
-            header.m_nDelayPoints = delay;
-            header.m_nChannelMode = c.channelMode;
-            header.m_nTriggerMode = 0;
-            header.m_fInterval = 10.0f;
-            header.m_nSensorType = 1;
-            DoneCatcher catcher;
-            CSample sample(board);
-            sample.m_hNotifyWnd = &catcher.notifier;
-            sample.m_pPileInfo = &header;
-            ASSERT_EQ(sample.Open(), 1);
-            ASSERT_EQ(sample.Start(), 1);
-            ASSERT_TRUE(catcher.waitFor(1));
-            ASSERT_EQ(catcher.received.back(), 1);
-            sample.SplitFrames();
+            MadeUpBlows run(1024, delay, c.channelMode, 10.0f);
+            run.header.m_nSensorType = 1;
+            ASSERT_NO_FATAL_FAILURE(run.next());
             const int onset = -delay;
-            const double halfPulse = CSimBoard::kPulseUs / 2.0 / header.m_fInterval;
+            const double halfPulse = CSimBoard::kPulseUs / 2.0 / run.header.m_fInterval;
             for (int channel : {0, 1}) {
                 SCOPED_TRACE(testing::Message() << "wave " << channel);
                 CPileData w;
-                sample.ConvertChannel(w, channel);
+                run.sample.ConvertChannel(w, channel);
                 ASSERT_GT(w.m_arrSamples.size(), size_t(onset + 4 * halfPulse));
                 // The level before the blow, from the samples that lie before it either way.
                 const int before = std::max(onset - 2, 1);

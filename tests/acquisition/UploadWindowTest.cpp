@@ -51,6 +51,19 @@ struct UploadWindow : xoqtest::StartupWindow {
                                                              "\r\nm_IP=127.0.0.1\r\nm_Authority=W\r\n"));
         Start({"xoq", dir.path() + "/P1.QEV##" + dir.path() + "/ho.ini"});
     }
+    // A new start with the hand-over file, and Save File's upload, which the server holds
+    // open: its box and its session.
+    void RestartWithHeldUpload(QPointer<CPromptDlg>& box, UploadTestServer::Session*& session)
+    {
+        app.reset();
+        QFile::remove(dir.path() + "/P1.QEV");
+        ASSERT_NO_FATAL_FAILURE(StartWithHandOver());
+        const int sessions = server.connections();
+        box = saveAndUpload();
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(box->IsUploading());
+        session = &server.session(sessions);
+    }
     // Save File of a changed pile; the upload's box once the server has the whole request.
     CPromptDlg* saveAndUpload()
     {
@@ -102,14 +115,10 @@ TEST_F(UploadWindow, ExitOrClosingWhileAnUploadRunsAsksAndNoGoesBack)
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
-        app.reset();
-        QFile::remove(dir.path() + "/P1.QEV");
-        ASSERT_NO_FATAL_FAILURE(StartWithHandOver());
-        const int sessions = server.connections();
-        QPointer<CPromptDlg> box = saveAndUpload();
-        ASSERT_TRUE(box);
-        ASSERT_TRUE(box->IsUploading());
-        UploadTestServer::Session& session = server.session(sessions);
+        QPointer<CPromptDlg> box;
+        UploadTestServer::Session* held = nullptr;
+        ASSERT_NO_FATAL_FAILURE(RestartWithHeldUpload(box, held));
+        UploadTestServer::Session& session = *held;
 
         scripted.clear();
         scripted.answers = {Prompt::Answer::No};
@@ -258,15 +267,11 @@ TEST_F(UploadWindow, TheStopQuestionGoesAwayWhenTheUploadEndsWhileItShows)
     };
     for (const Ending& e : endings) {
         SCOPED_TRACE(e.what);
-        app.reset();
-        QFile::remove(dir.path() + "/P1.QEV");
         RegisterUpload(CUploadTimeouts{5000, 5000, e.replyMs, 0});
-        ASSERT_NO_FATAL_FAILURE(StartWithHandOver());
-        const int sessions = server.connections();
-        QPointer<CPromptDlg> box = saveAndUpload();
-        ASSERT_TRUE(box);
-        ASSERT_TRUE(box->IsUploading());
-        UploadTestServer::Session& session = server.session(sessions);
+        QPointer<CPromptDlg> box;
+        UploadTestServer::Session* held = nullptr;
+        ASSERT_NO_FATAL_FAILURE(RestartWithHeldUpload(box, held));
+        UploadTestServer::Session& session = *held;
 
         scripted.clear();
         scripted.answers = {Prompt::Answer::No};  // what an answered question would get

@@ -1,9 +1,10 @@
 #pragma once
 // Where the harnesses keep their files. The writers under test commit with fsync, which on
 // a disk costs more than everything else an input does, so the files go to a memory file
-// system when the system has one. The harnesses that touch the user's folders (the key
-// store, the profile, the program folder) get XOQ_HOME and the XDG folders there, set once
-// before the first input. All of it is removed at exit.
+// system when the system has one, unless TMPDIR names the place (the corpus replays set it
+// to their temporary root). The harnesses that touch the user's folders (the key store, the
+// profile, the program folder) get XOQ_HOME and the XDG folders there, set once before the
+// first input. All of it is removed at exit.
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
@@ -14,8 +15,9 @@ namespace xoqfuzz {
 
 inline QString scratchDir()
 {
-    static const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm")
-                                                                                     : QDir::tempPath();
+    static const QString base = qEnvironmentVariableIsEmpty("TMPDIR") && QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                    ? QStringLiteral("/dev/shm")
+                                    : QDir::tempPath();
     static QTemporaryDir dir(base + QStringLiteral("/xoq-fuzz-XXXXXX"));
     return dir.path();
 }

@@ -1,9 +1,11 @@
 // Replays every file of the corpus folders given on the command line through the fuzz
 // entry point, so the normal build runs the committed corpus as a test. As in the test
 // mains, a soft check that fires or a Qt warning of a fault of ours fails the replay, with
-// the input that brought it about.
+// the input that brought it about. The replay runs in a temporary root of its own, as the
+// tests do, which goes with the process.
 #include "FaultWarnings.h"
 #include "SoftAssert.h"
+#include "TestEnv.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -39,6 +41,7 @@ void checkWarning(QtMsgType type, const QMessageLogContext& context, const QStri
 
 int main(int argc, char** argv)
 {
+    xoqtest::setUpTestEnvironment();
     xoq::SetSoftAssertHandler([](const char* condition, const char* file, int line) {
         reportFault(QStringLiteral("soft check \"%1\" failed in %2:%3")
                         .arg(QLatin1String(condition), QLatin1String(file))

@@ -9,6 +9,7 @@
 
 #include "BoardTestUtil.h"
 #include "TestChecks.h"
+#include "TestEnv.h"
 #include "UsbBoard.h"
 #include "UsbSample.h"
 
@@ -752,6 +753,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "These tests emulate the board with umockdev: run them under umockdev-wrapper.\n");
         return 1;
     }
+    // The test bed's folder too goes below the process's temporary root.
+    xoqtest::setUpTestEnvironment();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     xoqtest::installTestChecks();

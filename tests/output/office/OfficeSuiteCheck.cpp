@@ -52,9 +52,13 @@ OfficePdf convertWithOfficeSuite(const QString& document, int timeoutMs)
         return r;
     }
     const QString profile = QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString();
+    // The suite tries whether it may write to the installation's shared extension cache by
+    // making and removing a file there, which root may; a cache of its own keeps it out.
+    const QString sharedCache = QUrl::fromLocalFile(work.filePath(QStringLiteral("shared"))).toString();
     const QString outDir = work.filePath(QStringLiteral("pdf"));
     QDir().mkpath(outDir);
-    const QStringList args = {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+    const QStringList args = {QStringLiteral("-env:UserInstallation=") + profile,
+                              QStringLiteral("-env:UNO_SHARED_PACKAGES_CACHE=") + sharedCache, QStringLiteral("--headless"),
                               QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
                               QStringLiteral("--outdir"), outDir, document};
     if (!run(soffice, args, timeoutMs, nullptr, &r.error))

@@ -300,8 +300,8 @@ struct WindowFileDialogs : WindowFixture {
     void SetUp() override
     {
         WindowFixture::SetUp();
-        if (doc->m_nPileState == NoPile)
-            ASSERT_TRUE(doc->OpenProjectFile(0));
+        // The window opens no pile of the project by itself.
+        ASSERT_TRUE(doc->m_nPileState != NoPile || doc->OpenProjectFile(0));
         ASSERT_TRUE(enabled(ID_SAVE_FILE_AS));
         qt.setParent(frame);
         real.emplace(&qt);

@@ -257,8 +257,6 @@ int CDrawQevWave::labelWidth(const QString& text, int height)
 
 void CDrawQevWave::FillBackground(CDrawDC& dc, const CDrawRect& r) { dc.FillSolidRect(r, m_crBack); }
 
-void CDrawQevWave::DrawFrame(CDrawDC& dc, const CDrawRect& r) { drawFrame(dc, traceLayout(r)); }
-
 void CDrawQevWave::drawFrame(CDrawDC& dc, const BandLayout& band)
 {
     DrawStateGuard guard(dc);

@@ -99,7 +99,6 @@ public:
     void DrawCurve(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
     void DrawMarkers(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
     void DrawDefectMarks(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
-    void DrawFrame(CDrawDC& dc, const CDrawRect& r);
     void FillBackground(CDrawDC& dc, const CDrawRect& r);
     CWaveScale GetScale(const CDrawRect& r, const CPileData* wave) const;
     int TimeToX(const CDrawRect& r, const CPileData* wave, float dt) const;

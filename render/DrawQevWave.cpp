@@ -303,12 +303,9 @@ void CDrawQevWave::drawCurve(CDrawDC& dc, const CDrawRect& r, const CDrawRect& i
     const double sign = m_bReverse ? 1.0 : -1.0;
     int px = 0, py = 0;
     for (int i = 0; i < n; ++i) {
-        int x = map.IndexX(i);
-        int y = LevelIn(c + sign * ((samples[i] - offset) / app * factor), in.top, in.bottom, c);
-        if (x < r.left) {
-            x = r.left;
-            y = c;
-        }
+        // The columns grow from the curve's left edge, which is the band's: none lies left of it.
+        const int x = map.IndexX(i);
+        const int y = LevelIn(c + sign * ((samples[i] - offset) / app * factor), in.top, in.bottom, c);
         if (x > r.right)
             break;
         if (x == headX) {

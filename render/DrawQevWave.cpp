@@ -26,6 +26,12 @@ const QColor kBlue(0, 0, 255);
 // The band's number ("1/ 3") at its top left corner: its inset and height (tenths of a point).
 constexpr int kBandNumberInset = 2;
 constexpr int kBandNumberHeight = 140;
+
+bool velocityUnits(const CQevPileInfo* info)
+{
+    return info && (info->m_nSensorType == 1 || info->m_nIntegrate == 1);
+}
+
 }
 
 CDrawQevWave::CDrawQevWave() { InstallFontSubstitutes(); }
@@ -121,11 +127,24 @@ CDrawQevWave::BandLayout CDrawQevWave::fixedLayout(const CDrawRect& r, const CPi
     b.lineTop = r.top;
     b.lineBottom = r.bottom;
     b.peakTop = r.top;
+    b.xKind = kind;
+    b.xTickFrom = r.bottom - 1;
+    b.xTickDirection = -1;
     b.xValueY = r.bottom - x.majorTick - x.textHeight / 5;
     b.xUnitX = screen() ? r.right - 30 : r.right - 10 - XAxisUnitShift(kind);
     b.xUnitY = r.bottom - x.majorTick - x.unitRise;
+    b.yTicks = spectrum ? BandLayout::SpectrumTicks : BandLayout::TraceTicks;
+    b.yAxis = YAxisConstantsFor(m_nOutputMode);
+    b.yTickDirection = 1;
+    b.yValueDx = b.yAxis.tickLength;
+    b.yValueDy = 0;
+    if (spectrum)
+        b.yUnit = QStringLiteral("A");
+    else
+        b.yUnit = velocityUnits(m_pPileInfo) ? QStringLiteral("V(cm/s)") : QStringLiteral("A(m/s^2)");
+    b.yUnitX = r.left + b.yAxis.tickLength;
     b.yUnitY = r.top;
-    b.yUnitHeight = YAxisConstantsFor(m_nOutputMode).textHeight;
+    b.yUnitHeight = b.yAxis.textHeight;
     b.flawLabelY = r.top + (screen() ? 50 : 60);
     b.flawLabelHeight = screen() ? 70 : 110;
     b.flawLabelAngle = 90;
@@ -141,6 +160,31 @@ CDrawQevWave::BandLayout CDrawQevWave::fixedLayout(const CDrawRect& r, const CPi
         b.curve = CDrawRect(r.left, std::max(r.top, b.peakTop - kSpectrumCurveInset) + kSpectrumCurveInset, r.right,
                             r.bottom);
     }
+    return b;
+}
+
+CDrawQevWave::BandLayout CDrawQevWave::reportLayout(const CDrawRect& r, int kind, bool spectrum) const
+{
+    BandLayout b = fixedLayout(r, nullptr, r.top, kind);
+    // The X axis at its full size below the frame: its values under the ticks, the unit at the
+    // right under the row of values.
+    b.xAxis = XAxisConstantsFor(m_nOutputMode);
+    const XAxisConstants& x = b.xAxis;
+    b.xTickFrom = r.bottom;
+    b.xTickDirection = 1;
+    b.xValueY = r.bottom + x.majorTick + x.textHeight / 10;
+    b.xUnitY = r.bottom + x.majorTick + x.unitRise;
+    // The Y axis left of the frame: its values 30 units beyond the ticks' ends and 5 up, its
+    // short unit over the frame's top left corner.
+    b.yTicks = spectrum ? BandLayout::SpectrumTicks : BandLayout::ReportTicks;
+    b.yAxis = ReportYAxisConstantsFor(m_nOutputMode);
+    b.yTickDirection = -1;
+    b.yValueDx = -b.yAxis.tickLength - 30;
+    b.yValueDy = -5;
+    b.yUnit = !spectrum && velocityUnits(m_pPileInfo) ? QStringLiteral("V") : QStringLiteral("A");
+    b.yUnitX = r.left - b.yAxis.tickLength + 10;
+    b.yUnitY = r.top - 16;
+    b.yUnitHeight = b.yAxis.textHeight;
     return b;
 }
 
@@ -387,7 +431,7 @@ void CDrawQevWave::drawDefectMarks(CDrawDC& dc, const BandLayout& band, const CP
     const int h = band.flawLabelHeight;
     std::vector<CDrawRect> taken;
     if (level && h > 0 && m_bYLabels)
-        taken.push_back(yUnitBox(r, false, band.yUnitHeight, band.yUnitY));
+        taken.push_back(yUnitBox(band));
     for (int k = 0; k < n; ++k) {
         const CFlaw& flaw = info.m_Flaws[size_t(k)];
         const int x = map.X(flaw.m_fPosition);
@@ -434,8 +478,8 @@ void CDrawQevWave::drawTrace(CDrawDC& dc, const BandLayout& band, const CPileDat
     DrawStateGuard guard(dc);
     FillBackground(dc, r);
     drawFrame(dc, band);
-    drawXAxis(dc, band, wave, m_nXAxisKind);
-    drawYAxis(dc, band, wave, 0);
+    drawXAxis(dc, band, wave);
+    drawYAxis(dc, band, wave);
     drawCurve(dc, r, band.curve, wave);
     drawMarkers(dc, band, wave);
     if (screen() && wave->m_nSelected == 1) {

@@ -107,7 +107,7 @@ void CDrawQevWave::drawSpectrumLabels(CDrawDC& dc, const BandLayout& band, const
         return;
     const CDrawRect& r = band.band;
     const QStringList texts = spectrumTexts(*wave);
-    const int left = m_bYLabels ? yUnitBox(r, true, band.yUnitHeight, band.textTop).right + 4 : r.left + 2;
+    const int left = m_bYLabels ? yUnitBox(band).right + 4 : r.left + 2;
     const Readout fit = fitReadout(texts, band, left);
     const QColor c = inkFor(m_crCurve);
     int x = std::max(left, std::min(r.right - SpectrumTextConstantsFor(m_nOutputMode).distance, r.right - 3 - fit.width));
@@ -207,8 +207,8 @@ void CDrawQevWave::drawSpectrum(CDrawDC& dc, const CDrawRect& r, const CPileData
     drawSpectrumLabels(dc, band, wave);
     DrawPeakLines(dc, CDrawRect(r.left, band.peakTop, r.right, band.lineBottom), wave);
     drawSpectrumCurve(dc, band.curve, wave);
-    drawXAxis(dc, band, wave, XAxisFrequency);
-    drawYAxis(dc, band, wave, 1);
+    drawXAxis(dc, band, wave);
+    drawYAxis(dc, band, wave);
 }
 
 // --- Report picture
@@ -302,13 +302,13 @@ void CDrawQevWave::DrawReportPile(CDrawDC& dc, const CDrawRect& box, int index)
     const CPileData* wave = &m_pPileFile->m_arrProcessed[size_t(index)];
     DrawStateGuard guard(dc);
     FillBackground(dc, B);
+    const BandLayout report = reportLayout(B, m_nXAxisKind, false);
     DrawReportFrame(dc, B);
-    DrawReportXAxis(dc, B, wave, m_nXAxisKind);
-    DrawReportYAxis(dc, B, wave, 0);
+    drawXAxis(dc, report, wave);
+    drawYAxis(dc, report, wave);
     DrawCurve(dc, CDrawRect(l, box.top + (split - box.top) / 3, box.right, split), wave);
     DrawResultBlock(dc, B, wave);
-    // The report's axis hangs below the frame: the trace keeps the fixed layout.
-    drawDefectMarks(dc, fixedLayout(B, nullptr, B.top, m_nXAxisKind), wave);
+    drawDefectMarks(dc, report, wave);
     if (m_bShowSketch)
         DrawReportPanel(dc, CDrawRect(l, split, box.right, box.bottom), wave);
 }

@@ -122,7 +122,7 @@ CDrawQevWave::BandLayout CDrawQevWave::fixedLayout(const CDrawRect& r, const CPi
     const XAxisConstants k = XAxisConstantsFor(m_nOutputMode);
     b.xAxis = screen() ? FitXAxisToBand(k, H) : k;
     const XAxisConstants& x = b.xAxis;
-    b.curve = CDrawRect(r.left, r.top + 15, r.right, r.bottom - 15);
+    b.curve = CurveRect(r);
     b.zeroY = r.top + H / 2;
     b.lineTop = r.top;
     b.lineBottom = r.bottom;
@@ -166,6 +166,7 @@ CDrawQevWave::BandLayout CDrawQevWave::fixedLayout(const CDrawRect& r, const CPi
 CDrawQevWave::BandLayout CDrawQevWave::reportLayout(const CDrawRect& r, int kind, bool spectrum) const
 {
     BandLayout b = fixedLayout(r, nullptr, r.top, kind);
+    b.zeroY = ReportZeroY(r.top, r.bottom);
     // The X axis at its full size below the frame: its values under the ticks, the unit at the
     // right under the row of values.
     b.xAxis = XAxisConstantsFor(m_nOutputMode);
@@ -228,7 +229,7 @@ CDrawQevWave::BandLayout CDrawQevWave::bandLayout(const CDrawRect& r, const CPil
     // that would run into the unit gives way to it.
     b.xValueY = axisTop;
     b.xUnitY = axisTop;
-    b.xUnitX = r.right - 3 - (xh > 0 ? labelWidth(XAxisUnitText(kind), xh) : 0);
+    b.xUnitX = r.right - kTextRightInset - (xh > 0 ? labelWidth(XAxisUnitText(kind), xh) : 0);
     b.xValuesEnd = b.xUnitX - 2;
     b.yUnitY = r.top + 1;
     b.yUnitHeight = h;
@@ -314,7 +315,7 @@ void CDrawQevWave::drawFrame(CDrawDC& dc, const BandLayout& band)
 
 void CDrawQevWave::DrawCurve(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
-    drawCurve(dc, r, CDrawRect(r.left, r.top + 15, r.right, r.bottom - 15), wave);
+    drawCurve(dc, r, CurveRect(r), wave);
 }
 
 void CDrawQevWave::drawCurve(CDrawDC& dc, const CDrawRect& r, const CDrawRect& in, const CPileData* wave)
@@ -400,7 +401,7 @@ void CDrawQevWave::drawMarkers(CDrawDC& dc, const BandLayout& band, const CPileD
     if (map.Shows(xh))
         line(dc, xh, band.lineTop, xh, band.lineBottom);
     if (m_bShowSketch) {
-        const int xt = std::min(map.X(wave->m_fToeTime), map.right);
+        const int xt = ToeLineX(map, *wave);
         if (map.Shows(xt))
             line(dc, xt, band.lineTop, xt, band.lineBottom);
     }

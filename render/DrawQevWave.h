@@ -142,7 +142,8 @@ private:
 
         CDrawRect band;
         CDrawRect curve;            // where the curve is scaled and drawn
-        int zeroY = 0;              // the frame's centre line
+        int zeroY = 0;              // the frame's zero line: the centre (the report's: at two
+                                    // thirds of the height)
         int lineTop = 0;            // marker, defect and X grid lines
         int lineBottom = 0;
         int peakTop = 0;            // the spectrum's peak lines, down to lineBottom

@@ -3,6 +3,10 @@
 #include "DrawDC.h"
 #include "DrawScales.h"
 
+#include "records/PileData.h"
+
+#include <algorithm>
+
 namespace xoq {
 
 // Puts back the pen, brush, font and text colour that a drawing operation found.
@@ -70,8 +74,26 @@ inline SpectrumTextConstants SpectrumTextConstantsFor(int mode)
     return table[DrawModeColumn(mode)];
 }
 
+// A trace's curve keeps this far inside its band's top and bottom.
+constexpr int kCurveInset = 15;
 // The spectrum's largest value stands this far below the top of its rectangle.
 constexpr int kSpectrumCurveInset = 20;
+// Texts set against a band's right edge (the X unit, the spectrum's readout) end this far
+// inside it.
+constexpr int kTextRightInset = 3;
+
+// The rectangle a trace's curve is scaled and drawn in.
+inline CDrawRect CurveRect(const CDrawRect& band)
+{
+    return CDrawRect(band.left, band.top + kCurveInset, band.right, band.bottom - kCurveInset);
+}
+
+// The column of the toe's line: a toe past the right edge (a record shorter than the pile)
+// stands on that edge; one left of the picture stays there, undrawn.
+inline int ToeLineX(const PixelMap& map, const CPileData& wave)
+{
+    return std::min(map.X(wave.m_fToeTime), map.right);
+}
 
 // The decimals of a "%%-.%df" format kept to what a format can hold.
 inline int ClampDecimals(int n) { return n < 0 ? 0 : (n > 9 ? 9 : n); }

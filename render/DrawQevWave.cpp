@@ -26,6 +26,12 @@ const QColor kBlue(0, 0, 255);
 // The band's number ("1/ 3") at its top left corner: its inset and height (tenths of a point).
 constexpr int kBandNumberInset = 2;
 constexpr int kBandNumberHeight = 140;
+
+bool velocityUnits(const CQevPileInfo* info)
+{
+    return info && (info->m_nSensorType == 1 || info->m_nIntegrate == 1);
+}
+
 }
 
 CDrawQevWave::CDrawQevWave() { InstallFontSubstitutes(); }
@@ -116,16 +122,29 @@ CDrawQevWave::BandLayout CDrawQevWave::fixedLayout(const CDrawRect& r, const CPi
     const XAxisConstants k = XAxisConstantsFor(m_nOutputMode);
     b.xAxis = screen() ? FitXAxisToBand(k, H) : k;
     const XAxisConstants& x = b.xAxis;
-    b.curve = CDrawRect(r.left, r.top + 15, r.right, r.bottom - 15);
+    b.curve = CurveRect(r);
     b.zeroY = r.top + H / 2;
     b.lineTop = r.top;
     b.lineBottom = r.bottom;
     b.peakTop = r.top;
+    b.xKind = kind;
+    b.xTickFrom = r.bottom - 1;
+    b.xTickDirection = -1;
     b.xValueY = r.bottom - x.majorTick - x.textHeight / 5;
     b.xUnitX = screen() ? r.right - 30 : r.right - 10 - XAxisUnitShift(kind);
     b.xUnitY = r.bottom - x.majorTick - x.unitRise;
+    b.yTicks = spectrum ? BandLayout::SpectrumTicks : BandLayout::TraceTicks;
+    b.yAxis = YAxisConstantsFor(m_nOutputMode);
+    b.yTickDirection = 1;
+    b.yValueDx = b.yAxis.tickLength;
+    b.yValueDy = 0;
+    if (spectrum)
+        b.yUnit = QStringLiteral("A");
+    else
+        b.yUnit = velocityUnits(m_pPileInfo) ? QStringLiteral("V(cm/s)") : QStringLiteral("A(m/s^2)");
+    b.yUnitX = r.left + b.yAxis.tickLength;
     b.yUnitY = r.top;
-    b.yUnitHeight = YAxisConstantsFor(m_nOutputMode).textHeight;
+    b.yUnitHeight = b.yAxis.textHeight;
     b.flawLabelY = r.top + (screen() ? 50 : 60);
     b.flawLabelHeight = screen() ? 70 : 110;
     b.flawLabelAngle = 90;
@@ -141,6 +160,32 @@ CDrawQevWave::BandLayout CDrawQevWave::fixedLayout(const CDrawRect& r, const CPi
         b.curve = CDrawRect(r.left, std::max(r.top, b.peakTop - kSpectrumCurveInset) + kSpectrumCurveInset, r.right,
                             r.bottom);
     }
+    return b;
+}
+
+CDrawQevWave::BandLayout CDrawQevWave::reportLayout(const CDrawRect& r, int kind, bool spectrum) const
+{
+    BandLayout b = fixedLayout(r, nullptr, r.top, kind);
+    b.zeroY = ReportZeroY(r.top, r.bottom);
+    // The X axis at its full size below the frame: its values under the ticks, the unit at the
+    // right under the row of values.
+    b.xAxis = XAxisConstantsFor(m_nOutputMode);
+    const XAxisConstants& x = b.xAxis;
+    b.xTickFrom = r.bottom;
+    b.xTickDirection = 1;
+    b.xValueY = r.bottom + x.majorTick + x.textHeight / 10;
+    b.xUnitY = r.bottom + x.majorTick + x.unitRise;
+    // The Y axis left of the frame: its values 30 units beyond the ticks' ends and 5 up, its
+    // short unit over the frame's top left corner.
+    b.yTicks = spectrum ? BandLayout::SpectrumTicks : BandLayout::ReportTicks;
+    b.yAxis = ReportYAxisConstantsFor(m_nOutputMode);
+    b.yTickDirection = -1;
+    b.yValueDx = -b.yAxis.tickLength - 30;
+    b.yValueDy = -5;
+    b.yUnit = !spectrum && velocityUnits(m_pPileInfo) ? QStringLiteral("V") : QStringLiteral("A");
+    b.yUnitX = r.left - b.yAxis.tickLength + 10;
+    b.yUnitY = r.top - 16;
+    b.yUnitHeight = b.yAxis.textHeight;
     return b;
 }
 
@@ -184,7 +229,7 @@ CDrawQevWave::BandLayout CDrawQevWave::bandLayout(const CDrawRect& r, const CPil
     // that would run into the unit gives way to it.
     b.xValueY = axisTop;
     b.xUnitY = axisTop;
-    b.xUnitX = r.right - 3 - (xh > 0 ? labelWidth(XAxisUnitText(kind), xh) : 0);
+    b.xUnitX = r.right - kTextRightInset - (xh > 0 ? labelWidth(XAxisUnitText(kind), xh) : 0);
     b.xValuesEnd = b.xUnitX - 2;
     b.yUnitY = r.top + 1;
     b.yUnitHeight = h;
@@ -257,8 +302,6 @@ int CDrawQevWave::labelWidth(const QString& text, int height)
 
 void CDrawQevWave::FillBackground(CDrawDC& dc, const CDrawRect& r) { dc.FillSolidRect(r, m_crBack); }
 
-void CDrawQevWave::DrawFrame(CDrawDC& dc, const CDrawRect& r) { drawFrame(dc, traceLayout(r)); }
-
 void CDrawQevWave::drawFrame(CDrawDC& dc, const BandLayout& band)
 {
     DrawStateGuard guard(dc);
@@ -272,7 +315,7 @@ void CDrawQevWave::drawFrame(CDrawDC& dc, const BandLayout& band)
 
 void CDrawQevWave::DrawCurve(CDrawDC& dc, const CDrawRect& r, const CPileData* wave)
 {
-    drawCurve(dc, r, CDrawRect(r.left, r.top + 15, r.right, r.bottom - 15), wave);
+    drawCurve(dc, r, CurveRect(r), wave);
 }
 
 void CDrawQevWave::drawCurve(CDrawDC& dc, const CDrawRect& r, const CDrawRect& in, const CPileData* wave)
@@ -305,12 +348,9 @@ void CDrawQevWave::drawCurve(CDrawDC& dc, const CDrawRect& r, const CDrawRect& i
     const double sign = m_bReverse ? 1.0 : -1.0;
     int px = 0, py = 0;
     for (int i = 0; i < n; ++i) {
-        int x = map.IndexX(i);
-        int y = LevelIn(c + sign * ((samples[i] - offset) / app * factor), in.top, in.bottom, c);
-        if (x < r.left) {
-            x = r.left;
-            y = c;
-        }
+        // The columns grow from the curve's left edge, which is the band's: none lies left of it.
+        const int x = map.IndexX(i);
+        const int y = LevelIn(c + sign * ((samples[i] - offset) / app * factor), in.top, in.bottom, c);
         if (x > r.right)
             break;
         if (x == headX) {
@@ -361,7 +401,7 @@ void CDrawQevWave::drawMarkers(CDrawDC& dc, const BandLayout& band, const CPileD
     if (map.Shows(xh))
         line(dc, xh, band.lineTop, xh, band.lineBottom);
     if (m_bShowSketch) {
-        const int xt = std::min(map.X(wave->m_fToeTime), map.right);
+        const int xt = ToeLineX(map, *wave);
         if (map.Shows(xt))
             line(dc, xt, band.lineTop, xt, band.lineBottom);
     }
@@ -392,7 +432,7 @@ void CDrawQevWave::drawDefectMarks(CDrawDC& dc, const BandLayout& band, const CP
     const int h = band.flawLabelHeight;
     std::vector<CDrawRect> taken;
     if (level && h > 0 && m_bYLabels)
-        taken.push_back(yUnitBox(r, false, band.yUnitHeight, band.yUnitY));
+        taken.push_back(yUnitBox(band));
     for (int k = 0; k < n; ++k) {
         const CFlaw& flaw = info.m_Flaws[size_t(k)];
         const int x = map.X(flaw.m_fPosition);
@@ -439,8 +479,8 @@ void CDrawQevWave::drawTrace(CDrawDC& dc, const BandLayout& band, const CPileDat
     DrawStateGuard guard(dc);
     FillBackground(dc, r);
     drawFrame(dc, band);
-    drawXAxis(dc, band, wave, m_nXAxisKind);
-    drawYAxis(dc, band, wave, 0);
+    drawXAxis(dc, band, wave);
+    drawYAxis(dc, band, wave);
     drawCurve(dc, r, band.curve, wave);
     drawMarkers(dc, band, wave);
     if (screen() && wave->m_nSelected == 1) {

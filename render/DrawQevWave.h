@@ -99,7 +99,6 @@ public:
     void DrawCurve(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
     void DrawMarkers(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
     void DrawDefectMarks(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
-    void DrawFrame(CDrawDC& dc, const CDrawRect& r);
     void FillBackground(CDrawDC& dc, const CDrawRect& r);
     CWaveScale GetScale(const CDrawRect& r, const CPileData* wave) const;
     int TimeToX(const CDrawRect& r, const CPileData* wave, float dt) const;
@@ -117,7 +116,6 @@ public:
     void DrawPeakLines(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
     void DrawSpectrumCurve(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
     void DrawReportFrame(CDrawDC& dc, const CDrawRect& r);
-    void DrawReportXAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int kind);
     void DrawReportYAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int spectrum);
     void DrawReportPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
     void DrawResultBlock(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
@@ -135,20 +133,41 @@ private:
     // information rows) is cut into three strips instead, with its texts sized to them: on top
     // the Y unit, the defect labels (level, each where it finds room) or the spectrum's readout;
     // then the curve with the marker lines; at the bottom the X axis, its values as tall as
-    // the Y axis's or left out. Nothing then runs over the curve or over another text.
+    // the Y axis's or left out. Nothing then runs over the curve or over another text. The
+    // report picture's trace keeps the fixed layout with its axes outside the frame.
     struct BandLayout {
+        // The Y axis's values: the trace's about the centre line, the report picture's about
+        // the line at two thirds of the height, the spectrum's up from the bottom.
+        enum YTicks { TraceTicks, ReportTicks, SpectrumTicks };
+
         CDrawRect band;
         CDrawRect curve;            // where the curve is scaled and drawn
-        int zeroY = 0;              // the frame's centre line
+        int zeroY = 0;              // the frame's zero line: the centre (the report's: at two
+                                    // thirds of the height)
         int lineTop = 0;            // marker, defect and X grid lines
         int lineBottom = 0;
         int peakTop = 0;            // the spectrum's peak lines, down to lineBottom
-        XAxisConstants xAxis{};     // the X axis's ticks; text height 0 leaves its texts out
+        // The X axis along the band's bottom: its ticks run from row xTickFrom to their length
+        // from the bottom edge, up into the band (-1) or down below the frame (+1).
+        int xKind = XAxisTime;
+        XAxisConstants xAxis{};     // text height 0 leaves the axis's texts out
+        int xTickFrom = 0;
+        int xTickDirection = -1;
         int xValueY = 0;            // the top of the X values
         int xValuesEnd = kRowFree;  // an X value gives way where it would reach this x
         int xUnitX = 0;             // the X unit text's top left
         int xUnitY = 0;
-        int yUnitY = 0;             // the Y unit text's top and height (0: left out)
+        // The Y axis along the band's left edge: its ticks run their length into the band (+1)
+        // or out of it (-1); a value's top left stands (yValueDx, yValueDy) from its tick's
+        // foot. Without Y labels only its grid lines are drawn.
+        YTicks yTicks = TraceTicks;
+        YAxisConstants yAxis{};
+        int yTickDirection = 1;
+        int yValueDx = 0;
+        int yValueDy = 0;
+        QString yUnit;
+        int yUnitX = 0;             // the Y unit text's top left and height (0: left out)
+        int yUnitY = 0;
         int yUnitHeight = 0;
         int flawLabelY = 0;         // the defect labels' top, height (0: left out) and angle;
         int flawLabelHeight = 0;    // level ones (angle 0) keep clear of each other and of
@@ -162,17 +181,21 @@ private:
     // The layout of a trace band (spectrum null) or of a spectrum band whose curve keeps below
     // y = clearTop, with the X axis of kind.
     BandLayout bandLayout(const CDrawRect& r, const CPileData* spectrum, int clearTop, int kind) const;
-    // The fixed layout whatever the band's height (the report picture's trace).
+    // The fixed layout whatever the band's height.
     BandLayout fixedLayout(const CDrawRect& r, const CPileData* spectrum, int clearTop, int kind) const;
     BandLayout traceLayout(const CDrawRect& r) const { return bandLayout(r, nullptr, r.top, m_nXAxisKind); }
+    // The report picture's trace (r its frame): the fixed layout with the X axis's ticks and
+    // texts hanging below the frame and the Y axis's standing left of it, their values the
+    // report's (or the spectrum's).
+    BandLayout reportLayout(const CDrawRect& r, int kind, bool spectrum) const;
     // The rows of text the top strip holds: the Y unit and the defect labels of a trace band,
     // the spectrum's readout in one or two lines.
     int topRows(const CPileData* spectrum) const;
 
     void drawTrace(CDrawDC& dc, const BandLayout& band, const CPileData* wave);
     void drawFrame(CDrawDC& dc, const BandLayout& band);
-    void drawXAxis(CDrawDC& dc, const BandLayout& band, const CPileData* wave, int kind);
-    void drawYAxis(CDrawDC& dc, const BandLayout& band, const CPileData* wave, int spectrum);
+    void drawXAxis(CDrawDC& dc, const BandLayout& band, const CPileData* wave);
+    void drawYAxis(CDrawDC& dc, const BandLayout& band, const CPileData* wave);
     void drawCurve(CDrawDC& dc, const CDrawRect& r, const CDrawRect& inset, const CPileData* wave);
     void drawMarkers(CDrawDC& dc, const BandLayout& band, const CPileData* wave);
     void drawDefectMarks(CDrawDC& dc, const BandLayout& band, const CPileData* wave);
@@ -199,8 +222,8 @@ private:
     // draws it.
     static int labelWidth(const QString& text, int height);
     static int labelHeight(int height);
-    // The box of the Y unit text at the top left of a band, drawn at height from y = top.
-    CDrawRect yUnitBox(const CDrawRect& r, bool spectrum, int height, int top) const;
+    // The box of the band's Y unit text.
+    static CDrawRect yUnitBox(const BandLayout& band);
     // The analysis panel in its steps: the layout, the amplification curve, the line of pile
     // data (screen only), then the hatched sketch with its toe and defect symbols and, on the
     // screen, the pile's length and velocity beside it.

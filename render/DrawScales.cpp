@@ -280,9 +280,9 @@ std::vector<AxisTick> ComputeReportYTicks(int top, int bottom, int spacing, doub
     if (spacing <= 0 || bottom <= top)
         return ticks;
     const int h = bottom - top;
-    const int zero = top + (2 * h) / 3;
+    const int zero = ReportZeroY(top, bottom);
     addYTicks(ticks, zero, (h / 3 - 10) / spacing, spacing, +1, "%-.1f", app, factor, true);
-    addYTicks(ticks, zero, (2 * h / 3 - 10) / spacing, spacing, -1, "%-.1f", app, factor, false);
+    addYTicks(ticks, zero, (zero - top - 10) / spacing, spacing, -1, "%-.1f", app, factor, false);
     return ticks;
 }
 

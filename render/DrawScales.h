@@ -189,7 +189,10 @@ std::vector<AxisTick> ComputeXTicks(const XAxisInput& in);
 std::vector<AxisTick> ComputeTraceYTicks(int top, int bottom, int spacing, double app, double factor);
 // Spectrum Y ticks up from the bottom, values "%-.0f" of p / upa (unlabelled without upa).
 std::vector<AxisTick> ComputeSpectrumYTicks(int top, int bottom, int spacing, double upa);
-// Y ticks of the report picture: zero line at two thirds of the height, values "%-.1f".
+// The report picture's zero line, two thirds of the way down from top to bottom: its curve
+// takes the lower two thirds and leaves the upper third to the pile's texts.
+inline int ReportZeroY(int top, int bottom) { return top + (2 * (bottom - top)) / 3; }
+// Y ticks of the report picture: about ReportZeroY, values "%-.1f".
 std::vector<AxisTick> ComputeReportYTicks(int top, int bottom, int spacing, double app, double factor);
 
 }

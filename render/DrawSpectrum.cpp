@@ -83,7 +83,7 @@ CDrawQevWave::Readout CDrawQevWave::fitReadout(const QStringList& texts, const B
         o.width = (columns - 1) * lh;
         for (const int w : o.widths)
             o.width += w;
-        o.fits = o.width <= band.band.right - 3 - left && (o.rows - 1) * o.step + lh <= room;
+        o.fits = o.width <= band.band.right - kTextRightInset - left && (o.rows - 1) * o.step + lh <= room;
         return o;
     };
     Readout fit;
@@ -107,10 +107,11 @@ void CDrawQevWave::drawSpectrumLabels(CDrawDC& dc, const BandLayout& band, const
         return;
     const CDrawRect& r = band.band;
     const QStringList texts = spectrumTexts(*wave);
-    const int left = m_bYLabels ? yUnitBox(r, true, band.yUnitHeight, band.textTop).right + 4 : r.left + 2;
+    const int left = m_bYLabels ? yUnitBox(band).right + 4 : r.left + 2;
     const Readout fit = fitReadout(texts, band, left);
     const QColor c = inkFor(m_crCurve);
-    int x = std::max(left, std::min(r.right - SpectrumTextConstantsFor(m_nOutputMode).distance, r.right - 3 - fit.width));
+    const int distance = SpectrumTextConstantsFor(m_nOutputMode).distance;
+    int x = std::max(left, std::min(r.right - distance, r.right - kTextRightInset - fit.width));
     for (size_t col = 0; col < fit.widths.size(); ++col) {
         for (int row = 0; row < fit.rows; ++row) {
             const int i = int(col) * fit.rows + row;
@@ -207,22 +208,15 @@ void CDrawQevWave::drawSpectrum(CDrawDC& dc, const CDrawRect& r, const CPileData
     drawSpectrumLabels(dc, band, wave);
     DrawPeakLines(dc, CDrawRect(r.left, band.peakTop, r.right, band.lineBottom), wave);
     drawSpectrumCurve(dc, band.curve, wave);
-    drawXAxis(dc, band, wave, XAxisFrequency);
-    drawYAxis(dc, band, wave, 1);
+    drawXAxis(dc, band, wave);
+    drawYAxis(dc, band, wave);
 }
 
 // --- Report picture
 
 void CDrawQevWave::DrawReportFrame(CDrawDC& dc, const CDrawRect& r)
 {
-    DrawStateGuard guard(dc);
-    dc.SelectPen(CDrawPen(m_nAxisStyle, m_nAxisWidth, m_crAxis));
-    dc.SelectBrush(CDrawBrush::Hollow());
-    dc.Rectangle(r.left, r.top, r.right, r.bottom);
-    if (!m_bSpectrum) {
-        const int z = r.top + (2 * (r.bottom - r.top)) / 3;
-        line(dc, r.left, z, r.right, z);
-    }
+    drawFrame(dc, reportLayout(r, m_nXAxisKind, false));
 }
 
 QString CDrawQevWave::ReportSentence(const CQevPileInfo& info, const QString& langIni)
@@ -247,9 +241,9 @@ void CDrawQevWave::DrawResultBlock(CDrawDC& dc, const CDrawRect& r, const CPileD
         const int xh = map.X(0);
         if (map.Shows(xh))
             line(dc, xh, m_nHeadY, xh, b);
-        const int xt = std::min(map.X(wave->m_fToeTime), map.right);
+        const int xt = ToeLineX(map, *wave);
         if (m_bShowSketch && map.Shows(xt)) {
-            line(dc, xt, t + (2 * (b - t)) / 3, xt, b);
+            line(dc, xt, ReportZeroY(t, b), xt, b);
             DrawLabel(dc, xt + 5, b - 40, FormatC("X%d", {int(info.m_nBlowCount)}), 130, kGrey, 0);
             DrawLabel(dc, xt + 5, b - 25, FormatC("%0.2fm (%dm/s)", {info.m_fLength, int(info.m_nVelocity)}), 130,
                       kGrey, 0);
@@ -302,13 +296,14 @@ void CDrawQevWave::DrawReportPile(CDrawDC& dc, const CDrawRect& box, int index)
     const CPileData* wave = &m_pPileFile->m_arrProcessed[size_t(index)];
     DrawStateGuard guard(dc);
     FillBackground(dc, B);
-    DrawReportFrame(dc, B);
-    DrawReportXAxis(dc, B, wave, m_nXAxisKind);
-    DrawReportYAxis(dc, B, wave, 0);
+    const BandLayout report = reportLayout(B, m_nXAxisKind, false);
+    drawFrame(dc, report);
+    drawXAxis(dc, report, wave);
+    drawYAxis(dc, report, wave);
+    // The curve in the lower two thirds, about the zero line.
     DrawCurve(dc, CDrawRect(l, box.top + (split - box.top) / 3, box.right, split), wave);
     DrawResultBlock(dc, B, wave);
-    // The report's axis hangs below the frame: the trace keeps the fixed layout.
-    drawDefectMarks(dc, fixedLayout(B, nullptr, B.top, m_nXAxisKind), wave);
+    drawDefectMarks(dc, report, wave);
     if (m_bShowSketch)
         DrawReportPanel(dc, CDrawRect(l, split, box.right, box.bottom), wave);
 }

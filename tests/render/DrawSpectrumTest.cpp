@@ -9,10 +9,13 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 using xoq::CDrawDC;
 using xoq::CDrawQevWave;
@@ -465,6 +468,51 @@ TEST_F(ReportTest, ResultTexts)
     const xoqtest::RecText* number = dev.findText("Pile Number:P-12");
     ASSERT_TRUE(number);
     EXPECT_NEAR(number->topLeft().x() + QFontMetrics(f).horizontalAdvance("Pile Number:P-12"), 950, 0.01);
+}
+
+// The report picture's X axis hangs below its frame, where the page's texts leave it room:
+// its ticks run down from the row under the frame (a band's rise inside it from its bottom
+// row), short and long as a band's in the mode and as far apart, and its values and unit
+// stand below the long ticks' ends.
+TEST_F(ReportTest, XAxisHangsBelowTheFrame)
+{
+    struct Case {
+        int mode;
+        int frameBottom;  // the box's bottom share: 0.7 on the screen, else 0.9
+        int spacing, minor, major;
+    };
+    drawer.m_bShowSketch = 0;  // no toe line and no panel below the frame
+    for (const Case& c : {Case{0, 280, 10, 4, 8}, Case{1, 360, 25, 8, 15}, Case{2, 360, 15, 8, 15}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        drawer.m_nOutputMode = c.mode;
+        RecordingDevice dev;
+        record(dev, [&](CDrawDC& dc) { drawer.DrawReportPile(dc, kBox, 0); });
+        std::map<int, int> ticks;  // x -> length
+        for (const auto& l : dev.rec().lines) {
+            if (l.line.x1() != l.line.x2())
+                continue;
+            const int top = int(std::min(l.line.y1(), l.line.y2())), bottom = int(std::max(l.line.y1(), l.line.y2()));
+            EXPECT_NE(bottom, c.frameBottom - 1) << "a tick rising inside the frame at x " << l.line.x1();
+            if (top == c.frameBottom && bottom > top)
+                ticks[int(l.line.x1())] = bottom - top;
+        }
+        ASSERT_GT(ticks.size(), 10u);
+        std::set<int> gaps, lengths;
+        for (auto it = std::next(ticks.begin()); it != ticks.end(); ++it) {
+            gaps.insert(it->first - std::prev(it)->first);
+            lengths.insert(it->second);
+        }
+        EXPECT_EQ(gaps, std::set<int>{c.spacing});
+        EXPECT_EQ(lengths, (std::set<int>{c.minor, c.major}));
+        // The time values ("%-.2f") and the unit.
+        int texts = 0;
+        for (const xoqtest::RecText& t : dev.rec().texts)
+            if (t.text == "T(ms)" || QRegularExpression("^\\d+\\.\\d\\d$").match(t.text).hasMatch()) {
+                ++texts;
+                EXPECT_GE(t.topLeft().y(), c.frameBottom + c.major) << t.text.toStdString();
+            }
+        EXPECT_GE(texts, 4);
+    }
 }
 
 TEST_F(ReportTest, BitmapModeYValuesWithoutTicks)

@@ -36,8 +36,11 @@ void RegisterUpload(const CUploadTimeouts& timeouts)
     UploadMonitor monitor;
     monitor.running = [](QWidget* mainWindow) { return int(runningBoxes(mainWindow).size()); };
     monitor.stop = [](QWidget* mainWindow) {
-        for (CPromptDlg* box : runningBoxes(mainWindow))
+        // The user stopped these uploads: their boxes have nothing more to tell.
+        for (CPromptDlg* box : runningBoxes(mainWindow)) {
             box->StopUpload();
+            box->close();
+        }
     };
     SetUploadMonitor(std::move(monitor));
 }

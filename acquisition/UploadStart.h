@@ -13,7 +13,7 @@ class CPromptDlg;
 CPromptDlg* StartUploadJob(std::unique_ptr<CUploadInfo> job, QWidget* mainWindow,
                            const CUploadTimeouts& timeouts = {});
 // Makes the document's uploads run through StartUploadJob, and lets the main window see and
-// stop the uploads of its boxes.
+// stop the uploads of its boxes; a stopped upload's box closes.
 void RegisterUpload(const CUploadTimeouts& timeouts = {});
 
 }

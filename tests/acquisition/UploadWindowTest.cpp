@@ -140,8 +140,7 @@ TEST_F(UploadWindow, ExitOrClosingWhileAnUploadRunsAsksAndNoGoesBack)
         settle();
         EXPECT_EQ(scripted.texts(), QStringList{CMainFrame::StopUploadQuestion()});
         EXPECT_FALSE(frame->isVisible());
-        ASSERT_FALSE(box.isNull());
-        EXPECT_FALSE(box->IsUploading());
+        EXPECT_TRUE(waitFor([&] { return box.isNull(); })) << "the stopped upload's box stays";
         EXPECT_TRUE(waitFor([] { return threadsNamed("upload") == 0; }));
         EXPECT_TRUE(waitFor([&] { return session.peerClosed; }));
         settle();
@@ -235,17 +234,14 @@ TEST_F(UploadWindow, YesStopsTheRunningUploadEvenWhenTheClosingGoesNoFurther)
     EXPECT_EQ(scripted.texts(),
               QStringList({CMainFrame::StopUploadQuestion(), CXoqDoc::Msg(198), CMainFrame::StopUploadQuestion()}));
     EXPECT_TRUE(frame->isVisible());
-    ASSERT_FALSE(first.isNull());
-    EXPECT_FALSE(first->IsUploading());
+    // The stopped upload's box, which would say it is still sending, went with it.
+    EXPECT_TRUE(waitFor([&] { return first.isNull(); }));
     EXPECT_TRUE(waitFor([&] { return firstSession.peerClosed; }));
 
     ASSERT_TRUE(waitFor([&] { return server.connections() == 2 && server.last().requestDone; }));
-    QList<CPromptDlg*> running;
-    for (CPromptDlg* box : frame->findChildren<CPromptDlg*>())
-        if (box->IsUploading())
-            running << box;
-    ASSERT_EQ(running.size(), 1);
-    EXPECT_NE(running[0], first.data());
+    const QList<CPromptDlg*> boxes = frame->findChildren<CPromptDlg*>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0]->IsUploading());
     settle();
     EXPECT_FALSE(server.session(1).peerClosed);
 }

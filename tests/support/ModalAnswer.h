@@ -75,9 +75,12 @@ inline ModalAnswer whenModal(std::function<void(QWidget*)> fn, bool popup = fals
     auto* timer = new QTimer;
     state->timer = timer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn, popup, state] {
+    // Armed inside another window's answer, that window is no news: it is still the active
+    // one while its answer waits, until the next one opens over it.
+    const QPointer<QWidget> before = popup ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
+    QObject::connect(timer, &QTimer::timeout, [timer, fn, popup, state, before] {
         QWidget* w = popup ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
-        if (!w)
+        if (!w || w == before)
             return;
         timer->stop();
         timer->deleteLater();

@@ -40,6 +40,33 @@ QMessageBox::StandardButton toButton(Prompt::Answer a)
     return QMessageBox::NoButton;
 }
 
+QMessageBox::StandardButtons toButtons(Prompt::Buttons buttons)
+{
+    switch (buttons) {
+    case Prompt::Buttons::Ok: return QMessageBox::Ok;
+    case Prompt::Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Prompt::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Prompt::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+Prompt::Answer toAnswer(int button, Prompt::Buttons buttons)
+{
+    switch (button) {
+    case QMessageBox::Ok: return Prompt::Answer::Ok;
+    case QMessageBox::Yes: return Prompt::Answer::Yes;
+    case QMessageBox::No: return Prompt::Answer::No;
+    case QMessageBox::Cancel: return Prompt::Answer::Cancel;
+    default: return Prompt::escapeAnswerOf(buttons);
+    }
+}
+
+// The result a question that went away unanswered closes with; no button has it.
+constexpr int kWithdrawn = -2;
+// How often an open question looks whether it is still asked.
+constexpr int kStillAskedPollMs = 100;
+
 // The window that is active when this is made, and its focus widget, are active and focused
 // again when it ends: a window manager may leave the keyboard on no window when a dialog
 // closes, the more so when the question over it closes with it. Nothing is activated when
@@ -153,42 +180,7 @@ QStringList runFileDialog(QWidget* parent, const QString& title, const QString& 
 
 void QtPrompt::message(const QString& text, Icon icon)
 {
-    FocusReturn back;
-    QMessageBox box(toIcon(icon == Icon::None ? Icon::Warning : icon), kTitle, text, QMessageBox::Ok, m_parent);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Ok);
-    box.exec();
-}
-
-namespace {
-
-QMessageBox::StandardButtons toButtons(Prompt::Buttons buttons)
-{
-    switch (buttons) {
-    case Prompt::Buttons::Ok: return QMessageBox::Ok;
-    case Prompt::Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case Prompt::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case Prompt::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    }
-    return QMessageBox::Ok;
-}
-
-Prompt::Answer toAnswer(int button, Prompt::Buttons buttons)
-{
-    switch (button) {
-    case QMessageBox::Ok: return Prompt::Answer::Ok;
-    case QMessageBox::Yes: return Prompt::Answer::Yes;
-    case QMessageBox::No: return Prompt::Answer::No;
-    case QMessageBox::Cancel: return Prompt::Answer::Cancel;
-    default: return Prompt::escapeAnswerOf(buttons);
-    }
-}
-
-// The result a question that went away unanswered closes with; no button has it.
-constexpr int kWithdrawn = -2;
-// How often an open question looks whether it is still asked.
-constexpr int kStillAskedPollMs = 100;
-
+    ask(text, Buttons::Ok, icon == Icon::None ? Icon::Warning : icon, Answer::Ok);
 }
 
 Prompt::Answer QtPrompt::ask(const QString& text, Buttons buttons, Icon icon, std::optional<Answer> defaultAnswer)

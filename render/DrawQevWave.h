@@ -115,7 +115,6 @@ public:
     void DrawSpectrumLabels(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
     void DrawPeakLines(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
     void DrawSpectrumCurve(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
-    void DrawReportFrame(CDrawDC& dc, const CDrawRect& r);
     void DrawReportYAxis(CDrawDC& dc, const CDrawRect& r, const CPileData* wave, int spectrum);
     void DrawReportPanel(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);
     void DrawResultBlock(CDrawDC& dc, const CDrawRect& r, const CPileData* wave);

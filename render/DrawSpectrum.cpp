@@ -214,11 +214,6 @@ void CDrawQevWave::drawSpectrum(CDrawDC& dc, const CDrawRect& r, const CPileData
 
 // --- Report picture
 
-void CDrawQevWave::DrawReportFrame(CDrawDC& dc, const CDrawRect& r)
-{
-    drawFrame(dc, reportLayout(r, m_nXAxisKind, false));
-}
-
 QString CDrawQevWave::ReportSentence(const CQevPileInfo& info, const QString& langIni)
 {
     if (info.m_nFlawCount < 1 || info.m_Flaws.empty())

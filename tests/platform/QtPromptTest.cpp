@@ -56,6 +56,22 @@ bool typeName(QWidget* shown, const QString& name, QString* title)
     return true;
 }
 
+// Answers the next question, the replace question of a file dialog, Yes or No; its text goes
+// to *question.
+xoqtest::ModalAnswer answerQuestion(bool yes, QString* question = nullptr,
+                                    const char* file = __builtin_FILE(), int line = __builtin_LINE())
+{
+    return xoqtest::whenModal(
+        [yes, question](QWidget* box) {
+            auto* mb = qobject_cast<QMessageBox*>(box);
+            ASSERT_TRUE(mb) << "not a question: " << box->metaObject()->className();
+            if (question)
+                *question = mb->text();
+            mb->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        },
+        false, file, line);
+}
+
 bool writeText(const QString& path, const QByteArray& text)
 {
     QFile f(path);
@@ -191,12 +207,7 @@ TEST(QtPrompt, TheSaveDialogAsksAboutTheNameWithItsDefaultExtension)
         bool typed = false;
         bool stillOpen = false;
         const auto answered = xoqtest::whenModal([&](QWidget* w) {
-            const auto asked = xoqtest::whenModal([&](QWidget* box) {
-                auto* mb = qobject_cast<QMessageBox*>(box);
-                ASSERT_TRUE(mb);
-                question = mb->text();
-                mb->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
-            });
+            const auto asked = answerQuestion(replace, &question);
             typed = typeName(w, QStringLiteral("1-1"), &title);
             QTest::qWait(20);
             stillOpen = w->isVisible();
@@ -259,12 +270,7 @@ TEST(QtPrompt, TheReplaceQuestionNamesTheFileGivenBack)
         QString title, question;
         bool typed = false;
         const auto answered = xoqtest::whenModal([&](QWidget* w) {
-            const auto asked = xoqtest::whenModal([&](QWidget* box) {
-                auto* mb = qobject_cast<QMessageBox*>(box);
-                ASSERT_TRUE(mb);
-                question = mb->text();
-                mb->button(QMessageBox::Yes)->click();
-            });
+            const auto asked = answerQuestion(true, &question);
             typed = typeName(w, QString::fromUtf8(c.typed), &title);
         });
         const QString chosen = p.chooseSaveFile(QString(), dir.path(), QStringLiteral("Pile File (*.QEV)|*.QEV||"),
@@ -312,8 +318,7 @@ TEST(QtPrompt, TheWindowItCameFromIsActiveAgainWithItsFocus)
          }},
         {"Save As with Yes to replacing",
          [&](QWidget* w) {
-             const auto asked = xoqtest::whenModal(
-                 [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+             const auto asked = answerQuestion(true);
              QString title;
              typeName(w, QStringLiteral("1-1"), &title);
          },
@@ -321,8 +326,7 @@ TEST(QtPrompt, TheWindowItCameFromIsActiveAgainWithItsFocus)
         {"Save As with No to replacing, then Cancel",
          [&](QWidget* w) {
              auto* edit = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-             const auto asked = xoqtest::whenModal(
-                 [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click(); });
+             const auto asked = answerQuestion(false);
              QString title;
              typeName(w, QStringLiteral("1-1"), &title);
              dialogBackAfterNo = QTest::qWaitFor(

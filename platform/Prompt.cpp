@@ -129,7 +129,7 @@ static QString takeFile(std::deque<QString>& files)
 QString ScriptedPrompt::chooseOpenFile(const QString& caption, const QString&, const QString&, const QString& ext)
 {
     captions.push_back(caption);
-    return withDefaultExtension(takeFile(files), ext);
+    return typedFilePath(takeFile(files), ext);
 }
 
 QStringList ScriptedPrompt::chooseOpenFiles(const QString& caption, const QString&, const QString&, const QString& ext)
@@ -140,14 +140,14 @@ QStringList ScriptedPrompt::chooseOpenFiles(const QString& caption, const QStrin
         return {};
     QStringList chosen = f.split(u'\n');
     for (QString& c : chosen)
-        c = withDefaultExtension(c, ext);
+        c = typedFilePath(c, ext);
     return chosen;
 }
 
 QString ScriptedPrompt::chooseSaveFile(const QString& caption, const QString&, const QString&, const QString& ext)
 {
     captions.push_back(caption);
-    return withDefaultExtension(takeFile(files), ext);
+    return typedFilePath(takeFile(files), ext);
 }
 
 QString ScriptedPrompt::chooseFolder(const QString& caption, const QString& dir)

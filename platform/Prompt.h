@@ -29,10 +29,11 @@ public:
                                            std::optional<Answer> defaultAnswer,
                                            const std::function<bool()>& stillAsked);
     // File and folder choosers: an empty result means the user cancelled. Filters are in the
-    // "Text (*.a)|*.a|Other|*.b||" form the language tables use. A name chosen without an
-    // extension gets defaultExtension (without the dot; withDefaultExtension) before the
-    // dialog checks it, so its overwrite question names the file that will be written, and
-    // the result carries it.
+    // "Text (*.a)|*.a|Other|*.b||" form the language tables use. A typed name is taken as
+    // typedFilePath takes it before the dialog checks it: '\\' ends a folder as '/' does,
+    // "." and ".." steps are resolved, and a name without an extension gets defaultExtension
+    // (without the dot). So its overwrite question names the file that will be written, and
+    // the result is that file's clean path.
     virtual QString chooseOpenFile(const QString& caption, const QString& dir, const QString& filter,
                                    const QString& defaultExtension = QString()) = 0;
     virtual QStringList chooseOpenFiles(const QString& caption, const QString& dir, const QString& filter,
@@ -68,8 +69,9 @@ public:
     };
     std::vector<Shown> shown;
     std::deque<Answer> answers;
-    // For the choosers, in order; a chooser of many splits on '\n'. Each name gets the
-    // chooser's default extension as the file dialog gives it.
+    // For the choosers, in order; a chooser of many splits on '\n'. A file chooser gives
+    // each name back as the file dialog gives a typed one (typedFilePath with its default
+    // extension); the folder chooser gives it as it is.
     std::deque<QString> files;
     std::vector<QString> captions;
     std::vector<QString> folders;  // the start folder each folder chooser was given

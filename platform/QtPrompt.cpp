@@ -3,6 +3,8 @@
 #include "DefaultExtension.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -11,6 +13,12 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTimer>
+
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace xoq {
 namespace {
@@ -96,10 +104,44 @@ private:
     QPointer<QWidget> m_focus;
 };
 
-// Qt's own dialog rather than the desktop's. A name typed without an extension gets the
-// default one (withDefaultExtension) in the name field before the dialog checks it, and the
-// replace question is asked about that name: the file checked, asked about and given back
-// is one.
+// The longest name and path the file system takes, in bytes of the local encoding; the
+// path's count holds its closing zero.
+constexpr qsizetype kNameMaxBytes = 255;
+constexpr qsizetype kPathMaxBytes = 4096;
+
+// The longest name the existing folder takes, or -1 when it does not say.
+qsizetype nameMaxOf(const QString& folder)
+{
+#ifdef Q_OS_UNIX
+    return ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+#else
+    Q_UNUSED(folder);
+    return -1;
+#endif
+}
+
+// What of the clean path the file system cannot take: its first step longer than a name may
+// be, or the whole path when it is longer than a path may be; empty when it fits.
+QString tooLongPart(const QString& path)
+{
+    QString folder = path.startsWith(u'/') ? QStringLiteral("/") : QStringLiteral(".");
+    bool folderExists = true;
+    for (const QString& step : path.split(u'/', Qt::SkipEmptyParts)) {
+        qsizetype max = kNameMaxBytes;
+        folderExists = folderExists && QFileInfo(folder).isDir();
+        if (const qsizetype there = folderExists ? nameMaxOf(folder) : -1; there > 0)
+            max = std::min(max, there);
+        if (QFile::encodeName(step).size() > max)
+            return step;
+        folder = folder.endsWith(u'/') ? folder + step : folder + u'/' + step;
+    }
+    return QFile::encodeName(path).size() >= kPathMaxBytes ? path : QString();
+}
+
+// Qt's own dialog rather than the desktop's. Typed names are taken as typedFilePath takes
+// them in the name field before the dialog checks it: a '\\' ends a folder as elsewhere in the
+// program, and a name without an extension gets the default one. The replace question is
+// asked about that name: the file checked, asked about and given back is one.
 class ExtensionFileDialog final : public QFileDialog {
 public:
     ExtensionFileDialog(QWidget* parent, const QString& title, const QString& start, const QString& filter,
@@ -112,36 +154,75 @@ public:
 
     void accept() override
     {
-        giveTypedNamesTheExtension();
-        if (acceptMode() == AcceptSave && fileMode() == AnyFile && !mayReplace())
-            return;
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = edit ? edit->text() : QString();
+        takeTypedNames(edit);
+        if (acceptMode() == AcceptSave && fileMode() == AnyFile) {
+            if (!fitsTheFileSystem()) {
+                // To be shortened as it was typed.
+                if (edit)
+                    setNames(edit, typed);
+                return;
+            }
+            if (!mayReplace())
+                return;
+        }
         QFileDialog::accept();
     }
 
-private:
-    void giveTypedNamesTheExtension()
+    // What is given back: Qt joins a typed name to the folder as it stands, steps and all.
+    QStringList chosenFiles() const
     {
-        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (m_ext.isEmpty() || !edit || edit->text().isEmpty())
+        QStringList files = selectedFiles();
+        // A folder keeps its closing '/': no file is written in its place.
+        for (QString& file : files)
+            file = file.endsWith(u'/') ? typedFilePath(file, QString()) : QDir::cleanPath(file);
+        return files;
+    }
+
+private:
+    void takeTypedNames(QLineEdit* edit)
+    {
+        if (!edit || edit->text().isEmpty())
             return;
+        // Qt reads the field only now, and keeps a '\\' in a name.
+        bool changed = edit->text().contains(u'\\');
+        if (changed)
+            setNames(edit, QString(edit->text()).replace(u'\\', u'/'));
         const QString here = directory().absolutePath();
         QStringList names;
-        bool changed = false;
         for (const QString& file : selectedFiles()) {
             // A folder is opened, not named.
-            const QString named = QFileInfo(file).isDir() ? file : withDefaultExtension(file, m_ext);
+            const QString named = QFileInfo(file).isDir() ? file : typedFilePath(file, m_ext);
             changed = changed || named != file;
             const QFileInfo info(named);
             names << (info.absolutePath() == here ? info.fileName() : named);
         }
-        if (!changed)
-            return;
-        // The field alone names the files now: rows the typing had picked out in the list,
-        // stale ones included, would otherwise come first.
+        if (changed)
+            setNames(edit, names.size() == 1 ? names.first() : u'"' + names.join(QStringLiteral("\" \"")) + u'"');
+    }
+
+    // The field alone names the files then: rows the typing had picked out in the list, stale
+    // ones included, would otherwise come first.
+    void setNames(QLineEdit* edit, const QString& text)
+    {
         if (auto* list = findChild<QListView*>(QStringLiteral("listView")))
             list->selectionModel()->clearSelection();
         const QSignalBlocker quiet(edit);
-        edit->setText(names.size() == 1 ? names.first() : u'"' + names.join(QStringLiteral("\" \"")) + u'"');
+        edit->setText(text);
+    }
+
+    // Qt's own accept turns a name too long for the folder down without a word.
+    bool fitsTheFileSystem()
+    {
+        const QStringList files = chosenFiles();
+        const QString tooLong = files.isEmpty() ? QString() : tooLongPart(files.first());
+        if (tooLong.isEmpty())
+            return true;
+        FocusReturn back;
+        QMessageBox::warning(this, windowTitle(), tooLong + QStringLiteral("\nThe file name is too long."),
+                             QMessageBox::Ok);
+        return false;
     }
 
     // The question Qt would ask, with No for Enter; after No the dialog is active again.
@@ -173,7 +254,7 @@ QStringList runFileDialog(QWidget* parent, const QString& title, const QString& 
     dlg.setFileMode(mode);
     if (dlg.exec() != QDialog::Accepted)
         return {};
-    return dlg.selectedFiles();
+    return dlg.chosenFiles();
 }
 
 }

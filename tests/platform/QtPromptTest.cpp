@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -35,8 +36,11 @@ bool pressOnBox(QWidget* shown, Qt::Key key, QString* title)
     return true;
 }
 
+// How a name gets into the field: keys type Latin-1 only, and a very long one is pasted.
+enum class Entry { Typed, Pasted };
+
 // Types name into the file dialog's name field and presses Enter.
-bool typeName(QWidget* shown, const QString& name, QString* title)
+bool typeName(QWidget* shown, const QString& name, QString* title, Entry entry = Entry::Typed)
 {
     auto* dlg = qobject_cast<QFileDialog*>(shown);
     if (!dlg)
@@ -51,7 +55,10 @@ bool typeName(QWidget* shown, const QString& name, QString* title)
     if (!QTest::qWaitForWindowActive(dlg) || !QTest::qWaitFor([edit] { return edit->hasFocus(); }))
         return false;
     edit->clear();
-    QTest::keyClicks(edit, name);
+    if (entry == Entry::Typed)
+        QTest::keyClicks(edit, name);
+    else
+        edit->insert(name);
     QTest::keyClick(edit, Qt::Key_Return);
     return true;
 }
@@ -251,33 +258,184 @@ TEST(QtPrompt, TheOpenDialogsFindABareNameByTheDefaultExtension)
     }
 }
 
-// The replace question names the file that will be written, whatever the name looks like: a
-// name whose folder part holds the only dot ("x.y\z", '\' ending a folder as on Windows) is
-// the file x.y\z.QEV, and that is what is asked about and given back.
+// The replace question names the file that will be written, whatever the name looks like. A
+// typed '\' ends a folder as '/' does, as everywhere else in the program: "x.y\z" is z.QEV in
+// the folder x.y, and ".\1-2" and "sub\..\1-2" (no sub needed) are the 1-2.QEV here. No keeps
+// the dialog open; Yes gives back the file's clean path.
 TEST(QtPrompt, TheReplaceQuestionNamesTheFileGivenBack)
 {
     QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("x.y")));
     const struct {
         const char* typed;
         const char* file;  // in the folder, there already
-    } cases[] = {{"1-1", "1-1.QEV"}, {"x.y\\z", "x.y\\z.QEV"}, {"a.b", "a.b"}};
+        const char* name;  // as the question names it
+    } cases[] = {
+        {"1-1", "1-1.QEV", "1-1.QEV"},
+        {"x.y\\z", "x.y/z.QEV", "z.QEV"},
+        {"a.b", "a.b", "a.b"},
+        {".\\1-2", "1-2.QEV", "1-2.QEV"},
+        {"sub\\..\\1-2", "1-2.QEV", "1-2.QEV"},
+    };
     QtPrompt qt;
     Prompt& p = qt;
     const xoqtest::StrayModalCloser stray;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(writeText(dir.filePath(c.file), "pile"));
-        QString title, question;
+        QString title, refused, question;
         bool typed = false;
+        bool openAfterNo = false;
         const auto answered = xoqtest::whenModal([&](QWidget* w) {
+            {
+                const auto asked = answerQuestion(false, &refused);
+                typed = typeName(w, QString::fromUtf8(c.typed), &title);
+            }
+            openAfterNo = w->isVisible();
             const auto asked = answerQuestion(true, &question);
-            typed = typeName(w, QString::fromUtf8(c.typed), &title);
+            typed = typeName(w, QString::fromUtf8(c.typed), &title) && typed;
         });
         const QString chosen = p.chooseSaveFile(QString(), dir.path(), QStringLiteral("Pile File (*.QEV)|*.QEV||"),
                                                 QStringLiteral("QEV"));
         EXPECT_TRUE(typed);
-        EXPECT_EQ(question, QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(c.file));
+        const QString expected = QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(c.name);
+        EXPECT_EQ(refused, expected);
+        EXPECT_TRUE(openAfterNo);
+        EXPECT_EQ(question, expected);
         EXPECT_EQ(chosen, dir.filePath(c.file));
+    }
+}
+
+// A name typed as a folder that is not there is given back as a folder, never as a file of
+// that name without an extension.
+TEST(QtPrompt, ASaveDialogGivesAFolderNameBackAsAFolder)
+{
+    QTemporaryDir dir;
+    QtPrompt qt;
+    Prompt& p = qt;
+    const xoqtest::StrayModalCloser stray;
+    for (const char* typed : {"nosub\\", "nosub/", "nosub\\."}) {
+        SCOPED_TRACE(typed);
+        QString title;
+        bool done = false;
+        const auto answered =
+            xoqtest::whenModal([&](QWidget* w) { done = typeName(w, QString::fromUtf8(typed), &title); });
+        const QString chosen = p.chooseSaveFile(QString(), dir.path(), QStringLiteral("Pile File (*.QEV)|*.QEV||"),
+                                                QStringLiteral("QEV"));
+        EXPECT_TRUE(done);
+        EXPECT_EQ(chosen, dir.filePath("nosub") + u'/');
+    }
+}
+
+// The open dialogs take a typed '\' as the end of a folder too, one name or many.
+TEST(QtPrompt, TheOpenDialogsTakeABackslashAsAFolderEnd)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(writeText(dir.filePath("1-1.QEV"), "pile"));
+    ASSERT_TRUE(writeText(dir.filePath("sub/1-2.QEV"), "pile"));
+    const struct {
+        const char* typed;
+        bool many;
+        QStringList files;  // in the folder
+    } cases[] = {
+        {".\\1-1", false, {"1-1.QEV"}},
+        {"sub\\1-2", false, {"sub/1-2.QEV"}},
+        {"sub\\..\\1-1.QEV", false, {"1-1.QEV"}},
+        {"\"sub\\1-2\" \".\\1-1\"", true, {"sub/1-2.QEV", "1-1.QEV"}},
+    };
+    QtPrompt qt;
+    Prompt& p = qt;
+    const xoqtest::StrayModalCloser stray;
+    const QString filter = QStringLiteral("Pile File (*.QEV)|*.QEV||");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString title;
+        bool typed = false;
+        const auto answered =
+            xoqtest::whenModal([&](QWidget* w) { typed = typeName(w, QString::fromUtf8(c.typed), &title); });
+        const QString ext = QStringLiteral("QEV");
+        const QStringList chosen = c.many ? p.chooseOpenFiles(QString(), dir.path(), filter, ext)
+                                          : QStringList{p.chooseOpenFile(QString(), dir.path(), filter, ext)};
+        EXPECT_TRUE(typed);
+        QStringList expected;
+        for (const QString& f : c.files)
+            expected << dir.filePath(f);
+        EXPECT_EQ(chosen, expected);
+    }
+}
+
+// A name longer than the file system takes (in bytes, so fewer Chinese characters do), or a
+// path longer than it takes, is not given back, and the user is told why: Qt's own dialog
+// would do nothing at all. The dialog stays open with the name as typed, the keys in its
+// name field again. Up to the limit the name is given back.
+TEST(QtPrompt, TheSaveDialogSaysWhenANameIsTooLong)
+{
+    QTemporaryDir dir;
+    const QString deep = QString(200, u'd').append(u'/').repeated(21) + u'f';  // 4221 bytes, each step fits
+    const QString piles(85, QChar(0x6869));                                     // three bytes each
+    const struct {
+        const char* what;
+        QString typed;
+        Entry entry;
+        QString told;  // the too long part named in the message; empty when the name is taken
+    } cases[] = {
+        {"256 bytes", QString(252, u'a'), Entry::Typed, QString(252, u'a') + ".QEV"},
+        {"259 bytes in 89 characters", piles, Entry::Pasted, piles + ".QEV"},
+        {"a path of 4221 bytes", deep, Entry::Pasted, dir.filePath(deep + ".QEV")},
+        {"255 bytes", QString(251, u'b'), Entry::Typed, QString()},
+        {"244 bytes", QString(240, u'c'), Entry::Typed, QString()},
+    };
+    QtPrompt qt;
+    Prompt& p = qt;
+    const xoqtest::StrayModalCloser stray;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString title, boxTitle, text, field;
+        bool typed = false;
+        bool oneOk = false;
+        bool openAfter = false;
+        bool keysBack = false;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        const auto answered = xoqtest::whenModal([&](QWidget* w) {
+            if (c.told.isEmpty()) {
+                typed = typeName(w, c.typed, &title, c.entry);
+                return;
+            }
+            {
+                const auto told = xoqtest::whenModal([&](QWidget* shown) {
+                    auto* box = qobject_cast<QMessageBox*>(shown);
+                    ASSERT_TRUE(box) << "not a message: " << shown->metaObject()->className();
+                    boxTitle = box->windowTitle();
+                    text = box->text();
+                    icon = box->icon();
+                    oneOk = box->buttons().size() == 1 && box->button(QMessageBox::Ok);
+                    box->button(QMessageBox::Ok)->click();
+                });
+                typed = typeName(w, c.typed, &title, c.entry);
+            }
+            auto* edit = w->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            openAfter = w->isVisible();
+            field = edit->text();
+            keysBack = QTest::qWaitFor(
+                [&] { return QApplication::activeWindow() == w && QApplication::focusWidget() == edit; }, 1000);
+            qobject_cast<QDialog*>(w)->reject();
+        });
+        const QString chosen = p.chooseSaveFile(QString(), dir.path(), QStringLiteral("Pile File (*.QEV)|*.QEV||"),
+                                                QStringLiteral("QEV"));
+        EXPECT_TRUE(typed);
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(chosen, dir.filePath(c.typed + ".QEV"));
+            continue;
+        }
+        EXPECT_EQ(text, c.told + "\nThe file name is too long.");
+        EXPECT_EQ(icon, QMessageBox::Warning);
+        EXPECT_TRUE(oneOk);
+        EXPECT_EQ(boxTitle, title);
+        EXPECT_TRUE(openAfter);
+        EXPECT_EQ(field, c.typed);
+        EXPECT_TRUE(keysBack);
+        EXPECT_EQ(chosen, QString());
     }
 }
 

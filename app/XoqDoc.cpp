@@ -113,6 +113,7 @@ bool CXoqDoc::OnOpenDocument(const QString& path)
     if (kind == KindProject) {
         m_nProjectState = ProjectOnDisk;
         m_pProjectInfo = &m_Project.m_Info;
+        ++m_nProjectSerial;
         UpdateAllViews(nullptr);
         m_strProjectPath = path;
         m_strProjectDir = GetFileDir(path);
@@ -128,6 +129,9 @@ bool CXoqDoc::OnOpenDocument(const QString& path)
         m_nCurChannel = 0;
         if (m_PileFile.CompactWaves() > 0 || kind == KindPteFile)
             ReprocessPile();
+        // A pile of the open project's list is its entry; any other is none.
+        m_nCurProjectIndex = EntryOfFile(PileSavePath(path));
+        ++m_nPileShownSerial;
         UpdateAllViews(nullptr);
         WriteProfileString(QStringLiteral("K4Qev"), QStringLiteral("DefaultDir"), GetFileDir(path));
         m_Mru.AddFile(path);
@@ -160,6 +164,9 @@ bool CXoqDoc::OnSaveDocument(const QString& path)
     }
     if (m_bPileModified == 1)
         OnSaveFile();
+    // The counts and velocities stored are those of the entries and files as they are now.
+    if (GetFileKind(path) == KindProject)
+        CollectProjectPileInfo();
     // Each flag is cleared only by its own successful write: the pile's by Save File, the
     // project's here.
     const FileStatus st = storeWithArchive(path, [this](Archive& ar) { Serialize(ar); });

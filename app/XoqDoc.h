@@ -61,7 +61,9 @@ public:
     int32_t m_nCurChannel = 0;
     int32_t m_bNonPitMode = 0;
     int32_t m_nSpectrumKind = 0;  // 0 waveform, 1 amplitude spectrum, 2 auto-power spectrum
-    int32_t m_nCurProjectIndex = 0;
+    // The project entry of the pile shown, or -1 while the pile shown is no entry (acquired
+    // and not saved yet, opened from outside the list, or no pile).
+    int32_t m_nCurProjectIndex = -1;
     int32_t m_nSamplingSetups = 0;
     int32_t m_bSampling = 0;
     int16_t m_nOverlapCount = 0;
@@ -128,12 +130,22 @@ public:
     static int16_t ListPileFiles(const QString& folder, QStringList& list);
     bool IsFileNotInProject(const QString& path) const;
     void AddFilesToProjectList(const QStringList& paths);
+    // The entry whose file path is, found by the file (another spelling of a listed file is
+    // that entry); -1 when none is.
+    int32_t EntryOfFile(const QString& path) const;
+    // Whether an entry's 100-byte field holds name whole, as a plain file name; the check
+    // with its message, for every place where a file name becomes an entry.
+    static bool EntryCanHold(const QString& name);
+    static bool CheckEntryName(const QString& name);
+    static QString InvalidPathText(const QString& name);
     // Removes these entries from the project list: the counts, the current entry's index (-1
     // when it went) and the statistics follow. True when the current entry was one of them.
     bool RemoveProjectEntries(std::vector<int32_t> indices);
     void AddFileToProject(const QString& path);
     static bool FindProjectFile(const QString& folder);
-    void CopyProjectFiles(const QString& source, const QString& target);
+    // Copies every listed file; per entry, where its file now is in target (copied, or there
+    // already), or an empty text when it is not there.
+    QStringList CopyProjectFiles(const QString& source, const QString& target);
     static bool IsFileReadable(const QString& path);
     static bool CopyFileWithPrompt(const QString& source, const QString& target);
     // Loads entry i of the project as the current pile; an index outside the list is refused.
@@ -212,6 +224,18 @@ public:
     static QString Msg(int n);
 
 private:
+    friend class KeptEdits;
+    // How a save question ended.
+    enum class SaveAnswer { NotAsked, Saved, Declined, Failed };
+    SaveAnswer AskToSavePile();
+    SaveAnswer AskToSaveProject();
+    // Counted up whenever another pile (or none) is shown and whenever another project (or
+    // none) is open: an answer No gives edits up only once what it was about is replaced.
+    uint32_t m_nPileShownSerial = 0;
+    uint32_t m_nProjectSerial = 0;
+    int32_t UsedEntries() const;
+    // Appends an entry, with both counts and the total of piles following.
+    int32_t AppendProjectEntry(const QString& name, int16_t valid);
     void RegisterCommands();
     void RegisterFileCommands();
     void RegisterViewCommands();
@@ -227,11 +251,9 @@ private:
     void UploadCommandLinePile();
     // The first Save File of an acquired pile: its name, the project's entry and file. The
     // plan comes first, then the questions it raises, then the writing.
-    bool SaveAcquiredPile();
+    bool SaveAcquiredPile(bool upload);
     AcquiredSavePlan PlanAcquiredSave(const QString& chosen) const;
-    bool WriteAcquiredSave(const AcquiredSavePlan& plan);
-    // The project's entry of a saved pile file, added unless the list names it; its index.
-    int32_t AddSavedPileEntry(const QString& file);
+    bool WriteAcquiredSave(const AcquiredSavePlan& plan, bool upload);
     // A project entry that could not be shown: no pile, nothing drawn.
     void ShowNoPile();
     bool PileLoaded() const { return m_nPileState == PileOnDisk; }

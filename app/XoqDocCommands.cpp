@@ -173,14 +173,19 @@ void CXoqDoc::RegisterViewCommands()
         ui->SetCheck(m_bZoomArea ? 1 : 0);
     });
 
+    // A pile stepped back or forth differs from its file as any edit does.
     OnCommand(ID_UNDO, [this] {
-        if (PilePresent())
+        if (PilePresent() && m_pUndo->CanUndo()) {
+            m_bPileModified = 1;
             m_pUndo->Undo(*this);
+        }
     });
     OnUpdateCommand(ID_UNDO, [this](CCmdUI* ui) { ui->Enable(PilePresent() && m_pUndo->CanUndo()); });
     OnCommand(ID_REDO, [this] {
-        if (PilePresent())
+        if (PilePresent() && m_pUndo->CanRedo()) {
+            m_bPileModified = 1;
             m_pUndo->Redo(*this);
+        }
     });
     OnUpdateCommand(ID_REDO, [this](CCmdUI* ui) { ui->Enable(PilePresent() && m_pUndo->CanRedo()); });
 }

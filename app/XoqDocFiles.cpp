@@ -3,6 +3,7 @@
 #include "XoqDoc.h"
 
 #include "CommandIds.h"
+#include "KeptEdits.h"
 #include "Profile.h"
 #include "XoqApp.h"
 #include "common/Helpers.h"
@@ -31,15 +32,24 @@ QString entryName(const CQevFileInfo& e)
     return CQevPileInfo::FieldText(e.m_szFileName);
 }
 
+// A question before a file is replaced: the path on a line of its own; Enter and Esc keep
+// the file.
+bool askToReplace(const QString& target)
+{
+    return prompt().ask(target + u'\n' + CXoqDoc::Msg(279), Prompt::Buttons::YesNo, Prompt::Icon::Question,
+                        Prompt::Answer::No) == Prompt::Answer::Yes;
+}
+
 // A file that a save would replace although the save dialog asked about another one (or
 // none): replaced only when the user says so, with the copy's question.
 bool mayReplace(const QString& target, const QString& asked)
 {
     if (!QFileInfo::exists(target) || target == asked || isSameFile(target, asked))
         return true;
-    return prompt().ask(target + CXoqDoc::Msg(279), Prompt::Buttons::YesNo) == Prompt::Answer::Yes;
+    return askToReplace(target);
 }
 }
+
 
 QString CXoqDoc::ProjectFileStem(const QString& projectName)
 {
@@ -119,6 +129,8 @@ bool CXoqDoc::SaveProjectFile(const QString& path)
 {
     if (m_bPileModified == 1)
         OnSaveFile();
+    // The counts and velocities stored are those of the entries and files as they are now.
+    CollectProjectPileInfo();
     const FileStatus st = storeWithArchive(path, [this](Archive& ar) { m_Project.Serialize(ar); });
     if (st.code == FileStatus::CannotOpen) {
         prompt().message(Msg(195), Prompt::Icon::Warning);
@@ -132,35 +144,45 @@ bool CXoqDoc::SaveProjectFile(const QString& path)
     return true;
 }
 
-bool CXoqDoc::AskSavePileFile()
+CXoqDoc::SaveAnswer CXoqDoc::AskToSavePile()
 {
     if (m_bPileModified != 1)
-        return true;
+        return SaveAnswer::NotAsked;
     if (prompt().ask(Msg(198), Prompt::Buttons::YesNo) == Prompt::Answer::Yes) {
         OnSaveFile();
-        return m_bPileModified == 0;
+        return m_bPileModified == 0 ? SaveAnswer::Saved : SaveAnswer::Failed;
     }
     m_bPileModified = 0;
-    return true;
+    return SaveAnswer::Declined;
+}
+
+CXoqDoc::SaveAnswer CXoqDoc::AskToSaveProject()
+{
+    if (m_bProjectModified != 1)
+        return SaveAnswer::NotAsked;
+    if (prompt().ask(Msg(187), Prompt::Buttons::YesNo) == Prompt::Answer::Yes) {
+        OnSaveProject();
+        return m_bProjectModified == 0 && m_bPileModified == 0 ? SaveAnswer::Saved : SaveAnswer::Failed;
+    }
+    // Only the project's changes are given up: the pile keeps its own question.
+    m_bProjectModified = 0;
+    return SaveAnswer::Declined;
+}
+
+bool CXoqDoc::AskSavePileFile()
+{
+    return AskToSavePile() != SaveAnswer::Failed;
 }
 
 bool CXoqDoc::AskSaveProject()
 {
-    if (m_bProjectModified != 1)
-        return true;
-    if (prompt().ask(Msg(187), Prompt::Buttons::YesNo) == Prompt::Answer::Yes) {
-        OnSaveProject();
-        return m_bProjectModified == 0 && m_bPileModified == 0;
-    }
-    // Only the project's changes are given up: the pile keeps its own question.
-    m_bProjectModified = 0;
-    return true;
+    return AskToSaveProject() != SaveAnswer::Failed;
 }
 
 bool CXoqDoc::OnSaveFile()
 {
     if (m_nPileState == PileAcquired)
-        return SaveAcquiredPile();
+        return SaveAcquiredPile(true);
 
     // The hand-over belongs to the command-line file: any other pile is saved as itself and
     // not sent, or it would take the place of the handed-over file.
@@ -202,7 +224,7 @@ bool mayWriteAcquiredSave(const AcquiredSavePlan& plan)
 }
 }
 
-bool CXoqDoc::SaveAcquiredPile()
+bool CXoqDoc::SaveAcquiredPile(bool upload)
 {
     const QString pileNo = CQevPileInfo::FieldText(m_PileFile.m_Header.m_szPileNo);
     const QString proposed = m_strProjectDir.isEmpty() ? pileNo : JoinPath(m_strProjectDir, pileNo);
@@ -211,9 +233,13 @@ bool CXoqDoc::SaveAcquiredPile()
     if (chosen.isEmpty())
         return false;
     const AcquiredSavePlan plan = PlanAcquiredSave(chosen);
+    // The file becomes an entry: a name the entry cannot hold is refused before anything
+    // is asked or written.
+    if (plan.project && !CheckEntryName(GetFileName(plan.path)))
+        return false;
     if (!mayWriteAcquiredSave(plan))
         return false;
-    return WriteAcquiredSave(plan);
+    return WriteAcquiredSave(plan, upload);
 }
 
 AcquiredSavePlan CXoqDoc::PlanAcquiredSave(const QString& chosen) const
@@ -242,10 +268,12 @@ AcquiredSavePlan CXoqDoc::PlanAcquiredSave(const QString& chosen) const
     return plan;
 }
 
-bool CXoqDoc::WriteAcquiredSave(const AcquiredSavePlan& plan)
+bool CXoqDoc::WriteAcquiredSave(const AcquiredSavePlan& plan, bool upload)
 {
     if (plan.makeFolder)
         QDir().mkpath(plan.folder);
+    // The entry that names the file, found before the write gives the path a new file.
+    const int32_t listed = plan.project && !plan.makeFolder ? EntryOfFile(plan.path) : -1;
     // A failed write ends here: nothing is bound to the plan, no entry for a file that is
     // not there, no second dialog.
     if (!SavePileFile(plan.path))
@@ -257,7 +285,8 @@ bool CXoqDoc::WriteAcquiredSave(const AcquiredSavePlan& plan)
         m_strProjectDir = plan.folder;
         m_strProjectPath = plan.projectPath;
         WriteProfileString(QStringLiteral("K4Qev"), QStringLiteral("DefaultDir"), m_strProjectDir);
-        const int32_t index = AddSavedPileEntry(GetFileName(plan.path));
+        // A file the list already names (replaced in the dialog) keeps its one entry.
+        m_nCurProjectIndex = listed >= 0 ? listed : AppendProjectEntry(GetFileName(plan.path), 1);
         m_bProjectModified = 1;
         // The project is saved, and new no more, only when its file was written.
         if (OnSaveDocument(m_strProjectPath)) {
@@ -266,33 +295,75 @@ bool CXoqDoc::WriteAcquiredSave(const AcquiredSavePlan& plan)
             m_nProjectState = ProjectOnDisk;
             m_bProjectModified = 0;
         }
-        m_nCurProjectIndex = index;
     }
     m_nPileState = PileOnDisk;
     m_bPileJustOpened = 0;
     m_nSamplingSetups = 0;
     UpdateAllViews(nullptr);
-    UploadPileFile();
+    if (upload)
+        UploadPileFile();
     return true;
 }
 
-int32_t CXoqDoc::AddSavedPileEntry(const QString& file)
+int32_t CXoqDoc::UsedEntries() const
 {
-    const size_t used = size_t(std::max<int16_t>(m_Project.m_nEntries, 0));
+    return int32_t(std::min(m_Project.m_arrEntries.size(), size_t(std::max<int16_t>(m_Project.m_nEntries, 0))));
+}
+
+int32_t CXoqDoc::AppendProjectEntry(const QString& name, int16_t valid)
+{
+    const size_t used = size_t(UsedEntries());
     if (m_Project.m_arrEntries.size() > used)
         m_Project.m_arrEntries.resize(used);
-    // A file the list already names (overwritten in the dialog) keeps its one entry.
-    const int32_t index = m_Project.FindFile(file);
-    if (index >= 0)
-        return index;
     CQevFileInfo entry;
-    QString name = file;
-    CStringToAnsi(name, entry.m_szFileName, int(sizeof entry.m_szFileName));
-    entry.m_nValid = 1;
+    QString stored = name;
+    CStringToAnsi(stored, entry.m_szFileName, int(sizeof entry.m_szFileName));
+    entry.m_nValid = valid;
     m_Project.m_arrEntries.push_back(entry);
     m_Project.m_nEntries = int16_t(used + 1);
     m_Project.m_Info.m_nEntryCount = m_Project.m_nEntries;
+    m_Project.m_Info.m_nTotalPiles = m_Project.m_nEntries;
+    m_bProjectModified = 1;
     return m_Project.m_nEntries - 1;
+}
+
+int32_t CXoqDoc::EntryOfFile(const QString& path) const
+{
+    if (path.isEmpty() || QFileInfo(path).isRelative())
+        return -1;
+    const int32_t n = UsedEntries();
+    for (int32_t j = 0; j < n; ++j) {
+        const QString p = m_Project.GetPileFilePath(m_strProjectDir, j);
+        if (!p.isEmpty() && (p == path || isSameFile(p, path)))
+            return j;
+    }
+    return -1;
+}
+
+bool CXoqDoc::EntryCanHold(const QString& name)
+{
+    if (name.trimmed().isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(u'\\'))
+        return false;
+    // Stored in the code page and cut to the field: what comes back must be the name.
+    QString copy = name;
+    char field[sizeof(CQevFileInfo::m_szFileName)];
+    CStringToAnsi(copy, field, int(sizeof field));
+    QString back;
+    AnsiToCString(back, field);
+    return back == name;
+}
+
+QString CXoqDoc::InvalidPathText(const QString& name)
+{
+    return QStringLiteral("%1 contains an invalid path.").arg(name);
+}
+
+bool CXoqDoc::CheckEntryName(const QString& name)
+{
+    if (EntryCanHold(name))
+        return true;
+    prompt().message(InvalidPathText(name), Prompt::Icon::Warning);
+    return false;
 }
 
 void CXoqDoc::ShowNoPile()
@@ -304,6 +375,8 @@ void CXoqDoc::ShowNoPile()
     m_bPileJustOpened = 0;
     m_bPileModified = 0;
     m_bNothingShown = 1;
+    m_nCurProjectIndex = -1;
+    ++m_nPileShownSerial;
     UpdateAllViews(nullptr);
 }
 
@@ -331,11 +404,17 @@ bool CXoqDoc::OnSaveProjectAs()
             prompt().message(Msg(196), Prompt::Icon::Warning);
             return false;
         }
-        CopyProjectFiles(m_strProjectDir, folder);
+        const QStringList copies = CopyProjectFiles(m_strProjectDir, folder);
         m_strProjectDir = folder;
         m_strProjectPath = chosen;
-        // The current pile is now its copy in the new folder.
-        SetTitle(JoinPath(folder, GetFileName(GetTitle())));
+        // The pile shown is now its copy in the new folder, when the copy was made. A copy
+        // refused keeps the pile on its own file, no entry of the project now: its save
+        // must not go over the file the user chose to keep.
+        const int32_t shown = m_nCurProjectIndex;
+        if (shown >= 0 && shown < copies.size() && !copies[shown].isEmpty())
+            SetTitle(copies[shown]);
+        else
+            m_nCurProjectIndex = -1;
     }
     if (!OnSaveDocument(chosen))
         return false;
@@ -362,6 +441,9 @@ bool CXoqDoc::OnCloseProject()
     SetTitle(Msg(197));
     m_nPileState = NoPile;
     m_nProjectState = NoProject;
+    m_nCurProjectIndex = -1;
+    ++m_nPileShownSerial;
+    ++m_nProjectSerial;
     UpdateAllViews(nullptr);
     return true;
 }
@@ -447,6 +529,9 @@ void CXoqDoc::AddFilesToProjectList(const QStringList& paths)
         AddFileToProject(p);
     m_Project.m_Info.m_nTotalPiles = m_Project.m_nEntries;
     m_bProjectModified = 1;
+    // A pile shown from the project's folder that the list now names is that entry.
+    if (m_nCurProjectIndex < 0 && m_nPileState == PileOnDisk)
+        m_nCurProjectIndex = EntryOfFile(GetTitle());
     CollectProjectPileInfo();
     UpdateAllViews(nullptr);
 }
@@ -476,50 +561,53 @@ bool CXoqDoc::RemoveProjectEntries(std::vector<int32_t> indices)
 
 void CXoqDoc::AddFileToProject(const QString& path)
 {
-    CQevFileInfo entry;
-    QString name = GetFileName(path);
-    CStringToAnsi(name, entry.m_szFileName, int(sizeof entry.m_szFileName));
-    name = GetFileName(path);
-    entry.m_nValid = 0;  // a pile enters statistics and printing once marked valid
+    const QString name = GetFileName(path);
+    if (!CheckEntryName(name))
+        return;
     const QString folder = GetFileDir(path);
-    auto append = [this, &entry] {
-        const size_t used = size_t(std::max<int16_t>(m_Project.m_nEntries, 0));
-        if (m_Project.m_arrEntries.size() > used)
-            m_Project.m_arrEntries.resize(used);
-        m_Project.m_arrEntries.push_back(entry);
-        m_Project.m_nEntries = int16_t(used + 1);
-        m_Project.m_Info.m_nEntryCount = m_Project.m_nEntries;
-    };
-    // The project folder written another way is still the project folder: a copy there
-    // would be a copy of the file onto itself.
-    const bool inProjectFolder = folder == m_strProjectDir || isSameFile(folder, m_strProjectDir);
-    if (m_Project.m_nEntries > 0) {
-        if (IsFileNotInProject(path)) {
-            if (!inProjectFolder) {
-                if (CopyFileWithPrompt(path, JoinPath(m_strProjectDir, name)))
-                    append();
-            } else {
-                append();
-            }
-        } else if (!inProjectFolder) {
-            CopyFileWithPrompt(path, JoinPath(m_strProjectDir, name));
-        }
+    // Only a project not saved yet takes its folder from its first file; a saved one, even
+    // with an empty list, keeps its files beside its project file.
+    if (m_Project.m_nEntries <= 0 && m_nProjectState != ProjectOnDisk) {
+        m_strProjectDir = folder;
+        AppendProjectEntry(name, 0);  // a pile enters statistics and printing once marked valid
         return;
     }
-    m_strProjectDir = folder;
-    append();
+    // The project folder written another way is still the project folder: a copy there
+    // would be a copy of the file onto itself.
+    if (folder == m_strProjectDir || isSameFile(folder, m_strProjectDir)) {
+        if (EntryOfFile(path) < 0)
+            AppendProjectEntry(name, 0);
+        return;
+    }
+    const QString target = JoinPath(m_strProjectDir, name);
+    // Decided before the copy makes the target a new file.
+    const int32_t listed = EntryOfFile(target);
+    // A copy over the pile shown replaces it on screen too: its edits are asked about first,
+    // and the copy is shown once it landed.
+    const bool overShown = m_nPileState == PileOnDisk && QFileInfo::exists(target) && isSameFile(target, GetTitle());
+    KeptEdits kept(*this);
+    if (overShown && !kept.askPile())
+        return;
+    if (!CopyFileWithPrompt(path, target))
+        return;
+    const int32_t index = listed >= 0 ? listed : AppendProjectEntry(name, 0);
+    if (overShown)
+        OpenProjectFile(index);
 }
 
-void CXoqDoc::CopyProjectFiles(const QString& source, const QString& target)
+QStringList CXoqDoc::CopyProjectFiles(const QString& source, const QString& target)
 {
-    const size_t n = std::min(m_Project.m_arrEntries.size(), size_t(std::max<int16_t>(m_Project.m_nEntries, 0)));
-    for (size_t i = 0; i < n; ++i) {
+    QStringList copies;
+    const int32_t n = UsedEntries();
+    for (int32_t i = 0; i < n; ++i) {
         // Resolved as every entry is, so a stored name cannot reach outside either folder.
-        const QString from = m_Project.GetPileFilePath(source, int32_t(i));
-        if (from.isEmpty())
-            continue;
-        CopyFileWithPrompt(from, JoinPath(target, GetFileName(from)));
+        const QString from = m_Project.GetPileFilePath(source, i);
+        const QString to = from.isEmpty() ? QString() : JoinPath(target, GetFileName(from));
+        // The target folder may be the source under another spelling: the file is there.
+        const bool there = !from.isEmpty() && (isSameFile(from, to) || CopyFileWithPrompt(from, to));
+        copies << (there ? to : QString());
     }
+    return copies;
 }
 
 bool CXoqDoc::CopyFileWithPrompt(const QString& source, const QString& target)
@@ -528,8 +616,7 @@ bool CXoqDoc::CopyFileWithPrompt(const QString& source, const QString& target)
     // writing it would only risk the file.
     if (isSameFile(source, target))
         return false;
-    if (QFileInfo::exists(target) &&
-        prompt().ask(target + Msg(279), Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
+    if (QFileInfo::exists(target) && !askToReplace(target))
         return false;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -560,13 +647,12 @@ bool CXoqDoc::CopyFileWithPrompt(const QString& source, const QString& target)
 bool CXoqDoc::OpenProjectFile(int i)
 {
     // An index outside the project's list is refused.
-    const int used = int(std::min(m_Project.m_arrEntries.size(), size_t(std::max<int16_t>(m_Project.m_nEntries, 0))));
-    if (i < 0 || i >= used)
+    if (i < 0 || i >= UsedEntries())
         return false;
-    m_pUndo->Clear();
-    if (!AskSavePileFile())
+    KeptEdits kept(*this);
+    if (!kept.askPile())
         return false;
-    // The index names the open pile: a file that cannot be opened leaves both as they were.
+    // A file that cannot be opened leaves the pile shown, its entry and its history as they were.
     const QString path = m_Project.GetPileFilePath(m_strProjectDir, i);
     if (path.isEmpty() || !FileExists(path)) {
         prompt().message(Msg(203), Prompt::Icon::Warning);
@@ -576,7 +662,7 @@ bool CXoqDoc::OpenProjectFile(int i)
         prompt().message(Msg(204), Prompt::Icon::Warning);
         return false;
     }
-    m_nCurProjectIndex = i;
+    m_pUndo->Clear();
     // Read into a fresh pile; the current one is replaced only by a complete read.
     CQevFile pile;
     pile.m_Header.SetDefaults();
@@ -593,6 +679,8 @@ bool CXoqDoc::OpenProjectFile(int i)
         ShowNoPile();
         return false;
     }
+    m_nCurProjectIndex = i;
+    ++m_nPileShownSerial;
     m_bPileJustOpened = 1;
     SetTitle(path);
     WriteProfileString(QStringLiteral("K4Qev"), QStringLiteral("DefaultDir"), GetFileDir(path));
@@ -608,7 +696,8 @@ bool CXoqDoc::OpenProjectFile(int i)
 
 bool CXoqDoc::OpenProjectPath(const QString& path)
 {
-    if (!AskSavePileFile() || !AskSaveProject())
+    KeptEdits kept(*this);
+    if (!kept.askPileAndProject())
         return false;
     // A project that cannot be read leaves the open one as it was, with its pile.
     if (!OnOpenDocument(path))
@@ -616,13 +705,16 @@ bool CXoqDoc::OpenProjectPath(const QString& path)
     SetPathName(path);
     m_pProjectInfo = &m_Project.m_Info;
     UpdateAllViews(nullptr);
-    OpenProjectFile(0);
+    // The pile of the project before is no pile of this one.
+    if (!OpenProjectFile(0))
+        ShowNoPile();
     return true;
 }
 
 bool CXoqDoc::OpenPilePath(const QString& path)
 {
-    if (!AskSavePileFile() || !AskSaveProject())
+    KeptEdits kept(*this);
+    if (!kept.askPileAndProject())
         return false;
     const int16_t kind = GetFileKind(path);
     if (kind != KindPileFile && kind != KindPteFile) {
@@ -646,7 +738,6 @@ bool CXoqDoc::OpenPilePath(const QString& path)
             return false;
         }
     }
-    m_pUndo->Clear();
     if (!OnCloseProject())
         return false;
     if (!OnOpenDocument(path))

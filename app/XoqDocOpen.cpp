@@ -4,6 +4,7 @@
 #include "XoqDoc.h"
 
 #include "ComInfoDlg.h"
+#include "KeptEdits.h"
 #include "MainFrame.h"
 #include "Profile.h"
 #include "StatistDlg.h"
@@ -61,7 +62,7 @@ void CXoqDoc::OnNewProject()
         if (prompt().ask(kFillBySampling, Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
             return;
         m_nProjectState = ProjectNew;
-        m_nCurProjectIndex = 0;
+        m_nCurProjectIndex = -1;
         m_strProjectDir.clear();
         m_strProjectPath.clear();
         OnNewDocument();
@@ -79,7 +80,8 @@ void CXoqDoc::OnNewProject()
 
 void CXoqDoc::OnOpenProject()
 {
-    if (!AskSavePileFile() || !AskSaveProject())
+    KeptEdits kept(*this);
+    if (!kept.askPileAndProject())
         return;
     const QString start = GetProfileString(kProjectSection, kDefaultDir);
     const QString chosen = prompt().chooseOpenFile(FileDialogTitle(FileDialogKind::Open), start, Msg(194), kProjectExtension);
@@ -113,11 +115,12 @@ void CXoqDoc::OpenRecentPile(int i)
         prompt().message(Msg(292), Prompt::Icon::Warning);
         return;
     }
-    if (!AskSavePileFile() || !AskSaveProject())
+    KeptEdits kept(*this);
+    if (!kept.askPileAndProject())
         return;
-    m_pUndo->Clear();
     if (!OnOpenDocument(path))
         return;
+    m_pUndo->Clear();
     // As with Open File: a foreign tagged file is saved as a pile file beside it.
     const QString name = PileSavePath(path);
     SetPathName(name);
@@ -127,7 +130,8 @@ void CXoqDoc::OpenRecentPile(int i)
 
 void CXoqDoc::OnOpenFile()
 {
-    if (!AskSavePileFile() || !AskSaveProject())
+    KeptEdits kept(*this);
+    if (!kept.askPileAndProject())
         return;
     const QString start = GetProfileString(kPileSection, kDefaultDir);
     const QString chosen = prompt().chooseOpenFile(FileDialogTitle(FileDialogKind::Open), start, Msg(188), kPileFileExtension);
@@ -138,36 +142,42 @@ void CXoqDoc::OnOpenFile()
 
 bool CXoqDoc::OnSaveFileAs()
 {
+    // An acquired pile has no file yet: its first save names it and makes its entry.
+    if (m_nPileState == PileAcquired)
+        return SaveAcquiredPile(false);
     const QString title = GetTitle();
     const qsizetype dot = title.lastIndexOf(u'.');
     const QString proposed = dot >= 0 ? title.left(dot) : QString();
-    const QString oldName = GetFileName(title);
     const QString start = GetProfileString(kPileSection, kDefaultDir);
     const QString offered =
         proposed.isEmpty() ? start : (QFileInfo(proposed).isAbsolute() || start.isEmpty() ? proposed : JoinPath(start, proposed));
     const QString chosen = prompt().chooseSaveFile(FileDialogTitle(FileDialogKind::Save), offered, Msg(188), kPileFileExtension);
     if (chosen.isEmpty())
         return false;
+    // Only the entry of the pile shown takes the new name, when the file lands in the
+    // project's folder; the name must fit the entry, and the entry the written file replaces
+    // is found by the file before the write makes it a new one.
+    const int32_t shown = m_nProjectState != NoProject && m_nCurProjectIndex < UsedEntries() ? m_nCurProjectIndex : -1;
+    const bool rename = shown >= 0 && isSameFile(GetFileDir(chosen), m_strProjectDir);
+    const QString name = GetFileName(chosen);
+    if (rename && !CheckEntryName(name))
+        return false;
+    const int32_t replaced = rename ? EntryOfFile(chosen) : -1;
     // A file that was not written must not take the place of the entry.
     if (!SavePileFile(chosen))
         return false;
-    if (m_nProjectState != NoProject && isSameFile(GetFileDir(chosen), m_strProjectDir)) {
-        const int32_t k = m_Project.FindFile(oldName);
-        if (k >= 0 && k < m_Project.m_nEntries) {
-            const QString name = GetFileName(chosen);
-            const int32_t replaced = name == oldName ? -1 : m_Project.FindFile(name);
-            QString stored = name;
-            CStringToAnsi(stored, m_Project.m_arrEntries[size_t(k)].m_szFileName,
-                          int(sizeof m_Project.m_arrEntries[size_t(k)].m_szFileName));
-            m_bProjectModified = 1;
-            // A listed file that was replaced is now this pile: its entry goes, so that each
-            // file keeps one, and the statistics are gathered again without it.
-            if (replaced >= 0 && replaced < m_Project.m_nEntries)
-                RemoveProjectEntries({replaced});
-            SetTitle(chosen);
-            UpdateAllViews(nullptr);
-        }
-    }
+    if (!rename)
+        return true;
+    QString stored = name;
+    CQevFileInfo& entry = m_Project.m_arrEntries[size_t(shown)];
+    CStringToAnsi(stored, entry.m_szFileName, int(sizeof entry.m_szFileName));
+    m_bProjectModified = 1;
+    // A listed file that was replaced is now this pile: its entry goes, so that each file
+    // keeps one, and the statistics are gathered again without it.
+    if (replaced >= 0 && replaced != shown)
+        RemoveProjectEntries({replaced});
+    SetTitle(chosen);
+    UpdateAllViews(nullptr);
     return true;
 }
 

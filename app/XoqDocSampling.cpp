@@ -100,6 +100,9 @@ bool CXoqDoc::OnNewPile()
         InitNewPileInfo();
     SetTitle(QString());
     m_nPileState = PileAcquired;
+    // The acquired pile is no entry of the project until its first save.
+    m_nCurProjectIndex = -1;
+    ++m_nPileShownSerial;
     m_nCurChannel = 0;
     ForEachSamplingView([](ISamplingEntry& v) { v.SamplingSettings(); });
     UpdateAllViews(nullptr);

@@ -28,7 +28,6 @@ namespace xoq {
 namespace {
 
 // The framework's standard reports of a failed file operation.
-const char* const kBadPath = "%1 contains an invalid path.";
 const char* const kNotFound = "%1 was not found.";
 const char* const kFileError = "An unexpected error occurred while accessing %1.";
 
@@ -435,14 +434,8 @@ bool CPileView::CheckNewName(int entry, const QString& name, const QString& newP
 {
     const QString dir = m_pDoc->m_strProjectDir;
     // Only a plain file name of the project folder, one that the entry can hold as it is.
-    QString copy = name;
-    char buf[sizeof(CQevFileInfo::m_szFileName)];
-    CStringToAnsi(copy, buf, int(sizeof buf));
-    QString back;
-    AnsiToCString(back, buf);
-    if (name.contains(u'/') || name.contains(u'\\') || name == u"." || name == u".." || name.trimmed().isEmpty()
-        || back != name || dir.isEmpty()) {
-        prompt().message(QString::fromLatin1(kBadPath).arg(name), Prompt::Icon::Warning);
+    if (!CXoqDoc::EntryCanHold(name) || dir.isEmpty()) {
+        prompt().message(CXoqDoc::InvalidPathText(name), Prompt::Icon::Warning);
         return false;
     }
     // Another file or entry of that name, also one that differs in letter case only, would
@@ -494,7 +487,7 @@ void CPileView::OnEndLabelEdit(int row, const QString& text)
     CQevFileInfo& e = m_pProject->m_arrEntries[size_t(entry)];
     const QString oldPath = m_pProject->GetPileFilePath(dir, entry);
     if (oldPath.isEmpty()) {
-        prompt().message(QString::fromLatin1(kBadPath).arg(entryName(e)), Prompt::Icon::Warning);
+        prompt().message(CXoqDoc::InvalidPathText(entryName(e)), Prompt::Icon::Warning);
         m_pDoc->UpdateAllViews(nullptr);
         return;
     }
@@ -509,7 +502,11 @@ void CPileView::OnEndLabelEdit(int row, const QString& text)
     std::memcpy(oldBytes, e.m_szFileName, sizeof oldBytes);
     QString stored = newName;
     CStringToAnsi(stored, e.m_szFileName, int(sizeof e.m_szFileName));
-    if (!m_pDoc->SaveProjectFile(m_pDoc->m_strProjectPath)) {
+    // A project never saved has no file of its own yet (one of its name may be another
+    // project's): its first Save Project writes it, and asks.
+    if (m_pDoc->m_nProjectState == ProjectNew) {
+        m_pDoc->m_bProjectModified = 1;
+    } else if (!m_pDoc->SaveProjectFile(m_pDoc->m_strProjectPath)) {
         // The project file still names the old file: put the file and the entry back.
         if (QFile::rename(newPath, oldPath)) {
             std::memcpy(e.m_szFileName, oldBytes, sizeof oldBytes);

@@ -54,6 +54,7 @@ void CXoqView::OnBatchFiles()
     {
         CWaitCursor wait;
         const CQevPileInfo& model = m_pPile->m_Header;
+        // The pile shown is the model: its own entry, when it is one, is left as it is.
         for (int i = 0; i < count; ++i) {
             if (i == m_pDoc->m_nCurProjectIndex)
                 continue;
@@ -72,6 +73,8 @@ void CXoqView::OnBatchFiles()
     }
     // The temporary files are gone: the engine goes back to the open pile.
     BindAnalyzer();
+    // Lengths, velocities and classes changed in the files: the project's statistics follow.
+    m_pDoc->CollectProjectPileInfo();
 }
 
 void CXoqView::PileNumbersFromFileNames()
@@ -85,9 +88,11 @@ void CXoqView::PileNumbersFromFileNames()
     if (prompt().ask(QString::fromUtf8("是否确实将所有桩的桩号改为文件名称？"), Prompt::Buttons::YesNo,
                      Prompt::Icon::Question) != Prompt::Answer::Yes)
         return;
-    // The open pile is read again from its file at the end: its unsaved edits are offered for
-    // saving first, or saving it then would put the old pile number back.
-    if (!m_pDoc->AskSavePileFile())
+    // The pile shown, when it is an entry, is read again from its file at the end: its unsaved
+    // edits are offered for saving first, or saving it then would put the old pile number
+    // back. A pile that is no entry keeps its number and its edits.
+    const int shown = m_pDoc->m_nCurProjectIndex;
+    if (shown >= 0 && !m_pDoc->AskSavePileFile())
         return;
 
     CWaitCursor wait;
@@ -103,7 +108,8 @@ void CXoqView::PileNumbersFromFileNames()
         m_pDoc->SaveObject(path, pile);
     }
     wait.Restore();
-    m_pDoc->OpenProjectFile(m_pDoc->m_nCurProjectIndex);
+    if (shown >= 0)
+        m_pDoc->OpenProjectFile(shown);
     m_pDoc->UpdateAllViews(nullptr);
 }
 

@@ -438,7 +438,8 @@ TEST_F(CmdFixture, TheFirstSaveOfAnAcquiredPileAsksBeforeReplacingAnotherFile)
             choose({at(c.chosen)});
             answer({yes ? A::Yes : A::No});
             run(ID_SAVE_FILE);
-            EXPECT_EQ(shown(), QStringList{at(c.replaced) + msg(279)});
+            EXPECT_EQ(shown(), QStringList{replaceQuestion(at(c.replaced))});
+            EXPECT_TRUE(askedToReplace(at(c.replaced)));
             if (!yes) {
                 EXPECT_EQ(readBytes(at(c.replaced)), before);
                 EXPECT_EQ(QFile::exists(at(c.pile)), c.pile == c.replaced);

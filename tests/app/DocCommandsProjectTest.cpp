@@ -197,7 +197,7 @@ TEST_F(CmdFixture, AddingFilesFollowsTheThreeWayAnswer)
     answer({A::No, A::Yes});
     doc->m_bProjectModified = 0;
     EXPECT_TRUE(doc->AddFilesToProject());
-    EXPECT_TRUE(asked(prjDir + "/A.QEV" + msg(279)));
+    EXPECT_TRUE(askedToReplace(prjDir + "/A.QEV"));
     EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"A.QEV", "C.QEV", "d.qev"}));
     EXPECT_EQ(doc->m_Project.m_Info.m_nEntryCount, 3);
     EXPECT_EQ(doc->m_Project.m_Info.m_nTotalPiles, 3);
@@ -234,7 +234,8 @@ TEST_F(CmdFixture, OpenProjectChecksTheFolderAndOpensTheFirstPile)
     write("prj/Empty.QEV", QByteArray());
     const QString prj = write("prj/Job.DLX", projectFile({{"Gone.QEV", 1}, {"A.QEV", 1}, {"Empty.QEV", 1}, {"Gone2.QEV", 0}}));
     WriteProfileString("K4Prj", "DefaultDir", prjDir);
-    // A modified pile is asked about before the chooser; a cancelled chooser changes nothing.
+    // A modified pile is asked about before the chooser; a cancelled chooser changes nothing,
+    // the pile's edits still marked unsaved after the No.
     doc->m_nPileState = PileOnDisk;
     doc->m_bPileModified = 1;
     answer({A::No});
@@ -244,10 +245,11 @@ TEST_F(CmdFixture, OpenProjectChecksTheFolderAndOpensTheFirstPile)
     EXPECT_EQ(scripted.choosers[0].start, prjDir);
     EXPECT_EQ(scripted.choosers[0].filter, msg(194));
     EXPECT_EQ(doc->m_nProjectState, NoProject);
+    EXPECT_EQ(doc->m_bPileModified, 1);
 
     scripted.clear();
     choose({prj});
-    answer({A::Yes});  // add the two new files
+    answer({A::No, A::Yes});  // the pile's edits given up; add the two new files
     run(ID_OPEN_PROJECT);
     EXPECT_TRUE(told(FormatLang(msg(200), {2}) + FormatLang(msg(201), {1})));
     EXPECT_TRUE(asked(FormatLang(msg(202), {2})));
@@ -364,7 +366,7 @@ TEST_F(CmdFixture, SaveProjectAsIntoAnotherFolderCopiesThePiles)
     choose({dst + "/Moved.DLX"});
     answer({A::No});  // keep the B.QEV that is there
     run(ID_SAVE_PROJECT_AS);
-    EXPECT_TRUE(asked(dst + "/B.QEV" + msg(279)));
+    EXPECT_TRUE(askedToReplace(dst + "/B.QEV"));
     EXPECT_EQ(readBytes(dst + "/B.QEV"), pileFile(PileBytes{.pileNo = "B-old"}));
     // The stored name reaches no folder but the two projects'.
     EXPECT_TRUE(QFile::exists(dst + "/outside.QEV"));

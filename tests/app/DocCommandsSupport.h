@@ -104,6 +104,15 @@ struct CmdFixture : ::testing::Test {
                 return true;
         return false;
     }
+    // The question before a file is replaced: its path on a line of its own; Enter keeps it.
+    static QString replaceQuestion(const QString& file) { return file + u'\n' + msg(279); }
+    bool askedToReplace(const QString& file) const
+    {
+        for (const auto& s : scripted.shown)
+            if (s.question && s.text == replaceQuestion(file))
+                return s.defaultAnswer == xoq::Prompt::Answer::No;
+        return false;
+    }
     bool told(const QString& text) const
     {
         for (const auto& s : scripted.shown)

@@ -326,6 +326,7 @@ TEST_F(XoqViewMarks, DefectsAreToggledAndDescribed)
     doc->m_nProjectState = ProjectOnDisk;
     doc->m_Project.m_arrEntries.resize(1);
     doc->m_Project.m_arrEntries[0].m_nValid = 0;
+    doc->m_nCurProjectIndex = 0;  // the pile shown is that entry
     cursorAtPixel(210);  // 2.56 ms: 1.56 ms below the head
     auto answered = answerDialog(1111, 1056, true);  // Segregation, Serious
     run(ID_DEFECTS);
@@ -429,6 +430,7 @@ TEST_F(XoqViewMarks, SettingThePrintMarkMarksTheProjectRemovingItDoesNot)
     doc->m_nProjectState = ProjectOnDisk;
     doc->m_Project.m_arrEntries.resize(1);
     doc->m_Project.m_arrEntries[0].m_nValid = 0;
+    doc->m_nCurProjectIndex = 0;  // the pile shown is that entry
     run(ID_PRINT_MARK);
     EXPECT_EQ(wave(0).m_nSelected, 1);
     EXPECT_EQ(doc->m_bProjectModified, 1);

@@ -114,10 +114,13 @@ bool CXoqDoc::OnOpenDocument(const QString& path)
         m_nProjectState = ProjectOnDisk;
         m_pProjectInfo = &m_Project.m_Info;
         ++m_nProjectSerial;
+        m_nCurProjectIndex = -1;  // an index into the list before
         UpdateAllViews(nullptr);
         m_strProjectPath = path;
         m_strProjectDir = GetFileDir(path);
         VerifyProjectFiles();
+        // The pile still shown is an entry of this project only when its list names it.
+        m_nCurProjectIndex = m_nPileState == PileOnDisk ? EntryOfFile(GetTitle()) : -1;
         OfferNewFiles(m_strProjectDir);
         WriteProfileString(QStringLiteral("K4Prj"), QStringLiteral("DefaultDir"), m_strProjectDir);
         m_Mru.AddProject(path);

@@ -149,3 +149,27 @@ TEST_F(PileViewFixture, AProjectFileThatCannotBeWrittenPutsTheFileBack)
 }
 
 }
+
+// A project never saved has no project file of its own yet: a rename moves the file and marks
+// the project changed, and a project file of its name in the folder (another project) stays.
+TEST_F(PileViewFixture, ARenameInAProjectNeverSavedWritesNoProjectFile)
+{
+    makeProject({"A10.QEV", "A12.QEV"});
+    doc->m_nProjectState = ProjectNew;
+    doc->m_bProjectModified = 0;
+    const QByteArray other("another project's file");
+    {
+        QFile f(doc->m_strProjectPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(other);
+    }
+    rename(1, QStringLiteral("B7"));
+    EXPECT_TRUE(scripted.texts().isEmpty()) << qPrintable(scripted.texts().join(u'|'));
+    EXPECT_FALSE(QFile::exists(path("A12.QEV")));
+    EXPECT_TRUE(QFile::exists(path("B7.QEV")));
+    EXPECT_EQ(entries(), QStringList({"A10.QEV", "B7.QEV"}));
+    EXPECT_EQ(doc->m_bProjectModified, 1);
+    QFile f(doc->m_strProjectPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), other);
+}

@@ -355,7 +355,7 @@ bool CXoqDoc::EntryCanHold(const QString& name)
 
 QString CXoqDoc::InvalidPathText(const QString& name)
 {
-    return QStringLiteral("%1 contains an invalid path.").arg(name);
+    return QStringLiteral("%1 contains an invalid path.").arg(shownName(name));
 }
 
 bool CXoqDoc::CheckEntryName(const QString& name)
@@ -511,9 +511,10 @@ void CXoqDoc::OfferNewFiles(const QString& folder)
     QStringList files;
     if (ListPileFiles(folder, files) <= 0)
         return;
+    // A name no entry can hold is never added: it is not offered at every opening.
     int fresh = 0;
     for (const QString& f : files)
-        if (IsFileNotInProject(f))
+        if (IsFileNotInProject(f) && EntryCanHold(GetFileName(f)))
             ++fresh;
     if (fresh == 0)
         return;

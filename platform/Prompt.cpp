@@ -71,6 +71,20 @@ Prompt* setPrompt(Prompt* p)
     return prev == &g_silent ? nullptr : prev;
 }
 
+QString shownName(const QString& name)
+{
+    constexpr qsizetype kEnd = 24;
+    if (name.size() <= 2 * kEnd + 1)
+        return name;
+    qsizetype head = kEnd, tail = kEnd;
+    // Never half a character.
+    if (name[head - 1].isHighSurrogate())
+        --head;
+    if (name[name.size() - tail].isLowSurrogate())
+        --tail;
+    return name.left(head) + QChar(0x2026) + name.right(tail);
+}
+
 QString toQtFilter(const QString& filter)
 {
     QStringList parts = filter.split(u'|');

@@ -54,6 +54,10 @@ Prompt& prompt();
 // Installs p (not owned; nullptr restores the silent one). Returns the previous one.
 Prompt* setPrompt(Prompt* p);
 
+// A name as a message shows it: a long one by its two ends (24 characters each), so that the
+// box keeps its size and the words after the name stay in sight.
+QString shownName(const QString& name);
+
 // "Pile file (*.QEV)|*.QEV|All|*.*||" to the ";;"-separated form of Qt's file dialogs.
 QString toQtFilter(const QString& filter);
 

@@ -220,7 +220,7 @@ private:
         if (tooLong.isEmpty())
             return true;
         FocusReturn back;
-        QMessageBox::warning(this, windowTitle(), tooLong + QStringLiteral("\nThe file name is too long."),
+        QMessageBox::warning(this, windowTitle(), shownName(tooLong) + QStringLiteral("\nThe file name is too long."),
                              QMessageBox::Ok);
         return false;
     }

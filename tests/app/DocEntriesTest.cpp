@@ -291,7 +291,9 @@ TEST_F(CmdFixture, ANameAnEntryCannotHoldIsRefusedBeforeAnythingIsWritten)
     for (const QString& stem : names) {
         SCOPED_TRACE(qPrintable(stem.left(10)));
         const QString name = stem + ".QEV";
-        const QString refusal = name + " contains an invalid path.";
+        // A long name by its two ends, so that the reason stays in sight.
+        const QString shown = name.size() > 49 ? name.left(24) + QChar(0x2026) + name.right(24) : name;
+        const QString refusal = shown + " contains an invalid path.";
 
         openProject(prj);
         scripted.clear();
@@ -446,4 +448,25 @@ TEST_F(CmdFixture, TheStoredCountsMatchTheEntries)
     run(ID_SAVE_FILE);
     EXPECT_EQ(storedEntries(f + "/Site/Site.DLX"), QStringList{"S1.QEV"});
     EXPECT_EQ(storedWord(f + "/Site/Site.DLX", kTotalPiles), 1);
+}
+
+// A file of the project's folder whose name no entry can hold is not offered at the opening;
+// added with the others, it is refused with its message.
+TEST_F(CmdFixture, TheOpeningOffersOnlyFilesAnEntryCanHold)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/A.QEV");
+    const QString odd = QString::fromUtf8("Pile-ñ.QEV");
+    pile("prj/" + odd);
+    const QString prj = write("prj/Job.DLX", projectFile({{"A.QEV", 1}}));
+    openProject(prj);
+    EXPECT_TRUE(scripted.shown.empty()) << qPrintable(shown().join(u'|'));
+
+    pile("prj/B.QEV");
+    scripted.clear();
+    answer({A::Yes});
+    openProject(prj);
+    EXPECT_TRUE(asked(FormatLang(msg(202), {1})));
+    EXPECT_TRUE(told(odd + " contains an invalid path."));
+    EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"A.QEV", "B.QEV"}));
 }

@@ -428,7 +428,8 @@ TEST(QtPrompt, TheSaveDialogSaysWhenANameIsTooLong)
             EXPECT_EQ(chosen, dir.filePath(c.typed + ".QEV"));
             continue;
         }
-        EXPECT_EQ(text, c.told + "\nThe file name is too long.");
+        // The name by its two ends, so that the box stays small enough to show the reason.
+        EXPECT_EQ(text, c.told.left(24) + QChar(0x2026) + c.told.right(24) + "\nThe file name is too long.");
         EXPECT_EQ(icon, QMessageBox::Warning);
         EXPECT_TRUE(oneOk);
         EXPECT_EQ(boxTitle, title);

@@ -38,6 +38,26 @@ TEST(Prompt, FilterConversion)
     EXPECT_EQ(toQtFilter("Text|*.txt;*.log||"), "Text (*.txt *.log)");
 }
 
+// A long name in a message is shown by its two ends, and never by half a character.
+TEST(Prompt, ALongNameIsShownByItsTwoEnds)
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");  // one character, two UTF-16 units
+    const QString ellipsis(QChar(0x2026));
+    const struct {
+        QString name;
+        QString shown;
+    } cases[] = {
+        {QString(49, u'a'), QString(49, u'a')},
+        {QString(24, u'a') + u'b' + QString(25, u'c'), QString(24, u'a') + ellipsis + QString(24, u'c')},
+        {QString(23, u'a') + smile + QString(30, u'c') + smile + QString(23, u'd'),
+         QString(23, u'a') + ellipsis + QString(23, u'd')},
+        {QString(22, u'a') + smile + QString(30, u'c') + smile + QString(22, u'd'),
+         QString(22, u'a') + smile + ellipsis + smile + QString(22, u'd')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shownName(c.name), c.shown) << qPrintable(c.name);
+}
+
 TEST(CtrlId, FindsNestedControlsAndStoresMinusOneAs65535)
 {
     QDialog dlg;

@@ -428,8 +428,9 @@ bool CXoqDoc::OnSaveProjectAs()
 
 bool CXoqDoc::OnCloseProject()
 {
-    // A save that was asked for and failed keeps everything as it is.
-    if (!AskSavePileFile() || !AskSaveProject())
+    // A save that was asked for and failed keeps everything as it is, edits given up included.
+    KeptEdits kept(*this);
+    if (!kept.askPileAndProject())
         return false;
     m_pUndo->Clear();
     DeleteContents();

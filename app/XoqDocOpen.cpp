@@ -34,7 +34,8 @@ QWidget* dialogParent()
 
 void CXoqDoc::OnNewProject()
 {
-    if (!AskSavePileFile() || !OnCloseProject())
+    KeptEdits kept(*this);
+    if (!kept.askPile() || !OnCloseProject())
         return;
     m_Project.m_Info.SetDefaults();
     m_Project.m_arrEntries.clear();

@@ -122,9 +122,9 @@ TEST_F(CmdFixture, SaveFileAsOfAnAcquiredPileIsItsFirstSave)
     EXPECT_FALSE(enabled(ID_SAVE_FILE));
 }
 
-// No to a save question gives the edits up only once something else is shown: an opening
-// that opens nothing leaves them marked unsaved, the project's as well.
-TEST_F(CmdFixture, AnOpeningThatOpensNothingKeepsTheEditsUnsaved)
+// No to a save question gives the edits up only once something else is shown: a command that
+// opens or closes nothing leaves them marked unsaved, the project's as well.
+TEST_F(CmdFixture, ACommandThatReplacesNothingKeepsTheEditsUnsaved)
 {
     const QString prjDir = folder("prj");
     pile("prj/P1.QEV");
@@ -136,6 +136,7 @@ TEST_F(CmdFixture, AnOpeningThatOpensNothingKeepsTheEditsUnsaved)
         const char* name;
         std::function<void()> run;
         bool projectAsked;
+        std::initializer_list<A> answers = {A::No, A::No};
     };
     const Case cases[] = {
         {"Open File, dialog cancelled", [&] { run(ID_OPEN_FILE); }, true},
@@ -155,6 +156,13 @@ TEST_F(CmdFixture, AnOpeningThatOpensNothingKeepsTheEditsUnsaved)
              QFile::rename(prjDir + "/P2.gone", prjDir + "/P2.QEV");
          },
          false},
+        {"Close Project, the project's save failing",
+         [&] {
+             doc->m_strProjectPath = path("gone/A.DLX");
+             run(ID_CLOSE_PROJECT);
+             doc->m_strProjectPath = prj;
+         },
+         true, {A::No, A::Yes}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,7 +171,7 @@ TEST_F(CmdFixture, AnOpeningThatOpensNothingKeepsTheEditsUnsaved)
         doc->m_bPileModified = 1;
         doc->m_bProjectModified = 1;
         scripted.clear();
-        answer({A::No, A::No});
+        scripted.answers.assign(c.answers.begin(), c.answers.end());
         c.run();
         EXPECT_TRUE(asked(msg(198)));
         EXPECT_EQ(asked(msg(187)), c.projectAsked);

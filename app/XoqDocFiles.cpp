@@ -50,7 +50,6 @@ bool mayReplace(const QString& target, const QString& asked)
 }
 }
 
-
 QString CXoqDoc::ProjectFileStem(const QString& projectName)
 {
     // The name becomes a folder and a file name: it must stay one component.

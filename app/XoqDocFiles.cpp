@@ -328,12 +328,19 @@ int32_t CXoqDoc::AppendProjectEntry(const QString& name, int16_t valid)
 
 int32_t CXoqDoc::EntryOfFile(const QString& path) const
 {
-    if (path.isEmpty() || QFileInfo(path).isRelative())
+    // Only a file of the project's folder is an entry's.
+    if (path.isEmpty() || QFileInfo(path).isRelative() || !isSameFile(GetFileDir(path), m_strProjectDir))
         return -1;
+    // The same name there is the same file; one that differs in letter case only may be too,
+    // on a file system that ignores case, and only the disk can tell. Names are compared
+    // first: adding a whole folder asks this of every file.
+    const QString name = GetFileName(path);
     const int32_t n = UsedEntries();
     for (int32_t j = 0; j < n; ++j) {
-        const QString p = m_Project.GetPileFilePath(m_strProjectDir, j);
-        if (!p.isEmpty() && (p == path || isSameFile(p, path)))
+        const QString stored = GetFileName(entryName(m_Project.m_arrEntries[size_t(j)]));
+        if (stored == name)
+            return j;
+        if (stored.compare(name, Qt::CaseInsensitive) == 0 && isSameFile(m_Project.GetPileFilePath(m_strProjectDir, j), path))
             return j;
     }
     return -1;
@@ -499,9 +506,9 @@ bool CXoqDoc::FindProjectFile(const QString& folder)
 bool CXoqDoc::IsFileNotInProject(const QString& path) const
 {
     const QString name = GetFileName(path);
-    const size_t n = std::min(m_Project.m_arrEntries.size(), size_t(std::max<int16_t>(m_Project.m_nEntries, 0)));
-    for (size_t i = 0; i < n; ++i)
-        if (entryName(m_Project.m_arrEntries[i]) == name)
+    const int32_t n = UsedEntries();
+    for (int32_t i = 0; i < n; ++i)
+        if (entryName(m_Project.m_arrEntries[size_t(i)]) == name)
             return false;
     return true;
 }

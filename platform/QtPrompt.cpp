@@ -3,7 +3,6 @@
 #include "DefaultExtension.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -174,9 +173,10 @@ public:
     QStringList chosenFiles() const
     {
         QStringList files = selectedFiles();
-        // A folder keeps its closing '/': no file is written in its place.
+        // By the typed names' rule: clean, a folder keeping its closing '/' so that no file is
+        // written in its place.
         for (QString& file : files)
-            file = file.endsWith(u'/') ? typedFilePath(file, QString()) : QDir::cleanPath(file);
+            file = typedFilePath(file, QString());
         return files;
     }
 

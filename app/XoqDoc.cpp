@@ -1,5 +1,6 @@
 #include "XoqDoc.h"
 
+#include "DocCommand.h"
 #include "MainFrame.h"
 #include "Profile.h"
 #include "WaveViewEntry.h"
@@ -10,7 +11,6 @@
 #include "platform/FileIo.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
-#include "processing/PileAnalyze.h"
 
 #include <QFile>
 #include <QFileDevice>
@@ -105,6 +105,7 @@ bool CXoqDoc::OnOpenDocument(const QString& path)
         prompt().message(Msg(292), Prompt::Icon::Warning);
         return false;
     }
+    CDocCommand command(*this);
     DeleteContents();
     if (!ReadDocumentFile(path))
         return false;
@@ -114,27 +115,22 @@ bool CXoqDoc::OnOpenDocument(const QString& path)
         m_nProjectState = ProjectOnDisk;
         m_pProjectInfo = &m_Project.m_Info;
         ++m_nProjectSerial;
-        m_nCurProjectIndex = -1;  // an index into the list before
-        UpdateAllViews(nullptr);
         m_strProjectPath = path;
         m_strProjectDir = GetFileDir(path);
+        ForgetEntryIds();
+        // The pile still shown is an entry of this project only when its list names its file.
+        FindOpenEntry();
+        UpdateAllViews(nullptr);
         VerifyProjectFiles();
-        // The pile still shown is an entry of this project only when its list names it.
-        m_nCurProjectIndex = m_nPileState == PileOnDisk ? EntryOfFile(GetTitle()) : -1;
         OfferNewFiles(m_strProjectDir);
         WriteProfileString(QStringLiteral("K4Prj"), QStringLiteral("DefaultDir"), m_strProjectDir);
         m_Mru.AddProject(path);
     } else {
-        m_bPileJustOpened = 1;
-        m_nPileState = PileOnDisk;
-        m_bNothingShown = 0;
-        m_nSpectrumKind = 0;
         m_nCurChannel = 0;
-        if (m_PileFile.CompactWaves() > 0 || kind == KindPteFile)
+        const bool reprocess = m_PileFile.CompactWaves() > 0 || kind == KindPteFile;
+        if (reprocess)
             ReprocessPile();
-        // A pile of the open project's list is its entry; any other is none.
-        m_nCurProjectIndex = EntryOfFile(PileSavePath(path));
-        ++m_nPileShownSerial;
+        BindPile(PileBinding::FileRead, path, reprocess ? 1 : 0);
         UpdateAllViews(nullptr);
         WriteProfileString(QStringLiteral("K4Qev"), QStringLiteral("DefaultDir"), GetFileDir(path));
         m_Mru.AddFile(path);
@@ -158,51 +154,9 @@ void CXoqDoc::Serialize(Archive& ar)
     }
 }
 
-bool CXoqDoc::OnSaveDocument(const QString& path)
-{
-    // Nothing would be written for another extension: the file must not be emptied.
-    if (GetFileKind(path) < 0) {
-        prompt().message(Msg(292), Prompt::Icon::Warning);
-        return false;
-    }
-    if (m_bPileModified == 1)
-        OnSaveFile();
-    // The counts and velocities stored are those of the entries and files as they are now.
-    if (GetFileKind(path) == KindProject)
-        CollectProjectPileInfo();
-    // Each flag is cleared only by its own successful write: the pile's by Save File, the
-    // project's here.
-    const FileStatus st = storeWithArchive(path, [this](Archive& ar) { Serialize(ar); });
-    if (!st) {
-        prompt().message(QStringLiteral("Failed to save document."), Prompt::Icon::Warning);
-        return false;
-    }
-    if (GetFileKind(path) == KindProject)
-        m_bProjectModified = 0;
-    return true;
-}
-
-bool CXoqDoc::CanCloseFrame()
-{
-    if (!AskSaveProject())
-        return false;
-    m_bProjectModified = 0;
-    if (!AskSavePileFile())
-        return false;
-    m_bPileModified = 0;
-    return true;
-}
-
 void CXoqDoc::ReprocessPile()
 {
-    CPileAnalyze engine;
-    engine.m_pPile = &m_PileFile;
-    engine.m_pHeader = &m_PileFile.m_Header;
-    // The engine relies on a current wave inside the pile.
-    engine.m_nCurWave = (m_nCurChannel >= 0 && m_nCurChannel < m_PileFile.m_nWaves) ? m_nCurChannel : 0;
-    engine.m_bAllWaves = m_Settings.m_bAllChannels;
-    engine.m_bAutoIdentify = m_Settings.m_bAutoIdentify;
-    engine.ReprocessAll();
+    ReprocessFile(m_PileFile);
     m_bPileModified = 1;
 }
 

@@ -10,11 +10,15 @@
 #include "records/IniData.h"
 #include "records/QevFile.h"
 
+#include "platform/FileIdentity.h"
+#include "platform/FileIo.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace xoq {
@@ -62,7 +66,8 @@ public:
     int32_t m_bNonPitMode = 0;
     int32_t m_nSpectrumKind = 0;  // 0 waveform, 1 amplitude spectrum, 2 auto-power spectrum
     // The project entry of the pile shown, or -1 while the pile shown is no entry (acquired
-    // and not saved yet, opened from outside the list, or no pile).
+    // and not saved yet, opened from outside the list, read from a foreign file and not saved
+    // yet, or no pile). Found by the pile's file among the entries, never set by hand.
     int32_t m_nCurProjectIndex = -1;
     int32_t m_nSamplingSetups = 0;
     int32_t m_bSampling = 0;
@@ -72,6 +77,9 @@ public:
     int16_t m_bForceSpectrum = 0;
     uint8_t m_bZoomArea = 0;
     uint8_t m_bAlignPileHeads = 1;
+
+    // Every command of the document runs as one command of the rules on its files.
+    bool OnCmdMsg(CommandId id, CCmdUI* ui) override;
 
     // --- Framework operations.
     bool OnNewDocument();
@@ -100,6 +108,8 @@ public:
     // Reads a pile file of the given kind into pile (left as it was on failure). With report,
     // a file that cannot be opened shows message 199 and a damaged one the standard report.
     bool LoadObject(const QString& path, CQevFile& pile, bool report);
+    // The writes of a pile and of the project to a path. Each replaces an existing file only
+    // for a reason the command gave (see WriteReason); a new file replaces nothing.
     bool SaveObject(const QString& path, CQevFile& pile);
     bool SavePileFile(const QString& path);
     bool SaveProjectFile(const QString& path);
@@ -125,29 +135,29 @@ public:
     bool AddFilesToProject();
     void OnProjectInfo();
     void OnStatistics();
+    // The check at opening: entries whose files are missing or empty go (the files stay),
+    // entries that name one file become one.
     void VerifyProjectFiles();
     void OfferNewFiles(const QString& folder);
     static int16_t ListPileFiles(const QString& folder, QStringList& list);
     bool IsFileNotInProject(const QString& path) const;
     void AddFilesToProjectList(const QStringList& paths);
-    // The entry whose file path is, found by the file (another spelling of a listed file is
-    // that entry); -1 when none is.
+    // The entry whose file path is, found by the file's identity (another name of a listed
+    // file is that entry); -1 when none is.
     int32_t EntryOfFile(const QString& path) const;
     // Whether an entry's 100-byte field holds name whole, as a plain file name; the check
     // with its message, for every place where a file name becomes an entry.
     static bool EntryCanHold(const QString& name);
     static bool CheckEntryName(const QString& name);
     static QString InvalidPathText(const QString& name);
-    // Removes these entries from the project list: the counts, the current entry's index (-1
-    // when it went) and the statistics follow. True when the current entry was one of them.
-    bool RemoveProjectEntries(std::vector<int32_t> indices);
     void AddFileToProject(const QString& path);
     static bool FindProjectFile(const QString& folder);
     // Copies every listed file; per entry, where its file now is in target (copied, or there
     // already), or an empty text when it is not there.
     QStringList CopyProjectFiles(const QString& source, const QString& target);
     static bool IsFileReadable(const QString& path);
-    static bool CopyFileWithPrompt(const QString& source, const QString& target);
+    // Copies source over target; an existing target only after a Yes to the question naming it.
+    bool CopyFileWithPrompt(const QString& source, const QString& target);
     // Loads entry i of the project as the current pile; an index outside the list is refused.
     bool OpenProjectFile(int i);
     // Open Project and Open File after their file dialogs (also the files dropped on the window).
@@ -155,6 +165,60 @@ public:
     bool OpenPilePath(const QString& path);
     // A dropped file: a project as Open Project, a pile file as Open File.
     bool OpenDroppedFile(const QString& path);
+
+    // --- The pile shown. BindPile is the one way another pile (or none) comes to be shown or
+    // the pile shown gets another file: title, pile state, modified flag and open entry change
+    // together.
+    enum class PileBinding {
+        FileRead,     // read from file (a foreign file is saved as the pile file beside it)
+        FileWritten,  // the pile shown, now held by file (written or copied there)
+        Acquired,     // new from the board, no file yet
+        None,         // nothing shown
+    };
+    void BindPile(PileBinding how, const QString& file = QString(), int32_t modified = 0);
+    // The file the pile shown was read from or last written to; empty while it has none (no
+    // pile, acquired, or read from a foreign file and not saved yet).
+    const QString& PileFile() const { return m_strPileFile; }
+    // An edit of the pile shown, or of the project's list or information.
+    void MarkPileEdited() { m_bPileModified = 1; }
+    void MarkProjectEdited() { m_bProjectModified = 1; }
+    // A blow stored into the acquired pile: field data that Undo must never take out again.
+    void BlowStored();
+
+    // --- The project's entries. Every change of them is one of these: each keeps both entry
+    // counts and the total of piles, one entry per file, marks the project modified and finds
+    // the open entry again.
+    // Appends an entry for name, or gives the one that already names that file.
+    int32_t AppendProjectEntry(const QString& name, int16_t valid);
+    // Removes these entries; true when the open entry was one of them.
+    bool RemoveProjectEntries(std::vector<int32_t> indices);
+    // The pile list's Remove: the entries go, and with deleteForEver (after its question)
+    // their files, each only when no remaining entry names it. False when nothing changed.
+    bool RemoveFilesFromProject(std::vector<int32_t> entries, bool deleteForEver);
+    // The pile list's rename of entry's file to the typed name; the file moves first.
+    bool RenameProjectEntry(int32_t entry, const QString& typed);
+    // The entries in a new order: order[k] is the index of the entry that goes to place k.
+    bool ReorderProjectEntries(const std::vector<int32_t>& order);
+    void ToggleEntriesValid(const std::vector<int32_t>& entries);
+    void SetEntryValid(int32_t entry, int16_t valid);
+    void SetAllEntriesValid(int16_t valid);
+    // A mark on the pile shown makes its entry valid.
+    void MarkShownEntryValid();
+    // Batch: the header groups of the pile shown copied into every other entry's file.
+    void BatchFiles(const uint8_t* flags, bool lockLengthVelocity, bool velocityToTens, bool reprocess);
+    // File Names as Pile Numbers, after its question.
+    void PileNumbersFromFileNames();
+    // What works from the files (statistics, the summary workbook, bitmaps) asks about unsaved
+    // edits first: Yes saves; No writes nothing and the edits stay. False when a save failed.
+    bool SaveEditsFirst();
+    // Every channel of pile processed again from its raw wave, as the pile shown is.
+    void ReprocessFile(CQevFile& pile);
+
+    // What is broken of the document's own rules on its files: each entry names an existing
+    // file of the project's folder, no two entries one file, the counts and the total match
+    // the entries, the open entry is the entry of the pile's file. Empty when all hold. For
+    // the tests; nothing on the program's paths calls it.
+    QStringList BrokenInvariants() const;
 
     // --- Collected blows (overlapping sampling). The raw and processed lists always hold
     // m_nOverlapCount blows each; element i of both is the same blow.
@@ -225,6 +289,7 @@ public:
 
 private:
     friend class KeptEdits;
+    friend class CDocCommand;
     // How a save question ended.
     enum class SaveAnswer { NotAsked, Saved, Declined, Failed };
     SaveAnswer AskToSavePile();
@@ -234,8 +299,6 @@ private:
     uint32_t m_nPileShownSerial = 0;
     uint32_t m_nProjectSerial = 0;
     int32_t UsedEntries() const;
-    // Appends an entry, with both counts and the total of piles following.
-    int32_t AppendProjectEntry(const QString& name, int16_t valid);
     void RegisterCommands();
     void RegisterFileCommands();
     void RegisterViewCommands();
@@ -249,13 +312,79 @@ private:
     bool ReadDocumentFile(const QString& path);
     // The upload of the command-line pile, which the caller found to be the open one.
     void UploadCommandLinePile();
+    // The work of Save File, for a reason the caller gave. With projectFollows, the caller
+    // writes the project file itself: a first save of an acquired pile adds its entry only.
+    bool SaveShownPile(bool upload, bool projectFollows = false);
+    // The work of Save Project and of Save Project As, for a reason the caller gave.
+    bool SaveProject();
+    bool SaveProjectAs();
+    bool SaveFileAs();
     // The first Save File of an acquired pile: its name, the project's entry and file. The
     // plan comes first, then the questions it raises, then the writing.
-    bool SaveAcquiredPile(bool upload);
+    bool SaveAcquiredPile(bool upload, bool projectFollows);
     AcquiredSavePlan PlanAcquiredSave(const QString& chosen) const;
-    bool WriteAcquiredSave(const AcquiredSavePlan& plan, bool upload);
+    bool WriteAcquiredSave(const AcquiredSavePlan& plan, bool upload, bool projectFollows);
+    // The pile shown and its file take the place of a file that is not the pile's own: the
+    // question naming it first (a foreign file's pile file that exists, say).
+    bool MayWritePileTarget(const QString& target);
     // A project entry that could not be shown: no pile, nothing drawn.
     void ShowNoPile();
+    // The copies of Save Project As that were refused or failed are left out of the project.
+    void DropMissingCopies(const QStringList& copies);
+
+    // --- The one gate of every write and deletion of a user's file.
+    // Why a command may replace or delete an existing file.
+    enum class WriteReason {
+        Chosen,        // the user chose it in a dialog (or typed it as a new name)
+        Confirmed,     // Yes to a question that names it
+        OwnPile,       // the pile's own file, saved by a command that was asked or saves unasked
+        EntryRewrite,  // an entry's file, by a command that exists to rewrite them
+        ProjectSave,   // the project file of the project a command saves
+    };
+    // The consents of the command running: a file chosen or confirmed, and the commands'
+    // own reasons. Given only while a command runs; gone when it ends.
+    void Grant(const QString& path, WriteReason why);
+    void GrantPileSave();
+    void GrantProjectSave();
+    void GrantEntryRewrite();
+    bool Granted(const QString& path, WriteReason why) const;
+    // Whether path may be replaced or deleted for why; a refusal is a fault of the program,
+    // reported as one.
+    bool MayReplace(const QString& path, WriteReason why) const;
+    FileStatus StoreUserFile(const QString& path, WriteReason why, const std::function<void(Archive&)>& body);
+    bool RemoveUserFile(const QString& path, WriteReason why);
+    bool MoveUserFile(const QString& from, const QString& to, WriteReason why);
+    bool CopyUserFile(const QString& source, const QString& target, WriteReason why);
+    // The save dialog: the file chosen is the user's to replace.
+    QString ChooseSaveFile(const QString& proposed, const QString& filter, const QString& ext);
+    // A question before a file is replaced: the path on a line of its own; Enter and Esc
+    // keep the file. Yes is the consent to replace it.
+    bool AskToReplace(const QString& target);
+    int m_nCommandDepth = 0;
+    struct Consent {
+        QString path;
+        WriteReason why;
+    };
+    std::vector<Consent> m_arrConsents;
+    bool m_bPileSaveAsked = false;
+    bool m_bProjectSaveAsked = false;
+    bool m_bEntryRewriteAsked = false;
+
+    // --- The pile shown and the entries.
+    QString m_strPileFile;
+    // Each entry's file identity, taken once per command (none: no file there).
+    mutable std::vector<std::optional<FileIdentity>> m_arrEntryIds;
+    mutable bool m_bEntryIdsTaken = false;
+    const std::vector<std::optional<FileIdentity>>& EntryIds() const;
+    void ForgetEntryIds() const { m_bEntryIdsTaken = false; }
+    // The counts and the total follow the entries; the project is modified; the open entry
+    // is found again.
+    void EntriesChanged();
+    void FindOpenEntry();
+    // The entry whose name differs from name only in letter case and whose file is another
+    // than path's; -1 when none.
+    int32_t EntryNamedLike(const QString& name, const QString& path) const;
+    bool CheckNotNamedLike(const QString& name, const QString& path) const;
     bool PileLoaded() const { return m_nPileState == PileOnDisk; }
     bool PilePresent() const { return m_nPileState != NoPile; }
     bool WaveShown() const { return m_nSpectrumKind == 0; }

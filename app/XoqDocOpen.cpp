@@ -4,6 +4,7 @@
 #include "XoqDoc.h"
 
 #include "ComInfoDlg.h"
+#include "DocCommand.h"
 #include "KeptEdits.h"
 #include "MainFrame.h"
 #include "Profile.h"
@@ -34,6 +35,7 @@ QWidget* dialogParent()
 
 void CXoqDoc::OnNewProject()
 {
+    CDocCommand command(*this);
     KeptEdits kept(*this);
     if (!kept.askPile() || !OnCloseProject())
         return;
@@ -63,7 +65,6 @@ void CXoqDoc::OnNewProject()
         if (prompt().ask(kFillBySampling, Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
             return;
         m_nProjectState = ProjectNew;
-        m_nCurProjectIndex = -1;
         m_strProjectDir.clear();
         m_strProjectPath.clear();
         OnNewDocument();
@@ -81,6 +82,7 @@ void CXoqDoc::OnNewProject()
 
 void CXoqDoc::OnOpenProject()
 {
+    CDocCommand command(*this);
     KeptEdits kept(*this);
     if (!kept.askPileAndProject())
         return;
@@ -93,6 +95,7 @@ void CXoqDoc::OnOpenProject()
 
 void CXoqDoc::OpenRecentProject(int i)
 {
+    CDocCommand command(*this);
     const QString path = m_Mru.Project(i);
     if (!IsFileReadable(path)) {
         prompt().message(Msg(193), Prompt::Icon::Warning);
@@ -104,6 +107,7 @@ void CXoqDoc::OpenRecentProject(int i)
 
 void CXoqDoc::OpenRecentPile(int i)
 {
+    CDocCommand command(*this);
     const QString path = m_Mru.File(i);
     if (!IsFileReadable(path)) {
         prompt().message(Msg(205), Prompt::Icon::Warning);
@@ -123,14 +127,13 @@ void CXoqDoc::OpenRecentPile(int i)
         return;
     m_pUndo->Clear();
     // As with Open File: a foreign tagged file is saved as a pile file beside it.
-    const QString name = PileSavePath(path);
-    SetPathName(name);
-    SetTitle(name);
+    SetPathName(PileSavePath(path));
     UpdateAllViews(nullptr);
 }
 
 void CXoqDoc::OnOpenFile()
 {
+    CDocCommand command(*this);
     KeptEdits kept(*this);
     if (!kept.askPileAndProject())
         return;
@@ -143,47 +146,62 @@ void CXoqDoc::OnOpenFile()
 
 bool CXoqDoc::OnSaveFileAs()
 {
+    CDocCommand command(*this);
+    return SaveFileAs();
+}
+
+bool CXoqDoc::SaveFileAs()
+{
     // An acquired pile has no file yet: its first save names it and makes its entry.
     if (m_nPileState == PileAcquired)
-        return SaveAcquiredPile(false);
+        return SaveAcquiredPile(false, false);
     const QString title = GetTitle();
     const qsizetype dot = title.lastIndexOf(u'.');
     const QString proposed = dot >= 0 ? title.left(dot) : QString();
     const QString start = GetProfileString(kPileSection, kDefaultDir);
     const QString offered =
         proposed.isEmpty() ? start : (QFileInfo(proposed).isAbsolute() || start.isEmpty() ? proposed : JoinPath(start, proposed));
-    const QString chosen = prompt().chooseSaveFile(FileDialogTitle(FileDialogKind::Save), offered, Msg(188), kPileFileExtension);
+    const QString chosen = ChooseSaveFile(offered, Msg(188), kPileFileExtension);
     if (chosen.isEmpty())
         return false;
     // Only the entry of the pile shown takes the new name, when the file lands in the
     // project's folder; the name must fit the entry, and the entry the written file replaces
     // is found by the file before the write makes it a new one.
-    const int32_t shown = m_nProjectState != NoProject && m_nCurProjectIndex < UsedEntries() ? m_nCurProjectIndex : -1;
+    const int32_t shown = m_nCurProjectIndex;
     const bool rename = shown >= 0 && isSameFile(GetFileDir(chosen), m_strProjectDir);
     const QString name = GetFileName(chosen);
-    if (rename && !CheckEntryName(name))
+    if (rename && (!CheckEntryName(name) || !CheckNotNamedLike(name, chosen)))
         return false;
     const int32_t replaced = rename ? EntryOfFile(chosen) : -1;
+    // A pile read from a foreign file has no file of its own yet: this is its first save.
+    const bool firstSave = m_strPileFile.isEmpty();
     // A file that was not written must not take the place of the entry.
     if (!SavePileFile(chosen))
         return false;
-    if (!rename)
-        return true;
-    QString stored = name;
-    CQevFileInfo& entry = m_Project.m_arrEntries[size_t(shown)];
-    CStringToAnsi(stored, entry.m_szFileName, int(sizeof entry.m_szFileName));
-    m_bProjectModified = 1;
-    // A listed file that was replaced is now this pile: its entry goes, so that each file
-    // keeps one, and the statistics are gathered again without it.
-    if (replaced >= 0 && replaced != shown)
-        RemoveProjectEntries({replaced});
-    SetTitle(chosen);
-    UpdateAllViews(nullptr);
+    if (rename) {
+        QString stored = name;
+        CQevFileInfo& entry = m_Project.m_arrEntries[size_t(shown)];
+        CStringToAnsi(stored, entry.m_szFileName, int(sizeof entry.m_szFileName));
+        ForgetEntryIds();
+        // A listed file that was replaced is now this pile: its entry goes, so that each
+        // file keeps one, and the statistics are gathered again without it.
+        if (replaced >= 0 && replaced != shown)
+            RemoveProjectEntries({replaced});
+        else
+            EntriesChanged();
+    }
+    if (rename || firstSave) {
+        BindPile(PileBinding::FileWritten, chosen, 0);
+        UpdateAllViews(nullptr);
+    }
+    // Otherwise the written file is a copy: the pile stays on its own file, which still
+    // lacks the edits.
     return true;
 }
 
 bool CXoqDoc::AddFilesToProject()
 {
+    CDocCommand command(*this);
     const QString start = GetProfileString(kPileSection, kDefaultDir);
     const QStringList chosen = prompt().chooseOpenFiles(FileDialogTitle(FileDialogKind::Open), start, Msg(188), kPileFileExtension);
     if (chosen.isEmpty())
@@ -222,14 +240,13 @@ void CXoqDoc::OnProjectInfo()
 
 void CXoqDoc::OnStatistics()
 {
+    CDocCommand command(*this);
     if (m_nProjectState == NoProject || !m_pProjectInfo)
         return;
-    // The gathered headers include the current pile as it stands. An acquired pile has no
-    // file yet: its save fails and the command goes on.
-    if (m_nPileState == PileOnDisk)
-        SavePileFile(GetTitle());
-    else if (m_nPileState == PileAcquired)
-        prompt().message(Msg(195), Prompt::Icon::Warning);
+    // The gathered headers are those of the files: unsaved edits are asked about first, and
+    // on No the files are taken as they are.
+    if (!SaveEditsFirst())
+        return;
     CollectProjectPileInfo();
     if (m_Project.m_nValidCount > 1) {
         CStatistDlg dlg(ActiveLanguageIni(), dialogParent());

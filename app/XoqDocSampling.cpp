@@ -3,6 +3,7 @@
 #include "XoqDoc.h"
 
 #include "CommandIds.h"
+#include "DocCommand.h"
 #include "MainFrame.h"
 #include "SamplingEntry.h"
 #include "XoqApp.h"
@@ -88,6 +89,7 @@ bool CXoqDoc::OnNewPile()
         return false;
     }
     KeepSystemAwakeOnce();
+    CDocCommand command(*this);
     // New Pile goes on after either answer; a save that was asked for and failed keeps the
     // pile, which would otherwise be lost.
     if (!AskSavePileFile())
@@ -98,12 +100,8 @@ bool CXoqDoc::OnNewPile()
     ClearOverlap();
     if (m_nSamplingSetups == 0)
         InitNewPileInfo();
-    SetTitle(QString());
-    m_nPileState = PileAcquired;
     // The acquired pile is no entry of the project until its first save.
-    m_nCurProjectIndex = -1;
-    ++m_nPileShownSerial;
-    m_nCurChannel = 0;
+    BindPile(PileBinding::Acquired);
     ForEachSamplingView([](ISamplingEntry& v) { v.SamplingSettings(); });
     UpdateAllViews(nullptr);
     return true;

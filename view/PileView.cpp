@@ -27,10 +27,6 @@ namespace xoq {
 
 namespace {
 
-// The framework's standard reports of a failed file operation.
-const char* const kNotFound = "%1 was not found.";
-const char* const kFileError = "An unexpected error occurred while accessing %1.";
-
 struct MenuItem {
     CommandId id;
     const char* english;
@@ -200,11 +196,11 @@ void CPileView::OnClick(const QPoint& point, bool checkBoxHit)
         const int row = HitTest(point);
         if (row < 0 || row >= EntryCount())
             return;
-        CQevFileInfo& e = m_pProject->m_arrEntries[size_t(row)];
-        e.m_nValid = e.m_nValid == 1 ? 0 : 1;
-        m_pDoc->m_bProjectModified = 1;
-        SetCheck(row, e.m_nValid == 1);
-        SetItemText(row, 2, CXoqDoc::Msg(e.m_nValid == 1 ? 73 : 74));
+        const int entry = int(GetItemData(row));
+        m_pDoc->ToggleEntriesValid({entry});
+        const bool valid = entry < EntryCount() && m_pProject->m_arrEntries[size_t(entry)].m_nValid == 1;
+        SetCheck(row, valid);
+        SetItemText(row, 2, CXoqDoc::Msg(valid ? 73 : 74));
         return;
     }
     if (m_pDoc->m_Settings.m_bSingleClickOpen)
@@ -249,14 +245,7 @@ void CPileView::OnToggleValidity()
         return;
     if (CollectSelection() == 0)
         return;
-    const int n = EntryCount();
-    for (int32_t index : m_arrSelected) {
-        if (index < 0 || index >= n)
-            continue;
-        CQevFileInfo& e = m_pProject->m_arrEntries[size_t(index)];
-        e.m_nValid = e.m_nValid == 1 ? 0 : 1;
-    }
-    m_pDoc->m_bProjectModified = 1;
+    m_pDoc->ToggleEntriesValid(m_arrSelected);
     m_pDoc->UpdateAllViews(nullptr);
 }
 
@@ -290,34 +279,12 @@ void CPileView::OnRemovePiles()
     CDlgRemove dlg(ActiveLanguageIni(), this);
     if (dlg.exec() != QDialog::Accepted)
         return;
-    const bool deleteFiles = dlg.m_nChoice == CDlgRemove::kDeleteForEver;
-    if (deleteFiles && prompt().ask(CXoqDoc::Msg(80), Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::Answer::Yes)
-        return;
-
-    if (deleteFiles)
-        for (const int32_t index : entries) {
-            const QString path = m_pProject->GetPileFilePath(m_pDoc->m_strProjectDir, index);
-            if (!path.isEmpty())
-                QFile::remove(path);
-        }
-    // The open file keeps its entry, wherever that now stands; a removed one leaves none
-    // open until entry 0 is read.
-    const bool openRemoved = m_pDoc->RemoveProjectEntries(entries);
-    m_nCurIndex = m_pDoc->m_nCurProjectIndex;
-    // The selection follows the open pile: a row left selected elsewhere would be what
+    // The selection follows the pile shown: a row left selected elsewhere would be what
     // Space or Shift+Del acts on next.
+    m_pDoc->RemoveFilesFromProject(entries, dlg.m_nChoice == CDlgRemove::kDeleteForEver);
+    m_nCurIndex = m_pDoc->m_nCurProjectIndex;
     m_nSelectRow = m_nCurIndex;
     m_pDoc->UpdateAllViews(nullptr);
-    if (openRemoved) {
-        // The user confirmed the deletion: the open pile's edits went with its file, and a
-        // save question now would write the deleted file back.
-        if (deleteFiles)
-            m_pDoc->m_bPileModified = 0;
-        // The document names entry 0 open only when it got to reading it; a missing or
-        // empty file leaves no entry open, and the rebuild moved the selection with it.
-        m_pDoc->OpenProjectFile(0);
-        m_nCurIndex = m_pDoc->m_nCurProjectIndex;
-    }
 }
 
 // --- Context menu
@@ -365,56 +332,33 @@ void CPileView::OnHeaderClick(int column, Qt::MouseButton button, Qt::KeyboardMo
             return;
         CMultiColumnSortListView::OnHeaderClick(column, button, modifiers);
         StoreListOrder();
-        m_pDoc->m_bProjectModified = 1;
         m_pDoc->UpdateAllViews(nullptr);
     } else if (column == 0) {
         const int question = m_bAllValid == 1 ? 81 : 82;
         if (prompt().ask(CXoqDoc::Msg(question), Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::Answer::Yes)
             return;
-        m_pProject->SetAllSelected(int16_t(m_bAllValid));
+        m_pDoc->SetAllEntriesValid(int16_t(m_bAllValid));
         m_bAllValid = m_bAllValid == 1 ? 0 : 1;
-        m_pDoc->m_bProjectModified = 1;
         m_pDoc->UpdateAllViews(nullptr);
     }
 }
 
 void CPileView::StoreListOrder()
 {
-    const int n = EntryCount();
     const int rows = GetItemCount();
-    // Each row carries its entry's index: the entries move whole, with their bytes as stored.
-    std::vector<int> order;
-    std::vector<bool> seen(size_t(std::max(n, 0)), false);
-    bool permutation = rows == n;
-    for (int row = 0; permutation && row < rows; ++row) {
-        const int index = int(GetItemData(row));
-        if (index < 0 || index >= n || seen[size_t(index)]) {
-            permutation = false;
-            break;
-        }
-        seen[size_t(index)] = true;
-        order.push_back(index);
-    }
-    if (!permutation)
+    // Each row carries its entry's index: the document moves the entries whole.
+    std::vector<int32_t> order;
+    for (int row = 0; row < rows; ++row)
+        order.push_back(int32_t(GetItemData(row)));
+    const int32_t current = m_nCurIndex;
+    if (!m_pDoc->ReorderProjectEntries(order))
         return;
-    std::vector<CQevFileInfo> entries;
-    entries.reserve(size_t(n));
-    int newCur = m_nCurIndex;
-    int newDocCur = m_pDoc->m_nCurProjectIndex;
     for (int row = 0; row < rows; ++row) {
-        CQevFileInfo e = m_pProject->m_arrEntries[size_t(order[size_t(row)])];
-        e.m_nValid = GetCheck(row) ? 1 : 0;
-        entries.push_back(e);
-        if (order[size_t(row)] == m_nCurIndex)
-            newCur = row;
-        if (order[size_t(row)] == m_pDoc->m_nCurProjectIndex)
-            newDocCur = row;
+        if (order[size_t(row)] == current)
+            m_nCurIndex = row;
         if (GetItemText(row, 1) == m_strRememberedName)
             m_nSelectRow = row;
     }
-    std::copy(entries.begin(), entries.end(), m_pProject->m_arrEntries.begin());
-    m_nCurIndex = newCur;
-    m_pDoc->m_nCurProjectIndex = newDocCur;
 }
 
 // --- Renaming
@@ -430,34 +374,6 @@ bool CPileView::OnBeginLabelEdit(int row, const QPoint& point)
     return ok;
 }
 
-bool CPileView::CheckNewName(int entry, const QString& name, const QString& newPath)
-{
-    const QString dir = m_pDoc->m_strProjectDir;
-    // Only a plain file name of the project folder, one that the entry can hold as it is.
-    if (!CXoqDoc::EntryCanHold(name) || dir.isEmpty()) {
-        prompt().message(CXoqDoc::InvalidPathText(name), Prompt::Icon::Warning);
-        return false;
-    }
-    // Another file or entry of that name, also one that differs in letter case only, would
-    // make two entries name one file.
-    const QString oldPath = m_pProject->GetPileFilePath(dir, entry);
-    bool taken = FileExists(newPath);
-    if (!taken) {
-        const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& n : names)
-            if (n.compare(name, Qt::CaseInsensitive) == 0 && JoinPath(dir, n) != oldPath)
-                taken = true;
-    }
-    for (int i = 0; !taken && i < EntryCount(); ++i)
-        if (i != entry && entryName(m_pProject->m_arrEntries[size_t(i)]).compare(name, Qt::CaseInsensitive) == 0)
-            taken = true;
-    if (taken) {
-        prompt().message(CXoqDoc::Msg(85), Prompt::Icon::Warning);
-        return false;
-    }
-    return true;
-}
-
 void CPileView::OnEndLabelEdit(int row, const QString& text)
 {
     CMultiColumnSortListView::OnEndLabelEdit(row, text);
@@ -465,56 +381,7 @@ void CPileView::OnEndLabelEdit(int row, const QString& text)
     m_nEditColumnCopy = -1;
     if (!HasProject() || column != 1 || text.isEmpty())
         return;
-    const int entry = m_nSelectRow;
-    if (entry < 0 || entry >= EntryCount()) {
-        m_pDoc->UpdateAllViews(nullptr);
-        return;
-    }
-    if (entry == m_nCurIndex) {
-        prompt().message(CXoqDoc::Msg(84), Prompt::Icon::Warning);
-        m_pDoc->UpdateAllViews(nullptr);
-        return;
-    }
-    QString newName = text;
-    if (GetFileExt(newName).isEmpty())
-        newName += QStringLiteral(".QEV");
-    const QString dir = m_pDoc->m_strProjectDir;
-    const QString newPath = JoinPath(dir, newName);
-    if (!CheckNewName(entry, newName, newPath)) {
-        m_pDoc->UpdateAllViews(nullptr);
-        return;
-    }
-    CQevFileInfo& e = m_pProject->m_arrEntries[size_t(entry)];
-    const QString oldPath = m_pProject->GetPileFilePath(dir, entry);
-    if (oldPath.isEmpty()) {
-        prompt().message(CXoqDoc::InvalidPathText(entryName(e)), Prompt::Icon::Warning);
-        m_pDoc->UpdateAllViews(nullptr);
-        return;
-    }
-    // The file moves first; the entry and the project file follow only when it moved.
-    if (!QFile::rename(oldPath, newPath)) {
-        const char* report = QFileInfo::exists(oldPath) ? kFileError : kNotFound;
-        prompt().message(QString::fromLatin1(report).arg(oldPath), Prompt::Icon::Warning);
-        m_pDoc->UpdateAllViews(nullptr);
-        return;
-    }
-    char oldBytes[sizeof e.m_szFileName];
-    std::memcpy(oldBytes, e.m_szFileName, sizeof oldBytes);
-    QString stored = newName;
-    CStringToAnsi(stored, e.m_szFileName, int(sizeof e.m_szFileName));
-    // A project never saved has no file of its own yet (one of its name may be another
-    // project's): its first Save Project writes it, and asks.
-    if (m_pDoc->m_nProjectState == ProjectNew) {
-        m_pDoc->m_bProjectModified = 1;
-    } else if (!m_pDoc->SaveProjectFile(m_pDoc->m_strProjectPath)) {
-        // The project file still names the old file: put the file and the entry back.
-        if (QFile::rename(newPath, oldPath)) {
-            std::memcpy(e.m_szFileName, oldBytes, sizeof oldBytes);
-        } else {
-            prompt().message(QString::fromLatin1(kFileError).arg(newPath), Prompt::Icon::Warning);
-            m_pDoc->m_bProjectModified = 1;
-        }
-    }
+    m_pDoc->RenameProjectEntry(m_nSelectRow, text);
     m_pDoc->UpdateAllViews(nullptr);
 }
 
@@ -673,7 +540,6 @@ bool CPileView::OnLButtonUp(const QPoint&)
     StoreListOrder();
     m_nMarkedRow = -1;
     m_nDropRow = -1;
-    m_pDoc->m_bProjectModified = 1;
     m_pDoc->UpdateAllViews(nullptr);
     return true;
 }

@@ -99,8 +99,6 @@ private:
     // Ends a drag without moving anything.
     void AbortDrag();
     void DiscardDragImage();
-    // True when the entry may take name; otherwise the user was told why.
-    bool CheckNewName(int entry, const QString& name, const QString& newPath);
 
     bool m_bOpeningSelected = false;       // the list's own opening of a row runs
     std::unique_ptr<QLabel> m_pDragImage;  // the drag image on show

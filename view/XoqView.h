@@ -151,8 +151,6 @@ public:
     // Batch: chosen header groups of the open pile go into every other pile file of the
     // project, whose waves are processed again when the groups call for it.
     void OnBatchFiles();
-    // Binds the engine to pile and processes all its channels again.
-    void ReprocessFile(CQevFile& pile);
 
     // --- Printing and print preview. The print job owns the page geometry and the print
     // state; these are the view's entry points into it.

@@ -60,10 +60,10 @@ void CXoqView::OnGenerateBitmaps()
 {
     if (!m_pDoc)
         return;
-    // What is drawn comes from the files: they are saved first.
-    m_pDoc->SavePileFile(m_pDoc->GetTitle());
-    if (m_pDoc->m_nProjectState == ProjectOnDisk)
-        m_pDoc->SaveProjectFile(m_pDoc->m_strProjectPath);
+    // What is drawn comes from the files: unsaved edits are asked about first, and on No the
+    // files are drawn as they are.
+    if (!m_pDoc->SaveEditsFirst())
+        return;
 
     CDirDialog dlg(ActiveLanguageIni());
     if (!dlg.DoBrowse(this))

@@ -234,7 +234,7 @@ void CXoqView::OnLButtonUp(const QPoint&)
         Invalidate(false);
     } else if (m_bZoomMode) {
         m_bZoomMode = 0;
-        m_pDoc->m_bPileModified = 1;
+        m_pDoc->MarkPileEdited();
         Invalidate(false);
     } else {
         EnsureCurrentVisible();
@@ -266,7 +266,7 @@ void CXoqView::ScaleRegion(int dy)
         std::swap(a, b);
     for (int i = a; i <= b; ++i)
         m_pCurWave->m_arrSamples[size_t(i)] *= k;
-    m_pDoc->m_bPileModified = 1;
+    m_pDoc->MarkPileEdited();
 }
 
 void CXoqView::ApplyVerticalOffset()
@@ -277,7 +277,7 @@ void CXoqView::ApplyVerticalOffset()
     const int n = m_pCurWave->usableSamples();
     for (int i = 0; i < n; ++i)
         m_pCurWave->m_arrSamples[size_t(i)] -= shift;
-    m_pDoc->m_bPileModified = 1;
+    m_pDoc->MarkPileEdited();
 }
 
 // --- Context menu
@@ -517,7 +517,7 @@ void CXoqView::StepGain(bool up)
         factor += 32768.0f / (m * 5.0f);
     else
         factor = std::max(factor - m / 32768.0f, 0.1f);
-    m_pDoc->m_bPileModified = 1;
+    m_pDoc->MarkPileEdited();
     Invalidate(true);
 }
 

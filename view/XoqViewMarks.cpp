@@ -105,14 +105,8 @@ void CXoqView::MakeMarkedWave()
 void CXoqView::MarkProjectEntry()
 {
     // Only the marks call it, once they have a document's wave.
-    XOQ_ASSERT(m_pDoc && m_pProject, return);
-    if (m_pDoc->m_nProjectState == NoProject)
-        return;
-    const int i = m_pDoc->m_nCurProjectIndex;
-    if (i < 0 || size_t(i) >= m_pProject->m_arrEntries.size())
-        return;
-    m_pProject->m_arrEntries[size_t(i)].m_nValid = 1;
-    m_pDoc->m_bProjectModified = 1;
+    XOQ_ASSERT(m_pDoc, return);
+    m_pDoc->MarkShownEntryValid();
 }
 
 float CXoqView::CursorSamplePosition() const

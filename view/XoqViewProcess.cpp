@@ -222,7 +222,7 @@ void CXoqView::OnRecoverWaveform()
     // Restoring one channel keeps the step parameters the others were processed with.
     m_Analyzer.RestoreChannels(m_pSettings->m_bAllChannels ? 0 : 1);
     RecomputeShownSpectra();
-    m_pDoc->m_bPileModified = 1;
+    m_pDoc->MarkPileEdited();
     // The other views show the header's parameters, which the restore changed; this one
     // shows the recovered samples as they are, not lined up again until the next update.
     m_pDoc->UpdateAllViews(this);

@@ -119,7 +119,7 @@ void CXoqView::OnSamplingParameter()
         m_Analyzer.ReprocessAll();
     }
     m_pDoc->UpdateAllViews(nullptr);
-    m_pDoc->m_bPileModified = 1;
+    m_pDoc->MarkPileEdited();
 }
 
 void CXoqView::OnSamplingSettings()
@@ -286,9 +286,7 @@ int CXoqView::OnSamplingDone(int wParam, int)
 
     const bool continuous = m_pSettings->m_nSampleMethod == 1;
     if (kept1 != 0 || kept2 != 0) {
-        m_pDoc->m_bNothingShown = 0;
-        m_pDoc->m_nSpectrumKind = 0;
-        m_pDoc->m_bPileModified = 1;
+        m_pDoc->BlowStored();
         m_pDoc->UpdateAllViews(nullptr);
         if (continuous && m_pSettings->m_bOverlapSampling == 0)
             m_nCurChannel += (kept1 != 0 ? 1 : 0) + (kept2 != 0 ? 1 : 0);

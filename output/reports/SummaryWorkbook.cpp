@@ -132,24 +132,18 @@ void MakeSummaryWorkbook(CXoqDoc& doc)
 {
     if (doc.m_nProjectState == NoProject)
         return;
-    // Only a changed pile file is written back; a foreign tagged file is never written as one.
-    if (doc.m_nPileState == PileOnDisk && doc.m_bPileModified != 0 && CXoqDoc::GetFileKind(doc.GetTitle()) == KindPileFile)
-        doc.SavePileFile(doc.GetTitle());
+    // The workbook is made from the files: unsaved edits are asked about first, and on No the
+    // files are taken as they are.
+    if (!doc.SaveEditsFirst())
+        return;
     doc.CollectProjectPileInfo();
     if (doc.m_Project.m_nValidCount <= 2) {
         prompt().message(QString::fromUtf8(kTooFewPiles));
         return;
     }
-    // The project's save would save a changed pile itself, whatever kind of file it came
-    // from; the pile was dealt with above, so it is kept out of this save.
-    const int32_t pileModified = doc.m_bPileModified;
-    doc.m_bPileModified = 0;
-    doc.SaveProjectFile(doc.m_strProjectPath);
-    doc.m_bPileModified = pileModified;
-
     std::unique_ptr<office::IExcelApp> excel = office::CreateExcelApp();
     if (!excel) {
-        // The pile and the project are saved; the program goes on without the workbook.
+        // The program goes on without the workbook.
         prompt().message(QString::fromUtf8(kNoExcel), Prompt::Icon::Warning);
         return;
     }

@@ -120,7 +120,7 @@ TEST_F(CmdFixture, SaveFileUploadsOnlyWhatWasWritten)
     doc->m_bPileModified = 1;
     scripted.clear();
     run(ID_SAVE_FILE);
-    EXPECT_EQ(shown(), QStringList{msg(195)});
+    EXPECT_EQ(shown(), QStringList{noFolder(p)});
     EXPECT_EQ(doc->m_bPileModified, 1);
 
     folder("gone");
@@ -252,7 +252,7 @@ TEST_F(CmdFixture, SaveFileAsRenamesTheEntryOnlyInTheProjectFolder)
     // A folder that does not exist: nothing written, nothing renamed, still modified.
     choose({path("none/A2.QEV")});
     run(ID_SAVE_FILE_AS);
-    EXPECT_EQ(shown(), QStringList{msg(195)});
+    EXPECT_EQ(shown(), QStringList{noFolder(path("none/A2.QEV"))});
     EXPECT_EQ(entryName(doc->m_Project, 0), "A.QEV");
     EXPECT_EQ(doc->m_bPileModified, 1);
 
@@ -363,7 +363,8 @@ TEST_F(CmdFixture, AFailedFirstSaveAddsNothingAndAsksOnce)
         app.m_strCommandLineFile = path("cmd.QEV");
         run(ID_SAVE_FILE);
         EXPECT_EQ(scripted.choosers.size(), 1u) << "no second dialog";
-        EXPECT_EQ(shown(), QStringList{msg(195)}) << "and no upload";
+        const QString target = c.projectState == ProjectOnDisk ? path("gone/N3.QEV") : path("blocker/Job/N3.QEV");
+        EXPECT_EQ(shown(), QStringList{noFolder(target)}) << "and no upload";
         EXPECT_EQ(doc->m_Project.m_nEntries, 0);
         EXPECT_TRUE(doc->m_Project.m_arrEntries.empty());
         EXPECT_EQ(doc->m_nPileState, PileAcquired);
@@ -475,28 +476,36 @@ TEST_F(CmdFixture, AProjectFileThatCannotBeWrittenStaysModified)
     EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"A.QEV", "N4.QEV"}));
 }
 
-TEST_F(CmdFixture, AnEntryThatCannotBeShownLeavesNothingShown)
+// A No to saving gives the edits up only once another pile is shown: an entry that cannot be
+// read or holds no wave leaves the pile shown, its edits and its entry, with a message.
+TEST_F(CmdFixture, AnEntryThatCannotBeShownKeepsThePileAndItsEdits)
 {
     const QString prjDir = folder("prj");
-    pile("prj/Good.QEV");
+    const QString good = pile("prj/Good.QEV");
     write("prj/Cut.QEV", pileFile({}).left(600));
-    pile("prj/NoWaves.QEV", PileBytes{.waves = 0});
+    const QString noWaves = pile("prj/NoWaves.QEV", PileBytes{.waves = 0});
     openProject(write("prj/Job.DLX", projectFile({{"Good.QEV", 1}, {"Cut.QEV", 1}, {"NoWaves.QEV", 1}})));
     ASSERT_EQ(doc->m_nPileState, PileOnDisk);
-    for (int i : {1, 2}) {
-        SCOPED_TRACE(i);
+    const struct {
+        int entry;
+        QString message;
+    } cases[] = {{1, QStringLiteral("Unexpected file format.")},
+                 {2, xoq::shownName(noWaves) + QStringLiteral("\nThe file holds no waveform.")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
         ASSERT_TRUE(doc->OpenProjectFile(0));
-        doc->m_bPileModified = 1;
+        CQevPileInfo::SetField(doc->m_PileFile.m_Header.m_szPourDate, QStringLiteral("edited"));
+        doc->MarkPileEdited();
         answer({A::No});
-        const int updates = view.updates;
-        EXPECT_FALSE(doc->OpenProjectFile(i));
-        EXPECT_EQ(doc->m_nPileState, NoPile);
-        EXPECT_EQ(doc->m_bNothingShown, 1);
-        EXPECT_EQ(doc->m_bPileModified, 0);
-        EXPECT_EQ(doc->m_PileFile.m_nWaves, 0);
-        EXPECT_GT(view.updates, updates);
-        EXPECT_FALSE(enabled(ID_SAVE_FILE));
-        EXPECT_FALSE(enabled(ID_SAVE_FILE_AS));
+        scripted.clear();
+        EXPECT_FALSE(doc->OpenProjectFile(c.entry));
+        EXPECT_EQ(shown(), (QStringList{msg(198), c.message}));
+        EXPECT_EQ(doc->m_nPileState, PileOnDisk);
+        EXPECT_EQ(doc->GetTitle(), good);
+        EXPECT_EQ(doc->m_nCurProjectIndex, 0);
+        EXPECT_EQ(doc->m_bPileModified, 1) << "the edits are still asked about";
+        EXPECT_EQ(CQevPileInfo::FieldText(doc->m_PileFile.m_Header.m_szPourDate), "edited");
+        EXPECT_TRUE(enabled(ID_SAVE_FILE));
     }
     // A missing entry leaves the current pile as it was.
     ASSERT_TRUE(doc->OpenProjectFile(0));
@@ -537,7 +546,7 @@ TEST_F(CmdFixture, CopyingKeepsTheSourcesTimesAndRefusesTheSameFile)
                                   QFileDevice::FileModificationTime));
     }
     folder("to");
-    EXPECT_TRUE(CXoqDoc::CopyFileWithPrompt(empty, path("to/empty.QEV")));
+    EXPECT_TRUE(doc->CopyFileWithPrompt(empty, path("to/empty.QEV")));
     EXPECT_EQ(QFileInfo(path("to/empty.QEV")).size(), 0);
     EXPECT_EQ(QFileInfo(path("to/empty.QEV")).lastModified().toUTC(),
               QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), QTimeZone::utc()));
@@ -546,13 +555,13 @@ TEST_F(CmdFixture, CopyingKeepsTheSourcesTimesAndRefusesTheSameFile)
     const QString src = pile("A.QEV");
     const QString kept = write("to/A.QEV", "old");
     answer({A::No});
-    EXPECT_FALSE(CXoqDoc::CopyFileWithPrompt(src, kept));
+    EXPECT_FALSE(doc->CopyFileWithPrompt(src, kept));
     EXPECT_EQ(readBytes(kept), "old");
 
     // The same file under another spelling: no question, no write.
     scripted.clear();
     const QByteArray before = readBytes(src);
-    EXPECT_FALSE(CXoqDoc::CopyFileWithPrompt(src, path("to/../A.QEV")));
+    EXPECT_FALSE(doc->CopyFileWithPrompt(src, path("to/../A.QEV")));
     EXPECT_TRUE(scripted.shown.empty());
     EXPECT_EQ(readBytes(src), before);
 }

@@ -253,7 +253,8 @@ TEST_F(CmdFixture, OpenProjectChecksTheFolderAndOpensTheFirstPile)
     run(ID_OPEN_PROJECT);
     EXPECT_TRUE(told(FormatLang(msg(200), {2}) + FormatLang(msg(201), {1})));
     EXPECT_TRUE(asked(FormatLang(msg(202), {2})));
-    EXPECT_FALSE(QFile::exists(prjDir + "/Empty.QEV"));
+    // An empty file leaves the list, and stays on disk: it is no one's to delete unasked.
+    EXPECT_TRUE(QFile::exists(prjDir + "/Empty.QEV"));
     EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"A.QEV", "New1.QEV", "New2.QEV"}));
     EXPECT_EQ(doc->m_Project.m_arrEntries[1].m_nValid, 0);
     EXPECT_EQ(doc->m_nProjectState, ProjectOnDisk);
@@ -371,7 +372,9 @@ TEST_F(CmdFixture, SaveProjectAsIntoAnotherFolderCopiesThePiles)
     // The stored name reaches no folder but the two projects'.
     EXPECT_TRUE(QFile::exists(dst + "/outside.QEV"));
     EXPECT_FALSE(QFile::exists(path("copy/outside.QEV")));
-    EXPECT_EQ(storedEntries(dst + "/Moved.DLX").size(), 3);
+    // The B.QEV kept is another pile: the project there lists no B.QEV, and says so.
+    EXPECT_EQ(storedEntries(dst + "/Moved.DLX"), (QStringList{"A.QEV", "../outside.QEV"}));
+    EXPECT_TRUE(told(QStringLiteral("These files are not in the new folder and are left out of the project:\nB.QEV")));
     EXPECT_EQ(doc->m_strProjectDir, dst);
     EXPECT_EQ(doc->m_strProjectPath, dst + "/Moved.DLX");
     // The modified pile was saved as its copy in the new folder.
@@ -460,40 +463,56 @@ TEST_F(CmdFixture, ProjectInfoStoresTheRecordAndTheTemplate)
     EXPECT_EQ(dialogs.size(), 2u);
 }
 
-TEST_F(CmdFixture, StatisticsSaveThePileAndNeedTwoValidPiles)
+// Statistics are gathered from the files: unsaved edits are asked about first; Yes saves,
+// No writes nothing and keeps the edits marked.
+TEST_F(CmdFixture, StatisticsAskAboutUnsavedEditsAndNeedTwoValidPiles)
 {
-    const QString prjDir = folder("prj");
-    pile("prj/A.QEV");
-    pile("prj/B.QEV");
-    openProject(write("prj/Job.DLX", projectFile({{"A.QEV", 1}, {"B.QEV", 1}})));
-    doc->m_PileFile.m_Header.m_nVelocity = 4000;
-    doc->m_bPileModified = 1;
-    doc->m_bProjectModified = 0;
-    scripted.clear();
-    cancelNextDialog();
-    run(ID_STATISTICS);
-    EXPECT_EQ(dialogs, std::vector<QString>{"CStatistDlg"});
-    EXPECT_EQ(doc->m_bPileModified, 0);
-    CQevFile saved;
-    ASSERT_TRUE(doc->LoadObject(prjDir + "/A.QEV", saved, false));
-    EXPECT_EQ(saved.m_Header.m_nVelocity, 4000);
-    EXPECT_EQ(doc->m_Project.m_nValidCount, 2);
-    EXPECT_FLOAT_EQ(doc->m_Project.m_Info.m_fMeanVelocity, 3900.0f);
-    EXPECT_EQ(doc->m_bProjectModified, 1);
+    for (const A answer1 : {A::Yes, A::No}) {
+        SCOPED_TRACE(answer1 == A::Yes ? "yes" : "no");
+        doc = std::make_unique<CXoqDoc>();
+        const QString prjDir = folder(answer1 == A::Yes ? "yes" : "no");
+        const QString a = pile(QFileInfo(prjDir).fileName() + "/A.QEV");
+        pile(QFileInfo(prjDir).fileName() + "/B.QEV");
+        openProject(write(QFileInfo(prjDir).fileName() + "/Job.DLX", projectFile({{"A.QEV", 1}, {"B.QEV", 1}})));
+        const QByteArray before = readBytes(a);
+        doc->m_PileFile.m_Header.m_nVelocity = 4000;
+        doc->MarkPileEdited();
+        doc->m_bProjectModified = 0;
+        scripted.clear();
+        answer({answer1});
+        cancelNextDialog();
+        run(ID_STATISTICS);
+        EXPECT_EQ(shown(), QStringList{msg(198)});
+        EXPECT_EQ(dialogs.back(), "CStatistDlg");
+        CQevFile saved;
+        ASSERT_TRUE(doc->LoadObject(a, saved, false));
+        EXPECT_EQ(saved.m_Header.m_nVelocity, answer1 == A::Yes ? 4000 : 3800);
+        if (answer1 == A::No)
+            EXPECT_EQ(readBytes(a), before);
+        EXPECT_EQ(doc->m_bPileModified, answer1 == A::Yes ? 0 : 1);
+        EXPECT_EQ(doc->m_PileFile.m_Header.m_nVelocity, 4000);
+        EXPECT_EQ(doc->m_Project.m_nValidCount, 2);
+        EXPECT_FLOAT_EQ(doc->m_Project.m_Info.m_fMeanVelocity, answer1 == A::Yes ? 3900.0f : 3800.0f);
+        EXPECT_EQ(doc->m_bProjectModified, 1);
+    }
 
-    // One valid pile: the message instead of the dialog.
+    // One valid pile: the message instead of the dialog; the project's change is asked about.
     doc->m_Project.m_arrEntries[1].m_nValid = 0;
     scripted.clear();
+    answer({A::No, A::No});
+    const size_t dialogsBefore = dialogs.size();
     run(ID_STATISTICS);
-    EXPECT_EQ(shown(), QStringList{msg(207)});
-    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(shown(), (QStringList{msg(198), msg(187), msg(207)}));
+    EXPECT_EQ(dialogs.size(), dialogsBefore);
 
-    // An acquired pile has no file yet: its save fails, nothing is written, the command goes on.
+    // An acquired pile has no file yet: No writes nothing and the command goes on.
     acquire("N1");
-    const QStringList before = QDir(prjDir).entryList(QDir::Files);
+    doc->m_bProjectModified = 0;
+    const QStringList files = QDir(path("no")).entryList(QDir::Files);
     scripted.clear();
+    answer({A::No});
     run(ID_STATISTICS);
-    EXPECT_EQ(shown(), (QStringList{msg(195), msg(207)}));
-    EXPECT_EQ(QDir(prjDir).entryList(QDir::Files), before);
+    EXPECT_EQ(shown(), (QStringList{msg(198), msg(207)}));
+    EXPECT_EQ(QDir(path("no")).entryList(QDir::Files), files);
     EXPECT_EQ(doc->m_bPileModified, 1);
 }

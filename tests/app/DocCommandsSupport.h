@@ -104,6 +104,12 @@ struct CmdFixture : ::testing::Test {
                 return true;
         return false;
     }
+    // The refusal of a write into a folder that is not there.
+    static QString noFolder(const QString& file)
+    {
+        const QString folder = QFileInfo(file).path();
+        return xoq::shownName(file) + QStringLiteral("\nThe folder ") + xoq::shownName(folder) + QStringLiteral(" does not exist.");
+    }
     // The question before a file is replaced: its path on a line of its own; Enter keeps it.
     static QString replaceQuestion(const QString& file) { return file + u'\n' + msg(279); }
     bool askedToReplace(const QString& file) const
@@ -178,9 +184,7 @@ struct CmdFixture : ::testing::Test {
         const QString src = write(QStringLiteral("sampled.bin.QEV"), pileFile(p));
         ASSERT_TRUE(doc->LoadObject(src, doc->m_PileFile, true));
         QFile::remove(src);
-        doc->m_nPileState = xoq::PileAcquired;
-        doc->m_bPileModified = 1;
-        doc->SetTitle(QString());
+        doc->BindPile(xoq::CXoqDoc::PileBinding::Acquired, QString(), 1);
     }
     static QString entryName(const xoq::CDlxFile& p, int i)
     {

@@ -229,7 +229,9 @@ TEST_F(CmdFixture, ACopyRefusedBySaveProjectAsStaysRefused)
     EXPECT_TRUE(askedToReplace(dst + "/P1.QEV"));
     EXPECT_EQ(readBytes(dst + "/P1.QEV"), kept);
     EXPECT_TRUE(QFile::exists(dst + "/P2.QEV"));
-    EXPECT_EQ(storedEntries(dst + "/Moved.DLX"), (QStringList{"P1.QEV", "P2.QEV"}));
+    // The P1.QEV kept there is another pile: the new project leaves it out, and says so.
+    EXPECT_EQ(storedEntries(dst + "/Moved.DLX"), (QStringList{"P2.QEV"}));
+    EXPECT_TRUE(told(QStringLiteral("These files are not in the new folder and are left out of the project:\nP1.QEV")));
     EXPECT_EQ(doc->GetTitle(), prjDir + "/P1.QEV");
     EXPECT_EQ(doc->m_nCurProjectIndex, -1);
     EXPECT_EQ(doc->m_bPileModified, 0);
@@ -301,7 +303,9 @@ TEST_F(CmdFixture, ANameAnEntryCannotHoldIsRefusedBeforeAnythingIsWritten)
         const QString name = stem + ".QEV";
         // A long name by its two ends, so that the reason stays in sight.
         const QString shown = name.size() > 49 ? name.left(24) + QChar(0x2026) + name.right(24) : name;
-        const QString refusal = shown + " contains an invalid path.";
+        // One too long for the list says so, with the list's limit.
+        const QString refusal = name.size() > 99 ? shown + "\nThe project's list holds file names of at most 99 bytes."
+                                                 : shown + " contains an invalid path.";
 
         openProject(prj);
         scripted.clear();
@@ -458,8 +462,8 @@ TEST_F(CmdFixture, TheStoredCountsMatchTheEntries)
     EXPECT_EQ(storedWord(f + "/Site/Site.DLX", kTotalPiles), 1);
 }
 
-// A file of the project's folder whose name no entry can hold is not offered at the opening;
-// added with the others, it is refused with its message.
+// A file of the project's folder whose name no entry can hold is neither offered at the
+// opening nor added with the others.
 TEST_F(CmdFixture, TheOpeningOffersOnlyFilesAnEntryCanHold)
 {
     const QString prjDir = folder("prj");
@@ -475,6 +479,6 @@ TEST_F(CmdFixture, TheOpeningOffersOnlyFilesAnEntryCanHold)
     answer({A::Yes});
     openProject(prj);
     EXPECT_TRUE(asked(FormatLang(msg(202), {1})));
-    EXPECT_TRUE(told(odd + " contains an invalid path."));
+    EXPECT_FALSE(told(odd + " contains an invalid path.")) << "what is not offered is not added";
     EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"A.QEV", "B.QEV"}));
 }

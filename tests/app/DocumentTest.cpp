@@ -135,7 +135,7 @@ TEST_F(DocFixture, MissingAndEmptyEntriesLeaveTheList)
     EXPECT_EQ(doc->m_Project.m_Info.m_nEntryCount, 1);
     EXPECT_EQ(CQevPileInfo::FieldText(doc->m_Project.m_arrEntries[0].m_szFileName), "Keep.QEV");
     EXPECT_EQ(doc->m_bProjectModified, 1);
-    EXPECT_FALSE(QFile::exists(path("Empty.QEV")));
+    EXPECT_TRUE(QFile::exists(path("Empty.QEV"))) << "the entry goes, the file stays";
     ASSERT_FALSE(shown().isEmpty());
     EXPECT_EQ(shown().first(), FormatLang(msg(200), {2}) + FormatLang(msg(201), {1}));
     EXPECT_TRUE(shown().first().contains("2 files don't exist"));
@@ -172,7 +172,7 @@ TEST_F(DocFixture, AFailedSaveAtClosingKeepsTheWindowAndTheFlag)
     scripted.answers = {Prompt::Answer::Yes};
     EXPECT_FALSE(doc->CanCloseFrame());
     EXPECT_EQ(doc->m_bPileModified, 1);
-    EXPECT_TRUE(shown().contains(msg(195)));
+    EXPECT_TRUE(shown().last().endsWith(" does not exist.")) << qPrintable(shown().last());
 
     // The same with a folder that exists: written, cleared, closed.
     doc->SetTitle(path("P1.QEV"));
@@ -188,7 +188,7 @@ TEST_F(DocFixture, SavingThePileKeepsItsHeaderAsTheTemplate)
     doc->m_PileFile.m_Header.m_fAmpFactor = 7.0f;
     doc->m_bPileModified = 1;
     ASSERT_TRUE(doc->SavePileFile(path("Out.QEV")));
-    EXPECT_EQ(doc->m_bPileModified, 0);
+    EXPECT_EQ(doc->m_bPileModified, 1) << "a copy elsewhere leaves the pile's own file without the edits";
     EXPECT_EQ(doc->m_Settings.m_PileInfo.m_fAmpFactor, 7.0f);
     CIniData stored;
     stored.Read(CXoqDoc::SettingsPath());
@@ -215,16 +215,19 @@ TEST_F(DocFixture, AnEntryOutsideTheProjectIsRefused)
     EXPECT_EQ(doc->m_nCurProjectIndex, 0);
 }
 
-TEST_F(DocFixture, AProjectEntryThatCannotBeReadShowsNothing)
+TEST_F(DocFixture, AProjectEntryThatCannotBeReadKeepsThePileShown)
 {
-    ASSERT_TRUE(doc->OnOpenDocument(pile("Loose.QEV")));
+    const QString loose = pile("Loose.QEV");
+    ASSERT_TRUE(doc->OnOpenDocument(loose));
     const QByteArray bytes = pileFile({});
     write("Cut.QEV", bytes.left(600));
     ASSERT_TRUE(doc->OnOpenDocument(write("Job.DLX", projectFile({{"Cut.QEV", 1}}))));
     EXPECT_FALSE(doc->OpenProjectFile(0));
-    EXPECT_EQ(doc->m_nPileState, NoPile);
-    EXPECT_EQ(doc->m_bNothingShown, 1);
-    EXPECT_EQ(doc->m_PileFile.m_nWaves, 0);
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
+    EXPECT_EQ(doc->m_bNothingShown, 0);
+    EXPECT_EQ(doc->m_PileFile.m_nWaves, 1);
+    EXPECT_EQ(doc->GetTitle(), loose);
+    EXPECT_EQ(doc->m_nCurProjectIndex, -1);
     EXPECT_EQ(shown().last(), "Unexpected file format.");
 }
 
@@ -444,7 +447,7 @@ TEST_F(DocFixture, TheHandOverSaveTargetIsTheCommandLinePileOnlyWhileItIsOpen)
             ASSERT_TRUE(QFile::link(path("hard.QEV"), path(c.title)));
         }
         ASSERT_TRUE(doc->OnOpenDocument(pile("loaded.QEV")));
-        doc->SetTitle(path(c.title));
+        doc->BindPile(CXoqDoc::PileBinding::FileWritten, path(c.title), 1);
         doc->m_PileFile.m_Header.m_fLength = 17.5f;
         doc->m_bPileModified = 1;
         app.m_strCommandLineFile = path(c.commandLine);
@@ -544,10 +547,10 @@ TEST_F(DocFixture, CopyingAFileOntoItselfKeepsIt)
     QDir().mkpath(path("sub"));
     // The same file written another way: through a folder and back. Refused, unasked.
     scripted.answers = {Prompt::Answer::Yes};
-    EXPECT_FALSE(CXoqDoc::CopyFileWithPrompt(a, path("sub/../A.QEV")));
+    EXPECT_FALSE(doc->CopyFileWithPrompt(a, path("sub/../A.QEV")));
     EXPECT_EQ(readBytes(a), before);
     EXPECT_TRUE(scripted.shown.empty());
-    EXPECT_FALSE(CXoqDoc::CopyFileWithPrompt(a, a));
-    EXPECT_FALSE(CXoqDoc::CopyFileWithPrompt(path("none.QEV"), path("B.QEV")));
+    EXPECT_FALSE(doc->CopyFileWithPrompt(a, a));
+    EXPECT_FALSE(doc->CopyFileWithPrompt(path("none.QEV"), path("B.QEV")));
     EXPECT_EQ(shown().last(), msg(280));
 }

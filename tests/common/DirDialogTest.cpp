@@ -1,6 +1,5 @@
 #include "DirDialog.h"
 #include "LangTableSupport.h"
-#include "QtPrint.h"
 #include "platform/Prompt.h"
 
 #include <QDir>

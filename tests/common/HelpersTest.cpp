@@ -1,6 +1,5 @@
 #include "Helpers.h"
 #include "ByteWriter.h"
-#include "QtPrint.h"
 #include "TestEnv.h"
 
 #include <QDate>

@@ -5,7 +5,6 @@
 #include "LangTable.h"
 #include "LangTableSupport.h"
 #include "Prompt.h"
-#include "QtPrint.h"
 #include "TestEnv.h"
 
 #include <QCheckBox>

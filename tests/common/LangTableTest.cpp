@@ -1,6 +1,5 @@
 #include "LangTable.h"
 #include "LangTableSupport.h"
-#include "QtPrint.h"
 #include "TestEnv.h"
 
 #include <QDir>

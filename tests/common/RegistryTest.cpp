@@ -1,7 +1,6 @@
 #include "Registry.h"
 #include "ByteWriter.h"
 #include "KeyStore.h"
-#include "QtPrint.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
 #include "TextConvert.h"
 #include "Prompt.h"
-#include "QtPrint.h"
 #include "TestEnv.h"
 
 #include <QDir>

@@ -1,5 +1,4 @@
 #include "TextFormat.h"
-#include "QtPrint.h"
 
 #include <clocale>
 #include <gtest/gtest.h>

@@ -11,9 +11,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-// Readable QStrings in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace xoqtest {
 
 // A pile whose waves are decaying sines; wave i has its peak factor 1 + i.

@@ -17,12 +17,6 @@
 
 using xoq::ProfileFile;
 
-// Readable failure messages.
-static void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 constexpr int kMessageCount = 298;

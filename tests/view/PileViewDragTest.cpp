@@ -77,7 +77,7 @@ TEST_F(DragFixture, SelectedRowsLandAsABlockBelowTheRowUnderTheCursor)
 TEST_F(DragFixture, TheOpenFileKeepsItsIndexOnItsEntry)
 {
     makeFive();
-    doc->m_nCurProjectIndex = 0;  // F1
+    showEntry(0);  // F1
     doc->UpdateAllViews(nullptr);
     select({0});
     drag(0, 4);

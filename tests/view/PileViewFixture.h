@@ -81,15 +81,22 @@ struct PileViewFixture : ::testing::Test {
         doc->m_strProjectPath = path(QStringLiteral("Test.DLX"));
         doc->m_nProjectState = xoq::ProjectOnDisk;
         doc->m_pProjectInfo = &p.m_Info;
-        doc->m_nCurProjectIndex = 0;
-        doc->m_nPileState = xoq::PileOnDisk;
         doc->m_bNothingShown = 0;
+        showEntry(0);
         if (!view->isVisible()) {
             view->show();
             view->OnInitialUpdate();
         }
         doc->UpdateAllViews(nullptr);
         settle();
+    }
+
+    // The pile shown is entry i's: the document finds the entry by the file.
+    void showEntry(int i)
+    {
+        const QString file = path(xoq::CQevPileInfo::FieldText(doc->m_Project.m_arrEntries[size_t(i)].m_szFileName));
+        doc->BindPile(xoq::CXoqDoc::PileBinding::FileWritten, file, doc->m_bPileModified);
+        ASSERT_EQ(doc->m_nCurProjectIndex, i);
     }
 
     static void settle()

@@ -141,7 +141,8 @@ TEST_F(PileViewFixture, AProjectFileThatCannotBeWrittenPutsTheFileBack)
     makeProject({"A10.QEV", "A12.QEV"});
     doc->m_strProjectPath = path(QStringLiteral("missing/Test.DLX"));
     rename(1, QStringLiteral("B7"));
-    EXPECT_EQ(scripted.texts(), QStringList({CXoqDoc::Msg(195)}));
+    ASSERT_EQ(scripted.texts().size(), 1);
+    EXPECT_TRUE(scripted.texts()[0].endsWith(QStringLiteral("/missing does not exist."))) << qPrintable(scripted.texts()[0]);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("A12.QEV"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("B7.QEV"))));
     EXPECT_EQ(entries(), QStringList({"A10.QEV", "A12.QEV"}));

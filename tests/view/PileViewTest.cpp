@@ -241,7 +241,7 @@ TEST_F(PileViewFixture, TheNumberHeaderSetsAllValidThenAllInvalid)
 TEST_F(PileViewFixture, SortingTheFileColumnReordersTheProjectAndRenumbers)
 {
     makeProject({"P1.QEV", "P10.QEV", "P2.QEV"}, {1, 0, 1});
-    doc->m_nCurProjectIndex = 1;  // P10 is open
+    showEntry(1);  // P10 is open
     doc->UpdateAllViews(nullptr);
     doc->m_bProjectModified = 0;
     scripted.answers = {Prompt::Answer::Yes};
@@ -355,7 +355,7 @@ TEST_F(PileViewFixture, CancellingTheRemoveDialogChangesNothing)
 TEST_F(PileViewFixture, RemovingEntriesBeforeTheOpenFileKeepsItsIndexOnIt)
 {
     makeProject({"A1.QEV", "A2.QEV", "A3.QEV", "A4.QEV"});
-    doc->m_nCurProjectIndex = 3;
+    showEntry(3);
     doc->UpdateAllViews(nullptr);
     select({0, 2});
     auto answered = answerRemoveDialog(1313, 1);
@@ -468,7 +468,7 @@ TEST_F(PileViewFixture, RemovingTheOpenModifiedPileAsksToSaveItOnlyWhenItsFileSt
         makeProject(names);
         for (const QString& name : names) {
             xoq::CQevFile pile = xoqtest::makePile(2, 256);
-            ASSERT_TRUE(doc->SaveObject(path(name), pile));
+            ASSERT_TRUE(xoq::storeWithArchive(path(name), [&pile](xoq::Archive& ar) { pile.Serialize(ar); }));
         }
         QFile before(path(QStringLiteral("P2.QEV")));
         ASSERT_TRUE(before.open(QIODevice::ReadOnly));

@@ -37,7 +37,7 @@ void storeOldPileNumbers(const QTemporaryDir& dir)
         CQevFile pile;
         ASSERT_TRUE(io.LoadObject(dir.filePath(n + ".QEV"), pile, false));
         CQevPileInfo::SetField(pile.m_Header.m_szPileNo, QStringLiteral("old"));
-        ASSERT_TRUE(io.SaveObject(dir.filePath(n + ".QEV"), pile));
+        ASSERT_TRUE(storeWithArchive(dir.filePath(n + ".QEV"), [&pile](Archive& ar) { pile.Serialize(ar); }));
     }
 }
 
@@ -119,7 +119,7 @@ struct XoqViewBatch : XoqViewWindow {
             for (CPileData& w : pile.m_arrProcessed)
                 for (float& x : w.m_arrSamples)
                     x = x * 0.5f + 1.0f;
-            ASSERT_TRUE(io.SaveObject(path(i), pile));
+            ASSERT_TRUE(storeWithArchive(path(i), [&pile](Archive& ar) { pile.Serialize(ar); }));
         }
     }
     static void rewrite(const QString& file, const QByteArray& bytes)

@@ -30,6 +30,12 @@ const QString kEnglish = QStringLiteral(":/lang/1033/Language_Eng.ini");
 
 QString msg(int n) { return LoadLangString(n, kEnglish); }
 
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 class AnsweringQuestion : public CBmpToWordQuestion {
 public:
     bool yes = false;
@@ -163,8 +169,9 @@ TEST_F(XoqViewBitmaps, QuietModeKeepsTheNames)
     EXPECT_TRUE(view->TakeJobReport().isEmpty());
 }
 
-// Generate Bitmaps saves the pile and the project first, asks for a folder and writes one
-// bitmap per wave of the print list into the sub-folder named after the project.
+// Generate Bitmaps asks about unsaved edits of the pile and the project first (Yes saves them),
+// asks for a folder and writes one bitmap per wave of the print list into the sub-folder
+// named after the project.
 TEST_F(XoqViewBitmaps, GenerateBitmapsIntoTheProjectFolder)
 {
     doc->m_PileFile.m_Header.m_nVelocity = 3210;
@@ -172,7 +179,9 @@ TEST_F(XoqViewBitmaps, GenerateBitmapsIntoTheProjectFolder)
     CQevPileInfo::SetField(doc->m_Project.m_Info.m_szProjectAddress, QStringLiteral("North Bank"));
     doc->m_bProjectModified = 1;
     scripted.files.push_back(out.path());
+    scripted.answers = {Prompt::Answer::Yes, Prompt::Answer::Yes};
     ASSERT_TRUE(doc->OnCmdMsg(ID_GENERATE_BITMAPS, nullptr));
+    EXPECT_EQ(scripted.texts(), (QStringList{msg(198), msg(187)})) << "and nothing else";
     ASSERT_EQ(scripted.captions.size(), 1u);
     EXPECT_EQ(scripted.captions[0], QStringLiteral("Choose the target folder"));
     CQevFile saved;
@@ -191,7 +200,6 @@ TEST_F(XoqViewBitmaps, GenerateBitmapsIntoTheProjectFolder)
         EXPECT_TRUE(QFile::exists(n)) << qPrintable(n);
     EXPECT_EQ(bmpFiles(folder).size(), names.size());
     EXPECT_TRUE(names.contains(folder + QStringLiteral("1-1-1.bmp")));
-    EXPECT_TRUE(scripted.texts().isEmpty());
     EXPECT_EQ(question.asked, 1);
     EXPECT_TRUE(view->m_arrBitmapNames.isEmpty());
     const QImage img(names[0]);
@@ -210,13 +218,18 @@ TEST_F(XoqViewBitmaps, GenerateBitmapsWithoutAProjectName)
     EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"project"}));
 }
 
-// A cancelled folder chooser writes nothing; the saves have been made.
+// No to the pile's question and a cancelled folder chooser write nothing; the edits stay.
 TEST_F(XoqViewBitmaps, CancelledFolderWritesNothing)
 {
+    const QByteArray before = readFile(doc->GetTitle());
     doc->m_bPileModified = 1;
+    doc->m_bProjectModified = 0;
+    scripted.answers = {Prompt::Answer::No};
     view->GenerateBitmaps();
+    EXPECT_EQ(scripted.texts(), QStringList{msg(198)});
     EXPECT_EQ(scripted.captions.size(), 1u);
-    EXPECT_EQ(doc->m_bPileModified, 0);
+    EXPECT_EQ(doc->m_bPileModified, 1);
+    EXPECT_EQ(readFile(doc->GetTitle()), before);
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_TRUE(bmpFiles(dir.path()).isEmpty());
     EXPECT_EQ(question.asked, 0);
@@ -247,6 +260,8 @@ TEST_F(XoqViewBitmaps, TheDialogAsksWhenNothingElseAnswers)
     for (const auto& a : answers) {
         starts = 0;
         scripted.clear();
+        // The statistics the run before gathered are no change to ask about here.
+        doc->m_bProjectModified = 0;
         QString caption;
         auto answered = xoqtest::whenModal([&caption, &a](QWidget* w) {
             caption = w->windowTitle();
@@ -291,7 +306,7 @@ TEST_F(XoqViewBitmapsNoProject, NamedAfterThePileFile)
     doc->m_Settings.m_PrnPara.m_nRows = 1;
     scripted.files.push_back(out.path());
     view->GenerateBitmaps();
-    EXPECT_TRUE(QFile::exists(data.filePath(QStringLiteral("A12.QEV"))));  // saved first
+    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("A12.QEV")))) << "nothing changed: nothing saved";
     EXPECT_EQ(bmpFiles(out.path()), QStringList({"A12-1.bmp", "A12-2.bmp", "A12-3.bmp"}));
 
     view->PrintToBitmaps();

@@ -61,6 +61,23 @@ struct ViewFixture : ::testing::Test {
         settle();
     }
     void loadWaves(int waves = 3, int samples = 1024) { load(makePile(waves, samples)); }
+    // A project of n entries in memory ("E0.QEV", ...), the pile shown that of entry shown. No
+    // file is there: the entry that names the pile's file is its entry.
+    void listShownPile(int n, int shown)
+    {
+        const QString folder = QStringLiteral("/no-such-project-folder");
+        doc->m_nProjectState = xoq::ProjectOnDisk;
+        doc->m_strProjectDir = folder;
+        doc->m_Project.m_arrEntries.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            xoq::CQevPileInfo::SetField(doc->m_Project.m_arrEntries[size_t(i)].m_szFileName, QStringLiteral("E%1.QEV").arg(i));
+        doc->m_Project.m_nEntries = int16_t(n);
+        doc->m_Project.m_Info.m_nEntryCount = int16_t(n);
+        doc->m_Project.m_Info.m_nTotalPiles = int16_t(n);
+        doc->BindPile(xoq::CXoqDoc::PileBinding::FileWritten, folder + QStringLiteral("/E%1.QEV").arg(shown),
+                      doc->m_bPileModified);
+        ASSERT_EQ(doc->m_nCurProjectIndex, shown);
+    }
     static void settle()
     {
         for (int i = 0; i < 3; ++i)

@@ -132,7 +132,8 @@ struct XoqViewHeads : xoqtest::ViewFixture {
     void saveAndReopen()
     {
         const QString path = dir.filePath(QStringLiteral("P1.qev"));
-        ASSERT_TRUE(doc->SavePileFile(path));
+        doc->BindPile(CXoqDoc::PileBinding::FileWritten, path, 1);
+        ASSERT_TRUE(doc->OnSaveFile());
         doc->m_PileFile = CQevFile();
         ASSERT_TRUE(doc->OnOpenDocument(path));
         settle();

@@ -241,10 +241,8 @@ TEST_F(XoqViewMarks, ThePileToeSetsTheToeTimesAndTheVelocity)
 {
     loadWaves(2);
     doc->m_nLastEdited = 0;  // the length was edited last: the velocity follows
-    doc->m_nProjectState = ProjectOnDisk;
-    doc->m_Project.m_arrEntries.resize(2);
+    listShownPile(2, 1);
     doc->m_Project.m_arrEntries[1].m_nValid = 0;
-    doc->m_nCurProjectIndex = 1;
     doc->m_Settings.m_PileInfo.m_nToeType = 3;
     cursorAtPixel(410);  // sample 512: 5.12 ms
     run(ID_PILE_TOE);
@@ -323,10 +321,8 @@ TEST_F(XoqViewMarks, ThePileToeAsksForTheToeTypeWhenTheOptionsSaySo)
 TEST_F(XoqViewMarks, DefectsAreToggledAndDescribed)
 {
     loadWaves(2);
-    doc->m_nProjectState = ProjectOnDisk;
-    doc->m_Project.m_arrEntries.resize(1);
+    listShownPile(1, 0);  // the pile shown is that entry
     doc->m_Project.m_arrEntries[0].m_nValid = 0;
-    doc->m_nCurProjectIndex = 0;  // the pile shown is that entry
     cursorAtPixel(210);  // 2.56 ms: 1.56 ms below the head
     auto answered = answerDialog(1111, 1056, true);  // Segregation, Serious
     run(ID_DEFECTS);
@@ -427,10 +423,8 @@ TEST_F(XoqViewMarks, ClearRemovesPeaksInTheSpectrumAndDefectsOtherwise)
 TEST_F(XoqViewMarks, SettingThePrintMarkMarksTheProjectRemovingItDoesNot)
 {
     loadWaves(2);
-    doc->m_nProjectState = ProjectOnDisk;
-    doc->m_Project.m_arrEntries.resize(1);
+    listShownPile(1, 0);  // the pile shown is that entry
     doc->m_Project.m_arrEntries[0].m_nValid = 0;
-    doc->m_nCurProjectIndex = 0;  // the pile shown is that entry
     run(ID_PRINT_MARK);
     EXPECT_EQ(wave(0).m_nSelected, 1);
     EXPECT_EQ(doc->m_bProjectModified, 1);

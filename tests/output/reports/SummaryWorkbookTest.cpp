@@ -155,8 +155,9 @@ TEST_F(SummaryCommand, SmallProjectRowsAreContiguousWithTheirValues)
     run();
     EXPECT_TRUE(scripted.texts().isEmpty()) << scripted.texts().join('|').toStdString();
     ASSERT_EQ(workbooks(), QStringList({QString::fromUtf8("Bridge-汇总表.xlsx")}));
-    EXPECT_EQ(doc.m_bProjectModified, 0);  // collected, then saved
-    EXPECT_TRUE(QFileInfo::exists(path("Bridge.DLX")));
+    // Collected, not saved: the project file is written only when the user saves it.
+    EXPECT_EQ(doc.m_bProjectModified, 1);
+    EXPECT_FALSE(QFileInfo::exists(path("Bridge.DLX")));
 
     XlsxBook book;
     ASSERT_TRUE(book.open(path(QString::fromUtf8("Bridge-汇总表.xlsx"))));
@@ -343,7 +344,7 @@ TEST_F(SummaryCommand, NoSpreadsheetProgramShowsTheMessageAndTheProgramGoesOn)
     office::SetExcelAppFactory([] { return std::unique_ptr<office::IExcelApp>(); });
     run();
     EXPECT_EQ(scripted.texts(), QStringList({QString::fromUtf8("创建Excel服务失败!")}));
-    EXPECT_TRUE(QFileInfo::exists(path("Bridge.DLX")));  // saved before
+    EXPECT_FALSE(QFileInfo::exists(path("Bridge.DLX")));
     EXPECT_TRUE(workbooks().isEmpty());
 }
 
@@ -398,6 +399,8 @@ TEST_F(SummaryCommand, UnusableTemplatesShowTheirMessageAndLeaveNoWorkbook)
         Home home;
         c.setUp(home.folder.path());
         scripted.clear();
+        // The statistics the last run gathered are no change to ask about here.
+        doc.m_bProjectModified = 0;
         run();
         ASSERT_EQ(scripted.texts().size(), 1) << c.what;
         EXPECT_TRUE(scripted.texts()[0].contains(QString::fromUtf8(c.inMessage))) << scripted.texts()[0].toStdString();
@@ -430,43 +433,61 @@ TEST_F(SummaryCommand, FolderThatCannotTakeTheWorkbookLeavesNoFile)
     EXPECT_TRUE(workbooks().isEmpty());
 }
 
-TEST_F(SummaryCommand, OnlyAModifiedPileFileIsSavedFirst)
+// The workbook is made from the files: unsaved edits are asked about first. Yes saves them;
+// No writes nothing and the edits stay marked; an unchanged pile is not asked about.
+TEST_F(SummaryCommand, UnsavedEditsAreAskedAboutFirst)
 {
     setProject({&kA, &kB, &kC});
     const QString settings = CXoqDoc::SettingsPath();
     QFile::remove(settings);
-
-    // A changed pile of the project: written back, and its row shows the change.
     CQevFile pile = makePile(kA);
     CQevPileInfo::SetField(pile.m_Header.m_szPileNo, "A-1 new");
-    doc.m_PileFile = pile;
-    doc.m_nPileState = PileOnDisk;
-    doc.m_bPileModified = 1;
-    doc.SetTitle(path("P1.QEV"));
-    run();
-    EXPECT_EQ(doc.m_bPileModified, 0);
-    XlsxBook book;
-    ASSERT_TRUE(book.open(path(QString::fromUtf8("Bridge-汇总表.xlsx"))));
-    EXPECT_EQ(book.cells(kRows).at("B3").value, "A-1 new");
+    const QByteArray onDisk = readAll(path("P1.QEV"));
+    const struct {
+        Prompt::Answer answer;
+        const char* row;
+        int modifiedAfter;
+    } cases[] = {{Prompt::Answer::No, "A-1", 1}, {Prompt::Answer::Yes, "A-1 new", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        doc.m_PileFile = pile;
+        doc.BindPile(CXoqDoc::PileBinding::FileWritten, path("P1.QEV"), 1);
+        doc.m_bProjectModified = 0;
+        for (const QString& made : workbooks())
+            QFile::remove(path(made));
+        scripted.clear();
+        scripted.answers = {c.answer};
+        run();
+        EXPECT_EQ(scripted.texts(), QStringList{CXoqDoc::Msg(198)});
+        EXPECT_EQ(doc.m_bPileModified, c.modifiedAfter);
+        if (c.modifiedAfter)
+            EXPECT_EQ(readAll(path("P1.QEV")), onDisk);
+        XlsxBook book;
+        ASSERT_TRUE(book.open(path(QString::fromUtf8("Bridge-汇总表.xlsx"))));
+        EXPECT_EQ(book.cells(kRows).at("B3").value, c.row);
+    }
 
-    // An unchanged one is left as it lies.
-    const QByteArray onDisk = readAll(path("P2.QEV"));
+    // An unchanged one is left as it lies, unasked.
+    const QByteArray second = readAll(path("P2.QEV"));
     CQevPileInfo::SetField(doc.m_PileFile.m_Header.m_szPileNo, "not saved");
-    doc.m_bPileModified = 0;
-    doc.SetTitle(path("P2.QEV"));
-    run();
-    EXPECT_EQ(readAll(path("P2.QEV")), onDisk);
-
-    // A foreign tagged file is never written as a pile file, changed or not.
-    const QByteArray tagged = "TAGGED FOREIGN FILE\r\n";
-    ASSERT_TRUE(writeBytes(path("X.PTE"), tagged));
-    doc.m_bPileModified = 1;
-    doc.SetTitle(path("X.PTE"));
+    doc.BindPile(CXoqDoc::PileBinding::FileWritten, path("P2.QEV"), 0);
+    doc.m_bProjectModified = 0;
     scripted.clear();
     run();
-    EXPECT_EQ(readAll(path("X.PTE")), tagged);
-    EXPECT_EQ(doc.m_bPileModified, 1);
     EXPECT_TRUE(scripted.texts().isEmpty());
+    EXPECT_EQ(readAll(path("P2.QEV")), second);
+
+    // A foreign tagged file is never written over: its pile is saved as the pile file beside it.
+    const QByteArray tagged = "TAGGED FOREIGN FILE\r\n";
+    ASSERT_TRUE(writeBytes(path("X.PTE"), tagged));
+    doc.BindPile(CXoqDoc::PileBinding::FileRead, path("X.PTE"), 1);
+    doc.m_bProjectModified = 0;
+    scripted.clear();
+    scripted.answers = {Prompt::Answer::Yes};
+    run();
+    EXPECT_EQ(readAll(path("X.PTE")), tagged);
+    EXPECT_TRUE(QFileInfo::exists(path("X.qev")));
+    EXPECT_EQ(doc.m_bPileModified, 0);
 }
 
 TEST(SummarySheets, ProjectInfoCellsAndTheirKinds)

@@ -1,0 +1,30 @@
+#pragma once
+// One command of the document, as the rules on the user's files see it: the consents that
+// the command collects (a file chosen in a dialog, a Yes to a question naming a file, the
+// command's own reason to save) and the entries' file identities it took hold until the
+// outermost command ends, and not a moment longer.
+#include "XoqDoc.h"
+
+namespace xoq {
+
+class CDocCommand {
+public:
+    explicit CDocCommand(CXoqDoc& doc) : m_doc(doc) { ++m_doc.m_nCommandDepth; }
+    ~CDocCommand()
+    {
+        if (--m_doc.m_nCommandDepth > 0)
+            return;
+        m_doc.m_arrConsents.clear();
+        m_doc.m_bPileSaveAsked = false;
+        m_doc.m_bProjectSaveAsked = false;
+        m_doc.m_bEntryRewriteAsked = false;
+        m_doc.ForgetEntryIds();
+    }
+    CDocCommand(const CDocCommand&) = delete;
+    CDocCommand& operator=(const CDocCommand&) = delete;
+
+private:
+    CXoqDoc& m_doc;
+};
+
+}

@@ -1,0 +1,351 @@
+// The document's project commands that rest on its files: Save Project and Save Project As
+// with the copies of the entries' files, Close Project, adding files, and the opening of an
+// entry, a project or a pile file.
+#include "DocCommand.h"
+#include "XoqDoc.h"
+
+#include "KeptEdits.h"
+#include "Profile.h"
+#include "XoqApp.h"
+#include "common/Helpers.h"
+#include "common/TextFormat.h"
+#include "platform/FileIdentity.h"
+#include "platform/FileIo.h"
+#include "platform/Prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace xoq {
+
+namespace {
+const char* const kFailedToOpen = "Failed to open document.";
+const char* const kBadFormat = "Unexpected file format.";
+}
+
+bool CXoqDoc::OnSaveProject()
+{
+    CDocCommand command(*this);
+    // Save Project writes the project file and a changed pile with it, unasked.
+    GrantProjectSave();
+    GrantPileSave();
+    return SaveProject();
+}
+
+bool CXoqDoc::SaveProject()
+{
+    if (m_nProjectState == ProjectNew) {
+        // A new project counts as read from a file only once its file was written.
+        if (!SaveProjectAs())
+            return false;
+        m_nProjectState = ProjectOnDisk;
+        return true;
+    }
+    return OnSaveDocument(m_strProjectPath);
+}
+
+bool CXoqDoc::OnSaveProjectAs()
+{
+    CDocCommand command(*this);
+    GrantPileSave();
+    return SaveProjectAs();
+}
+
+bool CXoqDoc::SaveProjectAs()
+{
+    const QString chosen = ChooseSaveFile(m_strProjectPath, Msg(194), kProjectExtension);
+    if (chosen.isEmpty())
+        return false;
+    const QString folder = GetFileDir(chosen);
+    if (folder != m_strProjectDir) {
+        if (m_nProjectState == ProjectNew) {
+            prompt().message(Msg(196), Prompt::Icon::Warning);
+            return false;
+        }
+        const int32_t shown = m_nCurProjectIndex;
+        const QStringList copies = CopyProjectFiles(m_strProjectDir, folder);
+        m_strProjectDir = folder;
+        m_strProjectPath = chosen;
+        ForgetEntryIds();
+        // The pile shown is now its copy in the new folder, when the copy was made. A copy
+        // refused keeps the pile on its own file, no entry of the project now: its save
+        // must not go over the file the user chose to keep.
+        if (shown >= 0 && shown < copies.size() && !copies[shown].isEmpty())
+            BindPile(PileBinding::FileWritten, copies[shown], m_bPileModified);
+        DropMissingCopies(copies);
+        FindOpenEntry();
+    }
+    if (!OnSaveDocument(chosen))
+        return false;
+    // The project now is the file just written, in the same folder as well.
+    m_strProjectPath = chosen;
+    m_Mru.AddProject(chosen);
+    WriteProfileString(QStringLiteral("K4Prj"), QStringLiteral("DefaultDir"), m_strProjectDir);
+    m_bProjectModified = 0;
+    return true;
+}
+
+void CXoqDoc::DropMissingCopies(const QStringList& copies)
+{
+    std::vector<int32_t> missing;
+    QStringList names;
+    for (int32_t i = 0; i < int32_t(copies.size()) && i < UsedEntries(); ++i)
+        if (copies[i].isEmpty()) {
+            missing.push_back(i);
+            names << shownName(CQevPileInfo::FieldText(m_Project.m_arrEntries[size_t(i)].m_szFileName));
+        }
+    if (missing.empty())
+        return;
+    // A pile the user kept out of the new folder, or one that could not be copied, is no
+    // pile of the project there: its entry would name another file or none.
+    RemoveProjectEntries(missing);
+    prompt().message(QStringLiteral("These files are not in the new folder and are left out of the project:\n") +
+                         names.join(u'\n'),
+                     Prompt::Icon::Warning);
+}
+
+QStringList CXoqDoc::CopyProjectFiles(const QString& source, const QString& target)
+{
+    CDocCommand command(*this);
+    QStringList copies;
+    const int32_t n = UsedEntries();
+    for (int32_t i = 0; i < n; ++i) {
+        // Resolved as every entry is, so a stored name cannot reach outside either folder.
+        const QString from = m_Project.GetPileFilePath(source, i);
+        const QString to = from.isEmpty() ? QString() : JoinPath(target, GetFileName(from));
+        // The target folder may be the source under another spelling: the file is there.
+        const bool there = !from.isEmpty() && QFileInfo::exists(from) && (isSameFile(from, to) || CopyFileWithPrompt(from, to));
+        copies << (there ? to : QString());
+    }
+    return copies;
+}
+
+bool CXoqDoc::OnCloseProject()
+{
+    CDocCommand command(*this);
+    // A save that was asked for and failed keeps everything as it is, edits given up included.
+    KeptEdits kept(*this);
+    if (!kept.askPileAndProject())
+        return false;
+    m_pUndo->Clear();
+    DeleteContents();
+    m_Project.m_Info.SetDefaults();
+    m_Project.m_arrEntries.clear();
+    m_Project.m_nEntries = 0;
+    ForgetEntryIds();
+    m_PileFile.m_Header.SetDefaults();
+    m_nProjectState = NoProject;
+    ++m_nProjectSerial;
+    BindPile(PileBinding::None);
+    UpdateAllViews(nullptr);
+    return true;
+}
+
+int16_t CXoqDoc::ListPileFiles(const QString& folder, QStringList& list)
+{
+    QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral("*.QEV")}, QDir::Files, QDir::Name);
+    for (const QString& n : names)
+        list << JoinPath(folder, n);
+    return int16_t(std::min<qsizetype>(list.size(), 32767));
+}
+
+bool CXoqDoc::FindProjectFile(const QString& folder)
+{
+    return !QDir(folder).entryList({QStringLiteral("*.DLX")}, QDir::Files).isEmpty();
+}
+
+void CXoqDoc::OfferNewFiles(const QString& folder)
+{
+    QStringList files;
+    if (ListPileFiles(folder, files) <= 0)
+        return;
+    // A file is new when no entry names it, under any spelling. A name no entry can hold,
+    // or one a listed name differs from in letter case only, is never added, and an empty
+    // file holds no pile: none of them is offered at every opening.
+    QStringList fresh;
+    for (const QString& f : files) {
+        const QString name = GetFileName(f);
+        if (EntryOfFile(f) < 0 && EntryCanHold(name) && EntryNamedLike(name, f) < 0 && GetFileLength(f) > 0)
+            fresh << f;
+    }
+    if (fresh.isEmpty())
+        return;
+    if (prompt().ask(FormatLang(Msg(202), {int(fresh.size())}), Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
+        return;
+    AddFilesToProjectList(fresh);
+}
+
+void CXoqDoc::AddFilesToProjectList(const QStringList& paths)
+{
+    CDocCommand command(*this);
+    m_pUndo->Clear();
+    for (const QString& p : paths)
+        AddFileToProject(p);
+    m_bProjectModified = 1;
+    CollectProjectPileInfo();
+    UpdateAllViews(nullptr);
+}
+
+void CXoqDoc::AddFileToProject(const QString& path)
+{
+    CDocCommand command(*this);
+    const QString name = GetFileName(path);
+    if (!CheckEntryName(name))
+        return;
+    const QString folder = GetFileDir(path);
+    // Only a project not saved yet takes its folder from its first file; a saved one, even
+    // with an empty list, keeps its files beside its project file.
+    if (m_Project.m_nEntries <= 0 && m_nProjectState != ProjectOnDisk) {
+        m_strProjectDir = folder;
+        ForgetEntryIds();
+        AppendProjectEntry(name, 0);  // a pile enters statistics and printing once marked valid
+        return;
+    }
+    // The project folder written another way is still the project folder: a copy there
+    // would be a copy of the file onto itself.
+    if (folder == m_strProjectDir || isSameFile(folder, m_strProjectDir)) {
+        if (CheckNotNamedLike(name, path))
+            AppendProjectEntry(name, 0);
+        return;
+    }
+    QString target = JoinPath(m_strProjectDir, name);
+    if (!CheckNotNamedLike(name, target))
+        return;
+    // A listed file under another name of it is copied over under its entry's name.
+    if (const int32_t listed = EntryOfFile(target); listed >= 0)
+        target = m_Project.GetPileFilePath(m_strProjectDir, listed);
+    // A copy over the pile shown replaces it on screen too: its edits are asked about first,
+    // and the copy is shown once it landed.
+    const bool overShown = m_nPileState == PileOnDisk && QFileInfo::exists(target) && isSameFile(target, m_strPileFile);
+    KeptEdits kept(*this);
+    if (overShown && !kept.askPile())
+        return;
+    if (!CopyFileWithPrompt(path, target))
+        return;
+    const int32_t index = AppendProjectEntry(name, 0);
+    if (overShown)
+        OpenProjectFile(index);
+}
+
+bool CXoqDoc::OpenProjectFile(int i)
+{
+    CDocCommand command(*this);
+    // An index outside the project's list is refused.
+    if (i < 0 || i >= UsedEntries())
+        return false;
+    KeptEdits kept(*this);
+    if (!kept.askPile())
+        return false;
+    // A file that cannot be read leaves the pile shown, its edits, its entry and its history
+    // as they were.
+    const QString path = m_Project.GetPileFilePath(m_strProjectDir, i);
+    if (path.isEmpty() || !FileExists(path)) {
+        prompt().message(Msg(203), Prompt::Icon::Warning);
+        return false;
+    }
+    if (GetFileLength(path) == 0) {
+        prompt().message(Msg(204), Prompt::Icon::Warning);
+        return false;
+    }
+    // Read into a fresh pile; the current one is replaced only by a complete read of a pile
+    // that has a wave to show.
+    CQevFile pile;
+    pile.m_Header.SetDefaults();
+    pile.m_nKind = KindPileFile;
+    if (!LoadObject(path, pile, true))
+        return false;
+    const bool compacted = pile.CompactWaves() > 0;
+    if (pile.m_nWaves <= 0) {
+        prompt().message(QStringLiteral("%1\nThe file holds no waveform.").arg(shownName(path)), Prompt::Icon::Warning);
+        return false;
+    }
+    m_pUndo->Clear();
+    m_PileFile = pile;
+    m_PileFile.m_nKind = KindPileFile;
+    m_nCurChannel = 0;
+    if (compacted)
+        ReprocessPile();
+    BindPile(PileBinding::FileRead, path, compacted ? 1 : 0);
+    WriteProfileString(QStringLiteral("K4Qev"), QStringLiteral("DefaultDir"), GetFileDir(path));
+    LoadRecentFiles();
+    m_Mru.AddFile(path);
+    UpdateAllViews(nullptr);
+    return true;
+}
+
+bool CXoqDoc::OpenProjectPath(const QString& path)
+{
+    CDocCommand command(*this);
+    KeptEdits kept(*this);
+    if (!kept.askPileAndProject())
+        return false;
+    // A project that cannot be read leaves the open one as it was, with its pile.
+    if (!OnOpenDocument(path))
+        return false;
+    SetPathName(path);
+    m_pProjectInfo = &m_Project.m_Info;
+    UpdateAllViews(nullptr);
+    // The pile of the project before is no pile of this one.
+    if (!OpenProjectFile(0))
+        ShowNoPile();
+    return true;
+}
+
+bool CXoqDoc::OpenPilePath(const QString& path)
+{
+    CDocCommand command(*this);
+    KeptEdits kept(*this);
+    if (!kept.askPileAndProject())
+        return false;
+    const int16_t kind = GetFileKind(path);
+    if (kind != KindPileFile && kind != KindPteFile) {
+        prompt().message(Msg(292), Prompt::Icon::Warning);
+        return false;
+    }
+    // Closing the project comes first; a file that cannot be read must not cost the project.
+    {
+        CQevFile trial;
+        trial.m_nKind = PileFileKind(kind);
+        if (!IsFileReadable(path)) {
+            prompt().message(QLatin1String(kFailedToOpen), Prompt::Icon::Warning);
+            return false;
+        }
+        if (GetFileLength(path) == 0) {
+            prompt().message(Msg(204), Prompt::Icon::Warning);
+            return false;
+        }
+        if (!loadWithArchive(path, [&trial](Archive& ar) { trial.Serialize(ar); })) {
+            prompt().message(QLatin1String(kBadFormat), Prompt::Icon::Warning);
+            return false;
+        }
+    }
+    if (!OnCloseProject())
+        return false;
+    if (!OnOpenDocument(path))
+        return false;
+    // A foreign tagged file is saved as a pile file beside it; a pile file keeps its own name.
+    SetPathName(PileSavePath(path));
+    UpdateAllViews(nullptr);
+    if (!FindProjectFile(GetFileDir(path)) &&
+        prompt().ask(Msg(295), Prompt::Buttons::YesNo) == Prompt::Answer::Yes)
+        OnNewProject();
+    return true;
+}
+
+bool CXoqDoc::OpenDroppedFile(const QString& path)
+{
+    switch (GetFileKind(path)) {
+    case KindProject:
+        return OpenProjectPath(path);
+    case KindPileFile:
+    case KindPteFile:
+        return OpenPilePath(path);
+    default:
+        prompt().message(Msg(292), Prompt::Icon::Warning);
+        return false;
+    }
+}
+
+}

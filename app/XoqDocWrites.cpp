@@ -1,0 +1,177 @@
+// The one gate of every write and deletion of a user's file: a command replaces or deletes
+// an existing file only for a reason it can name, and the reason must have been given while
+// the command runs (the file chosen in a dialog, a Yes to a question naming it, the command's
+// own reason to save the pile, the project or the entries' files).
+#include "DocCommand.h"
+#include "XoqApp.h"
+#include "XoqDoc.h"
+
+#include "common/Helpers.h"
+#include "platform/FileIdentity.h"
+#include "platform/FileIo.h"
+#include "platform/Prompt.h"
+#include "platform/SoftAssert.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace xoq {
+
+namespace {
+// Whether anything is at path, a link to nothing included: a write there replaces it.
+bool somethingAt(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+}
+
+bool CXoqDoc::OnCmdMsg(CommandId id, CCmdUI* ui)
+{
+    if (ui)
+        return CDocument::OnCmdMsg(id, ui);
+    CDocCommand command(*this);
+    return CDocument::OnCmdMsg(id, ui);
+}
+
+void CXoqDoc::Grant(const QString& path, WriteReason why)
+{
+    // Outside a command nothing would take the consent back.
+    XOQ_ASSERT(m_nCommandDepth > 0, return);
+    if (!path.isEmpty())
+        m_arrConsents.push_back({path, why});
+}
+
+void CXoqDoc::GrantPileSave()
+{
+    XOQ_ASSERT(m_nCommandDepth > 0, return);
+    m_bPileSaveAsked = true;
+}
+
+void CXoqDoc::GrantProjectSave()
+{
+    XOQ_ASSERT(m_nCommandDepth > 0, return);
+    m_bProjectSaveAsked = true;
+}
+
+void CXoqDoc::GrantEntryRewrite()
+{
+    XOQ_ASSERT(m_nCommandDepth > 0, return);
+    m_bEntryRewriteAsked = true;
+}
+
+bool CXoqDoc::Granted(const QString& path, WriteReason why) const
+{
+    for (const Consent& c : m_arrConsents)
+        if (c.why == why && (c.path == path || isSameFile(c.path, path)))
+            return true;
+    return false;
+}
+
+bool CXoqDoc::MayReplace(const QString& path, WriteReason why) const
+{
+    // A file not there yet replaces nothing.
+    if (!somethingAt(path))
+        return true;
+    if (Granted(path, WriteReason::Chosen) || Granted(path, WriteReason::Confirmed))
+        return true;
+    switch (why) {
+    case WriteReason::OwnPile:
+        return m_bPileSaveAsked && isSameFile(path, m_strPileFile);
+    case WriteReason::ProjectSave:
+        return m_bProjectSaveAsked && m_nProjectState == ProjectOnDisk && isSameFile(path, m_strProjectPath);
+    case WriteReason::EntryRewrite:
+        return m_bEntryRewriteAsked && EntryOfFile(path) >= 0;
+    case WriteReason::Chosen:
+    case WriteReason::Confirmed:
+        break;
+    }
+    return false;
+}
+
+FileStatus CXoqDoc::StoreUserFile(const QString& path, WriteReason why, const std::function<void(Archive&)>& body)
+{
+    XOQ_ASSERT(MayReplace(path, why), return (FileStatus{FileStatus::Failed, QStringLiteral("not asked")}));
+    const FileStatus st = storeWithArchive(path, body);
+    // The write made the file a new one: identities taken before are stale.
+    ForgetEntryIds();
+    return st;
+}
+
+bool CXoqDoc::RemoveUserFile(const QString& path, WriteReason why)
+{
+    XOQ_ASSERT(MayReplace(path, why), return false);
+    const bool removed = QFile::remove(path);
+    ForgetEntryIds();
+    return removed;
+}
+
+bool CXoqDoc::MoveUserFile(const QString& from, const QString& to, WriteReason why)
+{
+    XOQ_ASSERT(MayReplace(from, why) && MayReplace(to, why), return false);
+    const bool moved = QFile::rename(from, to);
+    ForgetEntryIds();
+    return moved;
+}
+
+bool CXoqDoc::CopyUserFile(const QString& source, const QString& target, WriteReason why)
+{
+    XOQ_ASSERT(MayReplace(target, why), return false);
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        prompt().message(Msg(280), Prompt::Icon::Warning);
+        return false;
+    }
+    // Read whole, then replace the target atomically: a copy onto the file itself (the same
+    // folder written another way) or a failed write never empties the target.
+    const QByteArray bytes = in.readAll();
+    const QDateTime modified = in.fileTime(QFileDevice::FileModificationTime);
+    const QDateTime accessed = in.fileTime(QFileDevice::FileAccessTime);
+    const QFileDevice::Permissions perms = in.permissions();
+    in.close();
+    const bool written = writeFileAtomically(target, bytes);
+    ForgetEntryIds();
+    if (!written) {
+        prompt().message(Msg(281), Prompt::Icon::Warning);
+        return false;
+    }
+    QFile out(target);
+    if (out.open(QIODevice::ReadWrite)) {
+        out.setFileTime(modified, QFileDevice::FileModificationTime);
+        out.setFileTime(accessed, QFileDevice::FileAccessTime);
+        out.close();
+    }
+    QFile::setPermissions(target, perms);
+    return true;
+}
+
+QString CXoqDoc::ChooseSaveFile(const QString& proposed, const QString& filter, const QString& ext)
+{
+    // The save dialog itself asks before it gives back a file that exists.
+    const QString chosen = prompt().chooseSaveFile(FileDialogTitle(FileDialogKind::Save), proposed, filter, ext);
+    Grant(chosen, WriteReason::Chosen);
+    return chosen;
+}
+
+bool CXoqDoc::AskToReplace(const QString& target)
+{
+    const bool yes = prompt().ask(target + u'\n' + Msg(279), Prompt::Buttons::YesNo, Prompt::Icon::Question,
+                                  Prompt::Answer::No) == Prompt::Answer::Yes;
+    if (yes)
+        Grant(target, WriteReason::Confirmed);
+    return yes;
+}
+
+bool CXoqDoc::CopyFileWithPrompt(const QString& source, const QString& target)
+{
+    CDocCommand command(*this);
+    // The target is the source under another spelling: there is nothing to copy, and
+    // writing it would only risk the file.
+    if (isSameFile(source, target))
+        return false;
+    if (somethingAt(target) && !AskToReplace(target))
+        return false;
+    return CopyUserFile(source, target, WriteReason::Confirmed);
+}
+
+}

@@ -2,8 +2,6 @@
 
 #include "platform/ProfileFile.h"
 
-#include <QFile>
-
 namespace xoq {
 namespace {
 UploadStarter& starter()
@@ -23,7 +21,6 @@ int g_nStarted = 0;
 
 bool CUploadParams::LoadIni(const QString& path, CUploadParams& params)
 {
-    const bool readable = QFile(path).open(QIODevice::ReadOnly);
     // One reading for every key: the values belong together.
     const ProfileFile::Snapshot file(path);
     const QString section = QStringLiteral("activexinn");
@@ -35,7 +32,8 @@ bool CUploadParams::LoadIni(const QString& path, CUploadParams& params)
     params.m_Port = read("m_Port");
     params.m_IP = read("m_IP");
     params.m_Authority = read("m_Authority");
-    return readable;
+    // Without its id the file is something else (or nothing): the caller must not delete it.
+    return !params.m_FID.isEmpty();
 }
 
 void SetUploadStarter(UploadStarter s)

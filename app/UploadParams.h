@@ -23,7 +23,8 @@ public:
 
     // Reads section "activexinn" of the hand-over file into params: every text but the
     // fourth, each at most 259 characters, empty when the file or the key is missing. True
-    // when the file could be read; the file itself is left as it is.
+    // only when it was read as a hand-over file: the section holds a file id. The file itself
+    // is left as it is.
     static bool LoadIni(const QString& path, CUploadParams& params);
 };
 

@@ -151,9 +151,21 @@ bool CXoqApp::InitInstance(const QStringList& args)
     if (!handOver.isEmpty())
         handOver = QFileInfo(handOver).absoluteFilePath();
     // The hand-over file holds the user, the server and the authority: it is deleted once
-    // read, as the program that wrote it expects. One that cannot be read is left alone.
-    if (!handOver.isEmpty() && CUploadParams::LoadIni(handOver, m_UploadParams))
-        QFile::remove(handOver);
+    // read, as the program that wrote it expects. Only a file read as one is deleted, and a
+    // pile, project or foreign file never is, whatever it holds: a wrong name must not cost
+    // the user a file.
+    if (!handOver.isEmpty()) {
+        CUploadParams read;
+        if (CXoqDoc::GetFileKind(handOver) < 0 && CUploadParams::LoadIni(handOver, read)) {
+            m_UploadParams = read;
+            QFile::remove(handOver);
+        } else {
+            m_UploadParams = CUploadParams();
+            prompt().message(QStringLiteral("%1 is not a hand-over file or could not be read. Nothing will be uploaded.")
+                                 .arg(shownName(handOver)),
+                             Prompt::Icon::Warning);
+        }
+    }
 
     // A new empty document, or the named file.
     if (file.isEmpty())

@@ -93,6 +93,13 @@ TEST(Startup, TheHandOverFileFillsTheUploadParameters)
     EXPECT_FALSE(CUploadParams::LoadIni(dir.path() + "/missing.ini", none));
     EXPECT_TRUE(none.m_FID.isEmpty());
     EXPECT_TRUE(none.m_Authority.isEmpty());
+
+    // Readable, but no hand-over file: the section without an id, or the id in another section.
+    for (const char* text : {"[activexinn]\r\nm_Username=ann\r\n", "[other]\r\nm_FID=77\r\n"}) {
+        ASSERT_TRUE(writeBytes(ini, text));
+        CUploadParams p;
+        EXPECT_FALSE(CUploadParams::LoadIni(ini, p)) << text;
+    }
 }
 
 // Each key is read into a 260-character buffer: 259 characters at most, the rest cut off.
@@ -168,6 +175,90 @@ TEST_F(StartupWindow, AHandOverThatCannotBeReadIsLeftAlone)
     Start({"xoq", pile + "##" + dir.path() + "/missing.ini"});
     EXPECT_TRUE(app->m_UploadParams.m_FID.isEmpty());
     EXPECT_EQ(app->m_strCommandLineFile, pile);
+}
+
+// Only a file read as a hand-over file is deleted after "##": one whose section holds a file
+// id and that is no pile, project or foreign file by its name, whatever it holds. Anything
+// else stays as it was and is reported, nothing of it is uploaded, and the pile still opens.
+TEST_F(StartupWindow, OnlyAHandOverFileIsDeletedAfterTheDoubleHash)
+{
+    UploadRecorder uploads;
+    const QByteArray handOver = "[activexinn]\r\nm_Filename=F.qev\r\nm_FID=F-7\r\nm_Username=u\r\n"
+                                "m_Port=1\r\nm_IP=127.0.0.1\r\nm_Authority=W\r\n";
+    QByteArray wide = "\xFF\xFE";
+    for (char c : handOver)
+        wide += QByteArray(1, c) + '\0';
+    const QByteArray tagged = ByteWriter()
+                                  .u16(0x508).u16(4).i32(2).f64(1.0).f64(2.0)
+                                  .u16(0x501).u16(2).raw("aa")
+                                  .u16(0x401).u16(0)
+                                  .u16(0x301).u16(4).raw("bbbb")
+                                  .bytes();
+    const QByteArray pileBytes = pileFile({});
+    const QByteArray pileWithHandOverText = pileBytes + "\r\n" + handOver;
+    const struct {
+        const char* name;
+        QByteArray bytes;  // null: no file there
+        bool isHandOver;
+    } cases[] = {
+        {"ho.ini", handOver, true},
+        {"wide.ini", wide, true},  // UTF-16LE with its BOM
+        {"B.QEV", pileBytes, false},
+        {"B.DLX", projectFile({{"1-1.QEV", 1}}), false},
+        {"T.PTE", tagged, false},
+        {"with hand-over text.qev", pileWithHandOverText, false},
+        {"no-section.ini", "[other]\r\nm_FID=F-7\r\nm_Username=u\r\n", false},
+        {"no-id.ini", "[activexinn]\r\nm_Username=u\r\nm_Port=1\r\nm_IP=127.0.0.1\r\nm_Authority=W\r\n", false},
+        {"empty-id.ini", "[activexinn]\r\nm_FID=\r\nm_Username=u\r\n", false},
+        {"a hand-over file whose name is longer than a message shows.ini", "[activexinn]\r\nm_Username=u\r\n", false},
+        {"missing.ini", QByteArray(), false},
+        {"1-3.QEV", QByteArray(), false},  // the pile itself
+    };
+    const QString pile = dir.path() + "/1-3.QEV";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString named = dir.path() + '/' + QString::fromLatin1(c.name);
+        if (!c.bytes.isNull()) {
+            ASSERT_TRUE(writeBytes(named, c.bytes));
+        }
+        const bool there = QFileInfo::exists(named);
+        const QByteArray before = readBytes(named);
+        if (c.bytes == pileWithHandOverText) {
+            // Its text alone would pass: only its kind keeps it.
+            CUploadParams p;
+            ASSERT_TRUE(CUploadParams::LoadIni(named, p));
+        }
+        app.reset();
+        scripted.clear();
+        ASSERT_NO_FATAL_FAILURE(Start({"xoq", pile + "##" + named}));
+
+        EXPECT_EQ(app->m_strCommandLineFile, pile);
+        EXPECT_EQ(doc->m_nPileState, PileOnDisk);
+        EXPECT_EQ(doc->GetTitle(), pile);
+        if (c.isHandOver) {
+            EXPECT_FALSE(QFileInfo::exists(named));
+            EXPECT_EQ(app->m_UploadParams.m_FID, "F-7");
+            EXPECT_EQ(scripted.texts().join(u'\n').toStdString(), "");
+        } else {
+            EXPECT_EQ(QFileInfo::exists(named), there);
+            EXPECT_EQ(readBytes(named), before);
+            EXPECT_TRUE(app->m_UploadParams.m_FID.isEmpty());
+            EXPECT_TRUE(app->m_UploadParams.m_Username.isEmpty());
+            EXPECT_EQ(scripted.texts().join(u'\n').toStdString(),
+                      (shownName(named) + " is not a hand-over file or could not be read. Nothing will be uploaded.")
+                          .toStdString());
+        }
+
+        // Save File sends the pile only with the parameters of a hand-over file.
+        uploads.jobs.clear();
+        scripted.clear();
+        doc->m_bPileModified = 1;
+        EXPECT_TRUE(frame->ExecuteCommand(ID_SAVE_FILE));
+        EXPECT_EQ(doc->m_bPileModified, 0);
+        EXPECT_EQ(uploads.jobs.size(), c.isHandOver ? 1u : 0u);
+        if (!c.bytes.isNull())
+            QFile::remove(named);
+    }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "UndoStack.h"
 #include "XoqDoc.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace xoq;
@@ -158,4 +159,36 @@ TEST_F(UndoFixture, UndoAndRedoLeaveTheModifiedFlagAndThePileState)
             EXPECT_EQ(doc.m_nPileState, state) << "redo " << modified;
         }
     }
+}
+
+TEST_F(UndoFixture, TheBlowCountAndTheMarkedWaveGoBackWithTheWaves)
+{
+    CQevPileInfo& h = doc.m_PileFile.m_Header;
+    h.m_nBlowCount = 2;
+    h.m_nCurWave = 1;
+    CQevPileInfo::SetField(h.m_szEvaluation, QStringLiteral("necked at 3 m"));
+    h.m_Flaws = {CFlaw{1, 1.5f, 0}};
+    h.m_nFlawCount = 1;
+    undo.Push(doc);
+    // A wave deleted, its defect cleared.
+    doc.m_PileFile.m_arrRaw.pop_back();
+    doc.m_PileFile.m_arrProcessed.pop_back();
+    doc.m_PileFile.m_nWaves = 1;
+    h.m_nBlowCount = 1;
+    h.m_nCurWave = -1;
+    h.m_Flaws.clear();
+    h.m_nFlawCount = 0;
+    std::memset(h.m_szEvaluation, 0, sizeof h.m_szEvaluation);
+
+    undo.Undo(doc);
+    EXPECT_EQ(doc.m_PileFile.m_nWaves, 2);
+    EXPECT_EQ(h.m_nBlowCount, 2);
+    EXPECT_EQ(h.m_nCurWave, 1);
+    EXPECT_EQ(h.m_nFlawCount, 1);
+    EXPECT_EQ(CQevPileInfo::FieldText(h.m_szEvaluation), QStringLiteral("necked at 3 m"));
+    undo.Redo(doc);
+    EXPECT_EQ(doc.m_PileFile.m_nWaves, 1);
+    EXPECT_EQ(h.m_nBlowCount, 1);
+    EXPECT_EQ(h.m_nCurWave, -1);
+    EXPECT_EQ(CQevPileInfo::FieldText(h.m_szEvaluation), QString());
 }

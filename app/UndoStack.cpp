@@ -32,7 +32,6 @@ void CUndoStack::Snapshot(CXoqDoc& doc)
     TempData& t = m_arrEntries.emplace_back();  // made in place: no copy of the copy
     try {
         t.m_nCurChannel = doc.m_nCurChannel;
-        t.m_bNonPitMode = doc.m_bNonPitMode;
         t.m_nSpectrumKind = doc.m_nSpectrumKind;
         t.m_Settings.Assign(doc.m_Settings);
         t.m_PileFile.AssignProcessing(doc.m_PileFile);
@@ -45,8 +44,8 @@ void CUndoStack::Snapshot(CXoqDoc& doc)
 
 void CUndoStack::Restore(CXoqDoc& doc, const TempData& entry)
 {
+    // The Non-PIT mode is an option of the program: the document keeps the one it has.
     doc.m_nCurChannel = entry.m_nCurChannel;
-    doc.m_bNonPitMode = entry.m_bNonPitMode;
     doc.m_nSpectrumKind = entry.m_nSpectrumKind;
     doc.m_Settings.Assign(entry.m_Settings);
     doc.m_PileFile.AssignProcessing(entry.m_PileFile);

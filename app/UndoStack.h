@@ -1,7 +1,8 @@
 #pragma once
 // The undo history of the document: snapshots of the processing state (every wave of the
-// current pile with the processing group of its header, the processing state of the
-// settings, the current channel, the Non-PIT copy and the spectrum kind). No depth limit.
+// current pile with its blow count, marked wave and the processing group of its header, the
+// processing state of the settings, the current channel and the spectrum kind). No depth
+// limit.
 #include "records/IniData.h"
 #include "records/QevFile.h"
 
@@ -14,7 +15,6 @@ class CXoqDoc;
 
 struct TempData {
     int32_t m_nSpectrumKind = 0;
-    int32_t m_bNonPitMode = 0;
     int32_t m_nCurChannel = 0;
     CIniData m_Settings;
     CQevFile m_PileFile;

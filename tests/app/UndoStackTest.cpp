@@ -1,8 +1,10 @@
+#include "CalparaDlg.h"
 #include "UndoStack.h"
 #include "XoqDoc.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace xoq;
 
@@ -191,4 +193,53 @@ TEST_F(UndoFixture, TheBlowCountAndTheMarkedWaveGoBackWithTheWaves)
     EXPECT_EQ(h.m_nBlowCount, 1);
     EXPECT_EQ(h.m_nCurWave, -1);
     EXPECT_EQ(CQevPileInfo::FieldText(h.m_szEvaluation), QString());
+}
+
+TEST_F(UndoFixture, TheOptionsStayAsTheyAreThroughUndoAndRedo)
+{
+    CIniData& s = doc.m_Settings;
+    s.m_PileInfo.m_nSmoothPoints = 3;
+    // Every option Options sets, the spectrum length and the macro's wavelet.
+    const auto options = [&] {
+        return std::tuple(s.m_nDecimals, s.m_nFillMode, s.m_bAllChannels, s.m_bReverse, s.m_nXAxis,
+                          s.m_bAutoIdentify, s.m_bNormalized, s.m_bNonPitMode, s.m_bFirstUse, s.m_nTraceHeight,
+                          s.m_nDefectLocation, s.m_nSpectrumLength, s.m_nMacroWaveletMode,
+                          s.m_fMacroWaveletFactor, doc.m_bNonPitMode);
+    };
+    edit(2.0f);
+
+    // Options, as its dialog's OK stores them, and the macro's wavelet.
+    CalparaValues v = CalparaValues::FromSettings(s);
+    v.m_nDecimals = 3;
+    v.m_nFillMode = 2;
+    v.m_nScope = 0;
+    v.m_nDirection = v.m_nDirection ? 0 : 1;
+    v.m_nXAxis = v.m_nXAxis ? 0 : 1;
+    v.m_bAutoIdentify = v.m_bAutoIdentify ? 0 : 1;
+    v.m_bNormalized = v.m_bNormalized ? 0 : 1;
+    v.m_bNonPit = 1;
+    v.m_nTraceHeight = 200;
+    v.m_nDefectLocation = v.m_nDefectLocation ? 0 : 1;
+    s.m_bFirstUse = 1;
+    v.StoreInto(s);
+    doc.m_bNonPitMode = 1;
+    s.m_nSpectrumLength = 2;
+    s.m_nMacroWaveletMode = 4;
+    s.m_fMacroWaveletFactor = 2.5f;
+    // The template's processing group is the pile's business and goes back.
+    s.m_PileInfo.m_nSmoothPoints = 9;
+    const auto chosen = options();
+
+    undo.Undo(doc);
+    EXPECT_EQ(factor(), 1.0f);
+    EXPECT_TRUE(options() == chosen);
+    EXPECT_EQ(s.m_nDecimals, 3);
+    EXPECT_EQ(s.m_bFirstUse, 0);
+    EXPECT_EQ(doc.m_bNonPitMode, 1);
+    EXPECT_EQ(s.m_nSpectrumLength, 2);
+    EXPECT_EQ(s.m_PileInfo.m_nSmoothPoints, 3);
+    undo.Redo(doc);
+    EXPECT_EQ(factor(), 2.0f);
+    EXPECT_TRUE(options() == chosen);
+    EXPECT_EQ(s.m_PileInfo.m_nSmoothPoints, 9);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <tuple>
+#include <vector>
 
 using namespace xoq;
 
@@ -242,4 +243,109 @@ TEST_F(UndoFixture, TheOptionsStayAsTheyAreThroughUndoAndRedo)
     EXPECT_EQ(factor(), 2.0f);
     EXPECT_TRUE(options() == chosen);
     EXPECT_EQ(s.m_PileInfo.m_nSmoothPoints, 9);
+}
+
+namespace {
+
+// A pile of 4 channels of 8,192 samples: one snapshot holds 256 KB of samples.
+constexpr int kLargeWaves = 4;
+constexpr int kLargeSamples = 8192;
+constexpr size_t kLargeSampleBytes = size_t(2) * kLargeWaves * kLargeSamples * sizeof(float);
+
+void makeLarge(CQevFile& p, int spectrum)
+{
+    p.m_nWaves = kLargeWaves;
+    p.m_arrRaw.clear();
+    p.m_arrProcessed.clear();
+    for (int i = 0; i < kLargeWaves; ++i) {
+        CPileData w;
+        w.m_nSamples = kLargeSamples;
+        w.m_arrSamples.assign(kLargeSamples, float(i));
+        p.m_arrRaw.push_back(w);
+        w.m_arrSpectrum.assign(size_t(spectrum), 1.0f);
+        p.m_arrProcessed.push_back(w);
+    }
+}
+
+}
+
+TEST_F(UndoFixture, FiveThousandStepsOfALargePileHoldLessThan400MB)
+{
+    makeLarge(doc.m_PileFile, 0);
+    for (int i = 0; i < 5000; ++i) {
+        edit(float(i));
+        // The samples the entries hold alone, counted from their waves.
+        ASSERT_LT(size_t(undo.Count()) * kLargeSampleBytes, size_t(400) << 20) << "step " << i;
+    }
+    // The bound dropped the oldest steps, and still goes back about a thousand.
+    EXPECT_GT(undo.Count(), 900);
+    undo.Undo(doc);
+    EXPECT_EQ(factor(), 4998.0f);
+}
+
+TEST_F(UndoFixture, AnEntryCountsTheSamplesAndSpectraOfItsWaves)
+{
+    makeLarge(doc.m_PileFile, 2048);
+    undo.Push(doc);
+    ASSERT_EQ(undo.Count(), 1);
+    const size_t payload = kLargeSampleBytes + kLargeWaves * 2048 * sizeof(float);
+    EXPECT_GE(undo.Bytes(), payload);
+    // Beside the waves an entry holds a settings record and a header: some kilobytes.
+    EXPECT_LT(undo.Bytes(), payload + (size_t(64) << 10));
+    undo.Clear();
+    EXPECT_EQ(undo.Bytes(), 0u);
+}
+
+TEST_F(UndoFixture, FillingPastTheBoundDropsTheOldestAndKeepsUndoAndRedoInStep)
+{
+    edit(2.0f);
+    const size_t one = undo.Bytes();
+    ASSERT_GT(one, 0u);
+    undo.SetByteBudget(5 * one + one / 2);  // five entries
+    for (int v = 3; v <= 21; ++v)
+        edit(float(v));  // states 1 to 20 recorded, 21 shown
+    EXPECT_EQ(undo.Count(), 5);
+    EXPECT_EQ(undo.Bytes(), 5 * one);
+
+    // Each Undo and Redo brings back the state its entry holds, samples and all.
+    const auto walk = [&](bool back) {
+        std::vector<float> seen;
+        while (back ? undo.CanUndo() : undo.CanRedo()) {
+            back ? undo.Undo(doc) : undo.Redo(doc);
+            EXPECT_EQ(doc.m_PileFile.m_arrProcessed[0].m_arrSamples[0], factor());
+            seen.push_back(factor());
+        }
+        return seen;
+    };
+    // The state shown takes the place of the oldest when the first Undo records it.
+    EXPECT_EQ(walk(true), (std::vector<float>{20, 19, 18, 17}));
+    EXPECT_EQ(walk(false), (std::vector<float>{18, 19, 20, 21}));
+    EXPECT_EQ(undo.Count(), 5);
+
+    // Edits after two Undos drop the redo tail, then the oldest again.
+    undo.Undo(doc);
+    undo.Undo(doc);
+    ASSERT_EQ(factor(), 19.0f);
+    for (int v = 50; v <= 53; ++v)
+        edit(float(v));
+    EXPECT_EQ(undo.Bytes(), size_t(undo.Count()) * one);
+    EXPECT_EQ(walk(true), (std::vector<float>{52, 51, 50, 19}));
+    EXPECT_EQ(walk(false), (std::vector<float>{50, 51, 52, 53}));
+    EXPECT_EQ(undo.Count(), 5);
+    EXPECT_EQ(undo.Bytes(), 5 * one);
+}
+
+TEST_F(UndoFixture, ABudgetBelowOneEntryStillUndoesTheLastEdit)
+{
+    undo.SetByteBudget(1);
+    edit(2.0f);
+    edit(3.0f);
+    edit(4.0f);
+    EXPECT_EQ(undo.Count(), 2);
+    undo.Undo(doc);
+    EXPECT_EQ(factor(), 3.0f);
+    EXPECT_FALSE(undo.CanUndo());
+    undo.Redo(doc);
+    EXPECT_EQ(factor(), 4.0f);
+    EXPECT_FALSE(undo.CanRedo());
 }

@@ -117,16 +117,9 @@ void CIniData::SetDisplayDefaults()
 
 void CIniData::Assign(CIniData other)
 {
+    // The options and the macro are the program's, changed by dialogs that take no snapshot:
+    // an Undo must leave them as they are.
     m_PileInfo.AssignProcessing(other.m_PileInfo);
-    m_bFirstUse = other.m_bFirstUse;
-    m_bReverse = other.m_bReverse;
-    m_bAutoIdentify = other.m_bAutoIdentify;
-    m_bNormalized = other.m_bNormalized;
-    m_bNonPitMode = other.m_bNonPitMode;
-    m_nMacroWaveletMode = other.m_nMacroWaveletMode;
-    m_fMacroWaveletFactor = other.m_fMacroWaveletFactor;
-    m_nDecimals = other.m_nDecimals;
-    m_nSpectrumLength = other.m_nSpectrumLength;
 }
 
 bool CIniData::macroValid() const

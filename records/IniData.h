@@ -34,9 +34,8 @@ public:
     virtual ~CIniData() = default;
 
     // Copies only the processing state (the undo history restores settings through it): the
-    // pile-header template's processing group, the first-use flag, reverse, automatic
-    // identification, normalized display, Non-PIT mode, the macro's wavelet mode and factor,
-    // the decimals and the spectrum length.
+    // pile-header template's processing group. The display and analysis options, the Non-PIT
+    // mode, the spectrum length and the macro stay as they are.
     void Assign(CIniData other);
 
     // Fills the record from the settings file. A file that cannot be opened or read, or that

@@ -44,6 +44,9 @@ CQevFile& CQevFile::operator=(CQevFile other)
 void CQevFile::AssignProcessing(const CQevFile& other)
 {
     m_Header.AssignProcessing(other.m_Header);
+    // The blow count and the marked wave count and index the wave arrays: they go with them.
+    m_Header.m_nBlowCount = other.m_Header.m_nBlowCount;
+    m_Header.m_nCurWave = other.m_Header.m_nCurWave;
     m_nWaves = other.m_nWaves;
     m_arrRaw = other.m_arrRaw;
     m_arrProcessed = other.m_arrProcessed;

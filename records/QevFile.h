@@ -40,7 +40,8 @@ public:
     CQevFile(const CQevFile& other);
     CQevFile& operator=(CQevFile other);
     virtual ~CQevFile() = default;
-    // Waves and the header's processing group only (the undo snapshots).
+    // Waves with the header's blow count and marked wave, and the header's processing group
+    // only (the undo snapshots).
     void AssignProcessing(const CQevFile& other);
 
     // Storing writes the newest layout. Loading reads by m_nKind into a fresh pile file and

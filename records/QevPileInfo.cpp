@@ -246,6 +246,8 @@ void CQevPileInfo::AssignProcessing(CQevPileInfo o)
     m_nVelocity = o.m_nVelocity;
     copyProcessingGroup(o);
     copyFlaws(o);
+    // The evaluation sentence is built from the defect marks and goes with them.
+    std::memcpy(m_szEvaluation, o.m_szEvaluation, sizeof m_szEvaluation);
 }
 
 QString CQevPileInfo::FieldText(const char* field, int width)

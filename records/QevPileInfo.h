@@ -112,7 +112,8 @@ public:
 
     void SetDefaults();
     // Copies only the processing group: length, velocity, processing parameters, cursors,
-    // defect marks, toe type, strength grade and the carried values stored among them.
+    // defect marks with their evaluation sentence, toe type, strength grade and the carried
+    // values stored among them.
     void AssignProcessing(CQevPileInfo other);
 
     // Settings-file block (302 bytes with the project name, 252 without). A short read leaves

@@ -461,6 +461,10 @@ void CInfoView::StoreStrengthGrade()
     // A number that the 16-bit field cannot hold is not taken.
     if (v < std::numeric_limits<int16_t>::min() || v > std::numeric_limits<int16_t>::max())
         return;
+    // A snapshot first, as every edit an Undo goes back over: else the Undo of an older step
+    // would take the grade with it.
+    if (m_pHeader->m_nStrengthGrade != int16_t(v))
+        Push();
     m_nStrengthGrade = int16_t(v);
     m_pHeader->m_nStrengthGrade = m_nStrengthGrade;
     m_pDoc->m_Settings.m_nStrengthGrade = m_nStrengthGrade;

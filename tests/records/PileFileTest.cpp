@@ -531,13 +531,20 @@ TEST(PileFile, AssignProcessingBringsBackWavesButNotIdentification)
     src.m_Header.m_nVelocity = 4100;
     src.m_Header.m_Flaws = {CFlaw{1, 2.0f, 1}};
     src.m_Header.m_nFlawCount = 1;
+    src.m_Header.m_nBlowCount = 2;
+    src.m_Header.m_nCurWave = 1;
 
     CQevFile dst = fileWith({wave(9)}, {wave(9)});
     CQevPileInfo::SetField(dst.m_Header.m_szPileNo, QStringLiteral("7"));
+    dst.m_Header.m_nBlowCount = 1;
+    dst.m_Header.m_nCurWave = -1;
     dst.m_bExportAllWaves = 1;
     dst.AssignProcessing(src);
     EXPECT_EQ(CQevPileInfo::FieldText(dst.m_Header.m_szPileNo), QStringLiteral("7"));
     EXPECT_EQ(dst.m_nWaves, 2);
+    // The blow count and the marked wave count and index the waves and come with them.
+    EXPECT_EQ(dst.m_Header.m_nBlowCount, 2);
+    EXPECT_EQ(dst.m_Header.m_nCurWave, 1);
     EXPECT_EQ(dst.m_arrProcessed[1].m_nSamples, 3);
     EXPECT_EQ(dst.m_Header.m_nVelocity, 4100);
     ASSERT_EQ(dst.m_Header.m_Flaws.size(), 1u);

@@ -446,6 +446,9 @@ TEST(PileHeader, AssignProcessingCopiesOnlyTheProcessingGroup)
     EXPECT_EQ(dst.m_nSamples, 1024);
     EXPECT_EQ(dst.m_nGain, 0);
     EXPECT_EQ(dst.m_nTestHour, 0);
+    // The blow count and the marked wave belong to the waves: the pile file copies them.
+    EXPECT_EQ(dst.m_nBlowCount, 0);
+    EXPECT_EQ(dst.m_nCurWave, 0);
 
     EXPECT_EQ(dst.m_fLength, s.length);
     EXPECT_EQ(dst.m_nVelocity, s.velocity);
@@ -458,6 +461,8 @@ TEST(PileHeader, AssignProcessingCopiesOnlyTheProcessingGroup)
     ASSERT_EQ(dst.m_nFlawCount, 2);
     ASSERT_EQ(dst.m_Flaws.size(), 2u);
     EXPECT_EQ(dst.m_Flaws[0].m_nType, 2);
+    // The evaluation sentence goes with the defect marks it describes.
+    EXPECT_EQ(field(dst.m_szEvaluation, 100), s.evaluation);
     EXPECT_EQ(dst.m_nToeType, s.toeType);
     EXPECT_EQ(dst.m_nStrengthGrade, s.strength);
     EXPECT_EQ(std::string(dst.m_szExtra3, 16), s.extra3Bytes);

@@ -502,19 +502,20 @@ TEST(Settings, AssignTakesOnlyTheProcessingState)
     std::memcpy(s.m_PileInfo.m_szPileNo, "mine", 5);
     s.Assign(other);
     EXPECT_EQ(text(s.m_szMagic), "K4INI-100");
-    EXPECT_EQ(s.m_bFirstUse, 1);
-    EXPECT_EQ(s.m_bReverse, 1);
-    EXPECT_EQ(s.m_bAutoIdentify, 0);
-    EXPECT_EQ(s.m_bNormalized, 0);
-    EXPECT_EQ(s.m_bNonPitMode, 1);
-    EXPECT_EQ(s.m_nMacroWaveletMode, 4);
-    EXPECT_EQ(s.m_fMacroWaveletFactor, 2.5f);
-    EXPECT_EQ(s.m_nDecimals, 3);
-    EXPECT_EQ(s.m_nSpectrumLength, 2);
     EXPECT_EQ(s.m_PileInfo.m_nVelocity, 4100);
     EXPECT_EQ(s.m_PileInfo.m_fLength, 21.5f);
     EXPECT_EQ(s.m_PileInfo.m_nSmoothPoints, 9);
-    // Everything else stays.
+    // Everything else stays, the options, the spectrum length and the macro among it: they are
+    // the program's, and an Undo leaves them.
+    EXPECT_EQ(s.m_bFirstUse, 0);
+    EXPECT_EQ(s.m_bReverse, 0);
+    EXPECT_EQ(s.m_bAutoIdentify, 1);
+    EXPECT_EQ(s.m_bNormalized, 1);
+    EXPECT_EQ(s.m_bNonPitMode, 0);
+    EXPECT_EQ(s.m_nMacroWaveletMode, 1);
+    EXPECT_EQ(s.m_fMacroWaveletFactor, 0.0f);
+    EXPECT_EQ(s.m_nDecimals, 2);
+    EXPECT_EQ(s.m_nSpectrumLength, 0);
     EXPECT_EQ(text(s.m_PileInfo.m_szPileNo), "mine");
     EXPECT_EQ(s.m_PileInfo.m_nIntegrityClass, 0);
     EXPECT_EQ(s.m_nFillMode, 0);

@@ -168,6 +168,34 @@ TEST_F(InfoFixture, StrengthGradeGoesIntoHeaderAndSettings)
     EXPECT_EQ(text(1487), QStringLiteral("20"));
 }
 
+// The grade is an edit of its own: the Undo of an older step leaves it, its own Undo takes it.
+TEST_F(InfoFixture, TheStrengthGradeTakesASnapshotFirst)
+{
+    loadWaves();
+    const int16_t grade = header().m_nStrengthGrade;
+    enterText(1009, QStringLiteral("4500"));  // a step that takes its snapshot
+    ASSERT_EQ(undoCount(), 1);
+    QComboBox* c = combo(1487);
+    c->setCurrentIndex(6);
+    emit c->activated(6);
+    ASSERT_EQ(header().m_nStrengthGrade, 35);
+    ASSERT_NE(grade, 35);
+    // The same grade again is no new step.
+    emit c->activated(6);
+    EXPECT_EQ(undoCount(), 2);
+
+    doc->m_pUndo->Undo(*doc);
+    EXPECT_EQ(header().m_nStrengthGrade, grade);
+    EXPECT_EQ(header().m_nVelocity, 4500);
+    doc->m_pUndo->Undo(*doc);
+    EXPECT_EQ(header().m_nVelocity, 4000);
+    doc->m_pUndo->Redo(*doc);
+    doc->m_pUndo->Redo(*doc);
+    EXPECT_EQ(header().m_nVelocity, 4500);
+    EXPECT_EQ(header().m_nStrengthGrade, 35);
+    EXPECT_EQ(text(1487), QStringLiteral("35"));
+}
+
 TEST_F(InfoFixture, PresetVelocityGoesIntoHeaderAndSettings)
 {
     loadWaves();

@@ -3,9 +3,13 @@
 #include "XoqViewFixture.h"
 
 #include "app/CommandIds.h"
+#include "app/UndoStack.h"
 #include "platform/CtrlId.h"
+#include "platform/Archive.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
+#include <optional>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstring>
@@ -32,6 +36,17 @@ struct XoqViewMarks : xoqtest::ViewFixture {
     // The cursor at sample position i of channel 0 (1.28 samples per pixel).
     void cursorAtPixel(int x, int channel = 0) { click(x, bandY(channel)); }
     QString evaluation() const { return CQevPileInfo::FieldText(doc->m_PileFile.m_Header.m_szEvaluation); }
+    // The pile as its file would hold it.
+    QByteArray stored() const
+    {
+        CQevFile copy = doc->m_PileFile;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        Archive ar(&buffer, Archive::Store);
+        copy.Serialize(ar);
+        ar.flush();
+        return buffer.data();
+    }
     xoqtest::ModalAnswer answerDialog(int typeId, int severityId, bool ok)
     {
         return xoqtest::whenModal([=](QWidget* dlg) {
@@ -528,5 +543,61 @@ TEST_F(XoqViewMarks, TheReadoutAndAMarkPlacedAtTheCursorAgree)
         run(ID_PILE_HEAD);
         EXPECT_EQ(wave(0).m_fHeadTime, view->m_fCursorTime);
         EXPECT_TRUE(shown().isEmpty()) << qPrintable(shown().join('|'));
+    }
+}
+
+// Each mark and the deletion on channel 1 of a 4-wave pile marked on channel 3, then Undo: the
+// pile is as before, down to the header's blow count, marked wave and evaluation; Redo brings
+// the edit back.
+TEST_F(XoqViewMarks, UndoGivesBackWhatTheMarksAndTheDeletionTook)
+{
+    const QString sentence = QStringLiteral("About 2.00m from the pile head is a necking.");
+    struct Row {
+        const char* name;
+        CommandId id;
+        int x;                         // the cursor on channel 1
+        std::function<void()> answer;  // the command's dialog or question
+    };
+    std::optional<xoqtest::ModalAnswer> answered;
+    const Row rows[] = {
+        {"pile head", ID_PILE_HEAD, 110, [] {}},
+        {"pile toe", ID_PILE_TOE, 410, [] {}},
+        {"defects", ID_DEFECTS, 210, [&] { answered.emplace(answerDialog(1111, 1056, true)); }},
+        {"clear", ID_CLEAR_MARKS, 210, [] {}},
+        {"delete waveform", ID_DELETE_WAVEFORM, 210,
+         [&] { scripted.answers.push_back(Prompt::Answer::Yes); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CQevFile pile = makePile(4, 1024);
+        CQevPileInfo& h = pile.m_Header;
+        h.m_nBlowCount = 4;
+        h.m_nCurWave = 3;
+        pile.m_arrProcessed[3].m_nSelected = 1;
+        h.m_Flaws = {CFlaw{0, 1.0f, 1}};
+        h.m_nFlawCount = 1;
+        CQevPileInfo::SetField(h.m_szEvaluation, sentence);
+        load(pile);
+        doc->m_pUndo->Clear();
+        const QByteArray before = stored();
+        cursorAtPixel(r.x, 1);
+        r.answer();
+        run(r.id);
+        ASSERT_EQ(undoCount(), 1);
+        const QByteArray after = stored();
+        ASSERT_NE(after, before);
+
+        doc->m_pUndo->Undo(*doc);
+        const CQevPileInfo& now = doc->m_PileFile.m_Header;
+        EXPECT_EQ(doc->m_PileFile.m_nWaves, 4);
+        EXPECT_EQ(now.m_nBlowCount, 4);
+        EXPECT_EQ(now.m_nCurWave, 3);
+        EXPECT_EQ(now.m_nFlawCount, 1);
+        EXPECT_EQ(evaluation(), sentence);
+        EXPECT_EQ(doc->m_nCurChannel, 1);
+        EXPECT_TRUE(stored() == before);
+        doc->m_pUndo->Redo(*doc);
+        EXPECT_TRUE(stored() == after);
+        answered.reset();
     }
 }

@@ -487,8 +487,9 @@ TEST_F(CmdFixture, StatisticsAskAboutUnsavedEditsAndNeedTwoValidPiles)
         CQevFile saved;
         ASSERT_TRUE(doc->LoadObject(a, saved, false));
         EXPECT_EQ(saved.m_Header.m_nVelocity, answer1 == A::Yes ? 4000 : 3800);
-        if (answer1 == A::No)
+        if (answer1 == A::No) {
             EXPECT_EQ(readBytes(a), before);
+        }
         EXPECT_EQ(doc->m_bPileModified, answer1 == A::Yes ? 0 : 1);
         EXPECT_EQ(doc->m_PileFile.m_Header.m_nVelocity, 4000);
         EXPECT_EQ(doc->m_Project.m_nValidCount, 2);

@@ -460,8 +460,9 @@ TEST_F(SummaryCommand, UnsavedEditsAreAskedAboutFirst)
         run();
         EXPECT_EQ(scripted.texts(), QStringList{CXoqDoc::Msg(198)});
         EXPECT_EQ(doc.m_bPileModified, c.modifiedAfter);
-        if (c.modifiedAfter)
+        if (c.modifiedAfter) {
             EXPECT_EQ(readAll(path("P1.QEV")), onDisk);
+        }
         XlsxBook book;
         ASSERT_TRUE(book.open(path(QString::fromUtf8("Bridge-汇总表.xlsx"))));
         EXPECT_EQ(book.cells(kRows).at("B3").value, c.row);

@@ -81,6 +81,18 @@ inline QByteArray projectFile(const std::vector<Entry>& entries, const char* nam
     return w.bytes();
 }
 
+// A foreign tagged file: one tagged block of two samples, then the records that close a wave
+// (tag, length, payload).
+inline QByteArray taggedFile()
+{
+    return ByteWriter()
+        .u16(0x508).u16(4).i32(2).f64(1.0).f64(2.0)
+        .u16(0x501).u16(2).raw("aa")
+        .u16(0x401).u16(0)
+        .u16(0x301).u16(4).raw("bbbb")
+        .bytes();
+}
+
 inline bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);

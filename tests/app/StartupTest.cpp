@@ -334,13 +334,7 @@ TEST_F(StartupWindow, WithoutAHandOverNothingIsRead)
 // tagged file gets the pile file of its name beside it.
 TEST_F(StartupWindow, TheFileOnTheCommandLineIsTitledWhereItIsSaved)
 {
-    // One tagged block of two samples, then the records that close a wave: tag, length, payload.
-    const QByteArray tagged = ByteWriter()
-                                  .u16(0x508).u16(4).i32(2).f64(1.0).f64(2.0)
-                                  .u16(0x501).u16(2).raw("aa")
-                                  .u16(0x401).u16(0)
-                                  .u16(0x301).u16(4).raw("bbbb")
-                                  .bytes();
+    const QByteArray tagged = taggedFile();
     ASSERT_TRUE(writeBytes(dir.path() + "/T.PTE", tagged));
     const struct {
         const char* file;

@@ -1,0 +1,343 @@
+// The rules the document keeps on the user's files: a file is replaced or deleted only for a
+// reason the command was given, each entry names its own file, the open entry is the pile
+// shown, the counts follow the entries, and no edit or blow is lost on the way.
+#include "CommandIds.h"
+#include "DocCommandsSupport.h"
+#include "SamplingEntry.h"
+#include "SoftAssertRecorder.h"
+#include "UndoStack.h"
+#include "common/TextFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
+
+using namespace xoq;
+using namespace xoqtest;
+using A = Prompt::Answer;
+
+namespace {
+
+bool hardLink(const QString& from, const QString& to)
+{
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+QString storedPileNo(const QString& path)
+{
+    const QByteArray b = readBytes(path);
+    return QString::fromLatin1(b.mid(60, 20).constData());
+}
+
+int16_t storedWord(const QString& prj, int offset)
+{
+    const QByteArray b = readBytes(prj);
+    return b.size() < offset + 2 ? INT16_MIN : int16_t(uint8_t(b[offset]) | (uint8_t(b[offset + 1]) << 8));
+}
+constexpr int kTotalPiles = 1360;
+constexpr int kEntryCount = 1362;
+
+}
+
+// A replacement no command asked for is a fault of the program: it is refused where it would
+// happen, reported, and the file stays as it was.
+TEST_F(CmdFixture, AWriteWithoutAReasonIsRefusedLoudly)
+{
+    const QString own = pile("P1.QEV", PileBytes{.pileNo = "P1"});
+    const QString other = pile("Q1.QEV", PileBytes{.pileNo = "Q1"});
+    ASSERT_TRUE(doc->OnOpenDocument(own));
+    const QByteArray before = readBytes(other);
+    doc->MarkPileEdited();
+    SoftAssertRecorder recorder;
+    EXPECT_FALSE(doc->SavePileFile(other));
+    EXPECT_FALSE(doc->SavePileFile(own)) << "not even the pile's own file without a save asked for";
+    EXPECT_EQ(recorder.failures.size(), 2u);
+    EXPECT_EQ(readBytes(other), before);
+    EXPECT_EQ(doc->m_bPileModified, 1);
+
+    // The same pile's own file, saved by the command: no report.
+    SoftAssertRecorder none;
+    run(ID_SAVE_FILE);
+    EXPECT_TRUE(none.failures.empty());
+    EXPECT_EQ(doc->m_bPileModified, 0);
+    EXPECT_EQ(readBytes(other), before);
+}
+
+// The document lists what is broken of its own rules on its files.
+TEST_F(CmdFixture, BrokenInvariantsNameWhatIsBroken)
+{
+    folder("prj");
+    pile("prj/P1.QEV", PileBytes{.pileNo = "P1"});
+    pile("prj/P2.QEV", PileBytes{.pileNo = "P2"});
+    openProject(write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 0}})));
+    ASSERT_TRUE(doc->BrokenInvariants().isEmpty()) << qPrintable(doc->BrokenInvariants().join(u'\n'));
+
+    const struct {
+        const char* what;
+        std::function<void(CXoqDoc&)> breakIt;
+        const char* reported;
+    } cases[] = {
+        {"a count", [](CXoqDoc& d) { d.m_Project.m_Info.m_nTotalPiles = 5; }, "counts"},
+        {"an entry without its file", [](CXoqDoc& d) { CQevPileInfo::SetField(d.m_Project.m_arrEntries[1].m_szFileName, "Gone.QEV"); }, "names no file"},
+        {"two entries of one file", [](CXoqDoc& d) { d.m_Project.m_arrEntries[1] = d.m_Project.m_arrEntries[0]; }, "name one file"},
+        {"a stale open entry", [](CXoqDoc& d) { d.m_nCurProjectIndex = 1; }, "the open entry is 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CXoqDoc copy;
+        copy.m_Project = doc->m_Project;
+        copy.m_strProjectDir = doc->m_strProjectDir;
+        copy.m_nProjectState = ProjectOnDisk;
+        copy.BindPile(CXoqDoc::PileBinding::FileWritten, path("prj/P1.QEV"));
+        ASSERT_TRUE(copy.BrokenInvariants().isEmpty());
+        c.breakIt(copy);
+        const QStringList broken = copy.BrokenInvariants();
+        ASSERT_EQ(broken.size(), 1) << qPrintable(broken.join(u'\n'));
+        EXPECT_TRUE(broken[0].contains(QLatin1String(c.reported))) << qPrintable(broken[0]);
+    }
+}
+
+// Save Project As with a pile just sampled: its first save puts the entry into the project
+// being written, and no other project file is written.
+TEST_F(CmdFixture, TheFirstSaveInsideSaveProjectAsWritesOnlyTheProjectChosen)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/P1.QEV", PileBytes{.pileNo = "P1"});
+    const QString old = write("prj/A.DLX", projectFile({{"P1.QEV", 1}}));
+    openProject(old);
+    const QByteArray before = readBytes(old);
+    acquire("N2");
+    choose({prjDir + "/A2.DLX", prjDir + "/N2"});
+    run(ID_SAVE_PROJECT_AS);
+    EXPECT_EQ(readBytes(old), before) << "the project the user did not choose";
+    EXPECT_EQ(storedEntries(prjDir + "/A2.DLX"), (QStringList{"P1.QEV", "N2.QEV"}));
+    EXPECT_EQ(storedWord(prjDir + "/A2.DLX", kTotalPiles), 2);
+    EXPECT_EQ(storedPileNo(prjDir + "/N2.QEV"), "N2");
+    EXPECT_EQ(doc->m_strProjectPath, prjDir + "/A2.DLX");
+    EXPECT_EQ(doc->m_nCurProjectIndex, 1);
+    EXPECT_EQ(doc->m_bProjectModified, 0);
+    EXPECT_EQ(doc->m_bPileModified, 0);
+}
+
+// Save File As into another folder writes a copy: the file the pile is bound to still lacks
+// the edits, which stay marked and are asked about when another pile is opened.
+TEST_F(CmdFixture, SaveFileAsElsewhereKeepsTheEditsMarked)
+{
+    const QString prjDir = folder("prj");
+    const QString p1 = pile("prj/P1.QEV", PileBytes{.pileNo = "P1"});
+    pile("prj/P2.QEV", PileBytes{.pileNo = "P2"});
+    openProject(write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}})));
+    const QByteArray before = readBytes(p1);
+    CQevPileInfo::SetField(doc->m_PileFile.m_Header.m_szPileNo, "P1-edited");
+    doc->MarkPileEdited();
+    const QString away = folder("away");
+    choose({away + "/Copy"});
+    run(ID_SAVE_FILE_AS);
+    EXPECT_EQ(storedPileNo(away + "/Copy.QEV"), "P1-edited");
+    EXPECT_EQ(doc->GetTitle(), p1);
+    EXPECT_EQ(doc->m_bPileModified, 1);
+    scripted.clear();
+    answer({A::Yes});
+    ASSERT_TRUE(doc->OpenProjectFile(1));
+    EXPECT_EQ(shown(), QStringList{msg(198)});
+    EXPECT_EQ(storedPileNo(p1), "P1-edited");
+    EXPECT_NE(readBytes(p1), before);
+}
+
+// A foreign tagged file beside a listed file of the name it is saved as: it is no entry, and
+// its first save asks before it replaces that other pile. No keeps the file and offers the
+// save dialog.
+TEST_F(CmdFixture, AForeignFileBesideAListedNamesakeIsAskedAboutAtItsFirstSave)
+{
+    for (const A a : {A::No, A::Yes}) {
+        SCOPED_TRACE(a == A::Yes ? "yes" : "no");
+        doc = std::make_unique<CXoqDoc>();
+        QDir(path("prj")).removeRecursively();
+        const QString prjDir = folder("prj");
+        const QString listed = pile("prj/X.qev", PileBytes{.pileNo = "X"});
+        pile("prj/Y.QEV", PileBytes{.pileNo = "Y"});
+        const QString foreign = write("prj/X.PTE", taggedFile());
+        openProject(write("prj/A.DLX", projectFile({{"Y.QEV", 1}, {"X.qev", 1}})));
+        doc->m_Mru.AddFile(foreign);
+        run(ID_RECENT_PILE_FIRST);
+        ASSERT_EQ(doc->GetTitle(), listed);
+        EXPECT_EQ(doc->m_nCurProjectIndex, -1) << "nothing of the foreign pile is in X.qev yet";
+        const QByteArray before = readBytes(listed);
+        scripted.clear();
+        scripted.choosers.clear();
+        answer({a});
+        run(ID_SAVE_FILE);
+        EXPECT_TRUE(askedToReplace(listed));
+        EXPECT_EQ(readBytes(foreign), taggedFile());
+        if (a == A::No) {
+            EXPECT_EQ(readBytes(listed), before);
+            ASSERT_EQ(scripted.choosers.size(), 1u) << "the save dialog offers another name";
+            EXPECT_EQ(scripted.choosers[0].kind, "save");
+            EXPECT_EQ(doc->m_bPileModified, 1);
+            EXPECT_EQ(doc->m_nCurProjectIndex, -1);
+        } else {
+            EXPECT_NE(readBytes(listed), before);
+            EXPECT_EQ(doc->m_bPileModified, 0);
+            EXPECT_EQ(doc->m_nCurProjectIndex, 1) << "the file written is the entry's";
+        }
+    }
+}
+
+// Entries dropped at the opening take the total of piles with them.
+TEST_F(CmdFixture, TheOpeningsDropKeepsTheTotalOfPiles)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/P1.QEV");
+    pile("prj/P3.QEV");
+    const QString prj = write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}, {"P3.QEV", 1}}));
+    openProject(prj);
+    EXPECT_EQ(doc->m_Project.m_nEntries, 2);
+    EXPECT_EQ(doc->m_Project.m_Info.m_nTotalPiles, 2);
+    run(ID_SAVE_PROJECT);
+    EXPECT_EQ(storedWord(prj, kEntryCount), 2);
+    EXPECT_EQ(storedWord(prj, kTotalPiles), 2);
+}
+
+// A project file that lists one file twice, by one name or by two that the folder holds as
+// one file: one entry stays, valid when any was, and the user is told.
+TEST_F(CmdFixture, EntriesThatNameOneFileAreMergedAtOpening)
+{
+    const struct {
+        const char* what;
+        std::vector<Entry> entries;
+        QStringList kept;
+        std::vector<int> valid;
+    } cases[] = {
+        {"one name twice", {{"P1.QEV", 0}, {"P2.QEV", 1}, {"P1.QEV", 1}}, {"P1.QEV", "P2.QEV"}, {1, 1}},
+        {"two spellings of one file", {{"p1.qev", 0}, {"P1.QEV", 0}, {"P2.QEV", 0}}, {"p1.qev", "P2.QEV"}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc = std::make_unique<CXoqDoc>();
+        QDir(path("prj")).removeRecursively();
+        folder("prj");
+        pile("prj/P1.QEV");
+        pile("prj/P2.QEV");
+        const QString prj = write("prj/A.DLX", projectFile(c.entries));
+        scripted.clear();
+        openProject(prj);
+        EXPECT_EQ(entryNames(doc->m_Project), c.kept);
+        std::vector<int> valid;
+        for (int i = 0; i < doc->m_Project.m_nEntries; ++i)
+            valid.push_back(doc->m_Project.m_arrEntries[size_t(i)].m_nValid);
+        EXPECT_EQ(valid, c.valid);
+        EXPECT_EQ(doc->m_Project.m_Info.m_nTotalPiles, 2);
+        EXPECT_TRUE(told(QStringLiteral("1 entries named a file that another entry names: each file keeps one entry.")))
+            << qPrintable(shown().join(u'|'));
+        EXPECT_EQ(doc->m_bProjectModified, 1);
+        EXPECT_TRUE(doc->BrokenInvariants().isEmpty()) << qPrintable(doc->BrokenInvariants().join(u'\n'));
+    }
+}
+
+// Delete for ever deletes a file only when no entry that stays names it; its question keeps
+// the files on Enter.
+TEST_F(CmdFixture, DeleteForEverAsksWithNoAsDefaultAndSparesAFileAnEntryKeeps)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/P1.QEV");
+    const QString p2 = pile("prj/P2.QEV");
+    const QString p3 = pile("prj/P3.QEV");
+    openProject(write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}, {"P3.QEV", 1}})));
+    // A second entry of P2.QEV that came to be in memory.
+    doc->m_Project.m_arrEntries.push_back(doc->m_Project.m_arrEntries[1]);
+    doc->m_Project.m_nEntries = 4;
+    scripted.clear();
+    EXPECT_FALSE(doc->RemoveFilesFromProject({1, 2}, true));
+    ASSERT_EQ(scripted.shown.size(), 1u);
+    EXPECT_EQ(scripted.shown[0].text, msg(80));
+    EXPECT_EQ(scripted.shown[0].defaultAnswer, A::No);
+    EXPECT_TRUE(QFile::exists(p2));
+    EXPECT_TRUE(QFile::exists(p3));
+
+    answer({A::Yes});
+    EXPECT_TRUE(doc->RemoveFilesFromProject({1, 2}, true));
+    EXPECT_TRUE(QFile::exists(p2)) << "the entry that stays names it";
+    EXPECT_FALSE(QFile::exists(p3));
+    EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"P1.QEV", "P2.QEV"}));
+    EXPECT_EQ(doc->m_Project.m_Info.m_nTotalPiles, 2);
+}
+
+// Another name of a listed file, a hard link standing in for a short name on a stick, is
+// that entry; a name that differs from a listed one only in letter case is refused where the
+// list's rename refuses it.
+TEST_F(CmdFixture, EntriesAreFoundByTheFileAndNamesByTheirLetters)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/P1.QEV", PileBytes{.pileNo = "P1"});
+    const QString p2 = pile("prj/P2.QEV", PileBytes{.pileNo = "P2"});
+    ASSERT_TRUE(hardLink(p2, prjDir + "/SHORT~1.QEV"));
+    openProject(write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}})));
+    EXPECT_EQ(doc->EntryOfFile(prjDir + "/SHORT~1.QEV"), 1);
+    EXPECT_EQ(doc->EntryOfFile(prjDir + "/./P2.QEV"), 1);
+
+    const QString refusal = QStringLiteral("p2.QEV\nThe project lists P2.QEV, a name that differs only in letter case.");
+    scripted.clear();
+    choose({prjDir + "/p2.QEV"});
+    run(ID_SAVE_FILE_AS);
+    EXPECT_TRUE(told(refusal)) << qPrintable(shown().join(u'|'));
+    EXPECT_FALSE(QFile::exists(prjDir + "/p2.QEV"));
+    EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"P1.QEV", "P2.QEV"}));
+
+    const QString other = folder("other");
+    pile("other/p2.QEV", PileBytes{.pileNo = "O2"});
+    scripted.clear();
+    choose({other + "/p2.QEV"});
+    answer({A::Yes});
+    run(ID_ADD_FILES);
+    EXPECT_TRUE(told(refusal)) << qPrintable(shown().join(u'|'));
+    EXPECT_FALSE(QFile::exists(prjDir + "/p2.QEV"));
+    EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"P1.QEV", "P2.QEV"}));
+}
+
+// A blow is field data that cannot be taken again: storing one empties the undo history, so
+// no Undo takes it out.
+TEST_F(CmdFixture, StoringABlowEmptiesTheUndoHistory)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/P1.QEV");
+    openProject(write("prj/A.DLX", projectFile({{"P1.QEV", 1}})));
+    SetBoardProbe([] { return true; });
+    ASSERT_TRUE(doc->OnNewPile());
+    SetBoardProbe({});
+    const CQevFile first = doc->m_PileFile;
+    auto blow = [this, &first] {
+        doc->m_PileFile.m_arrRaw.push_back(first.m_arrRaw.empty() ? CPileData() : first.m_arrRaw[0]);
+        doc->m_PileFile.m_arrProcessed.push_back(doc->m_PileFile.m_arrRaw.back());
+        doc->m_PileFile.m_nWaves += 1;
+        doc->BlowStored();
+    };
+    blow();
+    doc->m_pUndo->Push(*doc);  // a step: F5
+    doc->m_PileFile.m_Header.m_fAmpFactor = 2.0f;
+    blow();
+    EXPECT_FALSE(enabled(ID_UNDO));
+    run(ID_UNDO);
+    EXPECT_EQ(doc->m_PileFile.m_nWaves, 2);
+    EXPECT_EQ(doc->m_bPileModified, 1);
+}
+
+// A rename while a pile just sampled is shown: the project's save first saves that pile, which
+// adds its entry; when the project file then cannot be written, the file and the entry that
+// was renamed go back, whatever moved in the list meanwhile.
+TEST_F(CmdFixture, ARenameWhoseSaveAddsAnEntryPutsTheRightOneBack)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/P1.QEV");
+    pile("prj/P2.QEV");
+    openProject(write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}})));
+    doc->m_Project.m_arrEntries.shrink_to_fit();
+    acquire("N1");
+    doc->m_strProjectPath = prjDir + "/gone/A.DLX";
+    choose({prjDir + "/N1"});
+    EXPECT_TRUE(doc->RenameProjectEntry(1, QStringLiteral("Q2")));
+    EXPECT_TRUE(QFile::exists(prjDir + "/P2.QEV"));
+    EXPECT_FALSE(QFile::exists(prjDir + "/Q2.QEV"));
+    EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"P1.QEV", "P2.QEV", "N1.QEV"}));
+    EXPECT_TRUE(doc->BrokenInvariants().isEmpty()) << qPrintable(doc->BrokenInvariants().join(u'\n'));
+}

@@ -370,6 +370,16 @@ private:
     bool m_bProjectSaveAsked = false;
     bool m_bEntryRewriteAsked = false;
 
+    // The file the pile came from and the project file as the document last read or wrote
+    // them: a save over one that changed since asks first.
+    std::optional<FileStamp> m_PileStamp;
+    std::optional<FileStamp> m_ProjectStamp;
+    // True when that file changed on disk and the user keeps it as it is.
+    bool KeepsChangedFile(const QString& path, WriteReason why);
+    // The last write of the pile failed (not cancelled, not declined): a project save that
+    // needed it stops there, with that one message.
+    bool m_bPileWriteFailed = false;
+
     // --- The pile shown and the entries.
     QString m_strPileFile;
     // Each entry's file identity, taken once per command (none: no file there).

@@ -79,6 +79,8 @@ bool CXoqDoc::LoadObject(const QString& path, CQevFile& pile, bool report)
 bool CXoqDoc::SaveObject(const QString& path, CQevFile& pile)
 {
     const FileStatus st = StoreUserFile(path, WriteReason::EntryRewrite, [&pile](Archive& ar) { pile.Serialize(ar); });
+    if (st.code == FileStatus::Declined)
+        return false;
     if (st.code == FileStatus::CannotOpen) {
         prompt().message(Msg(206), Prompt::Icon::Warning);
         return false;
@@ -100,6 +102,9 @@ bool CXoqDoc::SavePileFile(const QString& path)
         return false;
     }
     const FileStatus st = StoreUserFile(path, WriteReason::OwnPile, [this](Archive& ar) { m_PileFile.Serialize(ar); });
+    if (st.code == FileStatus::Declined)
+        return false;
+    m_bPileWriteFailed = !st;
     if (st.code == FileStatus::CannotOpen) {
         reportCannotStore(path, 195);
         return false;
@@ -117,11 +122,15 @@ bool CXoqDoc::SavePileFile(const QString& path)
 
 bool CXoqDoc::SaveProjectFile(const QString& path)
 {
-    if (m_bPileModified == 1)
-        SaveShownPile(true, true);
+    // A pile that could not be written was reported: the project waits for it.
+    m_bPileWriteFailed = false;
+    if (m_bPileModified == 1 && !SaveShownPile(true, true) && m_bPileWriteFailed)
+        return false;
     // The counts and velocities stored are those of the entries and files as they are now.
     CollectProjectPileInfo();
     const FileStatus st = StoreUserFile(path, WriteReason::ProjectSave, [this](Archive& ar) { m_Project.Serialize(ar); });
+    if (st.code == FileStatus::Declined)
+        return false;
     if (st.code == FileStatus::CannotOpen) {
         reportCannotStore(path, 195);
         return false;
@@ -142,8 +151,10 @@ bool CXoqDoc::OnSaveDocument(const QString& path)
         prompt().message(Msg(292), Prompt::Icon::Warning);
         return false;
     }
-    if (m_bPileModified == 1)
-        SaveShownPile(true, kind == KindProject);
+    // A pile that could not be written was reported: the project waits for it.
+    m_bPileWriteFailed = false;
+    if (m_bPileModified == 1 && !SaveShownPile(true, kind == KindProject) && m_bPileWriteFailed)
+        return false;
     // The counts and velocities stored are those of the entries and files as they are now.
     if (kind == KindProject)
         CollectProjectPileInfo();
@@ -151,6 +162,8 @@ bool CXoqDoc::OnSaveDocument(const QString& path)
     // project's here.
     const FileStatus st = StoreUserFile(path, kind == KindProject ? WriteReason::ProjectSave : WriteReason::OwnPile,
                                         [this](Archive& ar) { Serialize(ar); });
+    if (st.code == FileStatus::Declined)
+        return false;
     if (!st) {
         prompt().message(QLatin1String(kFailedToSave), Prompt::Icon::Warning);
         return false;

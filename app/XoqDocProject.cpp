@@ -80,6 +80,7 @@ bool CXoqDoc::SaveProjectAs()
         return false;
     // The project now is the file just written, in the same folder as well.
     m_strProjectPath = chosen;
+    m_ProjectStamp = fileStamp(chosen);
     m_Mru.AddProject(chosen);
     WriteProfileString(QStringLiteral("K4Prj"), QStringLiteral("DefaultDir"), m_strProjectDir);
     m_bProjectModified = 0;
@@ -136,6 +137,7 @@ bool CXoqDoc::OnCloseProject()
     ForgetEntryIds();
     m_PileFile.m_Header.SetDefaults();
     m_nProjectState = NoProject;
+    m_ProjectStamp.reset();
     ++m_nProjectSerial;
     BindPile(PileBinding::None);
     UpdateAllViews(nullptr);

@@ -61,6 +61,7 @@ void CXoqDoc::BindPile(PileBinding how, const QString& file, int32_t modified)
         ++m_nPileShownSerial;
         break;
     }
+    m_PileStamp = m_strPileFile.isEmpty() ? std::nullopt : fileStamp(m_strPileFile);
     m_bPileModified = modified;
     FindOpenEntry();
 }

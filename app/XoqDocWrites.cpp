@@ -89,12 +89,40 @@ bool CXoqDoc::MayReplace(const QString& path, WriteReason why) const
     return false;
 }
 
+bool CXoqDoc::KeepsChangedFile(const QString& path, WriteReason why)
+{
+    // A file chosen or confirmed was asked about as it is now.
+    if ((why != WriteReason::OwnPile && why != WriteReason::ProjectSave) || Granted(path, WriteReason::Chosen) ||
+        Granted(path, WriteReason::Confirmed))
+        return false;
+    const auto is = [&path](const QString& known) { return !known.isEmpty() && (path == known || isSameFile(path, known)); };
+    const std::optional<FileStamp>& seen = is(m_strPileFile) ? m_PileStamp : is(m_strProjectPath) ? m_ProjectStamp : std::nullopt;
+    const std::optional<FileStamp> now = fileStamp(path);
+    if (!seen || !now || *now == *seen)
+        return false;
+    // Another program, or another copy of this one, saved it: replacing it would lose that.
+    const bool replace =
+        prompt().ask(path + QStringLiteral("\nThis file has changed on disk since it was opened. Replace it?"),
+                     Prompt::Buttons::YesNo, Prompt::Icon::Question, Prompt::Answer::No) == Prompt::Answer::Yes;
+    if (replace)
+        Grant(path, WriteReason::Confirmed);
+    return !replace;
+}
+
 FileStatus CXoqDoc::StoreUserFile(const QString& path, WriteReason why, const std::function<void(Archive&)>& body)
 {
     XOQ_ASSERT(MayReplace(path, why), return (FileStatus{FileStatus::Failed, QStringLiteral("not asked")}));
+    if (KeepsChangedFile(path, why))
+        return {FileStatus::Declined, {}};
     const FileStatus st = storeWithArchive(path, body);
     // The write made the file a new one: identities taken before are stale.
     ForgetEntryIds();
+    if (st) {
+        if (path == m_strPileFile || isSameFile(path, m_strPileFile))
+            m_PileStamp = fileStamp(path);
+        if (path == m_strProjectPath || isSameFile(path, m_strProjectPath))
+            m_ProjectStamp = fileStamp(path);
+    }
     return st;
 }
 

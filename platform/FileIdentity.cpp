@@ -17,6 +17,18 @@ std::optional<FileIdentity> fileIdentity(const QString& path)
     return FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)};
 }
 
+std::optional<FileStamp> fileStamp(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{{uint64_t(st.st_dev), uint64_t(st.st_ino)},
+                     int64_t(st.st_size),
+                     int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec)};
+}
+
 namespace {
 // One spelling for one place: "." and ".." gone, linked folders followed.
 QString resolvedPath(const QString& path)

@@ -17,6 +17,16 @@ struct FileIdentity {
 
 // None when nothing can be found at path (not written yet, a link to nothing, no access).
 std::optional<FileIdentity> fileIdentity(const QString& path);
+
+// A file as it was seen: which file, how long, last changed when. Another program's save
+// changes one of them (a replacement by rename gives another file).
+struct FileStamp {
+    FileIdentity identity;
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> fileStamp(const QString& path);
 // True when both paths name one file or folder: one on disk when both are there, else one
 // place, the paths compared with their folders resolved (a file not written yet has only its
 // path). Empty paths name nothing.

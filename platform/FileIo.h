@@ -11,7 +11,8 @@
 namespace xoq {
 
 struct FileStatus {
-    enum Code { Ok, CannotOpen, Failed };
+    // Declined: the user chose to keep the file as it is; nothing was written or said.
+    enum Code { Ok, CannotOpen, Failed, Declined };
     Code code = Ok;
     QString message;  // what went wrong, for the caller's report
     explicit operator bool() const { return code == Ok; }

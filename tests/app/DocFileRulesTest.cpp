@@ -341,3 +341,113 @@ TEST_F(CmdFixture, ARenameWhoseSaveAddsAnEntryPutsTheRightOneBack)
     EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"P1.QEV", "P2.QEV", "N1.QEV"}));
     EXPECT_TRUE(doc->BrokenInvariants().isEmpty()) << qPrintable(doc->BrokenInvariants().join(u'\n'));
 }
+
+// Two copies of the program on one project: a save over a file that changed on disk since it
+// was read asks first, with the path on a line of its own; No writes nothing and keeps the
+// edits. An unchanged file is saved as before, unasked.
+TEST_F(CmdFixture, AFileChangedOnDiskIsNotReplacedUnasked)
+{
+    const QString prjDir = folder("prj");
+    const QString p1 = pile("prj/P1.QEV", PileBytes{.pileNo = "P1"});
+    pile("prj/P2.QEV", PileBytes{.pileNo = "P2"});
+    const QString prj = write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}}));
+    openProject(prj);
+    CXoqDoc second;
+    ASSERT_TRUE(second.OnOpenDocument(prj));
+    ASSERT_TRUE(second.OpenProjectFile(0));
+    const QString question = p1 + QStringLiteral("\nThis file has changed on disk since it was opened. Replace it?");
+    const auto velocityOnDisk = [&p1] {
+        CQevFile f;
+        return loadWithArchive(p1, [&f](Archive& ar) { f.Serialize(ar); }) ? int(f.m_Header.m_nVelocity) : -1;
+    };
+
+    doc->m_PileFile.m_Header.m_nVelocity = 4100;
+    doc->MarkPileEdited();
+    run(ID_SAVE_FILE);
+    ASSERT_EQ(velocityOnDisk(), 4100);
+    EXPECT_TRUE(scripted.shown.empty()) << "an unchanged file is saved unasked";
+
+    second.m_PileFile.m_Header.m_nVelocity = 4200;
+    second.MarkPileEdited();
+    answer({A::No});
+    EXPECT_FALSE(second.OnSaveFile());
+    ASSERT_EQ(scripted.shown.size(), 1u);
+    EXPECT_EQ(scripted.shown[0].text, question);
+    EXPECT_EQ(scripted.shown[0].defaultAnswer, A::No);
+    EXPECT_EQ(velocityOnDisk(), 4100);
+    EXPECT_EQ(second.m_bPileModified, 1);
+    scripted.clear();
+    answer({A::Yes});
+    EXPECT_TRUE(second.OnSaveFile());
+    EXPECT_EQ(velocityOnDisk(), 4200);
+    EXPECT_EQ(second.m_bPileModified, 0);
+
+    // The project file the same way: one copy removes P2 and saves, the other ticks P1.
+    ASSERT_TRUE(doc->RemoveFilesFromProject({1}, false));
+    scripted.clear();
+    run(ID_SAVE_PROJECT);
+    ASSERT_EQ(storedEntries(prj), QStringList{"P1.QEV"});
+    second.SetEntryValid(0, 0);
+    answer({A::No});
+    EXPECT_FALSE(second.OnSaveProject());
+    EXPECT_EQ(shown(), QStringList{prj + QStringLiteral("\nThis file has changed on disk since it was opened. Replace it?")});
+    EXPECT_EQ(storedEntries(prj), QStringList{"P1.QEV"}) << "the other copy's removal stays";
+    EXPECT_EQ(second.m_bProjectModified, 1);
+}
+
+// Closing, No to the project, Yes to the pile whose save fails: the window stays, and the
+// project's change is still asked about at the next close.
+TEST_F(CmdFixture, ANoAtClosingHoldsOnlyWhenTheWindowCloses)
+{
+    const QString prjDir = folder("prj");
+    const QString p1 = pile("prj/P1.QEV");
+    pile("prj/P2.QEV");
+    openProject(write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}})));
+    doc->MarkPileEdited();
+    doc->SetEntryValid(1, 0);
+    // A folder where the pile's file was: the save cannot replace it.
+    ASSERT_TRUE(QFile::remove(p1));
+    ASSERT_TRUE(QDir().mkpath(p1 + "/inside"));
+    answer({A::No, A::Yes});
+    EXPECT_FALSE(doc->CanCloseFrame());
+    EXPECT_EQ(doc->m_bProjectModified, 1);
+    EXPECT_EQ(doc->m_bPileModified, 1);
+    scripted.clear();
+    answer({A::No, A::No});
+    EXPECT_TRUE(doc->CanCloseFrame());
+    EXPECT_EQ(shown(), (QStringList{msg(187), msg(198)}));
+}
+
+// A file that cannot be deleted is named, and its entry stays; a project save that needs a
+// pile which cannot be written stops at that pile's one message.
+TEST_F(CmdFixture, FailuresSayWhatFailedOnce)
+{
+    const QString prjDir = folder("prj");
+    const QString p1 = pile("prj/P1.QEV");
+    pile("prj/P2.QEV");
+    const QString p3 = pile("prj/P3.QEV");
+    const QString prj = write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}, {"P3.QEV", 1}}));
+    openProject(prj);
+    ASSERT_TRUE(QFile::remove(p3));
+    ASSERT_TRUE(QDir().mkpath(p3 + "/inside"));
+    scripted.clear();
+    answer({A::Yes});
+    ASSERT_TRUE(doc->RemoveFilesFromProject({2}, true));
+    EXPECT_EQ(shown(), (QStringList{msg(80), shownName(p3) + QStringLiteral("\nThe file could not be deleted.")}));
+    EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"P1.QEV", "P2.QEV", "P3.QEV"}));
+
+    // Neither the pile's file nor the project file can be replaced (folders stand there).
+    doc->MarkPileEdited();
+    doc->SetEntryValid(1, 0);
+    for (const QString& blocked : {p1, prj}) {
+        ASSERT_TRUE(QFile::remove(blocked));
+        ASSERT_TRUE(QDir().mkpath(blocked + "/inside"));
+    }
+    scripted.clear();
+    answer({A::Yes, A::Yes});  // save the project; replace the pile's file that changed
+    EXPECT_FALSE(doc->CanCloseFrame());
+    EXPECT_EQ(shown(), (QStringList{msg(187), p1 + QStringLiteral("\nThis file has changed on disk since it was opened. Replace it?"),
+                                    msg(195)}));
+    EXPECT_EQ(doc->m_bProjectModified, 1);
+    EXPECT_EQ(doc->m_bPileModified, 1);
+}

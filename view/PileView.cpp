@@ -131,10 +131,9 @@ void CPileView::OnUpdate(CDocView*, intptr_t)
     }
     if (EntryCount() == 0)
         return;
-    // The document opened another entry itself (a saved new pile's row, a project's first
-    // pile): the selection follows it, or Remove Files would act on a pile no longer open.
-    // The list's own Enter leaves the row to select as it was.
-    if (doc->m_nCurProjectIndex != m_nCurIndex && !m_bOpeningSelected)
+    // Another entry is open (the list's own opening, a saved new pile's row, a project's
+    // first pile): the selection follows it, or Remove Files would act on a pile not shown.
+    if (doc->m_nCurProjectIndex != m_nCurIndex)
         m_nSelectRow = doc->m_nCurProjectIndex;
     m_nCurIndex = doc->m_nCurProjectIndex;
     const int n = EntryCount();
@@ -172,12 +171,13 @@ void CPileView::OpenSelected(bool remember)
         m_nSelectRow = a;
         m_strRememberedName = GetItemText(a, 1);
     }
-    m_bOpeningSelected = true;
     m_pDoc->OpenProjectFile(a);
-    m_bOpeningSelected = false;
-    // The document takes the index once it got past the save question.
+    // Done or not, the highlight shows the pile shown: it is the row Remove acts on.
     Doc();
     m_nCurIndex = m_pDoc->m_nCurProjectIndex;
+    m_nSelectRow = m_nCurIndex;
+    GetListCtrl().clearSelection();
+    SetItemSelected(m_nCurIndex, true);
     SetItemFocused(m_nCurIndex);
 }
 

@@ -100,7 +100,6 @@ private:
     void AbortDrag();
     void DiscardDragImage();
 
-    bool m_bOpeningSelected = false;       // the list's own opening of a row runs
     std::unique_ptr<QLabel> m_pDragImage;  // the drag image on show
     std::vector<int> m_arrSelectedRows;    // the selected rows themselves
     QBasicTimer m_scrollTimer;

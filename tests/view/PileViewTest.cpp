@@ -146,7 +146,8 @@ TEST_F(PileViewFixture, ADoubleClickOpensTheRowsPileFile)
     EXPECT_TRUE(view->IsItemFocused(2));
 }
 
-TEST_F(PileViewFixture, EnterOpensTheSelectedFileWithoutMovingTheRowToSelect)
+// Enter opens the selected row; the highlight then shows the pile shown, as after any switch.
+TEST_F(PileViewFixture, EnterOpensTheSelectedFileWithoutRememberingItsName)
 {
     makeProject({"1-1.QEV", "1-2.QEV", "1-3.QEV"}, {}, true);
     select({1});
@@ -155,7 +156,10 @@ TEST_F(PileViewFixture, EnterOpensTheSelectedFileWithoutMovingTheRowToSelect)
     settle();
     EXPECT_EQ(doc->m_nCurProjectIndex, 1);
     EXPECT_EQ(QFileInfo(doc->GetTitle()).fileName(), QStringLiteral("1-2.QEV"));
-    EXPECT_EQ(view->m_nSelectRow, 0);
+    EXPECT_EQ(view->m_nSelectRow, 1);
+    doc->UpdateAllViews(nullptr);
+    EXPECT_TRUE(view->IsItemSelected(1));
+    EXPECT_EQ(view->GetSelectedCount(), 1);
     EXPECT_TRUE(view->m_strRememberedName.isEmpty());
 }
 

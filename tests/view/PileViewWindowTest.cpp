@@ -7,6 +7,7 @@
 #include "app/CommandIds.h"
 #include "app/Profile.h"
 #include "platform/CtrlId.h"
+#include "platform/QtPrompt.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -109,4 +110,34 @@ TEST_F(PileListWindow, TheColumnWidthsAreKeptWhenTheWindowCloses)
     EXPECT_EQ(widths[2], QStringLiteral("70"));
 }
 
+}
+
+// A switch that fails (the file cannot be read) keeps the pile before on screen: the list's
+// highlight stays with it, not on the row asked for, and a click then selects its row as any
+// click does. The message is a real box, which takes the mouse's release.
+TEST_F(PileListWindow, AFailedSwitchLeavesTheHighlightOnThePileShown)
+{
+    {
+        QFile damaged(dir.path() + "/1-3.QEV");
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("K4WV3.00 cut short");
+    }
+    QtPrompt boxes(frame);
+    PromptGuard real(&boxes);
+    QWidget* viewport = list->GetListCtrl().viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, cell(2, 1));
+    {
+        auto answered = xoqtest::whenModal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, cell(2, 1));
+        settle();
+    }
+    EXPECT_EQ(doc->m_nCurProjectIndex, 0);
+    EXPECT_TRUE(list->IsItemSelected(0));
+    EXPECT_FALSE(list->IsItemSelected(2));
+    EXPECT_EQ(list->GetSelectedCount(), 1);
+
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, cell(3, 1));
+    settle();
+    EXPECT_TRUE(list->IsItemSelected(3));
+    EXPECT_EQ(list->GetSelectedCount(), 1);
 }

@@ -1,11 +1,13 @@
 #include "DataConversion.h"
 
 #include "common/Helpers.h"
+#include "common/LangTable.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileIo.h"
 #include "platform/Prompt.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -23,6 +25,7 @@ const QString CDataConversion::kBadFormat = QStringLiteral("%1不是有效的数
 const QString CDataConversion::kBadTimeStep = QStringLiteral("%1的采样间隔无效，必须大于0!");
 const QString CDataConversion::kBadTextLine = QStringLiteral("%1第%2行无法读取!");
 const QString CDataConversion::kSameFile = QStringLiteral("%1: 输出文件与输入文件相同!");
+const QString CDataConversion::kReplace = QStringLiteral("%1\n文件已存在，是否覆盖?");
 
 namespace {
 
@@ -80,6 +83,10 @@ QString pileText(const char* field, int width) { return CQevPileInfo::FieldText(
 
 bool storePile(const QString& out, CQevFile& pile)
 {
+    // A pile file of that name holds field data of its own: replaced only on Yes.
+    if (QFileInfo(out).isFile() && prompt().ask(CDataConversion::kReplace.arg(out), Prompt::Buttons::YesNo, Prompt::Icon::Question,
+                                                 Prompt::Answer::No) != Prompt::Answer::Yes)
+        return false;
     const FileStatus st = storeWithArchive(out, [&pile](Archive& ar) { pile.Serialize(ar); });
     if (!st)
         tell(CDataConversion::kSaveFailed);

@@ -35,6 +35,7 @@ public:
     static const QString kBadTimeStep;     // %1: the input path
     static const QString kBadTextLine;     // %1: the input path, %2: the line number from 1
     static const QString kSameFile;        // %1: the input path
+    static const QString kReplace;         // %1: a pile file the output would replace
 
     // The output beside the input: its name without the extension plus ".A" or ".qev"
     // ("QEV" for PIT records, matching their upper-case extension).

@@ -467,6 +467,26 @@ TEST_F(ConversionTest, AnInputIsNeverItsOwnOutput)
     EXPECT_EQ(readAll(same), before);
 }
 
+// A pile file where the conversion would write holds field data: it is replaced only after a
+// Yes to the question naming it; Enter keeps it.
+TEST_F(ConversionTest, AnExistingPileFileIsReplacedOnlyOnYes)
+{
+    for (const Prompt::Answer answer : {Prompt::Answer::No, Prompt::Answer::Yes}) {
+        const QString txt = path("t.txt");
+        ASSERT_TRUE(writeBytes(txt, "0,1,0\n0.00002,2,0\n"));
+        const QString pile = path("t.qev");
+        ASSERT_TRUE(writeBytes(pile, "a pile of the field"));
+        scripted.clear();
+        scripted.answers = {answer};
+        EXPECT_EQ(CDataConversion::ConvertTextFile(txt), answer == Prompt::Answer::Yes);
+        ASSERT_EQ(scripted.shown.size(), 1u);
+        EXPECT_TRUE(scripted.shown[0].question);
+        EXPECT_EQ(scripted.shown[0].text, CDataConversion::kReplace.arg(pile));
+        EXPECT_EQ(scripted.shown[0].defaultAnswer, Prompt::Answer::No);
+        EXPECT_EQ(readAll(pile) == "a pile of the field", answer == Prompt::Answer::No);
+    }
+}
+
 TEST_F(ConversionTest, OutputPathsReplaceTheExtension)
 {
     EXPECT_EQ(CDataConversion::OutputPath(1, "/d/a.QEV"), "/d/a.A");

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 XOQ_PACKAGES=(cmake g++ ninja-build pkg-config ccache qt6-base-dev libqt6svg6 libgl-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libfftw3-dev libzip-dev libpugixml-dev libusb-1.0-0-dev umockdev libumockdev-dev fonts-wqy-microhei fonts-liberation poppler-utils
+  libbenchmark-dev librapidcheck-dev libfftw3-dev libzip-dev libpugixml-dev libusb-1.0-0-dev umockdev libumockdev-dev fonts-wqy-microhei fonts-liberation poppler-utils
   libreoffice-writer-nogui libreoffice-calc-nogui)
 
 xoq_install() {

@@ -1,0 +1,46 @@
+#pragma once
+// A model of the disk for the walk: every file under the world's root with its bytes and,
+// for a pile file, the pile number read from the layout's fixed offset (not by the reader
+// under test), and the difference of two such snapshots.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <string>
+
+namespace xoqtest {
+
+struct WalkFile {
+    QByteArray bytes;
+    QString pileNo; // empty unless the bytes are a "K4WV3.00" pile file
+};
+
+// The pile number field of a "K4WV3.00" pile file (20 bytes at offset 60); empty for any
+// other bytes.
+QString walkPileNumber(const QByteArray& bytes);
+
+class WalkSnapshot {
+public:
+    // Every file below root, by its path relative to root ('/'-separated); a folder named in
+    // skip (relative, first level) is left out.
+    static WalkSnapshot take(const QString& root, const QStringList& skip = {});
+
+    const std::map<QString, WalkFile>& files() const { return m_files; }
+    const WalkFile* find(const QString& rel) const;
+    // The files whose bytes hold needle.
+    QStringList holding(const QByteArray& needle) const;
+
+private:
+    std::map<QString, WalkFile> m_files;
+};
+
+struct WalkDiff {
+    QStringList changed, created, deleted; // relative paths, sorted
+    bool empty() const { return changed.isEmpty() && created.isEmpty() && deleted.isEmpty(); }
+    // "changed A/P1.QEV (pile A1 -> F1); created C/N1.QEV; deleted ..." or "no file touched".
+    std::string text(const WalkSnapshot& before, const WalkSnapshot& after) const;
+};
+
+WalkDiff walkDiff(const WalkSnapshot& before, const WalkSnapshot& after);
+
+}

@@ -1,0 +1,446 @@
+#include "WalkSession.h"
+
+#include "ComInfoDlg.h"
+#include "FaultWarnings.h"
+#include "Profile.h"
+#include "SamplingEntry.h"
+#include "StatistDlg.h"
+#include "platform/CtrlId.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <algorithm>
+#include <cstring>
+#include <rapidcheck.h>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace xoqtest {
+
+using xoq::CXoqDoc;
+using xoq::Prompt;
+
+namespace {
+
+// Two paths are one file when the disk says so; a path that names no file is only itself.
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa, sb;
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+// The file an entry names: its name in the project's folder, else a file there whose name
+// differs in letter case only (projects made on Windows spell their files either way).
+QString entryFile(const QString& folder, const QString& name)
+{
+    const QString path = QDir::cleanPath(folder + u'/' + name);
+    if (QFileInfo::exists(path))
+        return path;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return QDir::cleanPath(folder + u'/' + n);
+    return path;
+}
+
+int usedEntries(const CXoqDoc& d)
+{
+    return int(std::min<size_t>(d.m_Project.m_arrEntries.size(), size_t(std::max<int16_t>(d.m_Project.m_nEntries, 0))));
+}
+
+QString entryName(const CXoqDoc& d, int i)
+{
+    return xoq::CQevPileInfo::FieldText(d.m_Project.m_arrEntries[size_t(i)].m_szFileName);
+}
+
+QByteArray pourDate(const CXoqDoc& d)
+{
+    const char* f = d.m_PileFile.m_Header.m_szPourDate;
+    return QByteArray(f, int(strnlen(f, sizeof d.m_PileFile.m_Header.m_szPourDate)));
+}
+
+std::string str(const QString& s)
+{
+    return s.toStdString();
+}
+
+}
+
+WalkSession::WalkSession(const WorldSpec& spec, unsigned checks)
+    : world(spec)
+    , m_checks(checks)
+{
+    RC_ASSERT(world.valid());
+    m_app.m_strExeFolder = world.programFolder() + u'/';
+    m_app.m_strLanguageIni = QStringLiteral(":/lang/1033/Language_Eng.ini");
+    // The start folders are the profile's, which outlives a walk.
+    for (const char* section : {"K4Qev", "K4Prj"})
+        if (!xoq::GetProfileString(section, QStringLiteral("DefaultDir")).isEmpty())
+            xoq::WriteProfileString(section, QStringLiteral("DefaultDir"), QString());
+    // No board: New Pile says so and changes nothing.
+    xoq::SetBoardProbe([] { return false; });
+    m_prompt.root = world.root();
+    m_guard = std::make_unique<xoq::PromptGuard>(&m_prompt);
+    m_doc = std::make_unique<CXoqDoc>();
+    m_prompt.context = [this] { return std::make_pair(m_doc->GetTitle(), m_doc->m_strProjectPath); };
+    // A modal dialog runs its own loop, in which this answers it: a step never waits.
+    m_dialogs.setInterval(2);
+    QObject::connect(&m_dialogs, &QTimer::timeout, [this] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || d == m_answered.data())
+            return;
+        m_answered = d;
+        answerDialog(d);
+        if (m_answered && m_answered->isVisible())
+            m_answered->reject();
+    });
+    m_dialogs.start();
+    m_disk = WalkSnapshot::take(world.root(), {WalkWorld::programFolderName()});
+    // The piles the world's projects were made of.
+    for (const auto& [rel, f] : m_disk.files())
+        if (!world.pileNoOf(rel).isEmpty())
+            m_put[rel] = world.pileNoOf(rel);
+}
+
+WalkSession::~WalkSession()
+{
+    m_dialogs.stop();
+    m_doc.reset();
+    m_guard.reset();
+    xoq::SetBoardProbe({});
+}
+
+void WalkSession::answerDialog(QDialog* d)
+{
+    const QString name = QString::fromLatin1(d->metaObject()->className());
+    m_prompt.dialogs << name;
+    if (qobject_cast<CDIALOGCOMINFO*>(d)) {
+        if (auto* edit = xoq::findControlAs<QLineEdit>(d, 1041))
+            edit->setText(m_projectName);
+        d->accept();
+        m_prompt.note(
+            QStringLiteral("dialog %1: project name \"%2\", OK%3")
+                .arg(name, m_projectName, d->isVisible() ? QStringLiteral(" refused, cancelled") : QString()));
+    } else if (qobject_cast<CStatistDlg*>(d)) {
+        d->accept();
+        m_prompt.note(QStringLiteral("dialog %1: OK").arg(name));
+    } else {
+        d->reject();
+        m_prompt.note(QStringLiteral("dialog %1: cancelled").arg(name));
+    }
+}
+
+bool WalkSession::enabled(xoq::CommandId id)
+{
+    xoq::CCmdUI ui(id);
+    return !m_doc->OnCmdMsg(id, &ui) || ui.m_bEnabled;
+}
+
+QByteArray WalkSession::freshToken()
+{
+    return QByteArrayLiteral("WALKEDIT") + QByteArray::number(++m_tokens);
+}
+
+WalkSession::Before WalkSession::before() const
+{
+    return {m_disk, m_doc->GetTitle(), m_doc->m_strProjectPath};
+}
+
+void WalkSession::step(const WalkStep& s, const std::function<void()>& body)
+{
+    const Before b = before();
+    m_projectName = s.projectName;
+    QStringList picks;
+    for (const QString& p : s.picks)
+        picks << world.abs(p);
+    m_prompt.beginStep(s.answers, picks);
+    body();
+    m_disk = WalkSnapshot::take(world.root(), {WalkWorld::programFolderName()});
+    QStringList lines = m_prompt.transcript;
+    const QStringList warnings = m_warnings.warnings();
+    for (qsizetype i = m_warningsSeen; i < warnings.size(); ++i)
+        lines << QStringLiteral("Qt warning: ") + warnings[i];
+    lines << QStringLiteral("disk: ") + QString::fromStdString(walkDiff(b.disk, m_disk).text(b.disk, m_disk));
+    record(s.shown, lines);
+    std::vector<std::string> broken;
+    check(&s, b, broken);
+    if (!broken.empty())
+        fail(broken);
+}
+
+void WalkSession::outside(const std::string& shown, const std::function<QString()>& body)
+{
+    const Before b = before();
+    m_prompt.beginStep({}, {});
+    const QString what = body();
+    m_disk = WalkSnapshot::take(world.root(), {WalkWorld::programFolderName()});
+    record(shown,
+        {what, QStringLiteral("disk: ") + QString::fromStdString(walkDiff(b.disk, m_disk).text(b.disk, m_disk))});
+    std::vector<std::string> broken;
+    check(nullptr, b, broken);
+    if (!broken.empty())
+        fail(broken);
+}
+
+void WalkSession::skipped(const std::string& shown, const QString& why)
+{
+    record(shown, {QStringLiteral("not run: ") + why});
+}
+
+void WalkSession::touchedBehind(const QString& path)
+{
+    m_behind.insert(world.rel(QDir::cleanPath(path)));
+}
+
+void WalkSession::expectPile(const QString& path, const QString& pileNo)
+{
+    m_put[world.rel(QDir::cleanPath(path))] = pileNo;
+}
+
+QString WalkSession::pilePutAt(const QString& path) const
+{
+    const auto it = m_put.find(world.rel(QDir::cleanPath(path)));
+    return it == m_put.end() ? QString() : it->second;
+}
+
+void WalkSession::edited(const QByteArray& token)
+{
+    // A later edit of the same field replaces the one before: that one is the user's to drop.
+    m_edit = Edit {token, int(m_history.size()) + 1};
+}
+
+void WalkSession::record(const std::string& shown, const QStringList& lines)
+{
+    std::string text = std::to_string(m_history.size() + 1) + ". " + shown;
+    for (const QString& l : lines)
+        text += "\n      " + str(l);
+    text += "\n      document: " + state();
+    m_history.push_back(text);
+}
+
+std::string WalkSession::state() const
+{
+    const CXoqDoc& d = *m_doc;
+    std::string s = "project ";
+    if (d.m_nProjectState == xoq::NoProject) {
+        s += "none";
+    } else {
+        s += d.m_nProjectState == xoq::ProjectNew ? "new " : "";
+        s += str(world.rel(d.m_strProjectPath)) + (d.m_bProjectModified ? " (modified)" : "") + " entries [";
+        for (int i = 0; i < usedEntries(d); ++i)
+            s += (i ? " " : "") + str(entryName(d, i)) + (d.m_Project.m_arrEntries[size_t(i)].m_nValid ? "+" : "-");
+        s += "]";
+    }
+    s += ", open entry " + std::to_string(d.m_nCurProjectIndex) + "; pile ";
+    if (d.m_nPileState == xoq::NoPile)
+        s += "none";
+    else
+        s += std::string(d.m_nPileState == xoq::PileAcquired ? "acquired " : "") + "\"" + str(world.rel(d.GetTitle())) +
+            "\" holding " + str(xoq::CQevPileInfo::FieldText(d.m_PileFile.m_Header.m_szPileNo)) +
+            (d.m_bPileModified ? " (modified)" : "");
+    if (m_edit)
+        s += "; pending edit " + m_edit->token.toStdString();
+    return s;
+}
+
+void WalkSession::check(const WalkStep* s, const Before& b, std::vector<std::string>& broken)
+{
+    const Consent c = consent(s, b);
+    if (s && (m_checks & CheckUnasked))
+        checkUnasked(c, b, broken);
+    if (m_checks & CheckOpenEntry)
+        checkOpenEntry(broken);
+    if (m_checks & CheckEdits)
+        checkEdit(m_disk, broken);
+    if (m_checks & CheckEntries)
+        checkEntries(c, b, broken);
+    if (m_checks & CheckFaults)
+        checkFaults(broken);
+}
+
+WalkSession::Consent WalkSession::consent(const WalkStep* s, const Before& b) const
+{
+    Consent c;
+    if (!s)
+        return c;
+    const auto add = [this](std::set<QString>& to, const QString& path) {
+        if (!path.isEmpty())
+            to.insert(world.rel(QDir::cleanPath(path)));
+    };
+    const QString pileQuestion = CXoqDoc::Msg(198), projectQuestion = CXoqDoc::Msg(187);
+    for (const WalkPrompt::Question& q : m_prompt.questions) {
+        if (q.withdrawn || (q.answer != Prompt::Answer::Yes && q.answer != Prompt::Answer::Ok))
+            continue;
+        // A question that names a file asks about that file.
+        for (const WalkSnapshot* snap : {&b.disk, &m_disk})
+            for (const auto& [rel, f] : snap->files())
+                if (q.text.contains(world.abs(rel)) || q.text.contains(xoq::shownName(world.abs(rel))))
+                    add(c.chosen, world.abs(rel));
+        // The save questions name no file: they ask about the pile's own file and the
+        // project's, and saving the project saves the pile first.
+        if (q.answer == Prompt::Answer::Yes && q.text == pileQuestion)
+            add(c.own, q.ownPile);
+        if (q.answer == Prompt::Answer::Yes && q.text == projectQuestion) {
+            add(c.own, q.ownProject);
+            add(c.own, q.ownPile);
+        }
+    }
+    // The file chosen in a save dialog is the one to write; a file chosen to be opened or
+    // added is no consent to write it.
+    for (const WalkPrompt::Chooser& ch : m_prompt.choosers)
+        if (ch.kind == u"save")
+            for (const QString& r : ch.result)
+                add(c.chosen, r);
+    if (s->savesPileUnasked)
+        add(c.own, b.title);
+    if (s->savesProjectUnasked)
+        add(c.own, b.projectPath);
+    return c;
+}
+
+void WalkSession::checkUnasked(const Consent& c, const Before& b, std::vector<std::string>& broken)
+{
+    const WalkDiff d = walkDiff(b.disk, m_disk);
+    const auto unasked = [&](const QStringList& files, const char* what) {
+        for (const QString& rel : files)
+            if (!c.has(rel))
+                broken.push_back("I1 nothing written or deleted unasked: " + str(rel) + " " + what +
+                    " though the step asked nobody about it");
+    };
+    unasked(d.changed, "was changed");
+    unasked(d.created, "was created");
+    unasked(d.deleted, "was deleted");
+}
+
+void WalkSession::checkOpenEntry(std::vector<std::string>& broken) const
+{
+    const CXoqDoc& d = *m_doc;
+    std::vector<int> naming;
+    if (d.m_nProjectState != xoq::NoProject && d.m_nPileState == xoq::PileOnDisk && !d.m_strProjectDir.isEmpty())
+        for (int i = 0; i < usedEntries(d); ++i)
+            if (sameFile(entryFile(d.m_strProjectDir, entryName(d, i)), d.GetTitle()))
+                naming.push_back(i);
+    const int open = d.m_nCurProjectIndex;
+    const bool ok = naming.empty() ? open == -1 : std::find(naming.begin(), naming.end(), open) != naming.end();
+    if (ok)
+        return;
+    std::string want = naming.empty() ? "-1 (no entry names the title's file)" : "";
+    for (int i : naming)
+        want += (want.empty() ? "" : " or ") + std::to_string(i) + " (" + str(entryName(d, i)) + ")";
+    broken.push_back("I3 the open entry is the pile shown: m_nCurProjectIndex is " + std::to_string(open) +
+        ", the title \"" + str(world.rel(d.GetTitle())) + "\" wants " + want);
+}
+
+void WalkSession::checkEdit(const WalkSnapshot& after, std::vector<std::string>& broken)
+{
+    if (!m_edit)
+        return;
+    const CXoqDoc& d = *m_doc;
+    const QByteArray token = m_edit->token;
+    const bool shown = d.m_nPileState != xoq::NoPile && pourDate(d) == token;
+    const QStringList stored = after.holding(token);
+    bool declined = false;
+    for (const WalkPrompt::Question& q : m_prompt.questions)
+        if (!q.withdrawn && q.text == CXoqDoc::Msg(198) && q.answer == Prompt::Answer::No)
+            declined = true;
+    const std::string which = "the edit of step " + std::to_string(m_edit->step) + " (" + token.toStdString() + ")";
+    if (shown) {
+        if (d.m_bPileModified == 1)
+            return;
+        if (stored.isEmpty())
+            broken.push_back("I5 no edit lost: " + which + " is shown but not marked modified, and no file holds it");
+        else
+            m_edit.reset(); // saved, and the pile shown is its file's again
+        return;
+    }
+    if (!stored.isEmpty() || declined) {
+        m_edit.reset(); // saved, or given up by a No and another pile shown
+        return;
+    }
+    broken.push_back("I5 no edit lost: " + which + " is neither shown nor in any file, and no No gave it up");
+    m_edit.reset();
+}
+
+void WalkSession::checkEntries(const Consent& c, const Before& b, std::vector<std::string>& broken)
+{
+    const CXoqDoc& d = *m_doc;
+    // A file the user chose to write now holds what was written there; saving a pile to its
+    // own file keeps the pile that file was given.
+    const WalkDiff diff = walkDiff(b.disk, m_disk);
+    for (const QStringList& files : {diff.changed, diff.created})
+        for (const QString& rel : files)
+            if (c.chosen.count(rel))
+                m_put[rel] = m_disk.find(rel)->pileNo;
+    // A file the program wrote again is its own once more.
+    for (auto it = m_behind.begin(); it != m_behind.end();) {
+        const WalkFile* f = m_disk.find(*it);
+        it = f && !f->bytes.isEmpty() ? m_behind.erase(it) : std::next(it);
+    }
+    if (d.m_nProjectState == xoq::NoProject || d.m_strProjectDir.isEmpty())
+        return;
+    QStringList paths;
+    for (int i = 0; i < usedEntries(d); ++i) {
+        const QString name = entryName(d, i);
+        const QString path = entryFile(d.m_strProjectDir, name);
+        const QString rel = world.rel(path);
+        const std::string entry = "entry " + std::to_string(i) + " (" + str(name) + ")";
+        for (qsizetype j = 0; j < paths.size(); ++j)
+            if (sameFile(paths[j], path))
+                broken.push_back("I2 each entry names its own file: entries " + std::to_string(j) + " and " +
+                    std::to_string(i) + " name one file, " + str(rel));
+        paths << path;
+        // Someone else took the file away (in whatever letter case the entry spells it).
+        if (std::any_of(m_behind.begin(), m_behind.end(),
+                [&](const QString& b) { return b.compare(rel, Qt::CaseInsensitive) == 0; }))
+            continue;
+        const WalkFile* f = m_disk.find(rel);
+        if (!f) {
+            broken.push_back("I2 each entry names its own file: " + entry + " names no file, " + str(rel));
+            continue;
+        }
+        // A file that first becomes an entry holds what the user put into the project.
+        const auto put = m_put.find(rel);
+        if (put == m_put.end()) {
+            const WalkFile* was = b.disk.find(rel);
+            m_put[rel] = was ? was->pileNo : f->pileNo;
+            continue;
+        }
+        if (f->pileNo != put->second)
+            broken.push_back("I2 each entry names its own file: " + entry + " was given pile " + str(put->second) +
+                ", its file " + str(rel) + " holds " + (f->pileNo.isEmpty() ? std::string("no pile") : str(f->pileNo)));
+    }
+}
+
+void WalkSession::checkFaults(std::vector<std::string>& broken)
+{
+    for (; m_softSeen < m_soft.failures.size(); ++m_softSeen) {
+        const auto& f = m_soft.failures[m_softSeen];
+        broken.push_back("soft check failed: " + f.condition + " at " + f.file + ":" + std::to_string(f.line));
+    }
+    const QStringList w = m_warnings.warnings();
+    for (; m_warningsSeen < w.size(); ++m_warningsSeen)
+        if (IsFaultWarning(QtWarningMsg, w[m_warningsSeen]))
+            broken.push_back("Qt warning of a fault: " + str(w[m_warningsSeen]));
+}
+
+void WalkSession::fail(const std::vector<std::string>& broken)
+{
+    std::string text = "Broken after step " + std::to_string(m_history.size()) + ":\n";
+    for (const std::string& b : broken)
+        text += "  - " + b + "\n";
+    text += "World: ";
+    std::ostringstream os;
+    showValue(world.spec(), os);
+    text += os.str() + "\nSteps:\n";
+    for (const std::string& h : m_history)
+        text += "  " + h + "\n";
+    RC_FAIL(text);
+}
+
+}

@@ -1,0 +1,131 @@
+#pragma once
+// One walk: the world, the document under test with its application object, the walk's
+// prompt, the modal dialogs answered as they come, and after every step the checks of the
+// disk and the document against what the step's user consented to.
+#include "QtWarningRecorder.h"
+#include "SoftAssertRecorder.h"
+#include "WalkDisk.h"
+#include "WalkPrompt.h"
+#include "WalkWorld.h"
+#include "XoqApp.h"
+#include "XoqDoc.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace xoqtest {
+
+// The invariants a property checks after every step.
+enum WalkCheck : unsigned {
+    CheckUnasked = 1, // nothing written or deleted unasked
+    CheckOpenEntry = 2, // the open entry is the pile shown
+    CheckEdits = 4, // no edit lost
+    CheckFaults = 8, // no soft check failed, no Qt warning of a fault
+    CheckEntries = 16, // each entry names its own file, holding the pile put there
+};
+
+// One step as a command gives it.
+struct WalkStep {
+    std::string shown; // as the failing sequence prints it
+    std::vector<WalkAnswer> answers;
+    QStringList picks; // relative to the world's root, as typed; empty: Cancel
+    QString projectName = QStringLiteral("Job"); // typed into the project-information dialog
+    bool savesPileUnasked = false; // writes the pile's own file without a question
+    bool savesProjectUnasked = false; // writes the open project's file without a question
+};
+
+class WalkSession {
+public:
+    WalkSession(const WorldSpec& spec, unsigned checks);
+    ~WalkSession();
+    WalkSession(const WalkSession&) = delete;
+    WalkSession& operator=(const WalkSession&) = delete;
+
+    WalkWorld world;
+    xoq::CXoqDoc& doc() { return *m_doc; }
+    // What the current (or last) step asked, chose and showed.
+    const WalkPrompt& prompt() const { return m_prompt; }
+    // The disk as the last step left it.
+    const WalkSnapshot& disk() const { return m_disk; }
+    // The menu's verdict: what the command's update handler says; enabled without one.
+    bool enabled(xoq::CommandId id);
+
+    // Runs body as the step's user, then checks; a broken invariant fails the property with
+    // the steps so far, what each asked and chose, and what it did to the disk.
+    void step(const WalkStep& s, const std::function<void()>& body);
+    // A step the program takes no part in (a file changed behind its back): only the
+    // document's checks follow, the disk is the new baseline. A file it empties or deletes
+    // holds no pile for the entries' check until the program writes it again.
+    void outside(const std::string& shown, const std::function<QString()>& body);
+    void touchedBehind(const QString& path);
+    // The pile a file is to hold as an entry's, when a command puts another one there.
+    void expectPile(const QString& path, const QString& pileNo);
+    // The pile the file was given as an entry's; empty when it is no entry's yet.
+    QString pilePutAt(const QString& path) const;
+    // A step whose command is not offered (disabled, or no such row).
+    void skipped(const std::string& shown, const QString& why);
+
+    // The edit just made: its token is what no step may lose.
+    void edited(const QByteArray& token);
+    QByteArray freshToken();
+    // The document's file state, one line.
+    std::string state() const;
+
+private:
+    struct Edit {
+        QByteArray token;
+        int step;
+    };
+    struct Before {
+        WalkSnapshot disk;
+        QString title, projectPath;
+    };
+    void record(const std::string& shown, const QStringList& lines);
+    [[noreturn]] void fail(const std::vector<std::string>& broken);
+    void check(const WalkStep* s, const Before& before, std::vector<std::string>& broken);
+    // The files the step's user let it write or delete (relative paths): those chosen in a
+    // save dialog or named by a question answered Yes, and the pile's and the project's own
+    // files, which their save questions and the commands that save unasked write.
+    struct Consent {
+        std::set<QString> chosen, own;
+        bool has(const QString& rel) const { return chosen.count(rel) || own.count(rel); }
+    };
+    Consent consent(const WalkStep* s, const Before& before) const;
+    void checkUnasked(const Consent& c, const Before& before, std::vector<std::string>& broken);
+    void checkOpenEntry(std::vector<std::string>& broken) const;
+    void checkEdit(const WalkSnapshot& after, std::vector<std::string>& broken);
+    void checkFaults(std::vector<std::string>& broken);
+    void checkEntries(const Consent& c, const Before& before, std::vector<std::string>& broken);
+    void answerDialog(QDialog* d);
+    Before before() const;
+
+    unsigned m_checks;
+    SoftAssertRecorder m_soft;
+    QtWarningRecorder m_warnings;
+    xoq::CXoqApp m_app;
+    WalkPrompt m_prompt;
+    std::unique_ptr<xoq::PromptGuard> m_guard;
+    std::unique_ptr<xoq::CXoqDoc> m_doc;
+    QTimer m_dialogs;
+    QPointer<QDialog> m_answered;
+    QString m_projectName;
+
+    WalkSnapshot m_disk;
+    std::optional<Edit> m_edit;
+    int m_tokens = 0;
+    size_t m_softSeen = 0;
+    qsizetype m_warningsSeen = 0;
+    std::vector<std::string> m_history;
+    std::map<QString, QString> m_put; // an entry's file (relative) -> the pile put there
+    std::set<QString> m_behind; // files emptied or deleted behind the program's back
+};
+
+}

@@ -1,0 +1,225 @@
+#include "WalkWorld.h"
+
+#include "Fixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <ostream>
+
+namespace xoqtest {
+
+void showValue(const WorldSpec& s, std::ostream& os)
+{
+    os << "World{A:";
+    for (int i = 0; i < s.piles(); ++i)
+        os << " P" << (i + 1) << (s.lowercase[size_t(i)] ? ".qev" : ".QEV") << (s.valid[size_t(i)] ? "+" : "-");
+    os << "; foreign P" << (s.foreign + 1) << ".PTE";
+    if (s.twice == WorldSpec::Twice::Same)
+        os << "; P" << (s.twiceOf + 1) << " listed twice";
+    else if (s.twice == WorldSpec::Twice::OtherCase)
+        os << "; P" << (s.twiceOf + 1) << " listed also in other letter case";
+    os << "; B: " << s.bPiles << " piles; damaged "
+       << "ABC"[s.damagedIn] << "/Bad.QEV ("
+       << (s.damage == WorldSpec::Damage::CutInWaves ? "cut in the waves" : "cut in the header") << ")}";
+}
+
+rc::Gen<WorldSpec> genWorldSpec(WorldKind kind)
+{
+    return rc::gen::exec([kind] {
+        // Every value is drawn over the largest world and cut to its size after, so that a
+        // shrunk count never leaves an index past the piles.
+        constexpr int kMost = 5;
+        WorldSpec s;
+        const int n = *rc::gen::inRange(3, kMost + 1);
+        s.lowercase = *rc::gen::container<std::vector<bool>>(size_t(kMost), rc::gen::arbitrary<bool>());
+        s.valid = *rc::gen::container<std::vector<int16_t>>(size_t(kMost), rc::gen::element(int16_t(1), int16_t(0)));
+        s.lowercase.resize(size_t(n));
+        s.valid.resize(size_t(n));
+        s.foreign = *rc::gen::inRange(0, kMost) % n;
+        // The foreign file collides with the file it is saved as.
+        s.lowercase[size_t(s.foreign)] = true;
+        if (kind == WorldKind::ListedTwice)
+            s.twice = *rc::gen::element(WorldSpec::Twice::Same, WorldSpec::Twice::OtherCase);
+        else if (kind == WorldKind::Any)
+            s.twice = *rc::gen::element(WorldSpec::Twice::None, WorldSpec::Twice::Same, WorldSpec::Twice::OtherCase);
+        s.twiceOf = *rc::gen::inRange(0, kMost) % n;
+        s.damagedIn = *rc::gen::inRange(0, 3);
+        s.damage = *rc::gen::element(WorldSpec::Damage::CutInWaves, WorldSpec::Damage::CutInHeader);
+        s.bPiles = *rc::gen::inRange(2, 4);
+        return s;
+    });
+}
+
+const char* pickName(Pick p)
+{
+    switch (p) {
+    case Pick::Listed:
+        return "listed";
+    case Pick::Outside:
+        return "outside";
+    case Pick::Foreign:
+        return "foreign";
+    case Pick::Damaged:
+        return "damaged";
+    case Pick::Project:
+        return "project";
+    case Pick::NewName:
+        return "new name";
+    case Pick::ListedName:
+        return "listed name";
+    case Pick::OtherFolder:
+        return "other folder";
+    case Pick::Backslash:
+        return "backslash";
+    case Pick::TooLong:
+        return "too long";
+    }
+    return "?";
+}
+
+QByteArray foreignTaggedFile(const QString& pileNo)
+{
+    // Tagged records: tag, length, payload. A text counts 16-bit characters; a block of
+    // samples is its count (tag 0x508) and the doubles, closed by the three check records.
+    ByteWriter w;
+    w.u16(0x303)
+        .u16(uint16_t(pileNo.size()))
+        .raw(QByteArray(reinterpret_cast<const char*>(pileNo.utf16()), pileNo.size() * 2));
+    constexpr int kSamples = 64;
+    w.u16(0x508).u16(4).i32(kSamples);
+    for (int i = 0; i < kSamples; ++i)
+        w.f64(double(i % 9) - 4.0);
+    w.u16(0x501).u16(2).raw("aa").u16(0x401).u16(0).u16(0x301).u16(4).raw("bbbb");
+    return w.bytes();
+}
+
+namespace {
+QString fileNameOfPile(const WorldSpec& s, int i)
+{
+    return QStringLiteral("P%1.%2").arg(i + 1).arg(
+        s.lowercase[size_t(i)] ? QStringLiteral("qev") : QStringLiteral("QEV"));
+}
+QStringList pileFilesOfA(const WorldSpec& s)
+{
+    QStringList out;
+    for (int i = 0; i < s.piles(); ++i)
+        out << QStringLiteral("A/") + fileNameOfPile(s, i);
+    return out;
+}
+}
+
+QStringList walkListedNames(const WorldSpec& s)
+{
+    QStringList names;
+    for (int i = 0; i < s.piles(); ++i)
+        names << fileNameOfPile(s, i);
+    if (s.twice == WorldSpec::Twice::Same)
+        names << fileNameOfPile(s, s.twiceOf);
+    else if (s.twice == WorldSpec::Twice::OtherCase)
+        names << fileNameOfPile(s, s.twiceOf).toLower();
+    return names;
+}
+
+bool WalkWorld::write(const QString& rel, const QByteArray& bytes)
+{
+    const QString path = abs(rel);
+    QDir().mkpath(QFileInfo(path).path());
+    const bool ok = writeBytes(path, bytes);
+    m_ok = m_ok && ok;
+    return ok;
+}
+
+WalkWorld::WalkWorld(const WorldSpec& spec)
+    : m_spec(spec)
+{
+    if (!m_dir.isValid()) {
+        m_ok = false;
+        return;
+    }
+    QDir().mkpath(programFolder());
+    const auto pile = [this](const QString& rel, const QString& pileNo) {
+        const QByteArray no = pileNo.toLatin1();
+        PileBytes p;
+        p.pileNo = no.constData();
+        write(rel, pileFile(p));
+        m_piles.emplace_back(rel, pileNo);
+    };
+
+    for (int i = 0; i < spec.piles(); ++i)
+        pile(QStringLiteral("A/") + fileNameOfPile(spec, i), QStringLiteral("A%1").arg(i + 1));
+    std::vector<std::string> names;
+    std::vector<Entry> entries;
+    for (const QString& n : walkListedNames(spec))
+        names.push_back(n.toStdString());
+    for (size_t i = 0; i < names.size(); ++i)
+        entries.push_back({names[i].c_str(), i < spec.valid.size() ? spec.valid[i] : int16_t(1)});
+    write(QStringLiteral("A/A.DLX"), projectFile(entries, "A"));
+    write(QStringLiteral("A/P%1.PTE").arg(spec.foreign + 1), foreignTaggedFile(QStringLiteral("F1")));
+
+    std::vector<std::string> bNames;
+    for (int i = 0; i < spec.bPiles; ++i) {
+        pile(QStringLiteral("B/P%1.QEV").arg(i + 1), QStringLiteral("B%1").arg(i + 1));
+        bNames.push_back(QStringLiteral("P%1.QEV").arg(i + 1).toStdString());
+    }
+    std::vector<Entry> bEntries;
+    for (const std::string& n : bNames)
+        bEntries.push_back({n.c_str(), 1});
+    write(QStringLiteral("B/B.DLX"), projectFile(bEntries, "B"));
+
+    pile(QStringLiteral("C/Q1.QEV"), QStringLiteral("C1"));
+
+    PileBytes bad;
+    bad.pileNo = "Z1";
+    const QByteArray whole = pileFile(bad);
+    const QByteArray cut =
+        spec.damage == WorldSpec::Damage::CutInWaves ? whole.left(whole.size() - 100) : whole.left(120);
+    write(QStringLiteral("%1/Bad.QEV").arg(QChar(u"ABC"[spec.damagedIn])), cut);
+}
+
+QString WalkWorld::rel(const QString& abs) const
+{
+    const QString prefix = root() + u'/';
+    return abs.startsWith(prefix) ? abs.mid(prefix.size()) : abs;
+}
+
+QString WalkWorld::pileNoOf(const QString& rel) const
+{
+    for (const auto& [r, no] : m_piles)
+        if (r == rel)
+            return no;
+    return {};
+}
+
+QStringList walkCandidates(const WorldSpec& s, Pick kind)
+{
+    const QString a = QStringLiteral("A/");
+    switch (kind) {
+    case Pick::Listed:
+    case Pick::ListedName:
+        return pileFilesOfA(s);
+    case Pick::Outside: {
+        QStringList out;
+        for (int i = 0; i < s.bPiles; ++i)
+            out << QStringLiteral("B/P%1.QEV").arg(i + 1);
+        out << QStringLiteral("C/Q1.QEV");
+        return out;
+    }
+    case Pick::Foreign:
+        return {QStringLiteral("A/P%1.PTE").arg(s.foreign + 1)};
+    case Pick::Damaged:
+        return {QStringLiteral("%1/Bad.QEV").arg(QChar(u"ABC"[s.damagedIn]))};
+    case Pick::Project:
+        return {QStringLiteral("A/A.DLX"), QStringLiteral("B/B.DLX")};
+    case Pick::NewName:
+        return {a + QStringLiteral("N1"), QStringLiteral("C/N2.QEV")};
+    case Pick::OtherFolder:
+        return {QStringLiteral("C/") + fileNameOfPile(s, 0), QStringLiteral("B/") + fileNameOfPile(s, 0)};
+    case Pick::Backslash:
+        return {a + QStringLiteral("sub\\A9"), a + QStringLiteral(".\\A7")};
+    case Pick::TooLong:
+        return {a + QString(150, u'L') + QStringLiteral(".QEV")};
+    }
+    return {};
+}
+
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The walk's world: two project folders and a folder without a project, built in a temporary
+// folder from byte layouts (independently of the code under test) after a spec that
+// RapidCheck generates and shrinks.
+//
+//   A/P1.QEV .. A/Pn.QEV  (n 3..5, pile numbers A1..An, some named ".qev"), A/A.DLX listing them
+//   A/Pk.PTE              a foreign tagged file (pile number F1) beside the listed "Pk.qev":
+//                         the program saves it as "Pk.qev"
+//   B/P1.QEV .. B/Pm.QEV  other piles under the same names (B1..Bm), B/B.DLX listing them
+//   C/Q1.QEV              a pile (C1) in a folder without a project
+//   A|B|C/Bad.QEV         a damaged pile file
+// In some worlds A.DLX lists one file twice, or under two spellings differing in letter case.
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <iosfwd>
+#include <rapidcheck.h>
+#include <vector>
+
+namespace xoqtest {
+
+struct WorldSpec {
+    enum class Twice : int { None, Same, OtherCase };
+    enum class Damage : int { CutInWaves, CutInHeader };
+    std::vector<bool> lowercase; // per pile of A: its file ends in ".qev"
+    std::vector<int16_t> valid; // per pile of A: the entry's validity flag
+    int foreign = 0; // the pile of A whose name the foreign file takes
+    Twice twice = Twice::None;
+    int twiceOf = 0; // the pile of A listed a second time
+    int damagedIn = 0; // 0 A, 1 B, 2 C
+    Damage damage = Damage::CutInWaves;
+    int bPiles = 2;
+
+    int piles() const { return int(lowercase.size()); }
+};
+void showValue(const WorldSpec& spec, std::ostream& os);
+
+// Which worlds a property walks in.
+enum class WorldKind { Plain, ListedTwice, Any };
+rc::Gen<WorldSpec> genWorldSpec(WorldKind kind);
+
+// What a file chooser may give back, by kind.
+enum class Pick {
+    Listed, // a pile file of A (what A.DLX lists)
+    Outside, // a pile file of B or C
+    Foreign, // A's foreign tagged file
+    Damaged, // the damaged pile file
+    Project, // A.DLX or B.DLX
+    NewName, // a pile file that does not exist yet
+    ListedName, // the name of a listed pile file
+    OtherFolder, // a listed name in another folder
+    Backslash, // a typed name with a backslash ("A/sub\\A9", "A/.\\A7")
+    TooLong, // a 150-character name, longer than an entry holds
+};
+const char* pickName(Pick p);
+// Relative paths (as typed, for the typed kinds) a chooser of this kind may give in the
+// world of spec.
+QStringList walkCandidates(const WorldSpec& spec, Pick kind);
+// The names A.DLX lists, in order.
+QStringList walkListedNames(const WorldSpec& spec);
+
+class WalkWorld {
+public:
+    explicit WalkWorld(const WorldSpec& spec);
+    bool valid() const { return m_dir.isValid() && m_ok; }
+
+    const WorldSpec& spec() const { return m_spec; }
+    // The folder the files live in, and the program's own folder beside them (left out of the
+    // snapshots: its settings and recent lists are not the user's files).
+    QString root() const { return m_dir.path(); }
+    QString programFolder() const { return m_dir.path() + QStringLiteral("/prog"); }
+    static QString programFolderName() { return QStringLiteral("prog"); }
+    QString abs(const QString& rel) const { return rel.isEmpty() ? QString() : root() + u'/' + rel; }
+    // The path relative to the root, or the path as it is when it lies outside.
+    QString rel(const QString& abs) const;
+
+    QStringList candidates(Pick kind) const { return walkCandidates(m_spec, kind); }
+    // The pile number the world put into a file, by relative path; empty when none.
+    QString pileNoOf(const QString& rel) const;
+
+private:
+    bool write(const QString& rel, const QByteArray& bytes);
+
+    WorldSpec m_spec;
+    QTemporaryDir m_dir;
+    bool m_ok = true;
+    std::vector<std::pair<QString, QString>> m_piles; // relative path, pile number
+};
+
+// The bytes of a foreign tagged file holding one wave of the pile pileNo.
+QByteArray foreignTaggedFile(const QString& pileNo);
+
+}

@@ -150,6 +150,8 @@ public:
     static bool EntryCanHold(const QString& name);
     static bool CheckEntryName(const QString& name);
     static QString InvalidPathText(const QString& name);
+    // A write refused because path's folder is not there.
+    static QString MissingFolderText(const QString& path);
     void AddFileToProject(const QString& path);
     static bool FindProjectFile(const QString& folder);
     // Copies every listed file; per entry, where its file now is in target (copied, or there

@@ -30,12 +30,16 @@ void reportCannotStore(const QString& path, int msg)
 {
     const QString folder = GetFileDir(path);
     if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
-        prompt().message(QStringLiteral("%1\nThe folder %2 does not exist.").arg(shownName(path), shownName(folder)),
-                         Prompt::Icon::Warning);
+        prompt().message(CXoqDoc::MissingFolderText(path), Prompt::Icon::Warning);
         return;
     }
     prompt().message(CXoqDoc::Msg(msg), Prompt::Icon::Warning);
 }
+}
+
+QString CXoqDoc::MissingFolderText(const QString& path)
+{
+    return QStringLiteral("%1\nThe folder %2 does not exist.").arg(shownName(path), shownName(GetFileDir(path)));
 }
 
 QString CXoqDoc::ProjectFileStem(const QString& projectName)

@@ -63,6 +63,11 @@ bool CXoqDoc::SaveProjectAs()
             prompt().message(Msg(196), Prompt::Icon::Warning);
             return false;
         }
+        // Nothing can be copied into a folder that is not there: the project stays as it is.
+        if (!QFileInfo(folder).isDir()) {
+            prompt().message(MissingFolderText(chosen), Prompt::Icon::Warning);
+            return false;
+        }
         const int32_t shown = m_nCurProjectIndex;
         const QStringList copies = CopyProjectFiles(m_strProjectDir, folder);
         m_strProjectDir = folder;

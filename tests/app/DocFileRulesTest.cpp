@@ -451,3 +451,25 @@ TEST_F(CmdFixture, FailuresSayWhatFailedOnce)
     EXPECT_EQ(doc->m_bProjectModified, 1);
     EXPECT_EQ(doc->m_bPileModified, 1);
 }
+
+// Save Project As into a folder that is not there copies nothing and leaves the project as
+// it was, its entries and its folder.
+TEST_F(CmdFixture, SaveProjectAsIntoAMissingFolderChangesNothing)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/P1.QEV");
+    pile("prj/P2.QEV");
+    const QString prj = write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}}));
+    openProject(prj);
+    doc->SetEntryValid(1, 0);
+    scripted.clear();
+    choose({path("none/Moved.DLX")});
+    run(ID_SAVE_PROJECT_AS);
+    EXPECT_EQ(shown(), QStringList{noFolder(path("none/Moved.DLX"))});
+    EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"P1.QEV", "P2.QEV"}));
+    EXPECT_EQ(doc->m_strProjectDir, prjDir);
+    EXPECT_EQ(doc->m_strProjectPath, prj);
+    EXPECT_EQ(doc->GetTitle(), prjDir + "/P1.QEV");
+    EXPECT_EQ(doc->m_bProjectModified, 1);
+    EXPECT_FALSE(QFileInfo::exists(path("none")));
+}

@@ -92,7 +92,10 @@ bool CXoqDoc::RemoveFilesFromProject(std::vector<int32_t> entries, bool deleteFo
         // save question now would write the deleted file back.
         if (shownFileGone)
             m_bPileModified = 0;
-        OpenProjectFile(0);
+        // A pile deleted for ever does not stay on screen when the first entry cannot take
+        // its place.
+        if (!OpenProjectFile(0) && shownFileGone)
+            ShowNoPile();
     }
     return true;
 }

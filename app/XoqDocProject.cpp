@@ -54,9 +54,15 @@ bool CXoqDoc::OnSaveProjectAs()
 
 bool CXoqDoc::SaveProjectAs()
 {
+    KeptEdits kept(*this);
     const QString chosen = ChooseSaveFile(m_strProjectPath, Msg(194), kProjectExtension);
     if (chosen.isEmpty())
         return false;
+    // A project is written as a project file only: any other name would get the pile's bytes.
+    if (GetFileKind(chosen) != KindProject) {
+        prompt().message(Msg(292), Prompt::Icon::Warning);
+        return false;
+    }
     const QString folder = GetFileDir(chosen);
     if (folder != m_strProjectDir) {
         if (m_nProjectState == ProjectNew) {
@@ -69,6 +75,16 @@ bool CXoqDoc::SaveProjectAs()
             return false;
         }
         const int32_t shown = m_nCurProjectIndex;
+        // A pile shown from the folder the project goes to, whose file an entry's copy would
+        // replace: its edits are asked about first, and the copy is shown once it landed.
+        int32_t over = -1;
+        for (int32_t i = 0; shown < 0 && m_nPileState == PileOnDisk && over < 0 && i < UsedEntries(); ++i) {
+            const QString from = m_Project.GetPileFilePath(m_strProjectDir, i);
+            if (!from.isEmpty() && isSameFile(JoinPath(folder, GetFileName(from)), m_strPileFile))
+                over = i;
+        }
+        if (over >= 0 && !kept.askPile())
+            return false;
         const QStringList copies = CopyProjectFiles(m_strProjectDir, folder);
         m_strProjectDir = folder;
         m_strProjectPath = chosen;
@@ -80,6 +96,8 @@ bool CXoqDoc::SaveProjectAs()
             BindPile(PileBinding::FileWritten, copies[shown], m_bPileModified);
         DropMissingCopies(copies);
         FindOpenEntry();
+        if (over >= 0 && !copies[over].isEmpty())
+            OpenProjectFile(EntryOfFile(copies[over]));
     }
     if (!OnSaveDocument(chosen))
         return false;
@@ -199,6 +217,16 @@ void CXoqDoc::AddFileToProject(const QString& path)
 {
     CDocCommand command(*this);
     const QString name = GetFileName(path);
+    // A file gone since it was chosen would leave an entry that names nothing, and an empty
+    // one holds no pile (the opening drops it again).
+    if (!QFileInfo(path).isFile()) {
+        prompt().message(FormatLang(Msg(199), {path}), Prompt::Icon::Warning);
+        return;
+    }
+    if (GetFileLength(path) == 0) {
+        prompt().message(shownName(path) + u'\n' + Msg(204), Prompt::Icon::Warning);
+        return;
+    }
     if (!CheckEntryName(name))
         return;
     const QString folder = GetFileDir(path);
@@ -223,9 +251,10 @@ void CXoqDoc::AddFileToProject(const QString& path)
     // A listed file under another name of it is copied over under its entry's name.
     if (const int32_t listed = EntryOfFile(target); listed >= 0)
         target = m_Project.GetPileFilePath(m_strProjectDir, listed);
-    // A copy over the pile shown replaces it on screen too: its edits are asked about first,
-    // and the copy is shown once it landed.
-    const bool overShown = m_nPileState == PileOnDisk && QFileInfo::exists(target) && isSameFile(target, m_strPileFile);
+    // A copy over the pile shown's file (or where it was, when it has gone) replaces it on
+    // screen too: its edits are asked about first, and the copy is shown once it landed.
+    const bool overShown = m_nPileState == PileOnDisk && !m_strPileFile.isEmpty() &&
+                           (target == m_strPileFile || isSameFile(target, m_strPileFile));
     KeptEdits kept(*this);
     if (overShown && !kept.askPile())
         return;

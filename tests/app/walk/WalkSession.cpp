@@ -8,6 +8,7 @@
 #include "platform/CtrlId.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,10 +60,10 @@ QString entryName(const CXoqDoc& d, int i)
     return xoq::CQevPileInfo::FieldText(d.m_Project.m_arrEntries[size_t(i)].m_szFileName);
 }
 
-QByteArray pourDate(const CXoqDoc& d)
+QByteArray otherPileType(const CXoqDoc& d)
 {
-    const char* f = d.m_PileFile.m_Header.m_szPourDate;
-    return QByteArray(f, int(strnlen(f, sizeof d.m_PileFile.m_Header.m_szPourDate)));
+    const char* f = d.m_PileFile.m_Header.m_szOtherPileType;
+    return QByteArray(f, int(strnlen(f, sizeof d.m_PileFile.m_Header.m_szOtherPileType)));
 }
 
 std::string str(const QString& s)
@@ -149,7 +150,8 @@ QByteArray WalkSession::freshToken()
 
 WalkSession::Before WalkSession::before() const
 {
-    return {m_disk, m_doc->GetTitle(), m_doc->m_strProjectPath};
+    return {m_disk, m_doc->GetTitle(), m_doc->m_strProjectPath, m_doc->m_nPileState == xoq::PileAcquired,
+            xoq::CQevPileInfo::FieldText(m_doc->m_PileFile.m_Header.m_szPileNo)};
 }
 
 void WalkSession::step(const WalkStep& s, const std::function<void()>& body)
@@ -180,12 +182,21 @@ void WalkSession::outside(const std::string& shown, const std::function<QString(
     m_prompt.beginStep({}, {});
     const QString what = body();
     m_disk = WalkSnapshot::take(world.root(), {WalkWorld::programFolderName()});
+    const WalkDiff d = walkDiff(b.disk, m_disk);
+    for (const QStringList& files : {d.changed, d.created, d.deleted})
+        for (const QString& rel : files)
+            m_changedBehind.insert(rel);
     record(shown,
         {what, QStringLiteral("disk: ") + QString::fromStdString(walkDiff(b.disk, m_disk).text(b.disk, m_disk))});
     std::vector<std::string> broken;
     check(nullptr, b, broken);
     if (!broken.empty())
         fail(broken);
+}
+
+void WalkSession::start(const QString& projectRel)
+{
+    step({"Start on " + str(projectRel), {}, {}}, [&] { m_doc->OpenProjectPath(world.abs(projectRel)); });
 }
 
 void WalkSession::skipped(const std::string& shown, const QString& why)
@@ -254,12 +265,34 @@ void WalkSession::check(const WalkStep* s, const Before& b, std::vector<std::str
     const Consent c = consent(s, b);
     if (s && (m_checks & CheckUnasked))
         checkUnasked(c, b, broken);
+    if (s)
+        followForeign(*s, b);
+    if (s) {
+        // What the program wrote is its own again; a copy of a file someone else wrote is
+        // as much theirs.
+        const WalkDiff d = walkDiff(b.disk, m_disk);
+        const std::set<QString> touched = m_changedBehind;
+        for (const QStringList& files : {d.changed, d.created})
+            for (const QString& rel : files)
+                m_changedBehind.erase(rel);
+        for (const QString& rel : d.created)
+            for (const QString& t : touched)
+                if (const WalkFile* was = b.disk.find(t); was && was->bytes == m_disk.find(rel)->bytes)
+                    m_changedBehind.insert(rel);
+    }
     if (m_checks & CheckOpenEntry)
         checkOpenEntry(broken);
-    if (m_checks & CheckEdits)
-        checkEdit(m_disk, broken);
+    if (m_checks & CheckEdits) {
+        checkEdit(c, b, broken);
+        checkBlows(broken);
+    }
     if (m_checks & CheckEntries)
         checkEntries(c, b, broken);
+    if (s && (m_checks & CheckCounts))
+        checkCounts(b, broken);
+    if (s && s->checked)
+        for (const std::string& more : s->checked())
+            broken.push_back(more);
     if (m_checks & CheckFaults)
         checkFaults(broken);
 }
@@ -297,6 +330,28 @@ WalkSession::Consent WalkSession::consent(const WalkStep* s, const Before& b) co
         if (ch.kind == u"save")
             for (const QString& r : ch.result)
                 add(c.chosen, r);
+    if (s->consented)
+        for (const QString& path : s->consented())
+            add(c.chosen, path);
+    // The first save of a sampled pile puts it into the project's folder under the name
+    // chosen (a new project without files makes its folder where it was chosen) and writes
+    // the project file with its new entry, unasked. What it replaces needs its own question.
+    if (b.acquired) {
+        const WalkDiff d = walkDiff(b.disk, m_disk);
+        const QString projectDir = b.projectPath.isEmpty() ? QString() : QFileInfo(b.projectPath).path();
+        for (const WalkPrompt::Chooser& ch : m_prompt.choosers)
+            if (ch.kind == u"save")
+                for (const QString& r : ch.result) {
+                    const QString below = world.rel(QFileInfo(r).path()) + u'/';
+                    for (const QString& made : d.created)
+                        if (made.startsWith(below) || (!projectDir.isEmpty() && world.abs(made) == projectDir + u'/' + QFileInfo(r).fileName()))
+                            c.chosen.insert(made);
+                }
+        const bool saved = std::any_of(m_prompt.choosers.begin(), m_prompt.choosers.end(),
+                                       [](const WalkPrompt::Chooser& ch) { return ch.kind == u"save" && !ch.result.isEmpty(); });
+        if (saved)
+            add(c.own, b.projectPath);
+    }
     if (s->savesPileUnasked)
         add(c.own, b.title);
     if (s->savesProjectUnasked)
@@ -318,53 +373,114 @@ void WalkSession::checkUnasked(const Consent& c, const Before& b, std::vector<st
     unasked(d.deleted, "was deleted");
 }
 
+void WalkSession::followForeign(const WalkStep& s, const Before& b)
+{
+    const QString title = QDir::cleanPath(m_doc->GetTitle());
+    QStringList opened;
+    if (!s.opens.isEmpty())
+        opened << s.opens;
+    for (const WalkPrompt::Chooser& ch : m_prompt.choosers)
+        if (ch.kind == u"open")
+            opened << ch.result;
+    // Another pile shown (a foreign file's, perhaps), or the pile written to its file.
+    const bool another = title != QDir::cleanPath(b.title) ||
+                         xoq::CQevPileInfo::FieldText(m_doc->m_PileFile.m_Header.m_szPileNo) != b.shownNo;
+    bool foreign = false;
+    for (const QString& f : opened)
+        foreign = foreign || (another && f.endsWith(QLatin1String(".PTE"), Qt::CaseInsensitive) &&
+                              QDir::cleanPath(f.left(f.size() - 4) + QStringLiteral(".qev")) == title);
+    const WalkDiff d = walkDiff(b.disk, m_disk);
+    const QString rel = world.rel(title);
+    if (foreign)
+        m_foreignTitle = title;
+    else if (another || title != m_foreignTitle || d.changed.contains(rel) || d.created.contains(rel))
+        m_foreignTitle.clear();
+}
+
 void WalkSession::checkOpenEntry(std::vector<std::string>& broken) const
 {
     const CXoqDoc& d = *m_doc;
+    // The pile's file is the title's when it holds the pile shown (a pile read from a foreign
+    // file is in no file yet), or when it is gone: the entry that names it is still its own.
+    const QString title = world.rel(QDir::cleanPath(d.GetTitle()));
+    const WalkFile* file = m_disk.find(title);
+    const QString shownNo = xoq::CQevPileInfo::FieldText(d.m_PileFile.m_Header.m_szPileNo);
+    const bool behind = m_changedBehind.count(title) > 0;
+    const bool holds = title != world.rel(m_foreignTitle) && (!file || file->pileNo == shownNo || behind);
     std::vector<int> naming;
-    if (d.m_nProjectState != xoq::NoProject && d.m_nPileState == xoq::PileOnDisk && !d.m_strProjectDir.isEmpty())
+    if (d.m_nProjectState != xoq::NoProject && d.m_nPileState == xoq::PileOnDisk && !d.m_strProjectDir.isEmpty() && holds)
         for (int i = 0; i < usedEntries(d); ++i)
             if (sameFile(entryFile(d.m_strProjectDir, entryName(d, i)), d.GetTitle()))
                 naming.push_back(i);
     const int open = d.m_nCurProjectIndex;
-    const bool ok = naming.empty() ? open == -1 : std::find(naming.begin(), naming.end(), open) != naming.end();
+    // Someone else wrote the file: whether it is still the pile's is the program's guess.
+    const bool ok = (naming.empty() || behind ? open == -1 : false) ||
+                    std::find(naming.begin(), naming.end(), open) != naming.end();
     if (ok)
         return;
-    std::string want = naming.empty() ? "-1 (no entry names the title's file)" : "";
+    std::string want = naming.empty() ? (holds ? "-1 (no entry names the title's file)" : "-1 (the title's file holds another pile)") : "";
     for (int i : naming)
         want += (want.empty() ? "" : " or ") + std::to_string(i) + " (" + str(entryName(d, i)) + ")";
     broken.push_back("I3 the open entry is the pile shown: m_nCurProjectIndex is " + std::to_string(open) +
-        ", the title \"" + str(world.rel(d.GetTitle())) + "\" wants " + want);
+        ", the title \"" + str(title) + "\" wants " + want);
 }
 
-void WalkSession::checkEdit(const WalkSnapshot& after, std::vector<std::string>& broken)
+void WalkSession::checkEdit(const Consent& c, const Before& b, std::vector<std::string>& broken)
 {
     if (!m_edit)
         return;
     const CXoqDoc& d = *m_doc;
     const QByteArray token = m_edit->token;
-    const bool shown = d.m_nPileState != xoq::NoPile && pourDate(d) == token;
-    const QStringList stored = after.holding(token);
+    const bool shown = d.m_nPileState != xoq::NoPile && otherPileType(d) == token;
+    // Saved: in the file the title names, now or before the step (saved, then another pile).
+    bool stored = false;
+    QStringList files{b.title, d.GetTitle()};
+    // A first save writes where its dialog points, or under that name into the project's folder.
+    for (const WalkPrompt::Chooser& ch : m_prompt.choosers)
+        if (ch.kind == u"save")
+            for (const QString& r : ch.result) {
+                files << r;
+                if (!b.projectPath.isEmpty())
+                    files << QFileInfo(b.projectPath).path() + u'/' + QFileInfo(r).fileName();
+            }
+    for (const QString& title : files)
+        if (const WalkFile* f = m_disk.find(world.rel(QDir::cleanPath(title))))
+            stored = stored || f->bytes.contains(token);
     bool declined = false;
     for (const WalkPrompt::Question& q : m_prompt.questions)
         if (!q.withdrawn && q.text == CXoqDoc::Msg(198) && q.answer == Prompt::Answer::No)
             declined = true;
+    // The pile's file deleted for ever, on the user's word: its edits went with it.
+    const QString title = world.rel(QDir::cleanPath(b.title));
+    declined = declined || (walkDiff(b.disk, m_disk).deleted.contains(title) && c.chosen.count(title));
     const std::string which = "the edit of step " + std::to_string(m_edit->step) + " (" + token.toStdString() + ")";
     if (shown) {
         if (d.m_bPileModified == 1)
             return;
-        if (stored.isEmpty())
-            broken.push_back("I5 no edit lost: " + which + " is shown but not marked modified, and no file holds it");
+        if (!stored)
+            broken.push_back("I5 no edit lost: " + which + " is shown but not marked modified, and the title's file lacks it");
         else
             m_edit.reset(); // saved, and the pile shown is its file's again
         return;
     }
-    if (!stored.isEmpty() || declined) {
+    if (stored || declined) {
         m_edit.reset(); // saved, or given up by a No and another pile shown
         return;
     }
-    broken.push_back("I5 no edit lost: " + which + " is neither shown nor in any file, and no No gave it up");
+    broken.push_back("I5 no edit lost: " + which + " is neither shown nor in the title's file, and no No gave it up");
     m_edit.reset();
+}
+
+void WalkSession::checkBlows(std::vector<std::string>& broken) const
+{
+    const CXoqDoc& d = *m_doc;
+    if (d.m_nPileState == xoq::NoPile)
+        return;
+    const auto it = m_blows.find(xoq::CQevPileInfo::FieldText(d.m_PileFile.m_Header.m_szPileNo));
+    if (it != m_blows.end() && d.m_PileFile.m_nWaves < it->second)
+        broken.push_back("I5 no blow lost: the pile " + it->first.toStdString() + " holds " +
+                         std::to_string(d.m_PileFile.m_nWaves) + " waves of " + std::to_string(it->second) +
+                         " blows stored");
 }
 
 void WalkSession::checkEntries(const Consent& c, const Before& b, std::vector<std::string>& broken)
@@ -373,6 +489,11 @@ void WalkSession::checkEntries(const Consent& c, const Before& b, std::vector<st
     // A file the user chose to write now holds what was written there; saving a pile to its
     // own file keeps the pile that file was given.
     const WalkDiff diff = walkDiff(b.disk, m_disk);
+    // A file gone, or one that came to be, is no entry's yet: it holds what it holds now
+    // when it becomes one.
+    for (const QStringList& files : {diff.deleted, diff.created})
+        for (const QString& rel : files)
+            m_put.erase(rel);
     for (const QStringList& files : {diff.changed, diff.created})
         for (const QString& rel : files)
             if (c.chosen.count(rel))
@@ -415,6 +536,60 @@ void WalkSession::checkEntries(const Consent& c, const Before& b, std::vector<st
             broken.push_back("I2 each entry names its own file: " + entry + " was given pile " + str(put->second) +
                 ", its file " + str(rel) + " holds " + (f->pileNo.isEmpty() ? std::string("no pile") : str(f->pileNo)));
     }
+}
+
+void WalkSession::checkCounts(const Before& b, std::vector<std::string>& broken) const
+{
+    const WalkDiff d = walkDiff(b.disk, m_disk);
+    for (const QStringList& files : {d.changed, d.created})
+        for (const QString& rel : files) {
+            if (!rel.endsWith(QLatin1String(".DLX"), Qt::CaseInsensitive))
+                continue;
+            const QString path = world.abs(rel);
+            xoq::CDlxFile stored;
+            if (!xoq::loadWithArchive(path, [&stored](xoq::Archive& ar) { stored.Serialize(ar); })) {
+                broken.push_back("I4 counts match: the project file " + str(rel) + " written cannot be read");
+                continue;
+            }
+            const int n = int(stored.m_arrEntries.size());
+            const xoq::CQevComInfo& info = stored.m_Info;
+            if (stored.m_nEntries != n || info.m_nEntryCount != n || info.m_nTotalPiles != n)
+                broken.push_back("I4 counts match: " + str(rel) + " stores " + std::to_string(n) + " entries, counts " +
+                                 std::to_string(info.m_nEntryCount) + ", total of piles " +
+                                 std::to_string(info.m_nTotalPiles));
+            // The statistics of the valid entries' files as they are now, gathered afresh.
+            xoq::CDlxFile fresh = stored;
+            const QString folder = QFileInfo(path).path();
+            const int valid = fresh.BuildSelectedList();
+            fresh.m_arrPileInfo.clear();
+            if (valid <= 1) {
+                fresh.m_Info.m_nPilesCounted = int16_t(valid);
+                fresh.m_Info.ClearStatistics();
+            } else {
+                for (const int32_t i : fresh.m_arrValid) {
+                    xoq::CQevFile pile;
+                    const QString file = entryFile(folder, xoq::CQevPileInfo::FieldText(stored.m_arrEntries[size_t(i)].m_szFileName));
+                    if (xoq::loadWithArchive(file, [&pile](xoq::Archive& ar) { pile.Serialize(ar); }))
+                        fresh.m_arrPileInfo.push_back(pile.m_Header);
+                }
+                fresh.UpdateStatistics();
+            }
+            const auto bytes = [](xoq::CQevComInfo r) {
+                QByteArray out;
+                QBuffer buffer(&out);
+                buffer.open(QIODevice::WriteOnly);
+                xoq::Archive ar(&buffer, xoq::Archive::Store);
+                r.Store(ar);
+                ar.flush();
+                return out;
+            };
+            if (bytes(info) != bytes(fresh.m_Info))
+                broken.push_back("I4 counts match: " + str(rel) + " stores statistics of " +
+                                 std::to_string(info.m_nPilesCounted) + " piles (mean " +
+                                 std::to_string(info.m_fMeanVelocity) + "), its valid entries' files give " +
+                                 std::to_string(fresh.m_Info.m_nPilesCounted) + " (mean " +
+                                 std::to_string(fresh.m_Info.m_fMeanVelocity) + ")");
+        }
 }
 
 void WalkSession::checkFaults(std::vector<std::string>& broken)

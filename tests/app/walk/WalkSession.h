@@ -30,6 +30,8 @@ enum WalkCheck : unsigned {
     CheckEdits = 4, // no edit lost
     CheckFaults = 8, // no soft check failed, no Qt warning of a fault
     CheckEntries = 16, // each entry names its own file, holding the pile put there
+    CheckCounts = 32, // a project file written stores counts and statistics that match it
+    CheckAll = 63,
 };
 
 // One step as a command gives it.
@@ -40,6 +42,14 @@ struct WalkStep {
     QString projectName = QStringLiteral("Job"); // typed into the project-information dialog
     bool savesPileUnasked = false; // writes the pile's own file without a question
     bool savesProjectUnasked = false; // writes the open project's file without a question
+    // Files the command was told to write or delete beyond its questions and dialogs (the
+    // list's rename, the rows of a Delete for ever answered Yes, the entries' files Batch and
+    // File Names as Pile Numbers rewrite), absolute, asked once the command ran.
+    std::function<QStringList()> consented;
+    // What the command itself finds broken once it ran (Undo that leaves a change unmarked).
+    std::function<std::vector<std::string>()> checked;
+    // A file the step opens without a chooser (a recent file), absolute.
+    QString opens;
 };
 
 class WalkSession {
@@ -51,6 +61,7 @@ public:
 
     WalkWorld world;
     xoq::CXoqDoc& doc() { return *m_doc; }
+    const xoq::CXoqDoc& doc() const { return *m_doc; }
     // What the current (or last) step asked, chose and showed.
     const WalkPrompt& prompt() const { return m_prompt; }
     // The disk as the last step left it.
@@ -70,11 +81,18 @@ public:
     void expectPile(const QString& path, const QString& pileNo);
     // The pile the file was given as an entry's; empty when it is no entry's yet.
     QString pilePutAt(const QString& path) const;
+    // The program started on a project, as on its command line, its first pile shown: the
+    // walk's first step.
+    void start(const QString& projectRel);
     // A step whose command is not offered (disabled, or no such row).
     void skipped(const std::string& shown, const QString& why);
 
     // The edit just made: its token is what no step may lose.
     void edited(const QByteArray& token);
+    // A blow stored into the acquired pile of that pile number: no step may take it out.
+    void blowStored(const QString& pileNo) { ++m_blows[pileNo]; }
+    // A pile number no pile of the world or of the walk has.
+    QString freshPileNo() { return QStringLiteral("N%1").arg(++m_newPiles); }
     QByteArray freshToken();
     // The document's file state, one line.
     std::string state() const;
@@ -87,6 +105,8 @@ private:
     struct Before {
         WalkSnapshot disk;
         QString title, projectPath;
+        bool acquired = false;  // the pile shown was sampled and never saved
+        QString shownNo;        // the pile number of the pile shown
     };
     void record(const std::string& shown, const QStringList& lines);
     [[noreturn]] void fail(const std::vector<std::string>& broken);
@@ -101,9 +121,11 @@ private:
     Consent consent(const WalkStep* s, const Before& before) const;
     void checkUnasked(const Consent& c, const Before& before, std::vector<std::string>& broken);
     void checkOpenEntry(std::vector<std::string>& broken) const;
-    void checkEdit(const WalkSnapshot& after, std::vector<std::string>& broken);
+    void checkEdit(const Consent& c, const Before& before, std::vector<std::string>& broken);
     void checkFaults(std::vector<std::string>& broken);
     void checkEntries(const Consent& c, const Before& before, std::vector<std::string>& broken);
+    void checkCounts(const Before& before, std::vector<std::string>& broken) const;
+    void checkBlows(std::vector<std::string>& broken) const;
     void answerDialog(QDialog* d);
     Before before() const;
 
@@ -126,6 +148,13 @@ private:
     std::vector<std::string> m_history;
     std::map<QString, QString> m_put; // an entry's file (relative) -> the pile put there
     std::set<QString> m_behind; // files emptied or deleted behind the program's back
+    std::set<QString> m_changedBehind; // files someone else wrote since the program last did
+    // The title of a pile read from a foreign file and not saved since: its file holds
+    // another pile, or a copy of it saved before, which is no longer the pile shown.
+    QString m_foreignTitle;
+    void followForeign(const WalkStep& s, const Before& b);
+    std::map<QString, int> m_blows; // an acquired pile's number -> the blows stored in it
+    int m_newPiles = 0;
 };
 
 }

@@ -20,7 +20,8 @@ void showValue(const WorldSpec& s, std::ostream& os)
         os << "; P" << (s.twiceOf + 1) << " listed also in other letter case";
     os << "; B: " << s.bPiles << " piles; damaged "
        << "ABC"[s.damagedIn] << "/Bad.QEV ("
-       << (s.damage == WorldSpec::Damage::CutInWaves ? "cut in the waves" : "cut in the header") << ")}";
+       << (s.damage == WorldSpec::Damage::CutInWaves ? "cut in the waves" : "cut in the header") << ")"
+       << (s.startOpen ? "; started on A/A.DLX" : "") << "}";
 }
 
 rc::Gen<WorldSpec> genWorldSpec(WorldKind kind)
@@ -46,6 +47,7 @@ rc::Gen<WorldSpec> genWorldSpec(WorldKind kind)
         s.damagedIn = *rc::gen::inRange(0, 3);
         s.damage = *rc::gen::element(WorldSpec::Damage::CutInWaves, WorldSpec::Damage::CutInHeader);
         s.bPiles = *rc::gen::inRange(2, 4);
+        s.startOpen = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
         return s;
     });
 }
@@ -73,6 +75,8 @@ const char* pickName(Pick p)
         return "backslash";
     case Pick::TooLong:
         return "too long";
+    case Pick::ProjectTarget:
+        return "project target";
     }
     return "?";
 }
@@ -218,6 +222,9 @@ QStringList walkCandidates(const WorldSpec& s, Pick kind)
         return {a + QStringLiteral("sub\\A9"), a + QStringLiteral(".\\A7")};
     case Pick::TooLong:
         return {a + QString(150, u'L') + QStringLiteral(".QEV")};
+    case Pick::ProjectTarget:
+        return {a + QStringLiteral("A2.DLX"), QStringLiteral("B/Moved.DLX"), QStringLiteral("C/Moved"),
+                QStringLiteral("B/B.DLX"), QStringLiteral("E/Moved.DLX")};
     }
     return {};
 }

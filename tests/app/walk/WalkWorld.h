@@ -31,6 +31,7 @@ struct WorldSpec {
     int damagedIn = 0; // 0 A, 1 B, 2 C
     Damage damage = Damage::CutInWaves;
     int bPiles = 2;
+    bool startOpen = true; // the program starts on A's project, its first pile shown
 
     int piles() const { return int(lowercase.size()); }
 };
@@ -52,6 +53,7 @@ enum class Pick {
     OtherFolder, // a listed name in another folder
     Backslash, // a typed name with a backslash ("A/sub\\A9", "A/.\\A7")
     TooLong, // a 150-character name, longer than an entry holds
+    ProjectTarget, // where Save Project As may put the project: its own folder, B's, C's, none
 };
 const char* pickName(Pick p);
 // Relative paths (as typed, for the typed kinds) a chooser of this kind may give in the

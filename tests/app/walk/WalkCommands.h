@@ -1,0 +1,606 @@
+#pragma once
+// The steps a walk draws: the menus' file commands, the pile list's commands as the list asks
+// the document for them, sampling, edits, marks, Undo and Redo, and files changed behind the
+// program's back. Each carries its generated answers and chooser picks, and prints itself as
+// a readable step.
+#include "CommandIds.h"
+#include "Fixtures.h"
+#include "SamplingEntry.h"
+#include "UndoStack.h"
+#include "WalkSession.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <ostream>
+#include <rapidcheck.h>
+#include <rapidcheck/state.h>
+
+namespace xoqtest::walk {
+
+using namespace xoq;
+
+struct WalkModel {
+    WorldSpec spec;
+};
+using WalkCommand = rc::state::Command<WalkModel, WalkSession>;
+
+inline std::vector<WalkAnswer> genAnswers()
+{
+    return *rc::gen::resize(4, rc::gen::container<std::vector<WalkAnswer>>(
+                                   rc::gen::element(WalkAnswer::Yes, WalkAnswer::No, WalkAnswer::Cancel)));
+}
+
+// One or two chooser results, each a file of the given kinds or Cancel (an empty name).
+inline QStringList genPicks(const WalkModel& m, std::initializer_list<Pick> kinds)
+{
+    std::vector<std::string> all;
+    for (Pick k : kinds)
+        for (const QString& c : walkCandidates(m.spec, k))
+            all.push_back(c.toStdString());
+    const auto one =
+        rc::gen::weightedOneOf<std::string>({{1, rc::gen::just(std::string())}, {5, rc::gen::elementOf(all)}});
+    const auto picks = *rc::gen::resize(2, rc::gen::nonEmpty(rc::gen::container<std::vector<std::string>>(one)));
+    QStringList out;
+    for (const std::string& p : picks)
+        out << QString::fromStdString(p);
+    return out;
+}
+
+inline std::string showPicks(const QStringList& picks)
+{
+    std::string s = " files[";
+    for (qsizetype i = 0; i < picks.size(); ++i)
+        s += (i ? ", " : "") + (picks[i].isEmpty() ? std::string("Cancel") : picks[i].toStdString());
+    return s + "]";
+}
+
+inline std::string showAnswers(const std::vector<WalkAnswer>& answers)
+{
+    std::string s = " answers[";
+    for (size_t i = 0; i < answers.size(); ++i)
+        s += (i ? "," : "") + std::string(walkAnswerName(answers[i]));
+    return s + "]";
+}
+
+inline int usedRows(const CXoqDoc& d)
+{
+    return int(std::min<size_t>(d.m_Project.m_arrEntries.size(), size_t(std::max<int16_t>(d.m_Project.m_nEntries, 0))));
+}
+
+// The files of the project's entries, as the program finds them.
+inline QStringList entryFiles(const CXoqDoc& d)
+{
+    QStringList out;
+    for (int i = 0; i < usedRows(d); ++i)
+        out << d.m_Project.GetPileFilePath(d.m_strProjectDir, i);
+    return out;
+}
+
+// A command that exists to bring files into the project (Add Files, the copies of Save
+// Project As) may make the entries' files that were not there: a new file replaces nothing.
+// Whatever it replaces needs its own question.
+inline std::function<QStringList()> newEntryFiles(const WalkSession& s)
+{
+    const WalkSession* session = &s;
+    const WalkSnapshot before = s.disk();
+    return [session, before] {
+        QStringList made;
+        for (const QString& f : entryFiles(session->doc()))
+            if (!before.find(session->world.rel(QDir::cleanPath(f))))
+                made << f;
+        return made;
+    };
+}
+
+// Whether the step's user answered Yes to the question text.
+inline bool answeredYes(const WalkPrompt& p, const QString& text)
+{
+    for (const WalkPrompt::Question& q : p.questions)
+        if (!q.withdrawn && q.text == text && q.answer == Prompt::Answer::Yes)
+            return true;
+    return false;
+}
+
+// A command of the menus: not run while its update handler disables it.
+struct MenuCommand : WalkCommand {
+    std::vector<WalkAnswer> answers = genAnswers();
+    QStringList picks;
+
+    virtual const char* name() const = 0;
+    virtual CommandId id() const = 0;
+    virtual void prepare(WalkStep&, WalkSession&) const {}
+    std::string text() const
+    {
+        std::string s = name();
+        if (!picks.isEmpty())
+            s += showPicks(picks);
+        return s + showAnswers(answers);
+    }
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        if (!s.enabled(id()))
+            return s.skipped(text(), QStringLiteral("disabled"));
+        WalkStep step{text(), answers, picks};
+        prepare(step, s);
+        s.step(step, [&] { s.doc().OnCmdMsg(id(), nullptr); });
+    }
+    void show(std::ostream& os) const override { os << text(); }
+};
+
+struct OpenProject : MenuCommand {
+    explicit OpenProject(const WalkModel& m) { picks = genPicks(m, {Pick::Project}); }
+    const char* name() const override { return "OpenProject"; }
+    CommandId id() const override { return ID_OPEN_PROJECT; }
+};
+
+// New Project: the information dialog (a generated name), then the files of the project, or
+// none and the question whether to start empty.
+struct NewProject : MenuCommand {
+    QString projectName;
+    explicit NewProject(const WalkModel& m)
+    {
+        picks = genPicks(m, {Pick::Listed, Pick::Outside, Pick::Damaged});
+        projectName = QString::fromLatin1(*rc::gen::element("Job", "A", "B", "C"));
+    }
+    const char* name() const override { return "NewProject"; }
+    CommandId id() const override { return ID_NEW_PROJECT; }
+    void prepare(WalkStep& s, WalkSession&) const override { s.projectName = projectName; }
+};
+
+struct CloseProject : MenuCommand {
+    const char* name() const override { return "CloseProject"; }
+    CommandId id() const override { return ID_CLOSE_PROJECT; }
+};
+
+// A new project's first save asks where its file goes.
+struct SaveProject : MenuCommand {
+    explicit SaveProject(const WalkModel& m)
+    {
+        picks = genPicks(m, {Pick::NewName, Pick::ListedName, Pick::OtherFolder, Pick::Project, Pick::Backslash,
+                             Pick::TooLong});
+    }
+    const char* name() const override { return "SaveProject"; }
+    CommandId id() const override { return ID_SAVE_PROJECT; }
+    void prepare(WalkStep& s, WalkSession&) const override
+    {
+        s.savesPileUnasked = true;
+        s.savesProjectUnasked = true;
+    }
+};
+
+// Save Project As: in its own folder, into B (other piles of the same names), into C, over
+// B's project, into a folder that is not there.
+struct SaveProjectAs : MenuCommand {
+    explicit SaveProjectAs(const WalkModel& m) { picks = genPicks(m, {Pick::ProjectTarget}); }
+    const char* name() const override { return "SaveProjectAs"; }
+    CommandId id() const override { return ID_SAVE_PROJECT_AS; }
+    void prepare(WalkStep& s, WalkSession& session) const override
+    {
+        s.savesPileUnasked = true;
+        // The project goes where the user chose, with copies of its files.
+        s.consented = newEntryFiles(session);
+    }
+};
+
+// Add Files: every answer of its question (the chosen files, all of their folder, none).
+struct AddFiles : MenuCommand {
+    explicit AddFiles(const WalkModel& m) { picks = genPicks(m, {Pick::Listed, Pick::Outside, Pick::Damaged, Pick::Foreign}); }
+    const char* name() const override { return "AddFiles"; }
+    CommandId id() const override { return ID_ADD_FILES; }
+    void prepare(WalkStep& s, WalkSession& session) const override { s.consented = newEntryFiles(session); }
+};
+
+// A pile from a folder without a project offers a new one: its dialog gets projectName.
+struct OpenFile : MenuCommand {
+    QString projectName;
+    explicit OpenFile(const WalkModel& m)
+    {
+        picks = genPicks(m, {Pick::Listed, Pick::Outside, Pick::Foreign, Pick::Damaged});
+        projectName = QString::fromLatin1(*rc::gen::element("Job", "A", "B", "C"));
+    }
+    const char* name() const override { return "OpenFile"; }
+    CommandId id() const override { return ID_OPEN_FILE; }
+    void prepare(WalkStep& s, WalkSession&) const override { s.projectName = projectName; }
+};
+
+struct SaveFile : MenuCommand {
+    explicit SaveFile(const WalkModel& m) { picks = genPicks(m, {Pick::NewName, Pick::ListedName, Pick::OtherFolder}); }
+    const char* name() const override { return "SaveFile"; }
+    CommandId id() const override { return ID_SAVE_FILE; }
+    void prepare(WalkStep& s, WalkSession&) const override { s.savesPileUnasked = true; }
+};
+
+// Save File As: a new name, a listed one, another folder, a typed backslash, a name no
+// entry holds.
+struct SaveFileAs : MenuCommand {
+    explicit SaveFileAs(const WalkModel& m)
+    {
+        picks = genPicks(m, {Pick::NewName, Pick::ListedName, Pick::OtherFolder, Pick::Backslash, Pick::TooLong});
+    }
+    const char* name() const override { return "SaveFileAs"; }
+    CommandId id() const override { return ID_SAVE_FILE_AS; }
+};
+
+// Statistics work from the files: unsaved edits are asked about first.
+struct Statistics : MenuCommand {
+    const char* name() const override { return "Statistics"; }
+    CommandId id() const override { return ID_STATISTICS; }
+};
+
+// Undo and Redo: a pile they change is marked modified.
+struct UndoRedo : MenuCommand {
+    bool redo = *rc::gen::arbitrary<bool>();
+    const char* name() const override { return redo ? "Redo" : "Undo"; }
+    CommandId id() const override { return redo ? ID_REDO : ID_UNDO; }
+    // The pile as its file would hold it.
+    static QByteArray stored(const CQevFile& pile)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        CQevFile copy = pile;
+        Archive ar(&buffer, Archive::Store);
+        copy.Serialize(ar);
+        ar.flush();
+        return bytes;
+    }
+    void prepare(WalkStep& s, WalkSession& session) const override
+    {
+        const CXoqDoc& d = session.doc();
+        const QByteArray before = stored(d.m_PileFile);
+        s.checked = [&d, before]() -> std::vector<std::string> {
+            if (stored(d.m_PileFile) != before && d.m_bPileModified != 1)
+                return {"I5 no edit lost: Undo or Redo changed the pile and left it marked unmodified"};
+            return {};
+        };
+    }
+};
+
+// A row of the project's list opened (a double click): only rows there are.
+struct OpenEntry : WalkCommand {
+    int row = *rc::gen::inRange(0, 6);
+    std::vector<WalkAnswer> answers = genAnswers();
+    std::string text() const { return "OpenEntry(" + std::to_string(row) + ")" + showAnswers(answers); }
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        if (s.doc().m_nProjectState == NoProject || row >= usedRows(s.doc()))
+            return s.skipped(text(), QStringLiteral("no such row"));
+        s.step({text(), answers, {}}, [&] { s.doc().OpenProjectFile(row); });
+    }
+    void show(std::ostream& os) const override { os << text(); }
+};
+
+// The pile list's Remove Files of a row, or Delete for ever: its question deletes the file.
+struct RemoveRow : WalkCommand {
+    int row = *rc::gen::inRange(0, 6);
+    bool deleteForEver = *rc::gen::arbitrary<bool>();
+    std::vector<WalkAnswer> answers = genAnswers();
+    std::string text() const
+    {
+        return std::string(deleteForEver ? "DeleteForEver(" : "RemoveRow(") + std::to_string(row) + ")" + showAnswers(answers);
+    }
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        if (s.doc().m_nProjectState == NoProject || row >= usedRows(s.doc()))
+            return s.skipped(text(), QStringLiteral("no such row"));
+        WalkStep step{text(), answers, {}};
+        const QString file = entryFiles(s.doc())[row];
+        const WalkSession* session = &s;
+        // The user picked the row and said Yes to deleting it: that is its file.
+        step.consented = [session, file, this] {
+            return deleteForEver && answeredYes(session->prompt(), CXoqDoc::Msg(80)) ? QStringList{file} : QStringList{};
+        };
+        s.step(step, [&] { s.doc().RemoveFilesFromProject({row}, deleteForEver); });
+    }
+    void show(std::ostream& os) const override { os << text(); }
+};
+
+// The list's rename of a row's file: a new name, another row's, one differing from it in
+// letter case, one too long, one with a folder in it.
+struct RenameRow : WalkCommand {
+    int row = *rc::gen::inRange(0, 6);
+    int kind = *rc::gen::inRange(0, 6);
+    std::vector<WalkAnswer> answers = genAnswers();
+    QString typed(const CXoqDoc& d) const
+    {
+        const int n = usedRows(d);
+        const QString other = n > 0 ? CQevPileInfo::FieldText(d.m_Project.m_arrEntries[size_t((row + 1) % n)].m_szFileName) : QString();
+        switch (kind) {
+        case 0:
+            return QStringLiteral("R1");
+        case 1:
+            return QStringLiteral("R2.QEV");
+        case 2:
+            return other;
+        case 3:
+            return other.toLower() == other ? other.toUpper() : other.toLower();
+        case 4:
+            return QString(150, u'R');
+        default:
+            return QStringLiteral("sub\\R3");
+        }
+    }
+    std::string text() const { return "RenameRow(" + std::to_string(row) + ", kind " + std::to_string(kind) + ")" + showAnswers(answers); }
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        CXoqDoc& d = s.doc();
+        if (d.m_nProjectState == NoProject || row >= usedRows(d))
+            return s.skipped(text(), QStringLiteral("no such row"));
+        const QString name = typed(d);
+        WalkStep step{text() + " to \"" + name.left(20).toStdString() + "\"", answers, {}};
+        // The typed name is the user's word for the row's file; the project is then saved.
+        const QString from = entryFiles(d)[row];
+        const QString to = d.m_strProjectDir + u'/' + (name.contains(u'.') ? name : name + QStringLiteral(".QEV"));
+        step.consented = [from, to] { return QStringList{from, to}; };
+        step.savesProjectUnasked = true;
+        step.savesPileUnasked = true;
+        s.step(step, [&] { d.RenameProjectEntry(row, name); });
+    }
+    void show(std::ostream& os) const override { os << text(); }
+};
+
+// A sort or a drag in the list: the rows in a new order.
+struct ReorderRows : WalkCommand {
+    std::vector<int> keys = *rc::gen::container<std::vector<int>>(6, rc::gen::inRange(0, 100));
+    std::string text() const
+    {
+        std::string s = "ReorderRows(keys";
+        for (int k : keys)
+            s += " " + std::to_string(k);
+        return s + ")";
+    }
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        CXoqDoc& d = s.doc();
+        if (d.m_nProjectState == NoProject || usedRows(d) < 2)
+            return s.skipped(text(), QStringLiteral("no rows to order"));
+        std::vector<int32_t> order(size_t(usedRows(d)));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
+            return keys[size_t(a) % keys.size()] < keys[size_t(b) % keys.size()];
+        });
+        s.step({text(), {}, {}}, [&] { d.ReorderProjectEntries(order); });
+    }
+    void show(std::ostream& os) const override { os << text(); }
+};
+
+// A row ticked valid or invalid.
+struct ToggleValid : WalkCommand {
+    int row = *rc::gen::inRange(0, 6);
+    std::string text() const { return "ToggleValid(" + std::to_string(row) + ")"; }
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        if (s.doc().m_nProjectState == NoProject || row >= usedRows(s.doc()))
+            return s.skipped(text(), QStringLiteral("no such row"));
+        s.step({text(), {}, {}}, [&] { s.doc().ToggleEntriesValid({row}); });
+    }
+    void show(std::ostream& os) const override { os << text(); }
+};
+
+// A file of the recent list opened: the list holds it as if it had been opened before.
+struct OpenRecentPile : WalkCommand {
+    QString pick;
+    std::vector<WalkAnswer> answers = genAnswers();
+    explicit OpenRecentPile(const WalkModel& m)
+    {
+        std::vector<std::string> all;
+        for (Pick k : {Pick::Listed, Pick::Outside, Pick::Foreign, Pick::Damaged})
+            for (const QString& c : walkCandidates(m.spec, k))
+                all.push_back(c.toStdString());
+        pick = QString::fromStdString(*rc::gen::elementOf(all));
+    }
+    std::string text() const { return "OpenRecentPile(" + pick.toStdString() + ")" + showAnswers(answers); }
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        WalkStep step{text(), answers, {}};
+        step.opens = s.world.abs(pick);
+        s.step(step, [&] {
+            CXoqDoc& d = s.doc();
+            d.LoadRecentFiles();
+            d.m_Mru.AddFile(s.world.abs(pick));
+            d.OpenRecentPile(0);
+        });
+    }
+    void show(std::ostream& os) const override { os << text(); }
+};
+
+// New Pile with the board there, and its pile number typed; then its first blow.
+struct NewPile : MenuCommand {
+    explicit NewPile(const WalkModel& m) { picks = genPicks(m, {Pick::NewName, Pick::ListedName, Pick::OtherFolder}); }
+    const char* name() const override { return "NewPile"; }
+    CommandId id() const override { return ID_NEW_PILE; }
+    void run(const WalkModel& m, WalkSession& s) const override
+    {
+        if (!s.enabled(id()))
+            return s.skipped(text(), QStringLiteral("disabled"));
+        const QString pileNo = s.freshPileNo();
+        s.step({text() + " as " + pileNo.toStdString(), answers, picks}, [&] {
+            SetBoardProbe([] { return true; });
+            const bool made = s.doc().OnNewPile();
+            SetBoardProbe([] { return false; });
+            if (!made)
+                return;
+            CQevPileInfo::SetField(s.doc().m_PileFile.m_Header.m_szPileNo, pileNo);
+            storeBlow(s);
+        });
+    }
+    // A blow as the board gives it: the header's samples, a pulse near the start.
+    static void storeBlow(WalkSession& s)
+    {
+        CXoqDoc& d = s.doc();
+        CPileData w;
+        w.m_nSamples = std::max<int16_t>(d.m_PileFile.m_Header.m_nSamples, 16);
+        w.m_arrSamples.assign(size_t(w.m_nSamples), 0.0f);
+        w.m_arrSamples[8] = 1.0f;
+        d.m_PileFile.m_arrRaw.push_back(w);
+        d.m_PileFile.m_arrProcessed.push_back(w);
+        d.m_PileFile.m_nWaves += 1;
+        d.m_PileFile.m_Header.m_nBlowCount += 1;
+        d.BlowStored();
+        s.blowStored(CQevPileInfo::FieldText(d.m_PileFile.m_Header.m_szPileNo));
+    }
+};
+
+// Another blow into the acquired pile, as the sampling view stores it.
+struct Blow : WalkCommand {
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        if (s.doc().m_nPileState != PileAcquired)
+            return s.skipped("Blow", QStringLiteral("no acquired pile"));
+        s.step({"Blow", {}, {}}, [&] { NewPile::storeBlow(s); });
+    }
+    void show(std::ostream& os) const override { os << "Blow"; }
+};
+
+// File Names as Pile Numbers: after its question the entries' files are rewritten.
+struct PileNumbers : WalkCommand {
+    std::vector<WalkAnswer> answers = genAnswers();
+    std::string text() const { return "FileNamesAsPileNumbers" + showAnswers(answers); }
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        if (!s.enabled(ID_FILE_NAMES_AS_PILE_NUMBERS) || s.doc().m_nProjectState == NoProject)
+            return s.skipped(text(), QStringLiteral("disabled"));
+        WalkStep step{text(), answers, {}};
+        const QStringList files = entryFiles(s.doc());
+        const WalkSession* session = &s;
+        step.consented = [session, files] {
+            return answeredYes(session->prompt(), QString::fromUtf8("是否确实将所有桩的桩号改为文件名称？")) ? files : QStringList{};
+        };
+        s.step(step, [&] { s.doc().PileNumbersFromFileNames(); });
+    }
+    void show(std::ostream& os) const override { os << text(); }
+};
+
+// Batch with chosen groups, its dialog confirmed: every other entry's file is rewritten.
+struct Batch : WalkCommand {
+    std::vector<bool> groups = *rc::gen::container<std::vector<bool>>(12, rc::gen::arbitrary<bool>());
+    bool lock = *rc::gen::arbitrary<bool>();
+    std::string text() const
+    {
+        std::string s = "Batch(groups";
+        for (size_t i = 0; i < groups.size(); ++i)
+            if (groups[i])
+                s += " " + std::to_string(i);
+        return s + (lock ? ", locked)" : ")");
+    }
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        if (!s.enabled(ID_BATCH))
+            return s.skipped(text(), QStringLiteral("disabled"));
+        WalkStep step{text(), {}, {}};
+        const QStringList files = entryFiles(s.doc());
+        step.consented = [files] { return files; };
+        uint8_t flags[16] = {};
+        for (size_t i = 0; i < groups.size(); ++i)
+            flags[i] = groups[i] ? 1 : 0;
+        const bool reprocess = (groups[5] && groups[6]) || (groups[5] != groups[6] && lock) || groups[8];
+        s.step(step, [&] { s.doc().BatchFiles(flags, lock, false, reprocess); });
+    }
+    void show(std::ostream& os) const override { os << text(); }
+};
+
+// An edit of a header field no file command touches, to a token no file holds.
+struct Edit : WalkCommand {
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        if (s.doc().m_nPileState == NoPile)
+            return s.skipped("Edit", QStringLiteral("no pile shown"));
+        const QByteArray token = s.freshToken();
+        s.step({"Edit other pile type = " + token.toStdString(), {}, {}}, [&] {
+            CXoqDoc& d = s.doc();
+            char* f = d.m_PileFile.m_Header.m_szOtherPileType;
+            std::memset(f, 0, sizeof d.m_PileFile.m_Header.m_szOtherPileType);
+            std::memcpy(f, token.constData(), size_t(token.size()));
+            d.MarkPileEdited();
+            d.UpdateAllViews(nullptr);
+            s.edited(token);
+        });
+    }
+    void show(std::ostream& os) const override { os << "Edit"; }
+};
+
+// A processing step (the amplification up, as F5 does): a snapshot first, then the change.
+struct Step : WalkCommand {
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        CXoqDoc& d = s.doc();
+        if (d.m_nPileState == NoPile || d.m_PileFile.m_nWaves <= 0)
+            return s.skipped("Step", QStringLiteral("no wave shown"));
+        s.step({"Step amplification up", {}, {}}, [&] {
+            d.m_pUndo->Push(d);
+            d.m_PileFile.m_Header.m_fAmpFactor *= 1.5f;
+            for (CPileData& w : d.m_PileFile.m_arrProcessed)
+                for (float& x : w.m_arrSamples)
+                    x *= 1.5f;
+            d.MarkPileEdited();
+            d.UpdateAllViews(nullptr);
+        });
+    }
+    void show(std::ostream& os) const override { os << "Step"; }
+};
+
+// A mark on the current wave: a snapshot, the wave's head moved, its entry made valid.
+struct Mark : WalkCommand {
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        CXoqDoc& d = s.doc();
+        if (d.m_nPileState == NoPile || d.m_PileFile.m_arrProcessed.empty())
+            return s.skipped("Mark", QStringLiteral("no wave shown"));
+        s.step({"Mark the pile head", {}, {}}, [&] {
+            d.m_pUndo->Push(d);
+            d.m_PileFile.m_arrProcessed[0].m_fHeadTime += 0.25f;
+            d.MarkShownEntryValid();
+            d.MarkPileEdited();
+            d.UpdateAllViews(nullptr);
+        });
+    }
+    void show(std::ostream& os) const override { os << "Mark"; }
+};
+
+// A file changed, emptied or deleted by someone else: a pile of A, or the pile shown.
+struct Behind : WalkCommand {
+    enum class What { Change, Empty, Delete };
+    What what = *rc::gen::element(What::Change, What::Empty, What::Delete);
+    int target = *rc::gen::inRange(0, 6);  // a pile of A by number; past them the pile shown
+    std::string text() const
+    {
+        static const char* const names[] = {"Change", "Empty", "Delete"};
+        return std::string("Behind ") + names[int(what)] +
+               (target < 5 ? " A pile " + std::to_string(target + 1) : " the pile shown");
+    }
+    void run(const WalkModel& m, WalkSession& s) const override
+    {
+        const QStringList piles = walkCandidates(m.spec, Pick::Listed);
+        const QString path =
+            target < 5 ? (target < piles.size() ? s.world.abs(piles[target]) : QString()) : s.doc().GetTitle();
+        s.outside(text(), [&] {
+            const QString rel = s.world.rel(path);
+            const auto done = [](bool ok) { return ok ? QStringLiteral("done") : QStringLiteral("failed"); };
+            // Only the world's files: a title such as "Untitled" names none.
+            if (!path.startsWith(s.world.root() + u'/') || !QFile::exists(path))
+                return QStringLiteral("%1: no such file").arg(rel.isEmpty() ? QStringLiteral("no pile") : rel);
+            if (what != What::Change)
+                s.touchedBehind(path);
+            if (what == What::Delete)
+                return QStringLiteral("deleted %1: %2").arg(rel, done(QFile::remove(path)));
+            if (what == What::Empty)
+                return QStringLiteral("emptied %1: %2").arg(rel, done(writeBytes(path, {})));
+            // Another recording of the pile the file was given (or holds).
+            QString put = s.pilePutAt(path);
+            if (put.isEmpty())
+                put = walkPileNumber(readBytes(path));
+            const QByteArray no = put.toLatin1();
+            PileBytes p;
+            p.pileNo = no.isEmpty() ? "X1" : no.constData();
+            p.samples = 32;
+            return QStringLiteral("changed %1: %2").arg(rel, done(writeBytes(path, pileFile(p))));
+        });
+    }
+    void show(std::ostream& os) const override { os << text(); }
+};
+
+}

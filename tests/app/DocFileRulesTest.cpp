@@ -473,3 +473,78 @@ TEST_F(CmdFixture, SaveProjectAsIntoAMissingFolderChangesNothing)
     EXPECT_EQ(doc->m_bProjectModified, 1);
     EXPECT_FALSE(QFileInfo::exists(path("none")));
 }
+
+// What the random walk found, each once more by hand.
+// Save Project As takes a project file's name only: any other would get the pile's bytes.
+TEST_F(CmdFixture, SaveProjectAsTakesOnlyAProjectFilesName)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/P1.QEV");
+    const QString prj = write("prj/A.DLX", projectFile({{"P1.QEV", 1}}));
+    openProject(prj);
+    scripted.clear();
+    choose({prjDir + "/Other.QEV"});
+    run(ID_SAVE_PROJECT_AS);
+    EXPECT_EQ(shown(), QStringList{msg(292)});
+    EXPECT_FALSE(QFileInfo::exists(prjDir + "/Other.QEV"));
+    EXPECT_EQ(doc->m_strProjectPath, prj);
+}
+
+// Add Files skips a file that is gone or empty since it was chosen: no entry names nothing.
+TEST_F(CmdFixture, AddFilesSkipsAFileGoneOrEmpty)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/P1.QEV");
+    openProject(write("prj/A.DLX", projectFile({{"P1.QEV", 1}})));
+    folder("other");
+    const QString empty = write("other/E.QEV", QByteArray());
+    scripted.clear();
+    choose({empty + "\n" + path("other/Gone.QEV")});
+    answer({A::Yes});
+    run(ID_ADD_FILES);
+    EXPECT_EQ(shown(), (QStringList{msg(189) + msg(190) + msg(191) + msg(192), shownName(empty) + u'\n' + msg(204),
+                                    FormatLang(msg(199), {path("other/Gone.QEV")})}));
+    EXPECT_EQ(entryNames(doc->m_Project), QStringList{"P1.QEV"});
+    EXPECT_FALSE(QFileInfo::exists(prjDir + "/E.QEV"));
+}
+
+// Save Project As into the folder of the pile shown, whose file an entry's copy replaces:
+// the pile's edits are asked about first, and the copy is shown.
+TEST_F(CmdFixture, ACopyOverThePileShownsFileShowsTheCopy)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/P1.QEV", PileBytes{.pileNo = "A1"});
+    openProject(write("prj/A.DLX", projectFile({{"P1.QEV", 1}})));
+    const QString dst = folder("B");
+    const QString shownFile = pile("B/P1.QEV", PileBytes{.pileNo = "B1"});
+    doc->m_Mru.AddFile(shownFile);
+    run(ID_RECENT_PILE_FIRST);
+    ASSERT_EQ(doc->GetTitle(), shownFile);
+    ASSERT_EQ(doc->m_nCurProjectIndex, -1);
+    doc->MarkPileEdited();
+    scripted.clear();
+    choose({dst + "/Moved.DLX"});
+    answer({A::No, A::Yes});  // give the edits up; replace B/P1.QEV
+    run(ID_SAVE_PROJECT_AS);
+    EXPECT_EQ(shown(), (QStringList{msg(198), replaceQuestion(shownFile)}));
+    EXPECT_EQ(storedPileNo(shownFile), "A1");
+    EXPECT_EQ(CQevPileInfo::FieldText(doc->m_PileFile.m_Header.m_szPileNo), "A1") << "the copy is shown";
+    EXPECT_EQ(doc->m_nCurProjectIndex, 0);
+    EXPECT_EQ(doc->m_bPileModified, 0);
+}
+
+// A pile deleted for ever leaves the screen when no entry can take its place.
+TEST_F(CmdFixture, APileDeletedForEverLeavesTheScreen)
+{
+    const QString prjDir = folder("prj");
+    const QString p1 = pile("prj/P1.QEV");
+    write("prj/P2.QEV", pileFile({}).left(600));
+    openProject(write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}})));
+    doc->MarkPileEdited();
+    answer({A::Yes});
+    ASSERT_TRUE(doc->RemoveFilesFromProject({0}, true));
+    EXPECT_FALSE(QFileInfo::exists(p1));
+    EXPECT_EQ(doc->m_nPileState, NoPile);
+    EXPECT_EQ(doc->m_bPileModified, 0);
+    EXPECT_EQ(entryNames(doc->m_Project), QStringList{"P2.QEV"});
+}

@@ -45,9 +45,13 @@ bool CXoqDoc::RemoveFilesFromProject(std::vector<int32_t> entries, bool deleteFo
         return false;
     }
     // A file goes only after a Yes; Enter and Esc keep them all.
-    if (deleteForEver &&
-        prompt().ask(Msg(80), Prompt::Buttons::YesNo, Prompt::Icon::Question, Prompt::Answer::No) != Prompt::Answer::Yes)
-        return false;
+    if (deleteForEver) {
+        if (prompt().ask(Msg(80), Prompt::Buttons::YesNo, Prompt::Icon::Question, Prompt::Answer::No) !=
+            Prompt::Answer::Yes)
+            return false;
+        for (const int32_t i : entries)
+            Grant(m_Project.GetPileFilePath(m_strProjectDir, i), WriteReason::Confirmed);
+    }
 
     std::vector<int32_t> removed = entries;
     bool shownFileGone = false;
@@ -67,7 +71,6 @@ bool CXoqDoc::RemoveFilesFromProject(std::vector<int32_t> entries, bool deleteFo
             if (named)
                 continue;
             const QString path = m_Project.GetPileFilePath(m_strProjectDir, i);
-            Grant(path, WriteReason::Confirmed);
             if (!RemoveUserFile(path, WriteReason::Confirmed)) {
                 // Its entry stays: nothing is taken from the list that is still on disk.
                 failed << path;

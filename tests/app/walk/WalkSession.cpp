@@ -151,7 +151,7 @@ QByteArray WalkSession::freshToken()
 WalkSession::Before WalkSession::before() const
 {
     return {m_disk, m_doc->GetTitle(), m_doc->m_strProjectPath, m_doc->m_nPileState == xoq::PileAcquired,
-            xoq::CQevPileInfo::FieldText(m_doc->m_PileFile.m_Header.m_szPileNo)};
+            xoq::CQevPileInfo::FieldText(m_doc->m_PileFile.m_Header.m_szPileNo), m_doc->m_strProjectDir};
 }
 
 void WalkSession::step(const WalkStep& s, const std::function<void()>& body)
@@ -338,7 +338,7 @@ WalkSession::Consent WalkSession::consent(const WalkStep* s, const Before& b) co
     // the project file with its new entry, unasked. What it replaces needs its own question.
     if (b.acquired) {
         const WalkDiff d = walkDiff(b.disk, m_disk);
-        const QString projectDir = b.projectPath.isEmpty() ? QString() : QFileInfo(b.projectPath).path();
+        const QString projectDir = b.projectDir;
         for (const WalkPrompt::Chooser& ch : m_prompt.choosers)
             if (ch.kind == u"save")
                 for (const QString& r : ch.result) {
@@ -349,8 +349,14 @@ WalkSession::Consent WalkSession::consent(const WalkStep* s, const Before& b) co
                 }
         const bool saved = std::any_of(m_prompt.choosers.begin(), m_prompt.choosers.end(),
                                        [](const WalkPrompt::Chooser& ch) { return ch.kind == u"save" && !ch.result.isEmpty(); });
-        if (saved)
+        if (saved) {
             add(c.own, b.projectPath);
+            // A project made from files for sampling gets its file in their folder then.
+            if (b.projectPath.isEmpty() && !projectDir.isEmpty())
+                for (const QString& made : d.created)
+                    if (made.endsWith(QLatin1String(".DLX")) && QFileInfo(world.abs(made)).path() == projectDir)
+                        c.chosen.insert(made);
+        }
     }
     if (s->savesPileUnasked)
         add(c.own, b.title);

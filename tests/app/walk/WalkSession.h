@@ -36,6 +36,11 @@ enum WalkCheck : unsigned {
 
 // One step as a command gives it.
 struct WalkStep {
+    WalkStep(std::string text, std::vector<WalkAnswer> given = {}, QStringList chosen = {})
+        : shown(std::move(text)), answers(std::move(given)), picks(std::move(chosen))
+    {
+    }
+
     std::string shown; // as the failing sequence prints it
     std::vector<WalkAnswer> answers;
     QStringList picks; // relative to the world's root, as typed; empty: Cancel
@@ -107,6 +112,7 @@ private:
         QString title, projectPath;
         bool acquired = false;  // the pile shown was sampled and never saved
         QString shownNo;        // the pile number of the pile shown
+        QString projectDir;     // the project's folder (a new project's may have no file yet)
     };
     void record(const std::string& shown, const QStringList& lines);
     [[noreturn]] void fail(const std::vector<std::string>& broken);

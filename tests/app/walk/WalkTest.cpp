@@ -28,6 +28,9 @@ constexpr int kMaxSteps = 12;
 
 template <typename... Cmds> void walkWith(WorldKind kind, unsigned checks)
 {
+    // The properties share one seed: each takes a stream of its own.
+    for (int i = 0; i <= int(kind); ++i)
+        *rc::gen::arbitrary<uint64_t>();
     const WorldSpec spec = *genWorldSpec(kind);
     const WalkModel model{spec};
     // 1 to 12 steps, whatever size RapidCheck asks for: a failure shrinks to its fewest.

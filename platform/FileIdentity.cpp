@@ -7,16 +7,6 @@
 
 namespace xoq {
 
-std::optional<FileIdentity> fileIdentity(const QString& path)
-{
-    if (path.isEmpty())
-        return std::nullopt;
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)};
-}
-
 std::optional<FileStamp> fileStamp(const QString& path)
 {
     if (path.isEmpty())
@@ -27,6 +17,12 @@ std::optional<FileStamp> fileStamp(const QString& path)
     return FileStamp{{uint64_t(st.st_dev), uint64_t(st.st_ino)},
                      int64_t(st.st_size),
                      int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec)};
+}
+
+std::optional<FileIdentity> fileIdentity(const QString& path)
+{
+    const std::optional<FileStamp> stamp = fileStamp(path);
+    return stamp ? std::optional<FileIdentity>(stamp->identity) : std::nullopt;
 }
 
 namespace {

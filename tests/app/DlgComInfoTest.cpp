@@ -3,6 +3,7 @@
 #include "DlgTestSupport.h"
 #include "Prompt.h"
 #include "QevComInfo.h"
+#include "StoredBytes.h"
 #include "TestEnv.h"
 
 #include <QBuffer>
@@ -109,14 +110,7 @@ struct ComInfoFixture : ::testing::Test {
     bool recordUnchanged() const { return stored(record) == stored(sampleRecord()); }
     static QByteArray stored(CQevComInfo r)
     {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        {
-            xoq::Archive ar(&buffer, xoq::Archive::Store);
-            r.Store(ar);
-            ar.flush();
-        }
-        return buffer.data();
+        return xoqtest::storedBytes([&r](xoq::Archive& ar) { r.Store(ar); });
     }
 };
 

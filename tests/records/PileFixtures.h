@@ -3,6 +3,7 @@
 // records' own writers), plus small archive and language-file helpers for the pile tests.
 #include "Archive.h"
 #include "ByteWriter.h"
+#include "StoredBytes.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -16,6 +17,8 @@
 namespace piletest {
 
 using xoqtest::ByteWriter;
+using xoqtest::storedBytes;
+using xoqtest::withLoad;
 
 // CP936 date texts.
 inline const std::string Date2010 = "2010\xC4\xEA" "05\xD4\xC2" "06\xC8\xD5";   // 2010年05月06日
@@ -201,29 +204,6 @@ inline QByteArray waveBytes(const WaveFields& s, int a, bool processed)
     }
     w.i16(s.zoom).i16(s.valid);
     return w.bytes();
-}
-
-// Runs body on a loading archive over bytes.
-inline void withLoad(const QByteArray& bytes, const std::function<void(xoq::Archive&)>& body)
-{
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    xoq::Archive ar(&buf, xoq::Archive::Load);
-    body(ar);
-}
-
-// The bytes a storing body writes.
-inline QByteArray storedBytes(const std::function<void(xoq::Archive&)>& body)
-{
-    QBuffer buf;
-    buf.open(QIODevice::WriteOnly);
-    {
-        xoq::Archive ar(&buf, xoq::Archive::Store);
-        body(ar);
-        ar.flush();
-    }
-    return buf.data();
 }
 
 // A language file as the program ships them: UTF-16LE with a BOM and CR LF, section "MSG".

@@ -1,6 +1,7 @@
 // The information area filled from the current pile header: the values of every control,
 // the labels and lists from the language table, the test-date repair and the enabling rules.
 #include "InfoViewFixture.h"
+#include "StoredBytes.h"
 
 #include "FileOpenCounter.h"
 #include "SoftAssertRecorder.h"
@@ -58,12 +59,7 @@ CQevFile describedPile()
 QByteArray stored(const CQevFile& pile)
 {
     CQevFile copy = pile;
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    Archive ar(&buffer, Archive::Store);
-    copy.Serialize(ar);
-    ar.flush();
-    return buffer.data();
+    return xoqtest::storedBytes([&copy](Archive& ar) { copy.Serialize(ar); });
 }
 
 QString today()

@@ -1,5 +1,6 @@
 // The waveform view's marks, direct edits and drag-mode switches; the mark dialogs' own tests
 // are in MarkDialogsTest.cpp.
+#include "StoredBytes.h"
 #include "XoqViewFixture.h"
 
 #include "app/CommandIds.h"
@@ -40,12 +41,7 @@ struct XoqViewMarks : xoqtest::ViewFixture {
     QByteArray stored() const
     {
         CQevFile copy = doc->m_PileFile;
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        Archive ar(&buffer, Archive::Store);
-        copy.Serialize(ar);
-        ar.flush();
-        return buffer.data();
+        return xoqtest::storedBytes([&copy](Archive& ar) { copy.Serialize(ar); });
     }
     xoqtest::ModalAnswer answerDialog(int typeId, int severityId, bool ok)
     {

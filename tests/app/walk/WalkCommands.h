@@ -6,10 +6,10 @@
 #include "CommandIds.h"
 #include "Fixtures.h"
 #include "SamplingEntry.h"
+#include "StoredBytes.h"
 #include "UndoStack.h"
 #include "WalkSession.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <algorithm>
@@ -237,16 +237,9 @@ struct UndoRedo : MenuCommand {
     const char* name() const override { return redo ? "Redo" : "Undo"; }
     CommandId id() const override { return redo ? ID_REDO : ID_UNDO; }
     // The pile as its file would hold it.
-    static QByteArray stored(const CQevFile& pile)
+    static QByteArray stored(CQevFile pile)
     {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        CQevFile copy = pile;
-        Archive ar(&buffer, Archive::Store);
-        copy.Serialize(ar);
-        ar.flush();
-        return bytes;
+        return storedBytes([&pile](Archive& ar) { pile.Serialize(ar); });
     }
     void prepare(WalkStep& s, WalkSession& session) const override
     {

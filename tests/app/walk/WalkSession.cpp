@@ -5,10 +5,10 @@
 #include "Profile.h"
 #include "SamplingEntry.h"
 #include "StatistDlg.h"
+#include "StoredBytes.h"
 #include "platform/CtrlId.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -580,15 +580,7 @@ void WalkSession::checkCounts(const Before& b, std::vector<std::string>& broken)
                 }
                 fresh.UpdateStatistics();
             }
-            const auto bytes = [](xoq::CQevComInfo r) {
-                QByteArray out;
-                QBuffer buffer(&out);
-                buffer.open(QIODevice::WriteOnly);
-                xoq::Archive ar(&buffer, xoq::Archive::Store);
-                r.Store(ar);
-                ar.flush();
-                return out;
-            };
+            const auto bytes = [](xoq::CQevComInfo r) { return storedBytes([&r](xoq::Archive& ar) { r.Store(ar); }); };
             if (bytes(info) != bytes(fresh.m_Info))
                 broken.push_back("I4 counts match: " + str(rel) + " stores statistics of " +
                                  std::to_string(info.m_nPilesCounted) + " piles (mean " +

@@ -438,19 +438,14 @@ void WalkSession::checkEdit(const Consent& c, const Before& b, std::vector<std::
     const CXoqDoc& d = *m_doc;
     const QByteArray token = m_edit->token;
     const bool shown = d.m_nPileState != xoq::NoPile && otherPileType(d) == token;
-    // Saved: in the file the title names, now or before the step (saved, then another pile).
+    // Saved: in the file the title names, now or before the step (saved, then another pile
+    // shown), or in a file the step was let write (a first save's, a Save File As's).
+    std::set<QString> files{world.rel(QDir::cleanPath(b.title)), world.rel(QDir::cleanPath(d.GetTitle()))};
+    files.insert(c.chosen.begin(), c.chosen.end());
+    files.insert(c.own.begin(), c.own.end());
     bool stored = false;
-    QStringList files{b.title, d.GetTitle()};
-    // A first save writes where its dialog points, or under that name into the project's folder.
-    for (const WalkPrompt::Chooser& ch : m_prompt.choosers)
-        if (ch.kind == u"save")
-            for (const QString& r : ch.result) {
-                files << r;
-                if (!b.projectPath.isEmpty())
-                    files << QFileInfo(b.projectPath).path() + u'/' + QFileInfo(r).fileName();
-            }
-    for (const QString& title : files)
-        if (const WalkFile* f = m_disk.find(world.rel(QDir::cleanPath(title))))
+    for (const QString& rel : files)
+        if (const WalkFile* f = m_disk.find(rel))
             stored = stored || f->bytes.contains(token);
     bool declined = false;
     for (const WalkPrompt::Question& q : m_prompt.questions)

@@ -131,7 +131,7 @@ bool CXoqDoc::OnOpenDocument(const QString& path)
         const bool reprocess = m_PileFile.CompactWaves() > 0 || kind == KindPteFile;
         if (reprocess)
             ReprocessPile();
-        BindPile(PileBinding::FileRead, path, reprocess ? 1 : 0);
+        BindPile(kind == KindPteFile ? PileBinding::ForeignRead : PileBinding::FileRead, path, reprocess ? 1 : 0);
         UpdateAllViews(nullptr);
         WriteProfileString(QStringLiteral("K4Qev"), QStringLiteral("DefaultDir"), GetFileDir(path));
         m_Mru.AddFile(path);

@@ -150,6 +150,8 @@ public:
     static bool EntryCanHold(const QString& name);
     static bool CheckEntryName(const QString& name);
     static QString InvalidPathText(const QString& name);
+    // A name refused as an entry's because the program reads it as another kind of file.
+    static QString NotAPileFileText(const QString& name);
     // A write refused because path's folder is not there.
     static QString MissingFolderText(const QString& path);
     void AddFileToProject(const QString& path);
@@ -172,7 +174,8 @@ public:
     // the pile shown gets another file: title, pile state, modified flag and open entry change
     // together.
     enum class PileBinding {
-        FileRead,     // read from file (a foreign file is saved as the pile file beside it)
+        FileRead,     // read from file as a pile file
+        ForeignRead,  // read from a foreign file: saved as the pile file beside it
         FileWritten,  // the pile shown, now held by file (written or copied there)
         Acquired,     // new from the board, no file yet
         None,         // nothing shown

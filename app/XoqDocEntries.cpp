@@ -121,6 +121,10 @@ bool CXoqDoc::RenameProjectEntry(int32_t entry, const QString& typed)
         prompt().message(InvalidPathText(newName), Prompt::Icon::Warning);
         return false;
     }
+    if (GetFileKind(newName) == KindPteFile || GetFileKind(newName) == KindProject) {
+        prompt().message(NotAPileFileText(newName), Prompt::Icon::Warning);
+        return false;
+    }
     const QString oldPath = m_Project.GetPileFilePath(dir, entry);
     if (oldPath.isEmpty()) {
         prompt().message(InvalidPathText(entryName(m_Project.m_arrEntries[size_t(entry)])), Prompt::Icon::Warning);

@@ -138,8 +138,9 @@ QStringList CXoqDoc::CopyProjectFiles(const QString& source, const QString& targ
         // Resolved as every entry is, so a stored name cannot reach outside either folder.
         const QString from = m_Project.GetPileFilePath(source, i);
         const QString to = from.isEmpty() ? QString() : JoinPath(target, GetFileName(from));
-        // The target folder may be the source under another spelling: the file is there.
-        const bool there = !from.isEmpty() && QFileInfo::exists(from) && (isSameFile(from, to) || CopyFileWithPrompt(from, to));
+        // The target folder may be the source under another spelling: the file is there. A
+        // file that is gone, or empty, holds no pile to copy.
+        const bool there = !from.isEmpty() && GetFileLength(from) > 0 && (isSameFile(from, to) || CopyFileWithPrompt(from, to));
         copies << (there ? to : QString());
     }
     return copies;

@@ -29,10 +29,11 @@ void CXoqDoc::BindPile(PileBinding how, const QString& file, int32_t modified)
 {
     switch (how) {
     case PileBinding::FileRead:
+    case PileBinding::ForeignRead:
         // A foreign file is never written over: Save File writes the pile file beside it, and
         // until then the pile has no file of its own.
-        SetTitle(PileSavePath(file));
-        m_strPileFile = GetFileKind(file) == KindPileFile ? file : QString();
+        SetTitle(how == PileBinding::FileRead ? file : PileSavePath(file));
+        m_strPileFile = how == PileBinding::FileRead ? file : QString();
         m_nPileState = PileOnDisk;
         m_bPileJustOpened = 1;
         m_bNothingShown = 0;
@@ -188,8 +189,21 @@ QString CXoqDoc::InvalidPathText(const QString& name)
     return QStringLiteral("%1 contains an invalid path.").arg(shownName(name));
 }
 
+QString CXoqDoc::NotAPileFileText(const QString& name)
+{
+    return QStringLiteral("%1\nThe project's list holds pile files: the program reads a file of this name as another kind.")
+        .arg(shownName(name));
+}
+
 bool CXoqDoc::CheckEntryName(const QString& name)
 {
+    // An entry is read as a pile file; a name that is a foreign file's or a project's would be
+    // read as one of those anywhere else.
+    const int16_t kind = GetFileKind(name);
+    if (EntryCanHold(name) && (kind == KindPteFile || kind == KindProject)) {
+        prompt().message(NotAPileFileText(name), Prompt::Icon::Warning);
+        return false;
+    }
     if (EntryCanHold(name))
         return true;
     // Say why when it is the length: the list keeps at most 99 bytes of a name.

@@ -548,3 +548,28 @@ TEST_F(CmdFixture, APileDeletedForEverLeavesTheScreen)
     EXPECT_EQ(doc->m_bPileModified, 0);
     EXPECT_EQ(entryNames(doc->m_Project), QStringList{"P2.QEV"});
 }
+
+// The project's list holds pile files only: a name of another kind is refused where it would
+// become an entry, before anything is written.
+TEST_F(CmdFixture, AnEntryIsAPileFileByItsName)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/P1.QEV");
+    const QString prj = write("prj/A.DLX", projectFile({{"P1.QEV", 1}}));
+    openProject(prj);
+    const QByteArray before = readBytes(prj);
+    acquire("N1");
+    scripted.clear();
+    choose({prjDir + "/N1.PTE"});
+    run(ID_SAVE_FILE);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("N1.PTE\nThe project's list holds pile files: the program reads a file of this name as another kind.")});
+    EXPECT_FALSE(QFileInfo::exists(prjDir + "/N1.PTE"));
+    EXPECT_EQ(doc->m_nPileState, PileAcquired);
+    EXPECT_EQ(readBytes(prj), before);
+
+    scripted.clear();
+    EXPECT_FALSE(doc->RenameProjectEntry(0, QStringLiteral("P1.DLX")));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("P1.DLX\nThe project's list holds pile files: the program reads a file of this name as another kind.")});
+    EXPECT_TRUE(QFileInfo::exists(prjDir + "/P1.QEV"));
+    EXPECT_EQ(entryNames(doc->m_Project), QStringList{"P1.QEV"});
+}

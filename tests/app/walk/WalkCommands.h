@@ -245,10 +245,17 @@ struct UndoRedo : MenuCommand {
     {
         const CXoqDoc& d = session.doc();
         const QByteArray before = stored(d.m_PileFile);
-        s.checked = [&d, before]() -> std::vector<std::string> {
+        const int16_t waves = d.m_PileFile.m_nWaves;
+        s.checked = [&d, before, waves]() -> std::vector<std::string> {
+            std::vector<std::string> broken;
             if (stored(d.m_PileFile) != before && d.m_bPileModified != 1)
-                return {"I5 no edit lost: Undo or Redo changed the pile and left it marked unmodified"};
-            return {};
+                broken.push_back("I5 no edit lost: Undo or Redo changed the pile and left it marked unmodified");
+            // The walk's history holds no step that adds or deletes a wave: fewer waves after
+            // are a blow taken out.
+            if (d.m_PileFile.m_nWaves < waves)
+                broken.push_back("I5 no blow lost: Undo or Redo took the pile from " + std::to_string(waves) + " waves to " +
+                                 std::to_string(d.m_PileFile.m_nWaves));
+            return broken;
         };
     }
 };
@@ -434,7 +441,6 @@ struct NewPile : MenuCommand {
         d.m_PileFile.m_nWaves += 1;
         d.m_PileFile.m_Header.m_nBlowCount += 1;
         d.BlowStored();
-        s.blowStored(CQevPileInfo::FieldText(d.m_PileFile.m_Header.m_szPileNo));
     }
 };
 

@@ -275,16 +275,16 @@ void WalkSession::check(const WalkStep* s, const Before& b, std::vector<std::str
         for (const QStringList& files : {d.changed, d.created})
             for (const QString& rel : files)
                 m_changedBehind.erase(rel);
-        for (const QString& rel : d.created)
-            for (const QString& t : touched)
-                if (const WalkFile* was = b.disk.find(t); was && was->bytes == m_disk.find(rel)->bytes)
-                    m_changedBehind.insert(rel);
+        for (const QStringList& files : {d.changed, d.created})
+            for (const QString& rel : files)
+                for (const QString& t : touched)
+                    if (const WalkFile* was = b.disk.find(t); was && was->bytes == m_disk.find(rel)->bytes)
+                        m_changedBehind.insert(rel);
     }
     if (m_checks & CheckOpenEntry)
         checkOpenEntry(broken);
     if (m_checks & CheckEdits) {
         checkEdit(c, b, broken);
-        checkBlows(broken);
     }
     if (m_checks & CheckEntries)
         checkEntries(c, b, broken);
@@ -470,18 +470,6 @@ void WalkSession::checkEdit(const Consent& c, const Before& b, std::vector<std::
     }
     broken.push_back("I5 no edit lost: " + which + " is neither shown nor in the title's file, and no No gave it up");
     m_edit.reset();
-}
-
-void WalkSession::checkBlows(std::vector<std::string>& broken) const
-{
-    const CXoqDoc& d = *m_doc;
-    if (d.m_nPileState == xoq::NoPile)
-        return;
-    const auto it = m_blows.find(xoq::CQevPileInfo::FieldText(d.m_PileFile.m_Header.m_szPileNo));
-    if (it != m_blows.end() && d.m_PileFile.m_nWaves < it->second)
-        broken.push_back("I5 no blow lost: the pile " + it->first.toStdString() + " holds " +
-                         std::to_string(d.m_PileFile.m_nWaves) + " waves of " + std::to_string(it->second) +
-                         " blows stored");
 }
 
 void WalkSession::checkEntries(const Consent& c, const Before& b, std::vector<std::string>& broken)

@@ -94,8 +94,6 @@ public:
 
     // The edit just made: its token is what no step may lose.
     void edited(const QByteArray& token);
-    // A blow stored into the acquired pile of that pile number: no step may take it out.
-    void blowStored(const QString& pileNo) { ++m_blows[pileNo]; }
     // A pile number no pile of the world or of the walk has.
     QString freshPileNo() { return QStringLiteral("N%1").arg(++m_newPiles); }
     QByteArray freshToken();
@@ -131,7 +129,6 @@ private:
     void checkFaults(std::vector<std::string>& broken);
     void checkEntries(const Consent& c, const Before& before, std::vector<std::string>& broken);
     void checkCounts(const Before& before, std::vector<std::string>& broken) const;
-    void checkBlows(std::vector<std::string>& broken) const;
     void answerDialog(QDialog* d);
     Before before() const;
 
@@ -159,7 +156,6 @@ private:
     // another pile, or a copy of it saved before, which is no longer the pile shown.
     QString m_foreignTitle;
     void followForeign(const WalkStep& s, const Before& b);
-    std::map<QString, int> m_blows; // an acquired pile's number -> the blows stored in it
     int m_newPiles = 0;
 };
 

@@ -481,7 +481,7 @@ TEST_F(SummaryCommand, UnsavedEditsAreAskedAboutFirst)
     // A foreign tagged file is never written over: its pile is saved as the pile file beside it.
     const QByteArray tagged = "TAGGED FOREIGN FILE\r\n";
     ASSERT_TRUE(writeBytes(path("X.PTE"), tagged));
-    doc.BindPile(CXoqDoc::PileBinding::FileRead, path("X.PTE"), 1);
+    doc.BindPile(CXoqDoc::PileBinding::ForeignRead, path("X.PTE"), 1);
     doc.m_bProjectModified = 0;
     scripted.clear();
     scripted.answers = {Prompt::Answer::Yes};

@@ -184,6 +184,8 @@ public:
     // The file the pile shown was read from or last written to; empty while it has none (no
     // pile, acquired, or read from a foreign file and not saved yet).
     const QString& PileFile() const { return m_strPileFile; }
+    // Counted up whenever another pile (or none) comes to be shown.
+    uint32_t PileShownSerial() const { return m_nPileShownSerial; }
     // An edit of the pile shown, or of the project's list or information.
     void MarkPileEdited() { m_bPileModified = 1; }
     void MarkProjectEdited() { m_bProjectModified = 1; }

@@ -151,7 +151,7 @@ QByteArray WalkSession::freshToken()
 WalkSession::Before WalkSession::before() const
 {
     return {m_disk, m_doc->GetTitle(), m_doc->m_strProjectPath, m_doc->m_nPileState == xoq::PileAcquired,
-            xoq::CQevPileInfo::FieldText(m_doc->m_PileFile.m_Header.m_szPileNo), m_doc->m_strProjectDir};
+            m_doc->m_strProjectDir, m_doc->PileShownSerial()};
 }
 
 void WalkSession::step(const WalkStep& s, const std::function<void()>& body)
@@ -389,8 +389,7 @@ void WalkSession::followForeign(const WalkStep& s, const Before& b)
         if (ch.kind == u"open")
             opened << ch.result;
     // Another pile shown (a foreign file's, perhaps), or the pile written to its file.
-    const bool another = title != QDir::cleanPath(b.title) ||
-                         xoq::CQevPileInfo::FieldText(m_doc->m_PileFile.m_Header.m_szPileNo) != b.shownNo;
+    const bool another = m_doc->PileShownSerial() != b.shownSerial;
     bool foreign = false;
     for (const QString& f : opened)
         foreign = foreign || (another && f.endsWith(QLatin1String(".PTE"), Qt::CaseInsensitive) &&

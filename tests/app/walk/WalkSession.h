@@ -109,8 +109,8 @@ private:
         WalkSnapshot disk;
         QString title, projectPath;
         bool acquired = false;  // the pile shown was sampled and never saved
-        QString shownNo;        // the pile number of the pile shown
         QString projectDir;     // the project's folder (a new project's may have no file yet)
+        uint32_t shownSerial = 0;  // counts the piles shown
     };
     void record(const std::string& shown, const QStringList& lines);
     [[noreturn]] void fail(const std::vector<std::string>& broken);

@@ -295,6 +295,16 @@ void WalkSession::check(const WalkStep* s, const Before& b, std::vector<std::str
             broken.push_back(more);
     if (m_checks & CheckFaults)
         checkFaults(broken);
+    // The document's own list of its broken rules; an entry whose file someone else took
+    // away names no file until the next opening's check, and is no fault of the program.
+    for (const QString& rule : m_doc->BrokenInvariants()) {
+        const bool gone = rule.contains(QLatin1String("names no file")) &&
+                          std::any_of(m_behind.begin(), m_behind.end(), [&rule](const QString& rel) {
+                              return rule.contains(u'(' + QFileInfo(rel).fileName() + u')', Qt::CaseInsensitive);
+                          });
+        if (!gone)
+            broken.push_back("the document finds its rules broken: " + str(rule));
+    }
 }
 
 WalkSession::Consent WalkSession::consent(const WalkStep* s, const Before& b) const

@@ -131,6 +131,46 @@ struct MenuCommand : WalkCommand {
     void show(std::ostream& os) const override { os << text(); }
 };
 
+// Closing the window: the save questions, and when it goes through, nothing more happens.
+struct CloseWindow : WalkCommand {
+    std::vector<WalkAnswer> answers = genAnswers();
+    QStringList picks;
+    explicit CloseWindow(const WalkModel& m) { picks = genPicks(m, {Pick::NewName, Pick::ListedName, Pick::ProjectTarget}); }
+    std::string text() const { return "CloseWindow" + showPicks(picks) + showAnswers(answers); }
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        s.step({text(), answers, picks}, [&] {
+            if (s.doc().CanCloseFrame())
+                s.close();
+        });
+    }
+    void show(std::ostream& os) const override { os << text(); }
+};
+
+// A project of the recent list opened.
+struct OpenRecentProject : WalkCommand {
+    QString pick;
+    std::vector<WalkAnswer> answers = genAnswers();
+    explicit OpenRecentProject(const WalkModel& m)
+    {
+        std::vector<std::string> all;
+        for (const QString& c : walkCandidates(m.spec, Pick::Project))
+            all.push_back(c.toStdString());
+        pick = QString::fromStdString(*rc::gen::elementOf(all));
+    }
+    std::string text() const { return "OpenRecentProject(" + pick.toStdString() + ")" + showAnswers(answers); }
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        s.step({text(), answers, {}}, [&] {
+            CXoqDoc& d = s.doc();
+            d.LoadRecentFiles();
+            d.m_Mru.AddProject(s.world.abs(pick));
+            d.OpenRecentProject(0);
+        });
+    }
+    void show(std::ostream& os) const override { os << text(); }
+};
+
 struct OpenProject : MenuCommand {
     explicit OpenProject(const WalkModel& m) { picks = genPicks(m, {Pick::Project}); }
     const char* name() const override { return "OpenProject"; }

@@ -80,6 +80,12 @@ WalkSession::WalkSession(const WorldSpec& spec, unsigned checks)
     RC_ASSERT(world.valid());
     m_app.m_strExeFolder = world.programFolder() + u'/';
     m_app.m_strLanguageIni = QStringLiteral(":/lang/1033/Language_Eng.ini");
+    // Started with a hand-over file: Save File of that pile writes the command-line file (no
+    // upload is started here: nothing is registered to send it).
+    if (spec.handOver) {
+        m_app.m_strCommandLineFile = world.abs(walkCandidates(spec, Pick::Listed).value(1));
+        m_app.m_UploadParams.m_FID = QStringLiteral("F-1");
+    }
     // The start folders are the profile's, which outlives a walk.
     for (const char* section : {"K4Qev", "K4Prj"})
         if (!xoq::GetProfileString(section, QStringLiteral("DefaultDir")).isEmpty())
@@ -156,6 +162,8 @@ WalkSession::Before WalkSession::before() const
 
 void WalkSession::step(const WalkStep& s, const std::function<void()>& body)
 {
+    if (m_closed)
+        return skipped(s.shown, QStringLiteral("the window closed"));
     const Before b = before();
     m_projectName = s.projectName;
     QStringList picks;
@@ -178,6 +186,8 @@ void WalkSession::step(const WalkStep& s, const std::function<void()>& body)
 
 void WalkSession::outside(const std::string& shown, const std::function<QString()>& body)
 {
+    if (m_closed)
+        return skipped(shown, QStringLiteral("the window closed"));
     const Before b = before();
     m_prompt.beginStep({}, {});
     const QString what = body();
@@ -464,7 +474,8 @@ void WalkSession::checkEdit(const Consent& c, const Before& b, std::vector<std::
     const QString title = world.rel(QDir::cleanPath(b.title));
     declined = declined || (walkDiff(b.disk, m_disk).deleted.contains(title) && c.chosen.count(title));
     const std::string which = "the edit of step " + std::to_string(m_edit->step) + " (" + token.toStdString() + ")";
-    if (shown) {
+    // The window closed: what it showed is shown no more.
+    if (shown && !m_closed) {
         if (d.m_bPileModified == 1)
             return;
         if (!stored)

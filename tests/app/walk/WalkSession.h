@@ -89,6 +89,9 @@ public:
     // The program started on a project, as on its command line, its first pile shown: the
     // walk's first step.
     void start(const QString& projectRel);
+    // The window closed: the steps after have no program to act on.
+    bool closed() const { return m_closed; }
+    void close() { m_closed = true; }
     // A step whose command is not offered (disabled, or no such row).
     void skipped(const std::string& shown, const QString& why);
 
@@ -157,6 +160,7 @@ private:
     QString m_foreignTitle;
     void followForeign(const WalkStep& s, const Before& b);
     int m_newPiles = 0;
+    bool m_closed = false;
 };
 
 }

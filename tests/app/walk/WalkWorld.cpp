@@ -21,7 +21,7 @@ void showValue(const WorldSpec& s, std::ostream& os)
     os << "; B: " << s.bPiles << " piles; damaged "
        << "ABC"[s.damagedIn] << "/Bad.QEV ("
        << (s.damage == WorldSpec::Damage::CutInWaves ? "cut in the waves" : "cut in the header") << ")"
-       << (s.startOpen ? "; started on A/A.DLX" : "") << "}";
+       << (s.startOpen ? "; started on A/A.DLX" : "") << (s.handOver ? "; handed over A's pile 2" : "") << "}";
 }
 
 rc::Gen<WorldSpec> genWorldSpec(WorldKind kind)
@@ -48,6 +48,7 @@ rc::Gen<WorldSpec> genWorldSpec(WorldKind kind)
         s.damage = *rc::gen::element(WorldSpec::Damage::CutInWaves, WorldSpec::Damage::CutInHeader);
         s.bPiles = *rc::gen::inRange(2, 4);
         s.startOpen = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
+        s.handOver = *rc::gen::weightedElement<bool>({{1, true}, {3, false}});
         return s;
     });
 }

@@ -32,6 +32,7 @@ struct WorldSpec {
     Damage damage = Damage::CutInWaves;
     int bPiles = 2;
     bool startOpen = true; // the program starts on A's project, its first pile shown
+    bool handOver = false; // started with a hand-over file naming A's second pile
 
     int piles() const { return int(lowercase.size()); }
 };

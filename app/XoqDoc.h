@@ -394,6 +394,8 @@ private:
     mutable bool m_bEntryIdsTaken = false;
     const std::vector<std::optional<FileIdentity>>& EntryIds() const;
     void ForgetEntryIds() const { m_bEntryIdsTaken = false; }
+    // A write made path a new file: the identities taken of the entries that name it follow.
+    void EntryFileChanged(const QString& path) const;
     // The counts and the total follow the entries; the project is modified; the open entry
     // is found again.
     void EntriesChanged();

@@ -112,6 +112,18 @@ const std::vector<std::optional<FileIdentity>>& CXoqDoc::EntryIds() const
     return m_arrEntryIds;
 }
 
+void CXoqDoc::EntryFileChanged(const QString& path) const
+{
+    if (!m_bEntryIdsTaken || !isSameFile(GetFileDir(path), m_strProjectDir))
+        return;
+    // Only an entry whose name is the file's, in any letter case, can name it.
+    const QString name = GetFileName(path);
+    const int32_t n = std::min<int32_t>(UsedEntries(), int32_t(m_arrEntryIds.size()));
+    for (int32_t j = 0; j < n; ++j)
+        if (GetFileName(entryName(m_Project.m_arrEntries[size_t(j)])).compare(name, Qt::CaseInsensitive) == 0)
+            m_arrEntryIds[size_t(j)] = fileIdentity(m_Project.GetPileFilePath(m_strProjectDir, j));
+}
+
 int32_t CXoqDoc::EntryOfFile(const QString& path) const
 {
     // Only a file of the project's folder is an entry's.

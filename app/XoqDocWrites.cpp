@@ -115,8 +115,8 @@ FileStatus CXoqDoc::StoreUserFile(const QString& path, WriteReason why, const st
     if (KeepsChangedFile(path, why))
         return {FileStatus::Declined, {}};
     const FileStatus st = storeWithArchive(path, body);
-    // The write made the file a new one: identities taken before are stale.
-    ForgetEntryIds();
+    // The write made the file a new one: the identities taken of it follow.
+    EntryFileChanged(path);
     if (st) {
         if (path == m_strPileFile || isSameFile(path, m_strPileFile))
             m_PileStamp = fileStamp(path);
@@ -130,7 +130,7 @@ bool CXoqDoc::RemoveUserFile(const QString& path, WriteReason why)
 {
     XOQ_ASSERT(MayReplace(path, why), return false);
     const bool removed = QFile::remove(path);
-    ForgetEntryIds();
+    EntryFileChanged(path);
     return removed;
 }
 
@@ -138,7 +138,8 @@ bool CXoqDoc::MoveUserFile(const QString& from, const QString& to, WriteReason w
 {
     XOQ_ASSERT(MayReplace(from, why) && MayReplace(to, why), return false);
     const bool moved = QFile::rename(from, to);
-    ForgetEntryIds();
+    EntryFileChanged(from);
+    EntryFileChanged(to);
     return moved;
 }
 
@@ -158,7 +159,7 @@ bool CXoqDoc::CopyUserFile(const QString& source, const QString& target, WriteRe
     const QFileDevice::Permissions perms = in.permissions();
     in.close();
     const bool written = writeFileAtomically(target, bytes);
-    ForgetEntryIds();
+    EntryFileChanged(target);
     if (!written) {
         prompt().message(Msg(281), Prompt::Icon::Warning);
         return false;

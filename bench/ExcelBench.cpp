@@ -1,6 +1,6 @@
 // The summary workbook of a 200-pile project made from the sample's pile files: the whole
-// command (every pile header read again, the project saved, both sheets filled, the package
-// written), and the workbook alone from headers already in memory.
+// command (every pile header read again, both sheets filled, the package written), and the
+// workbook alone from headers already in memory.
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
 #include "output/reports/SummaryWorkbook.h"
@@ -56,6 +56,8 @@ void BM_SummaryCommandOf200Piles(benchmark::State& state)
             state.SkipWithError("the workbook was not made");
             return;
         }
+        // The statistics gathered are a change of the project the next run would ask about.
+        p.doc.m_bProjectModified = 0;
         state.ResumeTiming();
     }
 }

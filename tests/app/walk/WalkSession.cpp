@@ -470,9 +470,11 @@ void WalkSession::checkEdit(const Consent& c, const Before& b, std::vector<std::
     for (const WalkPrompt::Question& q : m_prompt.questions)
         if (!q.withdrawn && q.text == CXoqDoc::Msg(198) && q.answer == Prompt::Answer::No)
             declined = true;
-    // The pile's file deleted for ever, on the user's word: its edits went with it.
+    // The pile's file deleted for ever, or replaced by another file, on the user's word: its
+    // edits went with it.
     const QString title = world.rel(QDir::cleanPath(b.title));
-    declined = declined || (walkDiff(b.disk, m_disk).deleted.contains(title) && c.chosen.count(title));
+    const WalkDiff diff = walkDiff(b.disk, m_disk);
+    declined = declined || ((diff.deleted.contains(title) || diff.changed.contains(title)) && c.chosen.count(title));
     const std::string which = "the edit of step " + std::to_string(m_edit->step) + " (" + token.toStdString() + ")";
     // The window closed: what it showed is shown no more.
     if (shown && !m_closed) {

@@ -140,7 +140,6 @@ public:
     void VerifyProjectFiles();
     void OfferNewFiles(const QString& folder);
     static int16_t ListPileFiles(const QString& folder, QStringList& list);
-    bool IsFileNotInProject(const QString& path) const;
     void AddFilesToProjectList(const QStringList& paths);
     // The entry whose file path is, found by the file's identity (another name of a listed
     // file is that entry); -1 when none is.

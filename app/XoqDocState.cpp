@@ -173,16 +173,6 @@ bool CXoqDoc::CheckNotNamedLike(const QString& name, const QString& path) const
     return false;
 }
 
-bool CXoqDoc::IsFileNotInProject(const QString& path) const
-{
-    const QString name = GetFileName(path);
-    const int32_t n = UsedEntries();
-    for (int32_t i = 0; i < n; ++i)
-        if (entryName(m_Project.m_arrEntries[size_t(i)]) == name)
-            return false;
-    return true;
-}
-
 bool CXoqDoc::EntryCanHold(const QString& name)
 {
     if (name.trimmed().isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(u'\\'))

@@ -149,6 +149,10 @@ public:
     static bool EntryCanHold(const QString& name);
     static bool CheckEntryName(const QString& name);
     static QString InvalidPathText(const QString& name);
+    // The file path names where that is one file whatever the letter case: path when it is
+    // there or nothing of its name is, else the file of its folder whose name differs in
+    // letter case only.
+    static QString FileOfName(const QString& path);
     // A name refused as an entry's because the program reads it as another kind of file.
     static QString NotAPileFileText(const QString& name);
     // A write refused because path's folder is not there.

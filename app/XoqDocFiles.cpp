@@ -337,8 +337,10 @@ AcquiredSavePlan CXoqDoc::PlanAcquiredSave(const QString& chosen) const
     }
     plan.path = JoinPath(plan.folder, GetFileName(chosen));
     // A listed file under another name of it (another letter case where that is one file)
-    // is written under its entry's name: the entry keeps naming it.
+    // is written under its entry's name: the entry keeps naming it. Another file of that
+    // name in another letter case is the one the save replaces, after its question.
     if (plan.project && !plan.makeFolder) {
+        plan.path = FileOfName(plan.path);
         const int32_t listed = EntryOfFile(plan.path);
         if (listed >= 0)
             plan.path = m_Project.GetPileFilePath(m_strProjectDir, listed);

@@ -136,8 +136,10 @@ QStringList CXoqDoc::CopyProjectFiles(const QString& source, const QString& targ
     const int32_t n = UsedEntries();
     for (int32_t i = 0; i < n; ++i) {
         // Resolved as every entry is, so a stored name cannot reach outside either folder.
+        // A file there under another letter case is the one the copy replaces, after its
+        // question, as where projects come from: no second file of one name beside it.
         const QString from = m_Project.GetPileFilePath(source, i);
-        const QString to = from.isEmpty() ? QString() : JoinPath(target, GetFileName(from));
+        const QString to = from.isEmpty() ? QString() : FileOfName(JoinPath(target, GetFileName(from)));
         // The target folder may be the source under another spelling: the file is there. A
         // file that is gone, or empty, holds no pile to copy.
         const bool there = !from.isEmpty() && GetFileLength(from) > 0 && (isSameFile(from, to) || CopyFileWithPrompt(from, to));
@@ -246,7 +248,7 @@ void CXoqDoc::AddFileToProject(const QString& path)
             AppendProjectEntry(name, 0);
         return;
     }
-    QString target = JoinPath(m_strProjectDir, name);
+    QString target = FileOfName(JoinPath(m_strProjectDir, name));
     if (!CheckNotNamedLike(name, target))
         return;
     // A listed file under another name of it is copied over under its entry's name.

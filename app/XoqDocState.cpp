@@ -10,6 +10,7 @@
 #include "platform/Prompt.h"
 #include "platform/SoftAssert.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <functional>
@@ -171,6 +172,19 @@ bool CXoqDoc::CheckNotNamedLike(const QString& name, const QString& path) const
                          .arg(shownName(name), shownName(entryName(m_Project.m_arrEntries[size_t(j)]))),
                      Prompt::Icon::Warning);
     return false;
+}
+
+QString CXoqDoc::FileOfName(const QString& path)
+{
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    const QString folder = GetFileDir(path);
+    const QString name = GetFileName(path);
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& other : names)
+        if (other.compare(name, Qt::CaseInsensitive) == 0)
+            return JoinPath(folder, other);
+    return path;
 }
 
 bool CXoqDoc::EntryCanHold(const QString& name)

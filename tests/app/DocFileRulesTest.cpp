@@ -573,3 +573,29 @@ TEST_F(CmdFixture, AnEntryIsAPileFileByItsName)
     EXPECT_TRUE(QFileInfo::exists(prjDir + "/P1.QEV"));
     EXPECT_EQ(entryNames(doc->m_Project), QStringList{"P1.QEV"});
 }
+
+// Save Project As into a folder that holds a listed file's name in another letter case: that
+// file is the one the copy would replace, as where projects come from, and it is asked about.
+TEST_F(CmdFixture, ACopyOntoANameInAnotherLetterCaseAsksAboutThatFile)
+{
+    for (const A a : {A::No, A::Yes}) {
+        SCOPED_TRACE(a == A::Yes ? "yes" : "no");
+        doc = std::make_unique<CXoqDoc>();
+        QDir(path("src")).removeRecursively();
+        QDir(path("dst")).removeRecursively();
+        folder("src");
+        pile("src/P1.QEV", PileBytes{.pileNo = "S1"});
+        pile("src/P2.QEV", PileBytes{.pileNo = "S2"});
+        openProject(write("src/S.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}})));
+        const QString dst = folder("dst");
+        const QString there = pile("dst/p1.qev", PileBytes{.pileNo = "D1"});
+        scripted.clear();
+        choose({dst + "/Moved.DLX"});
+        answer({a});
+        run(ID_SAVE_PROJECT_AS);
+        EXPECT_TRUE(askedToReplace(there));
+        EXPECT_FALSE(QFileInfo::exists(dst + "/P1.QEV")) << "no second file of one name";
+        EXPECT_EQ(storedPileNo(there), a == A::Yes ? "S1" : "D1");
+        EXPECT_EQ(storedEntries(dst + "/Moved.DLX"), a == A::Yes ? QStringList({"P1.QEV", "P2.QEV"}) : QStringList{"P2.QEV"});
+    }
+}

@@ -296,12 +296,15 @@ bool CXoqDoc::SaveAcquiredPile(bool upload, bool projectFollows)
     const QString chosen = ChooseSaveFile(proposed, Msg(188), kPileFileExtension);
     if (chosen.isEmpty())
         return false;
-    const AcquiredSavePlan plan = PlanAcquiredSave(chosen);
+    AcquiredSavePlan plan = PlanAcquiredSave(chosen);
     // The file becomes an entry: a name the entry cannot hold is refused before anything
     // is asked or written.
     const QString name = GetFileName(plan.path);
     if (plan.project && (!CheckEntryName(name) || (!plan.makeFolder && !CheckNotNamedLike(name, plan.path))))
         return false;
+    // An unlisted file of that name in another letter case is the one the save replaces.
+    if (plan.project && !plan.makeFolder)
+        plan.path = FileOfName(plan.path);
     // The dialog asked about the chosen file only. A pile or a new project's file already
     // where they really go is the user's data: asked about, and on No nothing is written and
     // the pile stays unsaved. (A pile is never written over a project file: SavePileFile
@@ -337,10 +340,8 @@ AcquiredSavePlan CXoqDoc::PlanAcquiredSave(const QString& chosen) const
     }
     plan.path = JoinPath(plan.folder, GetFileName(chosen));
     // A listed file under another name of it (another letter case where that is one file)
-    // is written under its entry's name: the entry keeps naming it. Another file of that
-    // name in another letter case is the one the save replaces, after its question.
+    // is written under its entry's name: the entry keeps naming it.
     if (plan.project && !plan.makeFolder) {
-        plan.path = FileOfName(plan.path);
         const int32_t listed = EntryOfFile(plan.path);
         if (listed >= 0)
             plan.path = m_Project.GetPileFilePath(m_strProjectDir, listed);

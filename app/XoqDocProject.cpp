@@ -248,9 +248,11 @@ void CXoqDoc::AddFileToProject(const QString& path)
             AppendProjectEntry(name, 0);
         return;
     }
-    QString target = FileOfName(JoinPath(m_strProjectDir, name));
+    QString target = JoinPath(m_strProjectDir, name);
     if (!CheckNotNamedLike(name, target))
         return;
+    // An unlisted file of that name in another letter case is the one the copy replaces.
+    target = FileOfName(target);
     // A listed file under another name of it is copied over under its entry's name.
     if (const int32_t listed = EntryOfFile(target); listed >= 0)
         target = m_Project.GetPileFilePath(m_strProjectDir, listed);
@@ -263,7 +265,7 @@ void CXoqDoc::AddFileToProject(const QString& path)
         return;
     if (!CopyFileWithPrompt(path, target))
         return;
-    const int32_t index = AppendProjectEntry(name, 0);
+    const int32_t index = AppendProjectEntry(GetFileName(target), 0);
     if (overShown)
         OpenProjectFile(index);
 }

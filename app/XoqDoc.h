@@ -339,6 +339,8 @@ private:
     bool MayWritePileTarget(const QString& target);
     // A project entry that could not be shown: no pile, nothing drawn.
     void ShowNoPile();
+    // Where Save Project As copies entry i's file from source into target.
+    QString CopyTarget(const QString& source, const QString& target, int32_t i) const;
     // The copies of Save Project As that were refused or failed are left out of the project.
     void DropMissingCopies(const QStringList& copies);
 

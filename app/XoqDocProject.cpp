@@ -78,11 +78,9 @@ bool CXoqDoc::SaveProjectAs()
         // A pile shown from the folder the project goes to, whose file an entry's copy would
         // replace: its edits are asked about first, and the copy is shown once it landed.
         int32_t over = -1;
-        for (int32_t i = 0; shown < 0 && m_nPileState == PileOnDisk && over < 0 && i < UsedEntries(); ++i) {
-            const QString from = m_Project.GetPileFilePath(m_strProjectDir, i);
-            if (!from.isEmpty() && isSameFile(JoinPath(folder, GetFileName(from)), m_strPileFile))
+        for (int32_t i = 0; shown < 0 && m_nPileState == PileOnDisk && over < 0 && i < UsedEntries(); ++i)
+            if (isSameFile(CopyTarget(m_strProjectDir, folder, i), m_strPileFile))
                 over = i;
-        }
         if (over >= 0 && !kept.askPile())
             return false;
         const QStringList copies = CopyProjectFiles(m_strProjectDir, folder);
@@ -129,17 +127,23 @@ void CXoqDoc::DropMissingCopies(const QStringList& copies)
                      Prompt::Icon::Warning);
 }
 
+QString CXoqDoc::CopyTarget(const QString& source, const QString& target, int32_t i) const
+{
+    // Resolved as every entry is, so a stored name cannot reach outside either folder. A file
+    // there under another letter case is the one the copy replaces, after its question, as
+    // where projects come from: no second file of one name beside it.
+    const QString from = m_Project.GetPileFilePath(source, i);
+    return from.isEmpty() ? QString() : FileOfName(JoinPath(target, GetFileName(from)));
+}
+
 QStringList CXoqDoc::CopyProjectFiles(const QString& source, const QString& target)
 {
     CDocCommand command(*this);
     QStringList copies;
     const int32_t n = UsedEntries();
     for (int32_t i = 0; i < n; ++i) {
-        // Resolved as every entry is, so a stored name cannot reach outside either folder.
-        // A file there under another letter case is the one the copy replaces, after its
-        // question, as where projects come from: no second file of one name beside it.
         const QString from = m_Project.GetPileFilePath(source, i);
-        const QString to = from.isEmpty() ? QString() : FileOfName(JoinPath(target, GetFileName(from)));
+        const QString to = CopyTarget(source, target, i);
         // The target folder may be the source under another spelling: the file is there. A
         // file that is gone, or empty, holds no pile to copy.
         const bool there = !from.isEmpty() && GetFileLength(from) > 0 && (isSameFile(from, to) || CopyFileWithPrompt(from, to));

@@ -138,12 +138,18 @@ int32_t CXoqDoc::EntryOfFile(const QString& path) const
                 return j;
         return -1;
     }
-    // No file there: the entry is the one that names it.
+    // No file there: the entry is the one that names it, as an entry names a file in any
+    // letter case when no file has its own.
     const QString name = GetFileName(path);
-    for (int32_t j = 0; j < n; ++j)
-        if (GetFileName(entryName(m_Project.m_arrEntries[size_t(j)])) == name)
+    int32_t alike = -1;
+    for (int32_t j = 0; j < n; ++j) {
+        const QString stored = GetFileName(entryName(m_Project.m_arrEntries[size_t(j)]));
+        if (stored == name)
             return j;
-    return -1;
+        if (alike < 0 && stored.compare(name, Qt::CaseInsensitive) == 0)
+            alike = j;
+    }
+    return alike;
 }
 
 int32_t CXoqDoc::EntryNamedLike(const QString& name, const QString& path) const
@@ -362,11 +368,16 @@ QStringList CXoqDoc::BrokenInvariants() const
         isSameFile(GetFileDir(m_strPileFile), m_strProjectDir)) {
         const std::optional<FileIdentity> id = fileIdentity(m_strPileFile);
         const QString name = GetFileName(m_strPileFile);
+        int32_t alike = -1;
         for (int32_t j = 0; j < n && open < 0; ++j) {
-            const QString path = m_Project.GetPileFilePath(m_strProjectDir, j);
-            if (id ? fileIdentity(path) == id : GetFileName(entryName(m_Project.m_arrEntries[size_t(j)])) == name)
+            const QString stored = GetFileName(entryName(m_Project.m_arrEntries[size_t(j)]));
+            if (id ? fileIdentity(m_Project.GetPileFilePath(m_strProjectDir, j)) == id : stored == name)
                 open = j;
+            else if (!id && alike < 0 && stored.compare(name, Qt::CaseInsensitive) == 0)
+                alike = j;
         }
+        if (open < 0)
+            open = alike;
     }
     if (m_nCurProjectIndex != open)
         broken << QStringLiteral("the open entry is %1, the pile's file %2 is entry %3")

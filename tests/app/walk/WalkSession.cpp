@@ -434,9 +434,15 @@ void WalkSession::checkOpenEntry(std::vector<std::string>& broken) const
     const bool holds = title != world.rel(m_foreignTitle) && (!file || file->pileNo == shownNo || behind);
     std::vector<int> naming;
     if (d.m_nProjectState != xoq::NoProject && d.m_nPileState == xoq::PileOnDisk && !d.m_strProjectDir.isEmpty() && holds)
-        for (int i = 0; i < usedEntries(d); ++i)
-            if (sameFile(entryFile(d.m_strProjectDir, entryName(d, i)), d.GetTitle()))
+        for (int i = 0; i < usedEntries(d); ++i) {
+            const QString path = entryFile(d.m_strProjectDir, entryName(d, i));
+            // With no file there, an entry names it in any letter case, as where projects
+            // come from.
+            if (file ? sameFile(path, d.GetTitle())
+                     : QFileInfo(path).fileName().compare(QFileInfo(d.GetTitle()).fileName(), Qt::CaseInsensitive) == 0 &&
+                           QFileInfo(path).path() == QFileInfo(d.GetTitle()).path())
                 naming.push_back(i);
+        }
     const int open = d.m_nCurProjectIndex;
     // Someone else wrote the file: whether it is still the pile's is the program's guess.
     const bool ok = (naming.empty() || behind ? open == -1 : false) ||

@@ -6,7 +6,9 @@
 #include "SamplingEntry.h"
 #include "SoftAssertRecorder.h"
 #include "UndoStack.h"
+#include "common/Helpers.h"
 #include "common/TextFormat.h"
+#include "platform/FileIdentity.h"
 
 #include <QDir>
 #include <QFile>
@@ -598,4 +600,49 @@ TEST_F(CmdFixture, ACopyOntoANameInAnotherLetterCaseAsksAboutThatFile)
         EXPECT_EQ(storedPileNo(there), a == A::Yes ? "S1" : "D1");
         EXPECT_EQ(storedEntries(dst + "/Moved.DLX"), a == A::Yes ? QStringList({"P1.QEV", "P2.QEV"}) : QStringList{"P2.QEV"});
     }
+}
+
+// Add Files of a name that an unlisted file of the project folder has in another letter case:
+// that file is the one the copy replaces, after its question, and the entry takes its name.
+TEST_F(CmdFixture, AddFilesOntoANameInAnotherLetterCaseReplacesThatFile)
+{
+    for (const A a : {A::No, A::Yes}) {
+        SCOPED_TRACE(a == A::Yes ? "yes" : "no");
+        doc = std::make_unique<CXoqDoc>();
+        QDir(path("prj")).removeRecursively();
+        QDir(path("out")).removeRecursively();
+        const QString prjDir = folder("prj");
+        pile("prj/P1.QEV", PileBytes{.pileNo = "K1"});
+        const QString there = pile("prj/P3.QEV", PileBytes{.pileNo = "K3"});
+        openProject(write("prj/A.DLX", projectFile({{"P1.QEV", 1}})));
+        folder("out");
+        const QString added = pile("out/p3.qev", PileBytes{.pileNo = "O3"});
+        scripted.clear();
+        choose({added});
+        answer({A::Yes, a});
+        run(ID_ADD_FILES);
+        EXPECT_TRUE(askedToReplace(there));
+        EXPECT_FALSE(QFileInfo::exists(prjDir + "/p3.qev")) << "no second file of one name";
+        EXPECT_EQ(storedPileNo(there), a == A::Yes ? "O3" : "K3");
+        EXPECT_EQ(entryNames(doc->m_Project), a == A::Yes ? QStringList({"P1.QEV", "P3.QEV"}) : QStringList{"P1.QEV"});
+        EXPECT_TRUE(doc->BrokenInvariants().isEmpty()) << qPrintable(doc->BrokenInvariants().join(u'\n'));
+    }
+}
+
+// An entry names its file in any letter case when no file has its own name: once that file is
+// gone behind the program's back, the pile shown from it is still that entry's.
+TEST_F(CmdFixture, AnEntryNamesItsGoneFileInAnyLetterCase)
+{
+    const QString prjDir = folder("prj");
+    const QString p1 = pile("prj/P1.QEV", PileBytes{.pileNo = "P1"});
+    pile("prj/P2.QEV", PileBytes{.pileNo = "P2"});
+    openProject(write("prj/A.DLX", projectFile({{"p1.qev", 1}, {"P2.QEV", 1}})));
+    ASSERT_TRUE(doc->OpenProjectFile(0));
+    ASSERT_TRUE(isSameFile(doc->PileFile(), p1));
+    ASSERT_EQ(GetFileName(doc->PileFile()), "P1.QEV");
+    ASSERT_TRUE(QFile::remove(p1));
+    EXPECT_TRUE(doc->RenameProjectEntry(1, QStringLiteral("Q2")));
+    EXPECT_EQ(doc->m_nCurProjectIndex, 0);
+    // The file gone behind the program's back is the one thing broken.
+    EXPECT_EQ(doc->BrokenInvariants(), QStringList{"entry 0 (p1.qev) names no file"});
 }

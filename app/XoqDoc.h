@@ -189,6 +189,8 @@ public:
     const QString& PileFile() const { return m_strPileFile; }
     // Counted up whenever another pile (or none) comes to be shown.
     uint32_t PileShownSerial() const { return m_nPileShownSerial; }
+    // Counts the projects opened, made and closed: a project saved elsewhere is the same one.
+    uint32_t ProjectSerial() const { return m_nProjectSerial; }
     // An edit of the pile shown, or of the project's list or information.
     void MarkPileEdited() { m_bPileModified = 1; }
     void MarkProjectEdited() { m_bProjectModified = 1; }

@@ -156,8 +156,17 @@ QByteArray WalkSession::freshToken()
 
 WalkSession::Before WalkSession::before() const
 {
-    return {m_disk, m_doc->GetTitle(), m_doc->m_strProjectPath, m_doc->m_nPileState == xoq::PileAcquired,
-            m_doc->m_strProjectDir, m_doc->PileShownSerial()};
+    Before b{m_disk, m_doc->GetTitle(), m_doc->m_strProjectPath, m_doc->m_nPileState == xoq::PileAcquired,
+             m_doc->m_strProjectDir, m_doc->PileShownSerial(), m_doc->ProjectSerial(), {}};
+    if (m_doc->m_nProjectState != xoq::NoProject && !m_doc->m_strProjectDir.isEmpty())
+        for (int i = 0; i < usedEntries(*m_doc); ++i) {
+            const QString name = entryName(*m_doc, i);
+            const QString rel = world.rel(entryFile(m_doc->m_strProjectDir, name));
+            const auto put = m_put.find(rel);
+            const WalkFile* f = m_disk.find(rel);
+            b.entryPiles.emplace_back(name, put != m_put.end() ? put->second : f ? f->pileNo : QString());
+        }
+    return b;
 }
 
 void WalkSession::step(const WalkStep& s, const std::function<void()>& body)
@@ -522,6 +531,18 @@ void WalkSession::checkEntries(const Consent& c, const Before& b, std::vector<st
     }
     if (d.m_nProjectState == xoq::NoProject || d.m_strProjectDir.isEmpty())
         return;
+    // The project saved into another folder: each entry's copy there is to hold the pile its
+    // entry held (its name may take the letter case of the file it replaced).
+    if (d.ProjectSerial() == b.projectSerial && !b.projectDir.isEmpty() && !sameFile(b.projectDir, d.m_strProjectDir))
+        for (int i = 0; i < usedEntries(d); ++i) {
+            const QString name = entryName(d, i);
+            const QString rel = world.rel(entryFile(d.m_strProjectDir, name));
+            for (const auto& [was, pile] : b.entryPiles)
+                if (was.compare(name, Qt::CaseInsensitive) == 0 && !pile.isEmpty() && !c.chosen.count(rel)) {
+                    m_put[rel] = pile;
+                    break;
+                }
+        }
     QStringList paths;
     for (int i = 0; i < usedEntries(d); ++i) {
         const QString name = entryName(d, i);

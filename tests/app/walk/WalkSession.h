@@ -114,6 +114,9 @@ private:
         bool acquired = false;  // the pile shown was sampled and never saved
         QString projectDir;     // the project's folder (a new project's may have no file yet)
         uint32_t shownSerial = 0;  // counts the piles shown
+        uint32_t projectSerial = 0;  // counts the projects opened, made and closed
+        // Each entry's name and the pile its file was given.
+        std::vector<std::pair<QString, QString>> entryPiles;
     };
     void record(const std::string& shown, const QStringList& lines);
     [[noreturn]] void fail(const std::vector<std::string>& broken);

@@ -340,8 +340,10 @@ AcquiredSavePlan CXoqDoc::PlanAcquiredSave(const QString& chosen) const
     }
     plan.path = JoinPath(plan.folder, GetFileName(chosen));
     // A listed file under another name of it (another letter case where that is one file)
-    // is written under its entry's name: the entry keeps naming it.
-    if (plan.project && !plan.makeFolder) {
+    // is written under its entry's name: the entry keeps naming it. A name that only differs
+    // in letter case from an entry whose file is gone is no name of a file: it is refused
+    // as any such name is.
+    if (plan.project && !plan.makeFolder && QFileInfo::exists(plan.path)) {
         const int32_t listed = EntryOfFile(plan.path);
         if (listed >= 0)
             plan.path = m_Project.GetPileFilePath(m_strProjectDir, listed);

@@ -646,3 +646,24 @@ TEST_F(CmdFixture, AnEntryNamesItsGoneFileInAnyLetterCase)
     // The file gone behind the program's back is the one thing broken.
     EXPECT_EQ(doc->BrokenInvariants(), QStringList{"entry 0 (p1.qev) names no file"});
 }
+
+// The first save of an acquired pile under a name that differs only in letter case from an
+// entry whose file is gone: no file has that name, so it is refused as such a name always is,
+// and the gone pile's entry does not pass to the new one.
+TEST_F(CmdFixture, AnAcquiredPileTakesNoGoneEntrysNameInAnotherLetterCase)
+{
+    const QString prjDir = folder("prj");
+    const QString p1 = pile("prj/P1.qev", PileBytes{.pileNo = "P1"});
+    pile("prj/P2.QEV", PileBytes{.pileNo = "P2"});
+    const QString prj = write("prj/A.DLX", projectFile({{"P1.qev", 1}, {"P2.QEV", 0}}));
+    openProject(prj);
+    ASSERT_TRUE(QFile::remove(p1));
+    acquire("N1");
+    scripted.clear();
+    choose({prjDir + "/P1.QEV"});
+    run(ID_SAVE_FILE);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("P1.QEV\nThe project lists P1.qev, a name that differs only in letter case.")});
+    EXPECT_EQ(QDir(prjDir).entryList(QDir::Files), (QStringList{"A.DLX", "P2.QEV"}));
+    EXPECT_EQ(doc->m_nPileState, PileAcquired);
+    EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"P1.qev", "P2.QEV"}));
+}

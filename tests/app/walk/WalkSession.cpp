@@ -304,6 +304,7 @@ void WalkSession::check(const WalkStep* s, const Before& b, std::vector<std::str
         checkOpenEntry(broken);
     if (m_checks & CheckEdits) {
         checkEdit(c, b, broken);
+        checkProjectEdit(broken);
     }
     if (m_checks & CheckEntries)
         checkEntries(c, b, broken);
@@ -463,6 +464,36 @@ void WalkSession::checkOpenEntry(std::vector<std::string>& broken) const
         want += (want.empty() ? "" : " or ") + std::to_string(i) + " (" + str(entryName(d, i)) + ")";
     broken.push_back("I3 the open entry is the pile shown: m_nCurProjectIndex is " + std::to_string(open) +
         ", the title \"" + str(title) + "\" wants " + want);
+}
+
+// A change of the project's list that no file holds is marked, so that closing asks about it:
+// a No gives it up only when something else is shown.
+void WalkSession::checkProjectEdit(std::vector<std::string>& broken) const
+{
+    const CXoqDoc& d = *m_doc;
+    // A window closed gave up what its user said No to.
+    if (m_closed || d.m_bProjectModified || d.m_nProjectState == xoq::NoProject)
+        return;
+    QStringList listed;
+    for (int i = 0; i < usedEntries(d); ++i)
+        listed << entryName(d, i) + (d.m_Project.m_arrEntries[size_t(i)].m_nValid ? u'+' : u'-');
+    if (d.m_nProjectState == xoq::ProjectNew) {
+        if (!listed.isEmpty())
+            broken.push_back("I5 no edit lost: the new project lists " + str(listed.join(u' ')) +
+                             ", no file holds it, and it is not marked modified");
+        return;
+    }
+    const QString rel = world.rel(d.m_strProjectPath);
+    if (m_behind.count(rel) || m_changedBehind.count(rel))
+        return;
+    xoq::CDlxFile stored;
+    QStringList inFile;
+    if (xoq::loadWithArchive(d.m_strProjectPath, [&stored](xoq::Archive& ar) { stored.Serialize(ar); }))
+        for (const xoq::CQevFileInfo& e : stored.m_arrEntries)
+            inFile << xoq::CQevPileInfo::FieldText(e.m_szFileName) + (e.m_nValid ? u'+' : u'-');
+    if (listed != inFile)
+        broken.push_back("I5 no edit lost: the project lists " + str(listed.join(u' ')) + ", its file " + str(rel) +
+                         " holds " + str(inFile.join(u' ')) + ", and it is not marked modified");
 }
 
 void WalkSession::checkEdit(const Consent& c, const Before& b, std::vector<std::string>& broken)

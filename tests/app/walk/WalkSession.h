@@ -132,6 +132,7 @@ private:
     void checkUnasked(const Consent& c, const Before& before, std::vector<std::string>& broken);
     void checkOpenEntry(std::vector<std::string>& broken) const;
     void checkEdit(const Consent& c, const Before& before, std::vector<std::string>& broken);
+    void checkProjectEdit(std::vector<std::string>& broken) const;
     void checkFaults(std::vector<std::string>& broken);
     void checkEntries(const Consent& c, const Before& before, std::vector<std::string>& broken);
     void checkCounts(const Before& before, std::vector<std::string>& broken) const;

@@ -186,11 +186,8 @@ QString CXoqDoc::FileOfName(const QString& path)
         return path;
     const QString folder = GetFileDir(path);
     const QString name = GetFileName(path);
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& other : names)
-        if (other.compare(name, Qt::CaseInsensitive) == 0)
-            return JoinPath(folder, other);
-    return path;
+    const QString found = fileNamedLike(folder, name);
+    return found.isEmpty() ? path : JoinPath(folder, found);
 }
 
 bool CXoqDoc::EntryCanHold(const QString& name)

@@ -1,6 +1,8 @@
 #include "Codec.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
 #include <stdexcept>
 
@@ -80,6 +82,9 @@ QString fromCp936(const char* data, qsizetype len)
         return QString();
     if (len < 0)
         len = qsizetype(strlen(data));
+    // ASCII is itself in the code page: most names and fields need no converter.
+    if (std::all_of(data, data + len, [](char c) { return uint8_t(c) < 0x80; }))
+        return QString::fromLatin1(data, len);
     QByteArray out;
     out.reserve(len * 2);
     const char* in = data;

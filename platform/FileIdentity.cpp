@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace xoq {
@@ -47,6 +48,24 @@ bool isSameFile(const QString& a, const QString& b)
     if (ia && ib)
         return *ia == *ib;
     return !ia && !ib && resolvedPath(a) == resolvedPath(b);
+}
+
+QString fileNamedLike(const QString& folder, const QString& name)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
+    if (!dir)
+        return QString();
+    QString found;
+    while (const dirent* e = ::readdir(dir)) {
+        const QString other = QFile::decodeName(e->d_name);
+        if (other.compare(name, Qt::CaseInsensitive) != 0 || (!found.isEmpty() && other >= found))
+            continue;
+        // A folder of that name is no file; a link counts as what it leads to.
+        if (e->d_type == DT_REG || (e->d_type != DT_DIR && QFileInfo(folder + u'/' + other).isFile()))
+            found = other;
+    }
+    ::closedir(dir);
+    return found;
 }
 
 }

@@ -32,4 +32,9 @@ std::optional<FileStamp> fileStamp(const QString& path);
 // path). Empty paths name nothing.
 bool isSameFile(const QString& a, const QString& b);
 
+// The name of a file of folder that is name in any letter case (the first by name when
+// several are), or empty. The folder is read once, and no file looked at but those that
+// match, so that a folder of many files costs little.
+QString fileNamedLike(const QString& folder, const QString& name);
+
 }

@@ -61,3 +61,26 @@ TEST(FileIdentity, OneFileHoweverItIsReachedAndNoneForWhatIsNotThere)
     ASSERT_TRUE(fileIdentity(a));
     EXPECT_EQ(*fileIdentity(a), *fileIdentity(dir.filePath("hard.qev")));
 }
+
+// The file of a folder a name names in another letter case: a file or a link to one, the
+// first by name of several, never a folder or a link to nothing.
+TEST(FileIdentity, AFileNamedLikeANameInAnyLetterCase)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeText(dir.filePath("p2.qev"), "x"));
+    ASSERT_TRUE(writeText(dir.filePath("P2.QEV"), "y"));
+    ASSERT_TRUE(writeText(dir.filePath("Q3.QEV"), "z"));
+    ASSERT_TRUE(QFile::link(dir.filePath("Q3.QEV"), dir.filePath("l4.qev")));
+    ASSERT_TRUE(QFile::link(dir.filePath("never.qev"), dir.filePath("d5.qev")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("F6.QEV"));
+    const struct {
+        const char* name;
+        const char* found;
+    } cases[] = {
+        {"P2.qev", "P2.QEV"}, {"q3.qev", "Q3.QEV"}, {"L4.QEV", "l4.qev"},
+        {"D5.QEV", ""},       {"f6.qev", ""},       {"P7.QEV", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileNamedLike(dir.path(), QString::fromLatin1(c.name)), QString::fromLatin1(c.found)) << c.name;
+    EXPECT_EQ(fileNamedLike(dir.filePath("gone"), QStringLiteral("P2.QEV")), QString());
+}

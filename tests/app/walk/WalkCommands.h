@@ -632,9 +632,9 @@ struct Behind : WalkCommand {
             QString put = s.pilePutAt(path);
             if (put.isEmpty())
                 put = walkPileNumber(readBytes(path));
-            const QByteArray no = put.toLatin1();
+            const std::string no = walkCodePage(put);
             PileBytes p;
-            p.pileNo = no.isEmpty() ? "X1" : no.constData();
+            p.pileNo = no.empty() ? "X1" : no.c_str();
             p.samples = 32;
             return QStringLiteral("changed %1: %2").arg(rel, done(writeBytes(path, pileFile(p))));
         });

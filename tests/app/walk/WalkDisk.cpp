@@ -11,9 +11,12 @@ QString walkPileNumber(const QByteArray& bytes)
     constexpr int kAt = 60, kWidth = 20;
     if (bytes.size() < kAt + kWidth || !bytes.startsWith("K4WV3.00"))
         return {};
-    const QByteArray field = bytes.mid(kAt, kWidth);
-    const qsizetype end = field.indexOf('\0');
-    return QString::fromLatin1(end < 0 ? field : field.left(end));
+    QByteArray field = bytes.mid(kAt, kWidth);
+    if (const qsizetype end = field.indexOf('\0'); end >= 0)
+        field.truncate(end);
+    // The field is in code page 936; the walk's names hold no other character than "桩"
+    // (D7 AE) beyond ASCII.
+    return QString::fromLatin1(field).replace(QString::fromLatin1("\xD7\xAE"), QString::fromUtf8("桩"));
 }
 
 WalkSnapshot WalkSnapshot::take(const QString& root, const QStringList& skip)

@@ -8,16 +8,30 @@
 
 namespace xoqtest {
 
+std::string walkCodePage(const QString& text)
+{
+    std::string out;
+    for (const QChar c : text)
+        out += c == QChar(0x6869) ? std::string("\xD7\xAE") : std::string(1, c.toLatin1());
+    return out;
+}
+
+QString walkPileStem(const WorldSpec& s)
+{
+    return s.chinese ? QString::fromUtf8("桩") : QStringLiteral("P");
+}
+
 void showValue(const WorldSpec& s, std::ostream& os)
 {
+    const std::string p = walkPileStem(s).toStdString();
     os << "World{A:";
     for (int i = 0; i < s.piles(); ++i)
-        os << " P" << (i + 1) << (s.lowercase[size_t(i)] ? ".qev" : ".QEV") << (s.valid[size_t(i)] ? "+" : "-");
-    os << "; foreign P" << (s.foreign + 1) << ".PTE";
+        os << " " << p << (i + 1) << (s.lowercase[size_t(i)] ? ".qev" : ".QEV") << (s.valid[size_t(i)] ? "+" : "-");
+    os << "; foreign " << p << (s.foreign + 1) << ".PTE";
     if (s.twice == WorldSpec::Twice::Same)
-        os << "; P" << (s.twiceOf + 1) << " listed twice";
+        os << "; " << p << (s.twiceOf + 1) << " listed twice";
     else if (s.twice == WorldSpec::Twice::OtherCase)
-        os << "; P" << (s.twiceOf + 1) << " listed also in other letter case";
+        os << "; " << p << (s.twiceOf + 1) << " listed also in other letter case";
     os << "; B: " << s.bPiles << " piles; damaged "
        << "ABC"[s.damagedIn] << "/Bad.QEV ("
        << (s.damage == WorldSpec::Damage::CutInWaves ? "cut in the waves" : "cut in the header") << ")"
@@ -49,6 +63,7 @@ rc::Gen<WorldSpec> genWorldSpec(WorldKind kind)
         s.bPiles = *rc::gen::inRange(2, 4);
         s.startOpen = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
         s.handOver = *rc::gen::weightedElement<bool>({{1, true}, {3, false}});
+        s.chinese = *rc::gen::weightedElement<bool>({{1, true}, {3, false}});
         return s;
     });
 }
@@ -101,8 +116,16 @@ QByteArray foreignTaggedFile(const QString& pileNo)
 namespace {
 QString fileNameOfPile(const WorldSpec& s, int i)
 {
-    return QStringLiteral("P%1.%2").arg(i + 1).arg(
+    return walkPileStem(s) + QStringLiteral("%1.%2").arg(i + 1).arg(
         s.lowercase[size_t(i)] ? QStringLiteral("qev") : QStringLiteral("QEV"));
+}
+QString outsideName(const WorldSpec& s, int i)
+{
+    return walkPileStem(s) + QStringLiteral("%1.QEV").arg(i + 1);
+}
+QString foreignFileName(const WorldSpec& s)
+{
+    return walkPileStem(s) + QStringLiteral("%1.PTE").arg(s.foreign + 1);
 }
 QStringList pileFilesOfA(const WorldSpec& s)
 {
@@ -155,16 +178,16 @@ WalkWorld::WalkWorld(const WorldSpec& spec)
     std::vector<std::string> names;
     std::vector<Entry> entries;
     for (const QString& n : walkListedNames(spec))
-        names.push_back(n.toStdString());
+        names.push_back(walkCodePage(n));
     for (size_t i = 0; i < names.size(); ++i)
         entries.push_back({names[i].c_str(), i < spec.valid.size() ? spec.valid[i] : int16_t(1)});
     write(QStringLiteral("A/A.DLX"), projectFile(entries, "A"));
-    write(QStringLiteral("A/P%1.PTE").arg(spec.foreign + 1), foreignTaggedFile(QStringLiteral("F1")));
+    write(QStringLiteral("A/") + foreignFileName(spec), foreignTaggedFile(QStringLiteral("F1")));
 
     std::vector<std::string> bNames;
     for (int i = 0; i < spec.bPiles; ++i) {
-        pile(QStringLiteral("B/P%1.QEV").arg(i + 1), QStringLiteral("B%1").arg(i + 1));
-        bNames.push_back(QStringLiteral("P%1.QEV").arg(i + 1).toStdString());
+        pile(QStringLiteral("B/") + outsideName(spec, i), QStringLiteral("B%1").arg(i + 1));
+        bNames.push_back(walkCodePage(outsideName(spec, i)));
     }
     std::vector<Entry> bEntries;
     for (const std::string& n : bNames)
@@ -205,12 +228,12 @@ QStringList walkCandidates(const WorldSpec& s, Pick kind)
     case Pick::Outside: {
         QStringList out;
         for (int i = 0; i < s.bPiles; ++i)
-            out << QStringLiteral("B/P%1.QEV").arg(i + 1);
+            out << QStringLiteral("B/") + outsideName(s, i);
         out << QStringLiteral("C/Q1.QEV");
         return out;
     }
     case Pick::Foreign:
-        return {QStringLiteral("A/P%1.PTE").arg(s.foreign + 1)};
+        return {QStringLiteral("A/") + foreignFileName(s)};
     case Pick::Damaged:
         return {QStringLiteral("%1/Bad.QEV").arg(QChar(u"ABC"[s.damagedIn]))};
     case Pick::Project:

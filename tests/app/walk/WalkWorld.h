@@ -9,12 +9,14 @@
 //   B/P1.QEV .. B/Pm.QEV  other piles under the same names (B1..Bm), B/B.DLX listing them
 //   C/Q1.QEV              a pile (C1) in a folder without a project
 //   A|B|C/Bad.QEV         a damaged pile file
-// In some worlds A.DLX lists one file twice, or under two spellings differing in letter case.
+// In some worlds A.DLX lists one file twice, or under two spellings differing in letter case;
+// in some the piles' names are Chinese, stored in the projects in the code page.
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 #include <rapidcheck.h>
 #include <vector>
 
@@ -33,6 +35,7 @@ struct WorldSpec {
     int bPiles = 2;
     bool startOpen = true; // the program starts on A's project, its first pile shown
     bool handOver = false; // started with a hand-over file naming A's second pile
+    bool chinese = false; // the piles of A and B are named "桩1.QEV" ... instead of "P1.QEV" ...
 
     int piles() const { return int(lowercase.size()); }
 };
@@ -62,6 +65,11 @@ const char* pickName(Pick p);
 QStringList walkCandidates(const WorldSpec& spec, Pick kind);
 // The names A.DLX lists, in order.
 QStringList walkListedNames(const WorldSpec& spec);
+// The stem the piles' names start with: "P", or "桩".
+QString walkPileStem(const WorldSpec& spec);
+// A name or pile number as the files store it: in code page 936, where "桩" is D7 AE (the
+// walk's texts hold no other character beyond ASCII).
+std::string walkCodePage(const QString& text);
 
 class WalkWorld {
 public:

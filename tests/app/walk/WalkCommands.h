@@ -604,18 +604,20 @@ struct Mark : WalkCommand {
 struct Behind : WalkCommand {
     enum class What { Change, Empty, Delete };
     What what = *rc::gen::element(What::Change, What::Empty, What::Delete);
-    int target = *rc::gen::inRange(0, 6);  // a pile of A by number; past them the pile shown
+    // A pile of A by number; past them the pile shown, then the project file.
+    int target = *rc::gen::inRange(0, 7);
     std::string text() const
     {
         static const char* const names[] = {"Change", "Empty", "Delete"};
         return std::string("Behind ") + names[int(what)] +
-               (target < 5 ? " A pile " + std::to_string(target + 1) : " the pile shown");
+               (target < 5 ? " A pile " + std::to_string(target + 1) : target == 5 ? " the pile shown" : " the project file");
     }
     void run(const WalkModel& m, WalkSession& s) const override
     {
         const QStringList piles = walkCandidates(m.spec, Pick::Listed);
-        const QString path =
-            target < 5 ? (target < piles.size() ? s.world.abs(piles[target]) : QString()) : s.doc().GetTitle();
+        const QString path = target < 5   ? (target < piles.size() ? s.world.abs(piles[target]) : QString())
+                             : target == 5 ? s.doc().GetTitle()
+                                           : s.doc().m_strProjectPath;
         s.outside(text(), [&] {
             const QString rel = s.world.rel(path);
             const auto done = [](bool ok) { return ok ? QStringLiteral("done") : QStringLiteral("failed"); };
@@ -628,6 +630,17 @@ struct Behind : WalkCommand {
                 return QStringLiteral("deleted %1: %2").arg(rel, done(QFile::remove(path)));
             if (what == What::Empty)
                 return QStringLiteral("emptied %1: %2").arg(rel, done(writeBytes(path, {})));
+            // Another copy of the program ticked the first entry: its validity flag, after the
+            // 1892-byte record and the entry's 200 bytes of names.
+            if (target == 6) {
+                QByteArray bytes = readBytes(path);
+                constexpr int kFlag = 1892 + 200;
+                if (bytes.size() < kFlag + 2)
+                    return QStringLiteral("%1 lists no entry").arg(rel);
+                bytes[kFlag] = char(bytes[kFlag] == 0 ? 1 : 0);
+                bytes[kFlag + 1] = 0;
+                return QStringLiteral("changed %1 (first entry ticked): %2").arg(rel, done(writeBytes(path, bytes)));
+            }
             // Another recording of the pile the file was given (or holds).
             QString put = s.pilePutAt(path);
             if (put.isEmpty())

@@ -156,7 +156,7 @@ QByteArray WalkSession::freshToken()
 
 WalkSession::Before WalkSession::before() const
 {
-    Before b{m_disk, m_doc->GetTitle(), m_doc->m_strProjectPath, m_doc->m_nPileState == xoq::PileAcquired,
+    Before b{m_disk, m_doc->GetTitle(), m_doc->m_strProjectPath, m_doc->PileFile(), m_doc->m_nPileState == xoq::PileAcquired,
              m_doc->m_strProjectDir, m_doc->PileShownSerial(), m_doc->ProjectSerial(), {}};
     if (m_doc->m_nProjectState != xoq::NoProject && !m_doc->m_strProjectDir.isEmpty())
         for (int i = 0; i < usedEntries(*m_doc); ++i) {
@@ -205,6 +205,12 @@ void WalkSession::outside(const std::string& shown, const std::function<QString(
     for (const QStringList& files : {d.changed, d.created, d.deleted})
         for (const QString& rel : files)
             m_changedBehind.insert(rel);
+    for (const QString& rel : d.changed) {
+        if (!b.pileFile.isEmpty() && sameFile(world.abs(rel), b.pileFile))
+            m_stale.push_back({rel, false, b.shownSerial});
+        if (!b.projectPath.isEmpty() && sameFile(world.abs(rel), b.projectPath))
+            m_stale.push_back({rel, true, b.projectSerial});
+    }
     record(shown,
         {what, QStringLiteral("disk: ") + QString::fromStdString(walkDiff(b.disk, m_disk).text(b.disk, m_disk))});
     std::vector<std::string> broken;
@@ -286,6 +292,8 @@ void WalkSession::check(const WalkStep* s, const Before& b, std::vector<std::str
         checkUnasked(c, b, broken);
     if (s)
         followForeign(*s, b);
+    if (s)
+        followStale(b);
     if (s) {
         // What the program wrote is its own again; a copy of a file someone else wrote is
         // as much theirs.
@@ -407,6 +415,32 @@ void WalkSession::checkUnasked(const Consent& c, const Before& b, std::vector<st
     unasked(d.changed, "was changed");
     unasked(d.created, "was created");
     unasked(d.deleted, "was deleted");
+    // A file someone else saved since the program read it is replaced only after the question
+    // that says so, or when the user chose it in a dialog.
+    for (const Stale& st : m_stale) {
+        if (!d.changed.contains(st.rel) || c.chosen.count(st.rel) ||
+            (st.project ? b.projectSerial : b.shownSerial) != st.serial)
+            continue;
+        bool asked = false;
+        for (const WalkPrompt::Question& q : m_prompt.questions)
+            asked = asked || (!q.withdrawn && q.answer == Prompt::Answer::Yes &&
+                              q.text.endsWith(QLatin1String("\nThis file has changed on disk since it was opened. Replace it?")) &&
+                              sameFile(q.text.section(u'\n', 0, 0), world.abs(st.rel)));
+        if (!asked)
+            broken.push_back("I1 nothing written or deleted unasked: " + str(st.rel) +
+                             ", changed on disk by someone else since it was read, was replaced without its question");
+    }
+}
+
+void WalkSession::followStale(const Before& b)
+{
+    // Written again by the program, or no longer the file of what is shown: no longer stale.
+    const WalkDiff d = walkDiff(b.disk, m_disk);
+    const CXoqDoc& doc = *m_doc;
+    std::erase_if(m_stale, [&](const Stale& st) {
+        return d.changed.contains(st.rel) || d.created.contains(st.rel) || d.deleted.contains(st.rel) ||
+               (st.project ? doc.ProjectSerial() : doc.PileShownSerial()) != st.serial;
+    });
 }
 
 void WalkSession::followForeign(const WalkStep& s, const Before& b)

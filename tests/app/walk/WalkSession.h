@@ -111,6 +111,7 @@ private:
     struct Before {
         WalkSnapshot disk;
         QString title, projectPath;
+        QString pileFile;       // the file the pile shown was read from or last written to
         bool acquired = false;  // the pile shown was sampled and never saved
         QString projectDir;     // the project's folder (a new project's may have no file yet)
         uint32_t shownSerial = 0;  // counts the piles shown
@@ -159,6 +160,15 @@ private:
     std::map<QString, QString> m_put; // an entry's file (relative) -> the pile put there
     std::set<QString> m_behind; // files emptied or deleted behind the program's back
     std::set<QString> m_changedBehind; // files someone else wrote since the program last did
+    // The pile's own file or the project file, changed by someone else while the pile or the
+    // project read from it is still the one shown: replaced only after its question.
+    struct Stale {
+        QString rel;
+        bool project;
+        uint32_t serial; // of the pile shown, or of the project
+    };
+    std::vector<Stale> m_stale;
+    void followStale(const Before& b);
     // The title of a pile read from a foreign file and not saved since: its file holds
     // another pile, or a copy of it saved before, which is no longer the pile shown.
     QString m_foreignTitle;

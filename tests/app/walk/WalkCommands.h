@@ -302,7 +302,7 @@ struct UndoRedo : MenuCommand {
 
 // A row of the project's list opened (a double click): only rows there are.
 struct OpenEntry : WalkCommand {
-    int row = *rc::gen::inRange(0, 6);
+    int row = *wholeRange(0, 6);
     std::vector<WalkAnswer> answers = genAnswers();
     std::string text() const { return "OpenEntry(" + std::to_string(row) + ")" + showAnswers(answers); }
     void run(const WalkModel&, WalkSession& s) const override
@@ -316,7 +316,7 @@ struct OpenEntry : WalkCommand {
 
 // The pile list's Remove Files of a row, or Delete for ever: its question deletes the file.
 struct RemoveRow : WalkCommand {
-    int row = *rc::gen::inRange(0, 6);
+    int row = *wholeRange(0, 6);
     bool deleteForEver = *rc::gen::arbitrary<bool>();
     std::vector<WalkAnswer> answers = genAnswers();
     std::string text() const
@@ -342,8 +342,8 @@ struct RemoveRow : WalkCommand {
 // The list's rename of a row's file: a new name, another row's, one differing from it in
 // letter case, one too long, one with a folder in it.
 struct RenameRow : WalkCommand {
-    int row = *rc::gen::inRange(0, 6);
-    int kind = *rc::gen::inRange(0, 6);
+    int row = *wholeRange(0, 6);
+    int kind = *wholeRange(0, 6);
     std::vector<WalkAnswer> answers = genAnswers();
     QString typed(const CXoqDoc& d) const
     {
@@ -385,7 +385,7 @@ struct RenameRow : WalkCommand {
 
 // A sort or a drag in the list: the rows in a new order.
 struct ReorderRows : WalkCommand {
-    std::vector<int> keys = *rc::gen::container<std::vector<int>>(6, rc::gen::inRange(0, 100));
+    std::vector<int> keys = *rc::gen::container<std::vector<int>>(6, wholeRange(0, 100));
     std::string text() const
     {
         std::string s = "ReorderRows(keys";
@@ -410,7 +410,7 @@ struct ReorderRows : WalkCommand {
 
 // A row ticked valid or invalid.
 struct ToggleValid : WalkCommand {
-    int row = *rc::gen::inRange(0, 6);
+    int row = *wholeRange(0, 6);
     std::string text() const { return "ToggleValid(" + std::to_string(row) + ")"; }
     void run(const WalkModel&, WalkSession& s) const override
     {
@@ -605,7 +605,7 @@ struct Behind : WalkCommand {
     enum class What { Change, Empty, Delete };
     What what = *rc::gen::element(What::Change, What::Empty, What::Delete);
     // A pile of A by number; past them the pile shown, then the project file.
-    int target = *rc::gen::inRange(0, 7);
+    int target = *wholeRange(0, 7);
     std::string text() const
     {
         static const char* const names[] = {"Change", "Empty", "Delete"};

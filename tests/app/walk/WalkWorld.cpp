@@ -45,22 +45,22 @@ rc::Gen<WorldSpec> genWorldSpec(WorldKind kind)
         // shrunk count never leaves an index past the piles.
         constexpr int kMost = 5;
         WorldSpec s;
-        const int n = *rc::gen::inRange(3, kMost + 1);
+        const int n = *wholeRange(3, kMost + 1);
         s.lowercase = *rc::gen::container<std::vector<bool>>(size_t(kMost), rc::gen::arbitrary<bool>());
         s.valid = *rc::gen::container<std::vector<int16_t>>(size_t(kMost), rc::gen::element(int16_t(1), int16_t(0)));
         s.lowercase.resize(size_t(n));
         s.valid.resize(size_t(n));
-        s.foreign = *rc::gen::inRange(0, kMost) % n;
+        s.foreign = *wholeRange(0, kMost) % n;
         // The foreign file collides with the file it is saved as.
         s.lowercase[size_t(s.foreign)] = true;
         if (kind == WorldKind::ListedTwice)
             s.twice = *rc::gen::element(WorldSpec::Twice::Same, WorldSpec::Twice::OtherCase);
         else if (kind == WorldKind::Any)
             s.twice = *rc::gen::element(WorldSpec::Twice::None, WorldSpec::Twice::Same, WorldSpec::Twice::OtherCase);
-        s.twiceOf = *rc::gen::inRange(0, kMost) % n;
-        s.damagedIn = *rc::gen::inRange(0, 3);
+        s.twiceOf = *wholeRange(0, kMost) % n;
+        s.damagedIn = *wholeRange(0, 3);
         s.damage = *rc::gen::element(WorldSpec::Damage::CutInWaves, WorldSpec::Damage::CutInHeader);
-        s.bPiles = *rc::gen::inRange(2, 4);
+        s.bPiles = *wholeRange(2, 4);
         s.startOpen = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
         s.handOver = *rc::gen::weightedElement<bool>({{1, true}, {3, false}});
         s.chinese = *rc::gen::weightedElement<bool>({{1, true}, {3, false}});

@@ -41,6 +41,13 @@ struct WorldSpec {
 };
 void showValue(const WorldSpec& spec, std::ostream& os);
 
+// A number in [min, max) drawn over the whole range at any size: RapidCheck scales inRange by
+// the size it generates at, and the steps are generated at a small one.
+inline rc::Gen<int> wholeRange(int min, int max)
+{
+    return rc::gen::resize(rc::kNominalSize, rc::gen::inRange(min, max));
+}
+
 // Which worlds a property walks in.
 enum class WorldKind { Plain, ListedTwice, Any };
 rc::Gen<WorldSpec> genWorldSpec(WorldKind kind);

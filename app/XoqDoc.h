@@ -155,6 +155,8 @@ public:
     static QString FileOfName(const QString& path);
     // A name refused as an entry's because the program reads it as another kind of file.
     static QString NotAPileFileText(const QString& name);
+    // A name the program reads as a foreign file or a project wherever it meets it.
+    static bool NamesAnotherKind(const QString& name);
     // A write refused because path's folder is not there.
     static QString MissingFolderText(const QString& path);
     void AddFileToProject(const QString& path);
@@ -393,6 +395,8 @@ private:
     // The last write of the pile failed (not cancelled, not declined): a project save that
     // needed it stops there, with that one message.
     bool m_bPileWriteFailed = false;
+    // A changed pile saved before the file that follows it; false when its write failed.
+    bool SavePileFirst(bool projectFollows);
 
     // --- The pile shown and the entries.
     QString m_strPileFile;

@@ -121,7 +121,7 @@ bool CXoqDoc::RenameProjectEntry(int32_t entry, const QString& typed)
         prompt().message(InvalidPathText(newName), Prompt::Icon::Warning);
         return false;
     }
-    if (GetFileKind(newName) == KindPteFile || GetFileKind(newName) == KindProject) {
+    if (NamesAnotherKind(newName)) {
         prompt().message(NotAPileFileText(newName), Prompt::Icon::Warning);
         return false;
     }

@@ -124,11 +124,16 @@ bool CXoqDoc::SavePileFile(const QString& path)
     return true;
 }
 
+bool CXoqDoc::SavePileFirst(bool projectFollows)
+{
+    // A pile that could not be written was reported: what follows waits for it.
+    m_bPileWriteFailed = false;
+    return m_bPileModified != 1 || SaveShownPile(true, projectFollows) || !m_bPileWriteFailed;
+}
+
 bool CXoqDoc::SaveProjectFile(const QString& path)
 {
-    // A pile that could not be written was reported: the project waits for it.
-    m_bPileWriteFailed = false;
-    if (m_bPileModified == 1 && !SaveShownPile(true, true) && m_bPileWriteFailed)
+    if (!SavePileFirst(true))
         return false;
     // The counts and velocities stored are those of the entries and files as they are now.
     CollectProjectPileInfo();
@@ -155,9 +160,7 @@ bool CXoqDoc::OnSaveDocument(const QString& path)
         prompt().message(Msg(292), Prompt::Icon::Warning);
         return false;
     }
-    // A pile that could not be written was reported: the project waits for it.
-    m_bPileWriteFailed = false;
-    if (m_bPileModified == 1 && !SaveShownPile(true, kind == KindProject) && m_bPileWriteFailed)
+    if (!SavePileFirst(kind == KindProject))
         return false;
     // The counts and velocities stored are those of the entries and files as they are now.
     if (kind == KindProject)

@@ -208,6 +208,12 @@ QString CXoqDoc::InvalidPathText(const QString& name)
     return QStringLiteral("%1 contains an invalid path.").arg(shownName(name));
 }
 
+bool CXoqDoc::NamesAnotherKind(const QString& name)
+{
+    const int16_t kind = GetFileKind(name);
+    return kind == KindPteFile || kind == KindProject;
+}
+
 QString CXoqDoc::NotAPileFileText(const QString& name)
 {
     return QStringLiteral("%1\nThe project's list holds pile files: the program reads a file of this name as another kind.")
@@ -216,15 +222,14 @@ QString CXoqDoc::NotAPileFileText(const QString& name)
 
 bool CXoqDoc::CheckEntryName(const QString& name)
 {
-    // An entry is read as a pile file; a name that is a foreign file's or a project's would be
-    // read as one of those anywhere else.
-    const int16_t kind = GetFileKind(name);
-    if (EntryCanHold(name) && (kind == KindPteFile || kind == KindProject)) {
+    if (EntryCanHold(name)) {
+        // An entry is read as a pile file; a name that is a foreign file's or a project's
+        // would be read as one of those anywhere else.
+        if (!NamesAnotherKind(name))
+            return true;
         prompt().message(NotAPileFileText(name), Prompt::Icon::Warning);
         return false;
     }
-    if (EntryCanHold(name))
-        return true;
     // Say why when it is the length: the list keeps at most 99 bytes of a name.
     const bool tooLong = !name.contains(u'/') && !name.contains(u'\\') &&
                          CStringToAnsiText(name).size() >= qsizetype(sizeof(CQevFileInfo::m_szFileName));

@@ -117,7 +117,7 @@ bool CXoqDoc::OnOpenDocument(const QString& path)
         ++m_nProjectSerial;
         m_strProjectPath = path;
         m_strProjectDir = GetFileDir(path);
-        m_ProjectStamp = fileStamp(path);
+        m_ProjectSeen = fileContent(path);
         ForgetEntryIds();
         // The pile still shown is an entry of this project only when its list names its file.
         FindOpenEntry();

@@ -151,8 +151,8 @@ public:
     static QString InvalidPathText(const QString& name);
     // The file path names where that is one file whatever the letter case: path when it is
     // there or nothing of its name is, else the file of its folder whose name differs in
-    // letter case only.
-    static QString FileOfName(const QString& path);
+    // letter case only (none for which taken says true).
+    static QString FileOfName(const QString& path, const std::function<bool(const QString&)>& taken = {});
     // A name refused as an entry's because the program reads it as another kind of file.
     static QString NotAPileFileText(const QString& name);
     // A name the program reads as a foreign file or a project wherever it meets it.
@@ -161,9 +161,9 @@ public:
     static QString MissingFolderText(const QString& path);
     void AddFileToProject(const QString& path);
     static bool FindProjectFile(const QString& folder);
-    // Copies every listed file; per entry, where its file now is in target (copied, or there
-    // already), or an empty text when it is not there.
-    QStringList CopyProjectFiles(const QString& source, const QString& target);
+    // Copies every listed file to its target (CopyTargets); per entry, where its file now is
+    // (copied, or there already), or an empty text when it is not there.
+    QStringList CopyProjectFiles(const QString& source, const QStringList& targets);
     static bool IsFileReadable(const QString& path);
     // Copies source over target; an existing target only after a Yes to the question naming it.
     bool CopyFileWithPrompt(const QString& source, const QString& target);
@@ -343,8 +343,9 @@ private:
     bool MayWritePileTarget(const QString& target);
     // A project entry that could not be shown: no pile, nothing drawn.
     void ShowNoPile();
-    // Where Save Project As copies entry i's file from source into target.
-    QString CopyTarget(const QString& source, const QString& target, int32_t i) const;
+    // Where Save Project As copies each entry's file from source into target: one file per
+    // entry, an empty text for an entry without a file.
+    QStringList CopyTargets(const QString& source, const QString& target) const;
     // The copies of Save Project As that were refused or failed are left out of the project.
     void DropMissingCopies(const QStringList& copies);
 
@@ -388,8 +389,8 @@ private:
 
     // The file the pile came from and the project file as the document last read or wrote
     // them: a save over one that changed since asks first.
-    std::optional<FileStamp> m_PileStamp;
-    std::optional<FileStamp> m_ProjectStamp;
+    std::optional<FileContent> m_PileSeen;
+    std::optional<FileContent> m_ProjectSeen;
     // True when that file changed on disk and the user keeps it as it is.
     bool KeepsChangedFile(const QString& path, WriteReason why);
     // The last write of the pile failed (not cancelled, not declined): a project save that
@@ -407,12 +408,13 @@ private:
     void ForgetEntryIds() const { m_bEntryIdsTaken = false; }
     // A write made path a new file: the identities taken of the entries that name it follow.
     void EntryFileChanged(const QString& path) const;
-    // The counts and the total follow the entries; the project is modified; the open entry
-    // is found again.
-    void EntriesChanged();
+    // The counts follow the entries, and so does the total while it was their count (before:
+    // the count before the change; -1 when it did not change); the project is modified; the
+    // open entry is found again.
+    void EntriesChanged(int32_t before = -1);
     void FindOpenEntry();
     // The entry whose name differs from name only in letter case and whose file is another
-    // than path's; -1 when none.
+    // than path's; -1 when none, or when an entry has name itself.
     int32_t EntryNamedLike(const QString& name, const QString& path) const;
     bool CheckNotNamedLike(const QString& name, const QString& path) const;
     bool PileLoaded() const { return m_nPileState == PileOnDisk; }

@@ -90,7 +90,8 @@ bool CXoqDoc::RemoveFilesFromProject(std::vector<int32_t> entries, bool deleteFo
     }
     const bool openRemoved = RemoveProjectEntries(removed);
     UpdateAllViews(nullptr);
-    if (openRemoved) {
+    // A pile whose file was deleted is shown no more.
+    if (openRemoved || shownFileGone) {
         // The user confirmed the deletion: the open pile's edits went with its file, and a
         // save question now would write the deleted file back.
         if (shownFileGone)

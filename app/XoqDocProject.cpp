@@ -75,15 +75,16 @@ bool CXoqDoc::SaveProjectAs()
             return false;
         }
         const int32_t shown = m_nCurProjectIndex;
+        const QStringList targets = CopyTargets(m_strProjectDir, folder);
         // A pile shown from the folder the project goes to, whose file an entry's copy would
         // replace: its edits are asked about first, and the copy is shown once it landed.
         int32_t over = -1;
-        for (int32_t i = 0; shown < 0 && m_nPileState == PileOnDisk && over < 0 && i < UsedEntries(); ++i)
-            if (isSameFile(CopyTarget(m_strProjectDir, folder, i), m_strPileFile))
+        for (int32_t i = 0; shown < 0 && m_nPileState == PileOnDisk && over < 0 && i < targets.size(); ++i)
+            if (isSameFile(targets[i], m_strPileFile))
                 over = i;
         if (over >= 0 && !kept.askPile())
             return false;
-        const QStringList copies = CopyProjectFiles(m_strProjectDir, folder);
+        const QStringList copies = CopyProjectFiles(m_strProjectDir, targets);
         m_strProjectDir = folder;
         m_strProjectPath = chosen;
         ForgetEntryIds();
@@ -101,7 +102,7 @@ bool CXoqDoc::SaveProjectAs()
         return false;
     // The project now is the file just written, in the same folder as well.
     m_strProjectPath = chosen;
-    m_ProjectStamp = fileStamp(chosen);
+    m_ProjectSeen = fileContent(chosen);
     m_Mru.AddProject(chosen);
     WriteProfileString(QStringLiteral("K4Prj"), QStringLiteral("DefaultDir"), m_strProjectDir);
     m_bProjectModified = 0;
@@ -127,26 +128,49 @@ void CXoqDoc::DropMissingCopies(const QStringList& copies)
                      Prompt::Icon::Warning);
 }
 
-QString CXoqDoc::CopyTarget(const QString& source, const QString& target, int32_t i) const
+QStringList CXoqDoc::CopyTargets(const QString& source, const QString& target) const
 {
     // Resolved as every entry is, so a stored name cannot reach outside either folder. A file
     // there under another letter case is the one the copy replaces, after its question, as
-    // where projects come from: no second file of one name beside it.
-    const QString from = m_Project.GetPileFilePath(source, i);
-    return from.isEmpty() ? QString() : FileOfName(JoinPath(target, GetFileName(from)));
+    // where projects come from: no second file of one name beside it. But a name that is
+    // another entry's own, or a target an earlier entry takes, is never taken for it: no two
+    // entries go onto one file.
+    const int32_t n = UsedEntries();
+    QStringList names;
+    for (int32_t i = 0; i < n; ++i)
+        names << GetFileName(m_Project.GetPileFilePath(source, i));
+    QStringList targets;
+    for (int32_t i = 0; i < n; ++i) {
+        if (names[i].isEmpty() || m_Project.GetPileFilePath(source, i).isEmpty()) {
+            targets << QString();
+            continue;
+        }
+        const auto taken = [&](const QString& other) {
+            for (int32_t j = 0; j < n; ++j)
+                if (j != i && names[j] == other)
+                    return true;
+            for (const QString& t : targets)
+                if (!t.isEmpty() && GetFileName(t) == other)
+                    return true;
+            return false;
+        };
+        targets << FileOfName(JoinPath(target, names[i]), taken);
+    }
+    return targets;
 }
 
-QStringList CXoqDoc::CopyProjectFiles(const QString& source, const QString& target)
+QStringList CXoqDoc::CopyProjectFiles(const QString& source, const QStringList& targets)
 {
     CDocCommand command(*this);
     QStringList copies;
-    const int32_t n = UsedEntries();
+    const int32_t n = std::min<int32_t>(UsedEntries(), int32_t(targets.size()));
     for (int32_t i = 0; i < n; ++i) {
         const QString from = m_Project.GetPileFilePath(source, i);
-        const QString to = CopyTarget(source, target, i);
+        const QString& to = targets[i];
         // The target folder may be the source under another spelling: the file is there. A
         // file that is gone, or empty, holds no pile to copy.
-        const bool there = !from.isEmpty() && GetFileLength(from) > 0 && (isSameFile(from, to) || CopyFileWithPrompt(from, to));
+        const bool there = !from.isEmpty() && !to.isEmpty() && GetFileLength(from) > 0 &&
+                           (isSameFile(from, to) || CopyFileWithPrompt(from, to));
         copies << (there ? to : QString());
     }
     return copies;
@@ -167,7 +191,7 @@ bool CXoqDoc::OnCloseProject()
     ForgetEntryIds();
     m_PileFile.m_Header.SetDefaults();
     m_nProjectState = NoProject;
-    m_ProjectStamp.reset();
+    m_ProjectSeen.reset();
     ++m_nProjectSerial;
     BindPile(PileBinding::None);
     UpdateAllViews(nullptr);
@@ -215,6 +239,8 @@ void CXoqDoc::AddFilesToProjectList(const QStringList& paths)
     m_pUndo->Clear();
     for (const QString& p : paths)
         AddFileToProject(p);
+    // Adding files sets the total to the list, whatever was typed before.
+    m_Project.m_Info.m_nTotalPiles = m_Project.m_nEntries;
     m_bProjectModified = 1;
     CollectProjectPileInfo();
     UpdateAllViews(nullptr);

@@ -63,7 +63,7 @@ void CXoqDoc::BindPile(PileBinding how, const QString& file, int32_t modified)
         ++m_nPileShownSerial;
         break;
     }
-    m_PileStamp = m_strPileFile.isEmpty() ? std::nullopt : fileStamp(m_strPileFile);
+    m_PileSeen = m_strPileFile.isEmpty() ? std::nullopt : fileContent(m_strPileFile);
     m_bPileModified = modified;
     FindOpenEntry();
 }
@@ -138,15 +138,15 @@ int32_t CXoqDoc::EntryOfFile(const QString& path) const
                 return j;
         return -1;
     }
-    // No file there: the entry is the one that names it, as an entry names a file in any
-    // letter case when no file has its own.
+    // No file there: the entry is the one that names it exactly, else one that names it in
+    // another letter case and has no file of its own either (as where projects come from).
     const QString name = GetFileName(path);
     int32_t alike = -1;
     for (int32_t j = 0; j < n; ++j) {
-        const QString stored = GetFileName(entryName(m_Project.m_arrEntries[size_t(j)]));
+        const QString stored = m_Project.EntryFileName(j);
         if (stored == name)
             return j;
-        if (alike < 0 && stored.compare(name, Qt::CaseInsensitive) == 0)
+        if (alike < 0 && stored.compare(name, Qt::CaseInsensitive) == 0 && !EntryIds()[size_t(j)])
             alike = j;
     }
     return alike;
@@ -156,9 +156,13 @@ int32_t CXoqDoc::EntryNamedLike(const QString& name, const QString& path) const
 {
     const int32_t n = UsedEntries();
     const std::optional<FileIdentity> id = fileIdentity(path);
+    // A listed name is its own entry's, whatever other spellings are listed beside it.
+    for (int32_t j = 0; j < n; ++j)
+        if (m_Project.EntryFileName(j) == name)
+            return -1;
     for (int32_t j = 0; j < n; ++j) {
-        const QString stored = GetFileName(entryName(m_Project.m_arrEntries[size_t(j)]));
-        if (stored == name || stored.compare(name, Qt::CaseInsensitive) != 0)
+        const QString stored = m_Project.EntryFileName(j);
+        if (stored.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         // Another name of that very file is that entry, not a second one.
         if (id && EntryIds()[size_t(j)] == id)
@@ -180,13 +184,13 @@ bool CXoqDoc::CheckNotNamedLike(const QString& name, const QString& path) const
     return false;
 }
 
-QString CXoqDoc::FileOfName(const QString& path)
+QString CXoqDoc::FileOfName(const QString& path, const std::function<bool(const QString&)>& taken)
 {
     if (path.isEmpty() || QFileInfo::exists(path))
         return path;
     const QString folder = GetFileDir(path);
     const QString name = GetFileName(path);
-    const QString found = fileNamedLike(folder, name);
+    const QString found = fileNamedLike(folder, name, taken);
     return found.isEmpty() ? path : JoinPath(folder, found);
 }
 
@@ -241,7 +245,7 @@ bool CXoqDoc::CheckEntryName(const QString& name)
     return false;
 }
 
-void CXoqDoc::EntriesChanged()
+void CXoqDoc::EntriesChanged(int32_t before)
 {
     const size_t used = size_t(UsedEntries());
     if (m_Project.m_arrEntries.size() > used)
@@ -249,7 +253,10 @@ void CXoqDoc::EntriesChanged()
     const int16_t n = int16_t(std::min<size_t>(m_Project.m_arrEntries.size(), 32767));
     m_Project.m_nEntries = n;
     m_Project.m_Info.m_nEntryCount = n;
-    m_Project.m_Info.m_nTotalPiles = n;
+    // A total the user typed (a site of 120 piles, three of them listed) stays theirs; one
+    // that was the count goes on being the count.
+    if (before >= 0 && m_Project.m_Info.m_nTotalPiles == before)
+        m_Project.m_Info.m_nTotalPiles = n;
     m_bProjectModified = 1;
     FindOpenEntry();
 }
@@ -273,7 +280,7 @@ int32_t CXoqDoc::AppendProjectEntry(const QString& name, int16_t valid)
     m_Project.m_nEntries = int16_t(used + 1);
     if (taken)
         m_arrEntryIds.push_back(fileIdentity(m_Project.GetPileFilePath(m_strProjectDir, int32_t(used))));
-    EntriesChanged();
+    EntriesChanged(int32_t(used));
     return int32_t(used);
 }
 
@@ -288,7 +295,7 @@ bool CXoqDoc::RemoveProjectEntries(std::vector<int32_t> indices)
         if (index >= 0 && index < n)
             m_Project.RemoveEntry(index);
     ForgetEntryIds();
-    EntriesChanged();
+    EntriesChanged(n);
     CollectProjectPileInfo();
     return wasEntry && m_nCurProjectIndex < 0;
 }
@@ -298,11 +305,15 @@ void CXoqDoc::VerifyProjectFiles()
     XOQ_ASSERT(m_pProjectInfo, return);
     CDocCommand command(*this);
     const int32_t n = UsedEntries();
-    const auto& ids = EntryIds();
+    // Here a name finds its file in any letter case, another entry's exact name included: two
+    // spellings of one file are one entry once merged, which then finds that file as its own.
+    std::vector<std::optional<FileIdentity>> ids;
+    for (int32_t i = 0; i < n; ++i)
+        ids.push_back(fileIdentity(m_Project.GetPileFilePath(m_strProjectDir, i, true)));
     std::vector<int32_t> drop;
     int missing = 0, empty = 0, merged = 0;
     for (int32_t i = 0; i < n; ++i) {
-        const QString path = m_Project.GetPileFilePath(m_strProjectDir, i);
+        const QString path = m_Project.GetPileFilePath(m_strProjectDir, i, true);
         if (path.isEmpty() || !FileExists(path)) {
             ++missing;
             drop.push_back(i);
@@ -345,14 +356,13 @@ QStringList CXoqDoc::BrokenInvariants() const
     QStringList broken;
     const int32_t n = UsedEntries();
     if (m_nProjectState != NoProject) {
+        // The total of piles may be the user's own figure: only the counts are the list's.
         const CQevComInfo& info = m_Project.m_Info;
-        if (int32_t(m_Project.m_arrEntries.size()) != n || m_Project.m_nEntries != info.m_nEntryCount ||
-            info.m_nTotalPiles != n)
-            broken << QStringLiteral("counts: %1 entries, counts %2 and %3, total %4")
+        if (int32_t(m_Project.m_arrEntries.size()) != n || m_Project.m_nEntries != info.m_nEntryCount)
+            broken << QStringLiteral("counts: %1 entries, counts %2 and %3")
                           .arg(m_Project.m_arrEntries.size())
                           .arg(m_Project.m_nEntries)
-                          .arg(info.m_nEntryCount)
-                          .arg(info.m_nTotalPiles);
+                          .arg(info.m_nEntryCount);
         std::vector<std::optional<FileIdentity>> ids;
         for (int32_t j = 0; j < n; ++j) {
             const QString path = m_Project.GetPileFilePath(m_strProjectDir, j);
@@ -372,10 +382,11 @@ QStringList CXoqDoc::BrokenInvariants() const
         const QString name = GetFileName(m_strPileFile);
         int32_t alike = -1;
         for (int32_t j = 0; j < n && open < 0; ++j) {
-            const QString stored = GetFileName(entryName(m_Project.m_arrEntries[size_t(j)]));
-            if (id ? fileIdentity(m_Project.GetPileFilePath(m_strProjectDir, j)) == id : stored == name)
+            const QString stored = m_Project.EntryFileName(j);
+            const std::optional<FileIdentity> own = fileIdentity(m_Project.GetPileFilePath(m_strProjectDir, j));
+            if (id ? own == id : stored == name)
                 open = j;
-            else if (!id && alike < 0 && stored.compare(name, Qt::CaseInsensitive) == 0)
+            else if (!id && !own && alike < 0 && stored.compare(name, Qt::CaseInsensitive) == 0)
                 alike = j;
         }
         if (open < 0)

@@ -96,8 +96,8 @@ bool CXoqDoc::KeepsChangedFile(const QString& path, WriteReason why)
         Granted(path, WriteReason::Confirmed))
         return false;
     const auto is = [&path](const QString& known) { return !known.isEmpty() && (path == known || isSameFile(path, known)); };
-    const std::optional<FileStamp>& seen = is(m_strPileFile) ? m_PileStamp : is(m_strProjectPath) ? m_ProjectStamp : std::nullopt;
-    const std::optional<FileStamp> now = fileStamp(path);
+    const std::optional<FileContent>& seen = is(m_strPileFile) ? m_PileSeen : is(m_strProjectPath) ? m_ProjectSeen : std::nullopt;
+    const std::optional<FileContent> now = fileContent(path);
     if (!seen || !now || *now == *seen)
         return false;
     // Another program, or another copy of this one, saved it: replacing it would lose that.
@@ -119,9 +119,9 @@ FileStatus CXoqDoc::StoreUserFile(const QString& path, WriteReason why, const st
     EntryFileChanged(path);
     if (st) {
         if (path == m_strPileFile || isSameFile(path, m_strPileFile))
-            m_PileStamp = fileStamp(path);
+            m_PileSeen = fileContent(path);
         if (path == m_strProjectPath || isSameFile(path, m_strProjectPath))
-            m_ProjectStamp = fileStamp(path);
+            m_ProjectSeen = fileContent(path);
     }
     return st;
 }

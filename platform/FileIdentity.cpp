@@ -1,5 +1,6 @@
 #include "FileIdentity.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -8,22 +9,30 @@
 
 namespace xoq {
 
-std::optional<FileStamp> fileStamp(const QString& path)
+std::optional<FileIdentity> fileIdentity(const QString& path)
 {
     if (path.isEmpty())
         return std::nullopt;
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
-    return FileStamp{{uint64_t(st.st_dev), uint64_t(st.st_ino)},
-                     int64_t(st.st_size),
-                     int64_t(st.st_mtim.tv_sec) * 1000000000 + int64_t(st.st_mtim.tv_nsec)};
+    return FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)};
 }
 
-std::optional<FileIdentity> fileIdentity(const QString& path)
+std::optional<FileContent> fileContent(const QString& path)
 {
-    const std::optional<FileStamp> stamp = fileStamp(path);
-    return stamp ? std::optional<FileIdentity>(stamp->identity) : std::nullopt;
+    if (path.isEmpty())
+        return std::nullopt;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return FileContent{};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return FileContent{};
+    return FileContent{int64_t(file.size()), hash.result()};
 }
 
 namespace {
@@ -50,7 +59,7 @@ bool isSameFile(const QString& a, const QString& b)
     return !ia && !ib && resolvedPath(a) == resolvedPath(b);
 }
 
-QString fileNamedLike(const QString& folder, const QString& name)
+QString fileNamedLike(const QString& folder, const QString& name, const std::function<bool(const QString&)>& taken)
 {
     DIR* dir = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
     if (!dir)
@@ -58,7 +67,7 @@ QString fileNamedLike(const QString& folder, const QString& name)
     QString found;
     while (const dirent* e = ::readdir(dir)) {
         const QString other = QFile::decodeName(e->d_name);
-        if (other.compare(name, Qt::CaseInsensitive) != 0 || (!found.isEmpty() && other >= found))
+        if (other.compare(name, Qt::CaseInsensitive) != 0 || (!found.isEmpty() && other >= found) || (taken && taken(other)))
             continue;
         // A folder of that name is no file; a link counts as what it leads to.
         if (e->d_type == DT_REG || (e->d_type != DT_DIR && QFileInfo(folder + u'/' + other).isFile()))

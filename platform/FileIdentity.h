@@ -1,9 +1,11 @@
 #pragma once
 // Which file a path names on disk, whatever its spelling: through hard or symbolic links,
 // ".." steps, or another letter case on a file system that ignores case.
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace xoq {
@@ -18,15 +20,16 @@ struct FileIdentity {
 // None when nothing can be found at path (not written yet, a link to nothing, no access).
 std::optional<FileIdentity> fileIdentity(const QString& path);
 
-// A file as it was seen: which file, how long, last changed when. Another program's save
-// changes one of them (a replacement by rename gives another file).
-struct FileStamp {
-    FileIdentity identity;
-    int64_t size = 0;
-    int64_t modifiedNs = 0;
-    bool operator==(const FileStamp&) const = default;
+// A file's bytes as they were seen: their length and digest. Only a change of the bytes
+// changes it, not a new identity (a stick mounted again numbers its files anew) nor a new
+// time; a change that keeps the length and the time is seen all the same.
+struct FileContent {
+    int64_t size = -1;  // -1: something is there that cannot be read (a folder, no access)
+    QByteArray digest;
+    bool operator==(const FileContent&) const = default;
 };
-std::optional<FileStamp> fileStamp(const QString& path);
+// None when nothing is at path.
+std::optional<FileContent> fileContent(const QString& path);
 // True when both paths name one file or folder: one on disk when both are there, else one
 // place, the paths compared with their folders resolved (a file not written yet has only its
 // path). Empty paths name nothing.
@@ -34,7 +37,9 @@ bool isSameFile(const QString& a, const QString& b);
 
 // The name of a file of folder that is name in any letter case (the first by name when
 // several are), or empty. The folder is read once, and no file looked at but those that
-// match, so that a folder of many files costs little.
-QString fileNamedLike(const QString& folder, const QString& name);
+// match, so that a folder of many files costs little. A name for which taken says true is
+// passed over.
+QString fileNamedLike(const QString& folder, const QString& name,
+                      const std::function<bool(const QString&)>& taken = {});
 
 }

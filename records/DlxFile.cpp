@@ -102,14 +102,27 @@ void CDlxFile::RemoveEntry(int32_t index)
     m_Info.m_nEntryCount = int16_t(std::max(m_Info.m_nEntryCount - 1, 0));
 }
 
-QString CDlxFile::GetPileFilePath(const QString& folder, int32_t index) const
+QString CDlxFile::EntryFileName(int32_t index) const
 {
     if (index < 0 || size_t(index) >= m_arrEntries.size())
         return {};
-    QString name = CQevPileInfo::FieldText(m_arrEntries[size_t(index)].m_szFileName);
+    const QString name = CQevPileInfo::FieldText(m_arrEntries[size_t(index)].m_szFileName);
     // A name from a damaged or foreign project may carry a folder: keep only its last part.
     const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
-    name = name.mid(cut + 1);
+    return name.mid(cut + 1);
+}
+
+bool CDlxFile::NamedExactlyByAnother(const QString& name, int32_t index) const
+{
+    for (int32_t j = 0; j < int32_t(m_arrEntries.size()); ++j)
+        if (j != index && EntryFileName(j) == name)
+            return true;
+    return false;
+}
+
+QString CDlxFile::GetPileFilePath(const QString& folder, int32_t index, bool anyNamesake) const
+{
+    const QString name = EntryFileName(index);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return {};
     QString base = folder;
@@ -118,10 +131,11 @@ QString CDlxFile::GetPileFilePath(const QString& folder, int32_t index) const
     const QString path = base + name;
     if (QFileInfo::exists(path))
         return path;
-    // Projects made on Windows name their files without regard to letter case.
+    // Projects made on Windows name their files without regard to letter case. A file that
+    // another entry names exactly is that entry's own, never this one's.
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& n : names) {
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
+        if (n.compare(name, Qt::CaseInsensitive) == 0 && (anyNamesake || !NamedExactlyByAnother(n, index)))
             return base + n;
     }
     return path;

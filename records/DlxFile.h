@@ -46,8 +46,14 @@ public:
     // The path of entry index's pile file in folder. Only the last component of the stored
     // name is used (either separator), so no entry reaches outside the folder; an empty name,
     // "." or ".." and an index outside the entries give an empty path. When no file of the
-    // exact name exists but one whose name differs only in letter case does, that one is used.
-    QString GetPileFilePath(const QString& folder, int32_t index) const;
+    // exact name exists but one whose name differs only in letter case does, that one is used,
+    // unless another entry names it exactly: an exact name always wins. With anyNamesake the
+    // other entries are not looked at (the opening's check, which merges such entries).
+    QString GetPileFilePath(const QString& folder, int32_t index, bool anyNamesake = false) const;
+    // The last component of entry index's stored name; empty for an index outside.
+    QString EntryFileName(int32_t index) const;
+    // Whether an entry other than index stores exactly name as its file's name.
+    bool NamedExactlyByAnother(const QString& name, int32_t index) const;
 
     // Piles counted := the headers gathered; the statistics are computed over them, or
     // cleared when there are none.

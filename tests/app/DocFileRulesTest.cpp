@@ -80,7 +80,7 @@ TEST_F(CmdFixture, BrokenInvariantsNameWhatIsBroken)
         std::function<void(CXoqDoc&)> breakIt;
         const char* reported;
     } cases[] = {
-        {"a count", [](CXoqDoc& d) { d.m_Project.m_Info.m_nTotalPiles = 5; }, "counts"},
+        {"a count", [](CXoqDoc& d) { d.m_Project.m_Info.m_nEntryCount = 5; }, "counts"},
         {"an entry without its file", [](CXoqDoc& d) { CQevPileInfo::SetField(d.m_Project.m_arrEntries[1].m_szFileName, "Gone.QEV"); }, "names no file"},
         {"two entries of one file", [](CXoqDoc& d) { d.m_Project.m_arrEntries[1] = d.m_Project.m_arrEntries[0]; }, "name one file"},
         {"a stale open entry", [](CXoqDoc& d) { d.m_nCurProjectIndex = 1; }, "the open entry is 1"},
@@ -249,6 +249,8 @@ TEST_F(CmdFixture, DeleteForEverAsksWithNoAsDefaultAndSparesAFileAnEntryKeeps)
     // A second entry of P2.QEV that came to be in memory.
     doc->m_Project.m_arrEntries.push_back(doc->m_Project.m_arrEntries[1]);
     doc->m_Project.m_nEntries = 4;
+    doc->m_Project.m_Info.m_nEntryCount = 4;
+    doc->m_Project.m_Info.m_nTotalPiles = 4;
     scripted.clear();
     EXPECT_FALSE(doc->RemoveFilesFromProject({1, 2}, true));
     ASSERT_EQ(scripted.shown.size(), 1u);

@@ -68,13 +68,14 @@ struct Entry {
     int16_t valid;
 };
 
-// A project file: the 1892-byte record (entry count at 1362), then 202 bytes per entry.
-inline QByteArray projectFile(const std::vector<Entry>& entries, const char* name = "Sample")
+// A project file: the 1892-byte record (total of piles at 1360, entry count at 1362), then
+// 202 bytes per entry. The total is the entries' count unless given.
+inline QByteArray projectFile(const std::vector<Entry>& entries, const char* name = "Sample", int total = -1)
 {
     ByteWriter w;
     w.text("KVN-K460DLXV1.00", 20).text(name, 50);
     w.zeros(1358 - w.size());
-    w.i16(20).i16(int16_t(entries.size())).i16(int16_t(entries.size()));
+    w.i16(20).i16(int16_t(total >= 0 ? total : int(entries.size()))).i16(int16_t(entries.size()));
     w.zeros(1892 - w.size());
     for (const Entry& e : entries)
         w.zeros(100).text(e.name, 100).i16(e.valid);

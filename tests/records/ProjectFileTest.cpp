@@ -276,6 +276,14 @@ TEST(ProjectFile, APileFileWhoseNameDiffersOnlyInCaseIsFound)
     EXPECT_EQ(p.GetPileFilePath(folder, 1), folder + "/P2.QEV");  // the exact name wins
     EXPECT_EQ(p.GetPileFilePath(folder, 2), folder + "/p2.qev");
     EXPECT_EQ(p.GetPileFilePath(folder, 3), folder + "/P9.QEV");  // missing: the name as stored
+
+    // A gone file's entry never takes a namesake that another entry names exactly, except
+    // for the opening's check, which merges the two.
+    touch(folder + "/p4.qev");
+    p.m_arrEntries = {entry("P4.QEV", 1), entry("p4.qev", 1)};
+    EXPECT_EQ(p.GetPileFilePath(folder, 0), folder + "/P4.QEV");
+    EXPECT_EQ(p.GetPileFilePath(folder, 1), folder + "/p4.qev");
+    EXPECT_EQ(p.GetPileFilePath(folder, 0, true), folder + "/p4.qev");
 }
 
 TEST(ProjectFile, VelocityStatisticsOfTheGatheredHeaders)

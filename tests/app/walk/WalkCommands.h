@@ -14,6 +14,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <ostream>
 #include <rapidcheck.h>
@@ -71,15 +72,6 @@ inline int usedRows(const CXoqDoc& d)
     return int(std::min<size_t>(d.m_Project.m_arrEntries.size(), size_t(std::max<int16_t>(d.m_Project.m_nEntries, 0))));
 }
 
-// The files of the project's entries, as the program finds them.
-inline QStringList entryFiles(const CXoqDoc& d)
-{
-    QStringList out;
-    for (int i = 0; i < usedRows(d); ++i)
-        out << d.m_Project.GetPileFilePath(d.m_strProjectDir, i);
-    return out;
-}
-
 // A command that exists to bring files into the project (Add Files, the copies of Save
 // Project As) may make the entries' files that were not there: a new file replaces nothing.
 // Whatever it replaces needs its own question.
@@ -89,7 +81,7 @@ inline std::function<QStringList()> newEntryFiles(const WalkSession& s)
     const WalkSnapshot before = s.disk();
     return [session, before] {
         QStringList made;
-        for (const QString& f : entryFiles(session->doc()))
+        for (const QString& f : session->entryFilesNow())
             if (!before.find(session->world.rel(QDir::cleanPath(f))))
                 made << f;
         return made;
@@ -161,7 +153,9 @@ struct OpenRecentProject : WalkCommand {
     std::string text() const { return "OpenRecentProject(" + pick.toStdString() + ")" + showAnswers(answers); }
     void run(const WalkModel&, WalkSession& s) const override
     {
-        s.step({text(), answers, {}}, [&] {
+        WalkStep step{text(), answers, {}};
+        step.opens = s.world.abs(pick);
+        s.step(step, [&] {
             CXoqDoc& d = s.doc();
             d.LoadRecentFiles();
             d.m_Mru.AddProject(s.world.abs(pick));
@@ -309,7 +303,9 @@ struct OpenEntry : WalkCommand {
     {
         if (s.doc().m_nProjectState == NoProject || row >= usedRows(s.doc()))
             return s.skipped(text(), QStringLiteral("no such row"));
-        s.step({text(), answers, {}}, [&] { s.doc().OpenProjectFile(row); });
+        WalkStep step{text(), answers, {}};
+        step.opens = s.entryFilesNow().value(row);
+        s.step(step, [&] { s.doc().OpenProjectFile(row); });
     }
     void show(std::ostream& os) const override { os << text(); }
 };
@@ -328,7 +324,7 @@ struct RemoveRow : WalkCommand {
         if (s.doc().m_nProjectState == NoProject || row >= usedRows(s.doc()))
             return s.skipped(text(), QStringLiteral("no such row"));
         WalkStep step{text(), answers, {}};
-        const QString file = entryFiles(s.doc())[row];
+        const QString file = s.entryFilesNow().value(row);
         const WalkSession* session = &s;
         // The user picked the row and said Yes to deleting it: that is its file.
         step.consented = [session, file, this] {
@@ -373,8 +369,8 @@ struct RenameRow : WalkCommand {
         const QString name = typed(d);
         WalkStep step{text() + " to \"" + name.left(20).toStdString() + "\"", answers, {}};
         // The typed name is the user's word for the row's file; the project is then saved.
-        const QString from = entryFiles(d)[row];
-        const QString to = d.m_strProjectDir + u'/' + (name.contains(u'.') ? name : name + QStringLiteral(".QEV"));
+        const QString from = s.entryFilesNow().value(row);
+        const QString to = s.knownProjectDir() + u'/' + (name.contains(u'.') ? name : name + QStringLiteral(".QEV"));
         step.consented = [from, to] { return QStringList{from, to}; };
         step.savesProjectUnasked = true;
         step.savesPileUnasked = true;
@@ -458,11 +454,14 @@ struct NewPile : MenuCommand {
         if (!s.enabled(id()))
             return s.skipped(text(), QStringLiteral("disabled"));
         const QString pileNo = s.freshPileNo();
-        s.step({text() + " as " + pileNo.toStdString(), answers, picks}, [&] {
+        WalkStep step{text() + " as " + pileNo.toStdString(), answers, picks};
+        auto made = std::make_shared<bool>(false);
+        step.sampled = [made] { return *made; };
+        s.step(step, [&] {
             SetBoardProbe([] { return true; });
-            const bool made = s.doc().OnNewPile();
+            *made = s.doc().OnNewPile();
             SetBoardProbe([] { return false; });
-            if (!made)
+            if (!*made)
                 return;
             CQevPileInfo::SetField(s.doc().m_PileFile.m_Header.m_szPileNo, pileNo);
             storeBlow(s);
@@ -504,7 +503,7 @@ struct PileNumbers : WalkCommand {
         if (!s.enabled(ID_FILE_NAMES_AS_PILE_NUMBERS) || s.doc().m_nProjectState == NoProject)
             return s.skipped(text(), QStringLiteral("disabled"));
         WalkStep step{text(), answers, {}};
-        const QStringList files = entryFiles(s.doc());
+        const QStringList files = s.entryFilesNow();
         const WalkSession* session = &s;
         step.consented = [session, files] {
             return answeredYes(session->prompt(), QString::fromUtf8("是否确实将所有桩的桩号改为文件名称？")) ? files : QStringList{};
@@ -531,7 +530,7 @@ struct Batch : WalkCommand {
         if (!s.enabled(ID_BATCH))
             return s.skipped(text(), QStringLiteral("disabled"));
         WalkStep step{text(), {}, {}};
-        const QStringList files = entryFiles(s.doc());
+        const QStringList files = s.entryFilesNow();
         step.consented = [files] { return files; };
         uint8_t flags[16] = {};
         for (size_t i = 0; i < groups.size(); ++i)
@@ -616,8 +615,8 @@ struct Behind : WalkCommand {
     {
         const QStringList piles = walkCandidates(m.spec, Pick::Listed);
         const QString path = target < 5   ? (target < piles.size() ? s.world.abs(piles[target]) : QString())
-                             : target == 5 ? s.doc().GetTitle()
-                                           : s.doc().m_strProjectPath;
+                             : target == 5 ? s.knownPileFile()
+                                           : s.knownProjectFile();
         s.outside(text(), [&] {
             const QString rel = s.world.rel(path);
             const auto done = [](bool ok) { return ok ? QStringLiteral("done") : QStringLiteral("failed"); };

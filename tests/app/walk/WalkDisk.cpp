@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace xoqtest {
 
 QString walkPileNumber(const QByteArray& bytes)
@@ -35,6 +37,9 @@ WalkSnapshot WalkSnapshot::take(const QString& root, const QStringList& skip)
         if (f.open(QIODevice::ReadOnly))
             file.bytes = f.readAll();
         file.pileNo = walkPileNumber(file.bytes);
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            file.inode = uint64_t(st.st_ino);
         s.m_files[rel] = file;
     }
     return s;
@@ -64,6 +69,8 @@ WalkDiff walkDiff(const WalkSnapshot& before, const WalkSnapshot& after)
             d.deleted << rel;
         else if (now->bytes != f.bytes)
             d.changed << rel;
+        else if (now->inode != f.inode)
+            d.rewritten << rel;
     }
     for (const auto& [rel, f] : after.files())
         if (!before.find(rel))
@@ -94,6 +101,8 @@ std::string WalkDiff::text(const WalkSnapshot& before, const WalkSnapshot& after
         parts << QStringLiteral("created %1 (pile %2)").arg(rel, pileOf(after.find(rel)));
     for (const QString& rel : deleted)
         parts << QStringLiteral("deleted %1 (pile %2)").arg(rel, pileOf(before.find(rel)));
+    for (const QString& rel : rewritten)
+        parts << QStringLiteral("rewrote %1 (pile %2, same bytes)").arg(rel, pileOf(after.find(rel)));
     return parts.join(QStringLiteral("; ")).toStdString();
 }
 

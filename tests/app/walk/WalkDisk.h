@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -13,6 +14,7 @@ namespace xoqtest {
 struct WalkFile {
     QByteArray bytes;
     QString pileNo; // empty unless the bytes are a "K4WV3.00" pile file
+    uint64_t inode = 0; // a file written anew, same bytes or not, has another
 };
 
 // The pile number field of a "K4WV3.00" pile file (20 bytes at offset 60); empty for any
@@ -36,7 +38,10 @@ private:
 
 struct WalkDiff {
     QStringList changed, created, deleted; // relative paths, sorted
-    bool empty() const { return changed.isEmpty() && created.isEmpty() && deleted.isEmpty(); }
+    QStringList rewritten; // the same bytes written anew (another file in the same place)
+    bool empty() const { return changed.isEmpty() && created.isEmpty() && deleted.isEmpty() && rewritten.isEmpty(); }
+    // Changed, created or rewritten: the file's bytes are the ones the step left there.
+    bool written(const QString& rel) const { return changed.contains(rel) || created.contains(rel) || rewritten.contains(rel); }
     // "changed A/P1.QEV (pile A1 -> F1); created C/N1.QEV; deleted ..." or "no file touched".
     std::string text(const WalkSnapshot& before, const WalkSnapshot& after) const;
 };

@@ -104,8 +104,6 @@ Prompt::Answer WalkPrompt::ask(const QString& text, Buttons buttons, Icon, std::
     } else {
         q.answer = q.defaultAnswer;
     }
-    if (context)
-        std::tie(q.ownPile, q.ownProject) = context();
     questions.push_back(q);
     transcript << QStringLiteral("asked \"%1\" [%2, Enter %3] -> %4%5")
                       .arg(shorten(text), buttonsName(buttons), answerName(q.defaultAnswer), answerName(q.answer),
@@ -121,7 +119,7 @@ std::optional<Prompt::Answer> WalkPrompt::askWhile(const QString& text, Buttons 
     if (whileAsking)
         whileAsking();
     if (stillAsked && !stillAsked()) {
-        Question q {text, buttons, defaultAnswerOf(buttons, asked), Answer::Cancel, false, true, {}, {}};
+        Question q {text, buttons, defaultAnswerOf(buttons, asked), Answer::Cancel, false, true};
         questions.push_back(q);
         transcript << QStringLiteral("asked \"%1\", withdrawn").arg(shorten(text));
         return std::nullopt;

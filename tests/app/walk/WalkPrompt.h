@@ -9,7 +9,6 @@
 #include <deque>
 #include <functional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace xoqtest {
@@ -28,8 +27,6 @@ public:
         Answer answer;
         bool scripted; // from the step's answers, else the default (the answers ran out)
         bool withdrawn; // went away unanswered (askWhile)
-        QString ownPile; // the document's title when it was asked
-        QString ownProject; // the project file when it was asked
     };
     struct Chooser {
         QString kind; // "open", "many", "save" or "folder"
@@ -39,8 +36,6 @@ public:
 
     // Where the world lives: paths below it are shown relative.
     QString root;
-    // The document's title and project file, looked at when a question is asked.
-    std::function<std::pair<QString, QString>()> context;
     // Runs while a question of askWhile shows, before it is answered.
     std::function<void()> whileAsking;
 

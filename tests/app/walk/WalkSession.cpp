@@ -36,20 +36,6 @@ bool sameFile(const QString& a, const QString& b)
     return QDir::cleanPath(a) == QDir::cleanPath(b);
 }
 
-// The file an entry names: its name in the project's folder, else a file there whose name
-// differs in letter case only (projects made on Windows spell their files either way).
-QString entryFile(const QString& folder, const QString& name)
-{
-    const QString path = QDir::cleanPath(folder + u'/' + name);
-    if (QFileInfo::exists(path))
-        return path;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& n : names)
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return QDir::cleanPath(folder + u'/' + n);
-    return path;
-}
-
 int usedEntries(const CXoqDoc& d)
 {
     return int(std::min<size_t>(d.m_Project.m_arrEntries.size(), size_t(std::max<int16_t>(d.m_Project.m_nEntries, 0))));
@@ -95,7 +81,6 @@ WalkSession::WalkSession(const WorldSpec& spec, unsigned checks)
     m_prompt.root = world.root();
     m_guard = std::make_unique<xoq::PromptGuard>(&m_prompt);
     m_doc = std::make_unique<CXoqDoc>();
-    m_prompt.context = [this] { return std::make_pair(m_doc->GetTitle(), m_doc->m_strProjectPath); };
     // A modal dialog runs its own loop, in which this answers it: a step never waits.
     m_dialogs.setInterval(2);
     QObject::connect(&m_dialogs, &QTimer::timeout, [this] {
@@ -154,18 +139,84 @@ QByteArray WalkSession::freshToken()
     return QByteArrayLiteral("WALKEDIT") + QByteArray::number(++m_tokens);
 }
 
+QStringList walkEntryFiles(const QString& folder, const QStringList& stored)
+{
+    QStringList names;
+    for (const QString& n : stored)
+        names << n.mid(std::max(n.lastIndexOf(u'/'), n.lastIndexOf(u'\\')) + 1);
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    QStringList out;
+    for (const QString& name : names) {
+        const QString path = QDir::cleanPath(folder + u'/' + name);
+        if (QFileInfo::exists(path)) {
+            out << path;
+            continue;
+        }
+        QString found = path;
+        for (const QString& f : files)
+            if (f.compare(name, Qt::CaseInsensitive) == 0 && !names.contains(f)) {
+                found = QDir::cleanPath(folder + u'/' + f);
+                break;
+            }
+        out << found;
+    }
+    return out;
+}
+
+QStringList WalkSession::Known::ownPileFiles() const
+{
+    if (pile == Pile::File)
+        return QStringList(pileFiles.begin(), pileFiles.end());
+    // A pile read from a tagged file is saved as the pile file beside it.
+    if (pile == Pile::Foreign)
+        return {foreign.left(foreign.lastIndexOf(u'.')) + QStringLiteral(".qev")};
+    return {};
+}
+
+QStringList WalkSession::entryNamesNow() const
+{
+    QStringList names;
+    if (m_doc->m_nProjectState != xoq::NoProject)
+        for (int i = 0; i < usedEntries(*m_doc); ++i)
+            names << entryName(*m_doc, i);
+    return names;
+}
+
+QStringList WalkSession::entryFilesNow() const
+{
+    // The folder the walk knows; a new project's without files has none yet.
+    const QString folder = m_known.projectDir.isEmpty() ? m_doc->m_strProjectDir : world.abs(m_known.projectDir);
+    const QStringList names = entryNamesNow();
+    return folder.isEmpty() || names.isEmpty() ? QStringList() : walkEntryFiles(folder, names);
+}
+
+QString WalkSession::knownPileFile() const
+{
+    const QStringList own = m_known.ownPileFiles();
+    return own.isEmpty() || m_known.pile != Known::Pile::File ? QString() : world.abs(own.first());
+}
+
+QString WalkSession::knownProjectFile() const
+{
+    return world.abs(m_known.projectFile);
+}
+
+QString WalkSession::knownProjectDir() const
+{
+    return m_known.projectDir.isEmpty() ? m_doc->m_strProjectDir : world.abs(m_known.projectDir);
+}
+
 WalkSession::Before WalkSession::before() const
 {
-    Before b{m_disk, m_doc->GetTitle(), m_doc->m_strProjectPath, m_doc->PileFile(), m_doc->m_nPileState == xoq::PileAcquired,
-             m_doc->m_strProjectDir, m_doc->PileShownSerial(), m_doc->ProjectSerial(), {}};
-    if (m_doc->m_nProjectState != xoq::NoProject && !m_doc->m_strProjectDir.isEmpty())
-        for (int i = 0; i < usedEntries(*m_doc); ++i) {
-            const QString name = entryName(*m_doc, i);
-            const QString rel = world.rel(entryFile(m_doc->m_strProjectDir, name));
-            const auto put = m_put.find(rel);
-            const WalkFile* f = m_disk.find(rel);
-            b.entryPiles.emplace_back(name, put != m_put.end() ? put->second : f ? f->pileNo : QString());
-        }
+    Before b{m_disk, m_known, m_doc->PileShownSerial(), m_doc->ProjectSerial(), {}, {}};
+    const QStringList names = entryNamesNow(), files = entryFilesNow();
+    for (qsizetype i = 0; i < names.size() && i < files.size(); ++i) {
+        const QString rel = world.rel(files[i]);
+        const auto put = m_put.find(rel);
+        const WalkFile* f = m_disk.find(rel);
+        b.entryPiles.emplace_back(names[i], put != m_put.end() ? put->second : f ? f->pileNo : QString());
+        b.entryFiles << rel;
+    }
     return b;
 }
 
@@ -189,6 +240,7 @@ void WalkSession::step(const WalkStep& s, const std::function<void()>& body)
     record(s.shown, lines);
     std::vector<std::string> broken;
     check(&s, b, broken);
+    recordState();
     if (!broken.empty())
         fail(broken);
 }
@@ -205,28 +257,26 @@ void WalkSession::outside(const std::string& shown, const std::function<QString(
     for (const QStringList& files : {d.changed, d.created, d.deleted})
         for (const QString& rel : files)
             m_changedBehind.insert(rel);
-    for (const QString& rel : d.changed) {
-        if (!b.pileFile.isEmpty() && sameFile(world.abs(rel), b.pileFile))
-            m_stale.push_back({rel, false, b.shownSerial});
-        if (!b.projectPath.isEmpty() && sameFile(world.abs(rel), b.projectPath))
-            m_stale.push_back({rel, true, b.projectSerial});
-    }
     record(shown,
         {what, QStringLiteral("disk: ") + QString::fromStdString(walkDiff(b.disk, m_disk).text(b.disk, m_disk))});
     std::vector<std::string> broken;
     check(nullptr, b, broken);
+    recordState();
     if (!broken.empty())
         fail(broken);
 }
 
 void WalkSession::start(const QString& projectRel)
 {
-    step({"Start on " + str(projectRel), {}, {}}, [&] { m_doc->OpenProjectPath(world.abs(projectRel)); });
+    WalkStep s{"Start on " + str(projectRel), {}, {}};
+    s.opens = world.abs(projectRel);
+    step(s, [&] { m_doc->OpenProjectPath(world.abs(projectRel)); });
 }
 
 void WalkSession::skipped(const std::string& shown, const QString& why)
 {
     record(shown, {QStringLiteral("not run: ") + why});
+    recordState();
 }
 
 void WalkSession::touchedBehind(const QString& path)
@@ -256,8 +306,13 @@ void WalkSession::record(const std::string& shown, const QStringList& lines)
     std::string text = std::to_string(m_history.size() + 1) + ". " + shown;
     for (const QString& l : lines)
         text += "\n      " + str(l);
-    text += "\n      document: " + state();
     m_history.push_back(text);
+}
+
+void WalkSession::recordState()
+{
+    if (!m_history.empty())
+        m_history.back() += "\n      document: " + state();
 }
 
 std::string WalkSession::state() const
@@ -282,18 +337,31 @@ std::string WalkSession::state() const
             (d.m_bPileModified ? " (modified)" : "");
     if (m_edit)
         s += "; pending edit " + m_edit->token.toStdString();
+    const Known& k = m_known;
+    static const char* const piles[] = {"none", "file", "foreign", "acquired"};
+    s += "; the walk knows: pile " + std::string(piles[int(k.pile)]);
+    for (const QString& f : k.pileFiles)
+        s += " " + str(f);
+    if (!k.foreign.isEmpty())
+        s += " " + str(k.foreign);
+    s += ", project " + (k.projectFile.isEmpty() ? std::string(k.projectOpen ? "new" : "none") : str(k.projectFile));
+    if (!k.projectDir.isEmpty())
+        s += " in " + str(k.projectDir);
+    if (!k.totalFollows)
+        s += ", total typed " + std::to_string(k.total);
     return s;
 }
 
 void WalkSession::check(const WalkStep* s, const Before& b, std::vector<std::string>& broken)
 {
+    // What the step did to the files first: a command's own consents may name the files
+    // of the project's new folder.
+    learn(s, b, broken);
     const Consent c = consent(s, b);
-    if (s && (m_checks & CheckUnasked))
+    if (s && (m_checks & CheckUnasked)) {
         checkUnasked(c, b, broken);
-    if (s)
-        followForeign(*s, b);
-    if (s)
-        followStale(b);
+        checkChangedQuestion(*s, c, b, broken);
+    }
     if (s) {
         // What the program wrote is its own again; a copy of a file someone else wrote is
         // as much theirs.
@@ -308,8 +376,10 @@ void WalkSession::check(const WalkStep* s, const Before& b, std::vector<std::str
                     if (const WalkFile* was = b.disk.find(t); was && was->bytes == m_disk.find(rel)->bytes)
                         m_changedBehind.insert(rel);
     }
-    if (m_checks & CheckOpenEntry)
+    if (m_checks & CheckOpenEntry) {
+        checkOwnFiles(broken);
         checkOpenEntry(broken);
+    }
     if (m_checks & CheckEdits) {
         checkEdit(c, b, broken);
         checkProjectEdit(broken);
@@ -345,6 +415,7 @@ WalkSession::Consent WalkSession::consent(const WalkStep* s, const Before& b) co
             to.insert(world.rel(QDir::cleanPath(path)));
     };
     const QString pileQuestion = CXoqDoc::Msg(198), projectQuestion = CXoqDoc::Msg(187);
+    const QStringList ownPile = b.known.ownPileFiles();
     for (const WalkPrompt::Question& q : m_prompt.questions) {
         if (q.withdrawn || (q.answer != Prompt::Answer::Yes && q.answer != Prompt::Answer::Ok))
             continue;
@@ -354,13 +425,11 @@ WalkSession::Consent WalkSession::consent(const WalkStep* s, const Before& b) co
                 if (q.text.contains(world.abs(rel)) || q.text.contains(xoq::shownName(world.abs(rel))))
                     add(c.chosen, world.abs(rel));
         // The save questions name no file: they ask about the pile's own file and the
-        // project's, and saving the project saves the pile first.
-        if (q.answer == Prompt::Answer::Yes && q.text == pileQuestion)
-            add(c.own, q.ownPile);
-        if (q.answer == Prompt::Answer::Yes && q.text == projectQuestion) {
-            add(c.own, q.ownProject);
-            add(c.own, q.ownPile);
-        }
+        // project's as the walk knows them, and saving the project saves the pile first.
+        if (q.answer == Prompt::Answer::Yes && (q.text == pileQuestion || q.text == projectQuestion))
+            c.own.insert(ownPile.begin(), ownPile.end());
+        if (q.answer == Prompt::Answer::Yes && q.text == projectQuestion && !b.known.projectFile.isEmpty())
+            c.own.insert(b.known.projectFile);
     }
     // The file chosen in a save dialog is the one to write; a file chosen to be opened or
     // added is no consent to write it.
@@ -374,9 +443,9 @@ WalkSession::Consent WalkSession::consent(const WalkStep* s, const Before& b) co
     // The first save of a sampled pile puts it into the project's folder under the name
     // chosen (a new project without files makes its folder where it was chosen) and writes
     // the project file with its new entry, unasked. What it replaces needs its own question.
-    if (b.acquired) {
+    if (b.known.pile == Known::Pile::Acquired) {
         const WalkDiff d = walkDiff(b.disk, m_disk);
-        const QString projectDir = b.projectDir;
+        const QString projectDir = b.known.projectDir.isEmpty() ? QString() : world.abs(b.known.projectDir);
         for (const WalkPrompt::Chooser& ch : m_prompt.choosers)
             if (ch.kind == u"save")
                 for (const QString& r : ch.result) {
@@ -388,18 +457,19 @@ WalkSession::Consent WalkSession::consent(const WalkStep* s, const Before& b) co
         const bool saved = std::any_of(m_prompt.choosers.begin(), m_prompt.choosers.end(),
                                        [](const WalkPrompt::Chooser& ch) { return ch.kind == u"save" && !ch.result.isEmpty(); });
         if (saved) {
-            add(c.own, b.projectPath);
+            if (!b.known.projectFile.isEmpty())
+                c.own.insert(b.known.projectFile);
             // A project made from files for sampling gets its file in their folder then.
-            if (b.projectPath.isEmpty() && !projectDir.isEmpty())
+            if (b.known.projectFile.isEmpty() && !projectDir.isEmpty())
                 for (const QString& made : d.created)
                     if (made.endsWith(QLatin1String(".DLX")) && QFileInfo(world.abs(made)).path() == projectDir)
                         c.chosen.insert(made);
         }
     }
     if (s->savesPileUnasked)
-        add(c.own, b.title);
-    if (s->savesProjectUnasked)
-        add(c.own, b.projectPath);
+        c.own.insert(ownPile.begin(), ownPile.end());
+    if (s->savesProjectUnasked && !b.known.projectFile.isEmpty())
+        c.own.insert(b.known.projectFile);
     return c;
 }
 
@@ -415,89 +485,316 @@ void WalkSession::checkUnasked(const Consent& c, const Before& b, std::vector<st
     unasked(d.changed, "was changed");
     unasked(d.created, "was created");
     unasked(d.deleted, "was deleted");
-    // A file someone else saved since the program read it is replaced only after the question
-    // that says so, or when the user chose it in a dialog.
-    for (const Stale& st : m_stale) {
-        if (!d.changed.contains(st.rel) || c.chosen.count(st.rel) ||
-            (st.project ? b.projectSerial : b.shownSerial) != st.serial)
+    unasked(d.rewritten, "was written anew");
+}
+
+void WalkSession::checkChangedQuestion(const WalkStep&, const Consent& c, const Before& b, std::vector<std::string>& broken) const
+{
+    const WalkDiff d = walkDiff(b.disk, m_disk);
+    const Known& k = b.known;
+    // The bytes the program last read or wrote of a file of its own, by any spelling of it.
+    const auto seen = [&](const QString& rel) -> const QByteArray* {
+        for (const auto& [f, bytes] : k.seen)
+            if (f == rel || sameFile(world.abs(f), world.abs(rel)))
+                return &bytes;
+        return nullptr;
+    };
+    QStringList replaceable;
+    const QString tail = QStringLiteral("\nThis file has changed on disk since it was opened. Replace it?");
+    for (const WalkPrompt::Question& q : m_prompt.questions) {
+        if (q.withdrawn || !q.text.endsWith(tail))
             continue;
-        bool asked = false;
-        for (const WalkPrompt::Question& q : m_prompt.questions)
-            asked = asked || (!q.withdrawn && q.answer == Prompt::Answer::Yes &&
-                              q.text.endsWith(QLatin1String("\nThis file has changed on disk since it was opened. Replace it?")) &&
-                              sameFile(q.text.section(u'\n', 0, 0), world.abs(st.rel)));
-        if (!asked)
-            broken.push_back("I1 nothing written or deleted unasked: " + str(st.rel) +
-                             ", changed on disk by someone else since it was read, was replaced without its question");
+        const QString rel = world.rel(QDir::cleanPath(q.text.section(u'\n', 0, 0)));
+        const QByteArray* was = seen(rel);
+        const WalkFile* now = b.disk.find(rel);
+        if (!was)
+            broken.push_back("I1 the changed-on-disk question is asked with cause: it was asked about " + str(rel) +
+                             ", which is neither the pile's file nor the project's as the walk knows them");
+        else if (now && now->bytes == *was)
+            broken.push_back("I1 the changed-on-disk question is asked with cause: it was asked about " + str(rel) +
+                             ", whose bytes nobody else changed since the program last read or wrote them");
+        if (q.answer == Prompt::Answer::Yes)
+            replaceable << rel;
+    }
+    // A file of its own that someone else saved since the program read or wrote it is
+    // replaced only after the question that says so, or when the user chose it in a dialog.
+    for (const auto& [rel, bytes] : k.seen) {
+        const WalkFile* now = b.disk.find(rel);
+        if (!now || now->bytes == bytes || !d.written(rel) || c.chosen.count(rel))
+            continue;
+        if (std::none_of(replaceable.begin(), replaceable.end(),
+                         [&](const QString& r) { return r == rel || sameFile(world.abs(r), world.abs(rel)); }))
+            broken.push_back("I1 nothing written or deleted unasked: " + str(rel) +
+                             ", changed on disk by someone else since the program last read or wrote it, was replaced without its question");
     }
 }
 
-void WalkSession::followStale(const Before& b)
+namespace {
+// The stored total of piles (at 1360) and entry count (at 1362) of a project file's bytes.
+std::pair<int, int> storedTotalAndCount(const QByteArray& b)
 {
-    // Written again by the program, or no longer the file of what is shown: no longer stale.
-    const WalkDiff d = walkDiff(b.disk, m_disk);
-    const CXoqDoc& doc = *m_doc;
-    std::erase_if(m_stale, [&](const Stale& st) {
-        return d.changed.contains(st.rel) || d.created.contains(st.rel) || d.deleted.contains(st.rel) ||
-               (st.project ? doc.ProjectSerial() : doc.PileShownSerial()) != st.serial;
-    });
+    if (b.size() < 1364)
+        return {-1, -1};
+    const auto word = [&b](int at) { return int(int16_t(uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8))); };
+    return {word(1360), word(1362)};
+}
 }
 
-void WalkSession::followForeign(const WalkStep& s, const Before& b)
+void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::string>& broken)
 {
-    const QString title = QDir::cleanPath(m_doc->GetTitle());
-    QStringList opened;
-    if (!s.opens.isEmpty())
-        opened << s.opens;
+    if (!s)
+        return;
+    Known& k = m_known;
+    const CXoqDoc& d = *m_doc;
+    const WalkDiff diff = walkDiff(b.disk, m_disk);
+    const auto rel = [this](const QString& path) { return world.rel(QDir::cleanPath(path)); };
+    const auto answered = [this](const QString& text, Prompt::Answer a) {
+        return std::any_of(m_prompt.questions.begin(), m_prompt.questions.end(),
+                           [&](const WalkPrompt::Question& q) { return !q.withdrawn && q.text == text && q.answer == a; });
+    };
+    // What the step opened, by a chooser or directly, and the files it chose to add.
+    QStringList opened, added;
     for (const WalkPrompt::Chooser& ch : m_prompt.choosers)
-        if (ch.kind == u"open")
-            opened << ch.result;
-    // Another pile shown (a foreign file's, perhaps), or the pile written to its file.
-    const bool another = m_doc->PileShownSerial() != b.shownSerial;
-    bool foreign = false;
-    for (const QString& f : opened)
-        foreign = foreign || (another && f.endsWith(QLatin1String(".PTE"), Qt::CaseInsensitive) &&
-                              QDir::cleanPath(f.left(f.size() - 4) + QStringLiteral(".qev")) == title);
-    const WalkDiff d = walkDiff(b.disk, m_disk);
-    const QString rel = world.rel(title);
-    if (foreign)
-        m_foreignTitle = title;
-    else if (another || title != m_foreignTitle || d.changed.contains(rel) || d.created.contains(rel))
-        m_foreignTitle.clear();
+        for (const QString& r : ch.result) {
+            if (ch.kind == u"open")
+                opened << rel(r);
+            else if (ch.kind == u"many")
+                added << rel(r);
+        }
+    if (!s->opens.isEmpty())
+        opened << rel(s->opens);
+    const QString addQuestion = CXoqDoc::Msg(189) + CXoqDoc::Msg(190) + CXoqDoc::Msg(191) + CXoqDoc::Msg(192);
+    const bool filesAdded = !added.isEmpty() && (answered(addQuestion, Prompt::Answer::Yes) || answered(addQuestion, Prompt::Answer::No));
+    // The opening's offer of the folder's new files.
+    const QString offer = CXoqDoc::Msg(202).section(QStringLiteral("%d"), -1);
+    bool offerTaken = false;
+    for (const WalkPrompt::Question& q : m_prompt.questions)
+        offerTaken = offerTaken || (!q.withdrawn && q.answer == Prompt::Answer::Yes && !offer.isEmpty() && q.text.endsWith(offer));
+
+    // The project: opened or closed, else given a file by a save.
+    if (d.ProjectSerial() != b.projectSerial) {
+        QString project;
+        for (const QString& r : opened)
+            if (r.endsWith(QLatin1String(".DLX"), Qt::CaseInsensitive))
+                project = r;
+        k.projectFile = project;
+        k.projectOpen = !project.isEmpty();
+        k.projectDir = project.isEmpty() ? QString() : QFileInfo(project).path();
+        k.totalFollows = true;
+        if (const WalkFile* f = m_disk.find(project)) {
+            const auto [total, count] = storedTotalAndCount(f->bytes);
+            k.totalFollows = total == count;
+            k.total = total;
+        }
+        // A new project: its dialog confirmed, then files added or an empty start agreed to.
+        const bool confirmed = m_prompt.dialogs.contains(QStringLiteral("CDIALOGCOMINFO"));
+        if (project.isEmpty() && confirmed && (filesAdded || answered(QStringLiteral("No pile files were added. Start the project empty and fill it by sampling?"), Prompt::Answer::Yes)))
+            k.projectOpen = true;
+    } else {
+        for (const QStringList& files : {diff.changed, diff.created, diff.rewritten})
+            for (const QString& r : files)
+                if (r.endsWith(QLatin1String(".DLX"), Qt::CaseInsensitive) && k.projectOpen) {
+                    k.projectFile = r;
+                    k.projectDir = QFileInfo(r).path();
+                }
+    }
+    // A new project lives in the folder of the first file it took.
+    if (k.projectOpen && k.projectFile.isEmpty() && k.projectDir.isEmpty() && filesAdded) {
+        const QStringList names = entryNamesNow();
+        const bool all = answered(addQuestion, Prompt::Answer::No);
+        for (const QString& a : added)
+            if (k.projectDir.isEmpty() && (all ? a == added.last() : names.contains(QFileInfo(a).fileName())))
+                k.projectDir = QFileInfo(a).path();
+    }
+    if (filesAdded || offerTaken)
+        k.totalFollows = true;
+
+    // The pile: another one shown, found by what it holds among what the step opened, or the
+    // one shown given a file by a save.
+    const QString shownNo = xoq::CQevPileInfo::FieldText(d.m_PileFile.m_Header.m_szPileNo);
+    if (d.PileShownSerial() != b.shownSerial) {
+        k.pileFiles.clear();
+        k.foreign.clear();
+        if (s->sampled && s->sampled()) {
+            k.pile = Known::Pile::Acquired;
+        } else if (shownNo.isEmpty()) {
+            // Nothing shown: every pile of the walk has a number.
+            k.pile = Known::Pile::None;
+        } else {
+            const QString foreign = walkCandidates(world.spec(), Pick::Foreign).value(0);
+            const auto holds = [&](const QString& r) {
+                if (r == foreign)
+                    return shownNo == walkForeignPileNo();
+                const WalkFile* f = m_disk.find(r);
+                return f && !f->pileNo.isEmpty() && f->pileNo == shownNo;
+            };
+            std::set<QString> found;
+            for (const QString& r : opened)
+                if (holds(r))
+                    found.insert(r);
+            if (found.empty())
+                for (const QString& f : entryFilesNow())
+                    if (holds(rel(f)))
+                        found.insert(rel(f));
+            if (found.empty()) {
+                broken.push_back("I3 the pile shown is its file's: it holds " + str(shownNo) +
+                                 ", which no file the step opened holds");
+                k.pile = Known::Pile::None;
+            } else if (found.count(foreign)) {
+                k.pile = Known::Pile::Foreign;
+                k.foreign = foreign;
+            } else {
+                k.pile = Known::Pile::File;
+                k.pileFiles = found;
+            }
+        }
+        k.seen.clear();
+        for (const QString& f : k.pileFiles)
+            if (const WalkFile* now = m_disk.find(f))
+                k.seen[f] = now->bytes;
+    } else if (k.pile == Known::Pile::File) {
+        // Save File As into the folder of a listed pile gives the pile its new file, as
+        // Save Project As into another folder gives it its copy there; anywhere else the
+        // save writes a copy and the pile stays on its own file.
+        const bool listed = std::any_of(k.pileFiles.begin(), k.pileFiles.end(),
+                                        [&](const QString& f) { return b.entryFiles.contains(f); });
+        for (const WalkPrompt::Chooser& ch : m_prompt.choosers)
+            for (const QString& r : ch.kind == u"save" ? ch.result : QStringList()) {
+                const QString to = rel(r);
+                if (listed && !to.endsWith(QLatin1String(".DLX"), Qt::CaseInsensitive) && diff.written(to) &&
+                    QFileInfo(to).path() == b.known.projectDir)
+                    k.pileFiles = {to};
+            }
+        if (listed && !b.known.projectDir.isEmpty() && !k.projectDir.isEmpty() && b.known.projectDir != k.projectDir &&
+            d.ProjectSerial() == b.projectSerial) {
+            const QStringList names = entryNamesNow(), files = entryFilesNow();
+            for (qsizetype j = 0; j < b.entryFiles.size() && j < qsizetype(b.entryPiles.size()); ++j)
+                if (k.pileFiles.count(b.entryFiles[j]))
+                    for (qsizetype i = 0; i < names.size() && i < files.size(); ++i)
+                        if (names[i] == b.entryPiles[size_t(j)].first && diff.written(rel(files[i])))
+                            k.pileFiles = {rel(files[i])};
+        }
+    } else if (k.pile == Known::Pile::Foreign || k.pile == Known::Pile::Acquired) {
+        // Its first save: the file written that holds it.
+        std::set<QString> written;
+        for (const QStringList& files : {diff.changed, diff.created, diff.rewritten})
+            for (const QString& r : files)
+                if (const WalkFile* f = m_disk.find(r); f && !shownNo.isEmpty() && f->pileNo == shownNo)
+                    written.insert(r);
+        if (!written.empty()) {
+            k.pile = Known::Pile::File;
+            k.pileFiles = written;
+            k.foreign.clear();
+        }
+    }
+    // What the program read or wrote of its own files is what it knows of them.
+    std::map<QString, QByteArray> seen;
+    QStringList own(k.pileFiles.begin(), k.pileFiles.end());
+    if (!k.projectFile.isEmpty())
+        own << k.projectFile;
+    const bool projectRead = d.ProjectSerial() != b.projectSerial;
+    for (const QString& f : own) {
+        const WalkFile* now = m_disk.find(f);
+        const bool fresh = diff.written(f) || (f == k.projectFile ? projectRead || b.known.projectFile != f
+                                                                   : !b.known.pileFiles.count(f) || d.PileShownSerial() != b.shownSerial);
+        if (fresh && now)
+            seen[f] = now->bytes;
+        else if (!fresh && b.known.seen.count(f))
+            seen[f] = b.known.seen.at(f);
+    }
+    k.seen = seen;
+}
+
+void WalkSession::checkOwnFiles(std::vector<std::string>& broken) const
+{
+    if (m_closed)
+        return;
+    const CXoqDoc& d = *m_doc;
+    const Known& k = m_known;
+    const auto is = [this](const QString& path, const QString& rel) {
+        return !path.isEmpty() && (world.rel(QDir::cleanPath(path)) == rel || sameFile(path, world.abs(rel)));
+    };
+    const std::string file = str(world.rel(d.PileFile()));
+    switch (k.pile) {
+    case Known::Pile::None:
+        if (d.m_nPileState != xoq::NoPile)
+            broken.push_back("I3 the pile shown is its file's: the document shows a pile from \"" + file +
+                             "\", and the walk knows of none shown");
+        break;
+    case Known::Pile::Acquired:
+        if (d.m_nPileState != xoq::PileAcquired)
+            broken.push_back("I3 the pile shown is its file's: the document binds the pile just sampled to \"" + file + "\"");
+        break;
+    case Known::Pile::Foreign:
+        if (d.m_nPileState != xoq::PileOnDisk || !d.PileFile().isEmpty() || !is(d.GetTitle(), k.ownPileFiles().value(0)))
+            broken.push_back("I3 the pile shown is its file's: the pile read from " + str(k.foreign) +
+                             " has no file yet and is saved beside it, but the document binds it to \"" + file +
+                             "\" titled \"" + str(world.rel(d.GetTitle())) + "\"");
+        break;
+    case Known::Pile::File:
+        if (d.m_nPileState != xoq::PileOnDisk ||
+            std::none_of(k.pileFiles.begin(), k.pileFiles.end(), [&](const QString& f) { return is(d.PileFile(), f); }))
+            broken.push_back("I3 the pile shown is its file's: the document binds it to \"" + file + "\", its file is " +
+                             str(QStringList(k.pileFiles.begin(), k.pileFiles.end()).join(QStringLiteral(" or "))));
+        break;
+    }
+    if (!k.projectFile.isEmpty()) {
+        if (d.m_nProjectState != xoq::ProjectOnDisk || !is(d.m_strProjectPath, k.projectFile))
+            broken.push_back("I3 the project is its file's: the document's project is \"" + str(world.rel(d.m_strProjectPath)) +
+                             "\", its file is " + str(k.projectFile));
+    } else if (k.projectOpen) {
+        if (d.m_nProjectState != xoq::ProjectNew ||
+            (!k.projectDir.isEmpty() && !is(d.m_strProjectDir, k.projectDir)))
+            broken.push_back("I3 the project is its file's: a new project in \"" + str(k.projectDir) +
+                             "\", the document's is in \"" + str(world.rel(d.m_strProjectDir)) + "\"");
+    } else if (d.m_nProjectState != xoq::NoProject) {
+        broken.push_back("I3 the project is its file's: the document has a project \"" + str(world.rel(d.m_strProjectPath)) +
+                         "\", and the walk knows of none open");
+    }
 }
 
 void WalkSession::checkOpenEntry(std::vector<std::string>& broken) const
 {
     const CXoqDoc& d = *m_doc;
-    // The pile's file is the title's when it holds the pile shown (a pile read from a foreign
-    // file is in no file yet), or when it is gone: the entry that names it is still its own.
-    const QString title = world.rel(QDir::cleanPath(d.GetTitle()));
-    const WalkFile* file = m_disk.find(title);
+    const Known& k = m_known;
+    // The pile's own file as the walk knows it (the document's, when it is one of them).
+    QString own;
+    for (const QString& f : k.pileFiles)
+        if (own.isEmpty() || world.rel(QDir::cleanPath(d.PileFile())) == f)
+            own = f;
+    const WalkFile* file = m_disk.find(own);
     const QString shownNo = xoq::CQevPileInfo::FieldText(d.m_PileFile.m_Header.m_szPileNo);
-    const bool behind = m_changedBehind.count(title) > 0;
-    const bool holds = title != world.rel(m_foreignTitle) && (!file || file->pileNo == shownNo || behind);
+    const bool behind = m_changedBehind.count(own) > 0;
+    // A file that holds another pile than the one shown is no longer its own.
+    const bool holds = !file || file->pileNo == shownNo || behind;
     std::vector<int> naming;
-    if (d.m_nProjectState != xoq::NoProject && d.m_nPileState == xoq::PileOnDisk && !d.m_strProjectDir.isEmpty() && holds)
-        for (int i = 0; i < usedEntries(d); ++i) {
-            const QString path = entryFile(d.m_strProjectDir, entryName(d, i));
-            // With no file there, an entry names it in any letter case, as where projects
-            // come from.
-            if (file ? sameFile(path, d.GetTitle())
-                     : QFileInfo(path).fileName().compare(QFileInfo(d.GetTitle()).fileName(), Qt::CaseInsensitive) == 0 &&
-                           QFileInfo(path).path() == QFileInfo(d.GetTitle()).path())
-                naming.push_back(i);
-        }
+    if (k.pile == Known::Pile::File && k.projectOpen && holds) {
+        const QStringList names = entryNamesNow(), files = entryFilesNow();
+        const QString ownAbs = world.abs(own), ownName = QFileInfo(own).fileName();
+        // With no file there, the entry that names it exactly, else one in another letter
+        // case that has no file of its own either, as where projects come from.
+        for (qsizetype i = 0; i < files.size(); ++i)
+            if (file ? sameFile(files[i], ownAbs) : (QFileInfo(files[i]).path() == QFileInfo(ownAbs).path() && names[i] == ownName))
+                naming.push_back(int(i));
+        if (!file && naming.empty())
+            for (qsizetype i = 0; i < files.size(); ++i)
+                if (QFileInfo(files[i]).path() == QFileInfo(ownAbs).path() && !QFileInfo::exists(files[i]) &&
+                    names[i].compare(ownName, Qt::CaseInsensitive) == 0)
+                    naming.push_back(int(i));
+    }
     const int open = d.m_nCurProjectIndex;
     // Someone else wrote the file: whether it is still the pile's is the program's guess.
     const bool ok = (naming.empty() || behind ? open == -1 : false) ||
                     std::find(naming.begin(), naming.end(), open) != naming.end();
     if (ok)
         return;
-    std::string want = naming.empty() ? (holds ? "-1 (no entry names the title's file)" : "-1 (the title's file holds another pile)") : "";
+    std::string want = naming.empty() ? (k.pile != Known::Pile::File ? "-1 (the pile shown is in no file)"
+                                         : holds ? "-1 (no entry names the pile's file)" : "-1 (the pile's file holds another pile)")
+                                      : "";
     for (int i : naming)
         want += (want.empty() ? "" : " or ") + std::to_string(i) + " (" + str(entryName(d, i)) + ")";
     broken.push_back("I3 the open entry is the pile shown: m_nCurProjectIndex is " + std::to_string(open) +
-        ", the title \"" + str(title) + "\" wants " + want);
+        ", the pile's file \"" + str(own) + "\" wants " + want);
 }
 
 // A change of the project's list that no file holds is marked, so that closing asks about it:
@@ -506,23 +803,23 @@ void WalkSession::checkProjectEdit(std::vector<std::string>& broken) const
 {
     const CXoqDoc& d = *m_doc;
     // A window closed gave up what its user said No to.
-    if (m_closed || d.m_bProjectModified || d.m_nProjectState == xoq::NoProject)
+    if (m_closed || d.m_bProjectModified || !m_known.projectOpen || d.m_nProjectState == xoq::NoProject)
         return;
     QStringList listed;
     for (int i = 0; i < usedEntries(d); ++i)
         listed << entryName(d, i) + (d.m_Project.m_arrEntries[size_t(i)].m_nValid ? u'+' : u'-');
-    if (d.m_nProjectState == xoq::ProjectNew) {
+    if (m_known.projectFile.isEmpty()) {
         if (!listed.isEmpty())
             broken.push_back("I5 no edit lost: the new project lists " + str(listed.join(u' ')) +
                              ", no file holds it, and it is not marked modified");
         return;
     }
-    const QString rel = world.rel(d.m_strProjectPath);
+    const QString rel = m_known.projectFile;
     if (m_behind.count(rel) || m_changedBehind.count(rel))
         return;
     xoq::CDlxFile stored;
     QStringList inFile;
-    if (xoq::loadWithArchive(d.m_strProjectPath, [&stored](xoq::Archive& ar) { stored.Serialize(ar); }))
+    if (xoq::loadWithArchive(world.abs(rel), [&stored](xoq::Archive& ar) { stored.Serialize(ar); }))
         for (const xoq::CQevFileInfo& e : stored.m_arrEntries)
             inFile << xoq::CQevPileInfo::FieldText(e.m_szFileName) + (e.m_nValid ? u'+' : u'-');
     if (listed != inFile)
@@ -537,9 +834,11 @@ void WalkSession::checkEdit(const Consent& c, const Before& b, std::vector<std::
     const CXoqDoc& d = *m_doc;
     const QByteArray token = m_edit->token;
     const bool shown = d.m_nPileState != xoq::NoPile && otherPileType(d) == token;
-    // Saved: in the file the title names, now or before the step (saved, then another pile
+    // Saved: in the pile's own file, now or before the step (saved, then another pile
     // shown), or in a file the step was let write (a first save's, a Save File As's).
-    std::set<QString> files{world.rel(QDir::cleanPath(b.title)), world.rel(QDir::cleanPath(d.GetTitle()))};
+    std::set<QString> files;
+    for (const QString& f : b.known.ownPileFiles() + m_known.ownPileFiles())
+        files.insert(f);
     files.insert(c.chosen.begin(), c.chosen.end());
     files.insert(c.own.begin(), c.own.end());
     bool stored = false;
@@ -552,16 +851,16 @@ void WalkSession::checkEdit(const Consent& c, const Before& b, std::vector<std::
             declined = true;
     // The pile's file deleted for ever, or replaced by another file, on the user's word: its
     // edits went with it.
-    const QString title = world.rel(QDir::cleanPath(b.title));
     const WalkDiff diff = walkDiff(b.disk, m_disk);
-    declined = declined || ((diff.deleted.contains(title) || diff.changed.contains(title)) && c.chosen.count(title));
+    for (const QString& own : b.known.ownPileFiles())
+        declined = declined || ((diff.deleted.contains(own) || diff.changed.contains(own)) && c.chosen.count(own));
     const std::string which = "the edit of step " + std::to_string(m_edit->step) + " (" + token.toStdString() + ")";
     // The window closed: what it showed is shown no more.
     if (shown && !m_closed) {
         if (d.m_bPileModified == 1)
             return;
         if (!stored)
-            broken.push_back("I5 no edit lost: " + which + " is shown but not marked modified, and the title's file lacks it");
+            broken.push_back("I5 no edit lost: " + which + " is shown but not marked modified, and the pile's file lacks it");
         else
             m_edit.reset(); // saved, and the pile shown is its file's again
         return;
@@ -570,7 +869,7 @@ void WalkSession::checkEdit(const Consent& c, const Before& b, std::vector<std::
         m_edit.reset(); // saved, or given up by a No and another pile shown
         return;
     }
-    broken.push_back("I5 no edit lost: " + which + " is neither shown nor in the title's file, and no No gave it up");
+    broken.push_back("I5 no edit lost: " + which + " is neither shown nor in the pile's file, and no No gave it up");
     m_edit.reset();
 }
 
@@ -594,34 +893,44 @@ void WalkSession::checkEntries(const Consent& c, const Before& b, std::vector<st
         const WalkFile* f = m_disk.find(*it);
         it = f && !f->bytes.isEmpty() ? m_behind.erase(it) : std::next(it);
     }
-    if (d.m_nProjectState == xoq::NoProject || d.m_strProjectDir.isEmpty())
+    const QStringList names = entryNamesNow(), files = entryFilesNow();
+    if (d.m_nProjectState == xoq::NoProject || files.isEmpty())
         return;
     // The project saved into another folder: each entry's copy there is to hold the pile its
     // entry held (its name may take the letter case of the file it replaced).
-    if (d.ProjectSerial() == b.projectSerial && !b.projectDir.isEmpty() && !sameFile(b.projectDir, d.m_strProjectDir))
-        for (int i = 0; i < usedEntries(d); ++i) {
-            const QString name = entryName(d, i);
-            const QString rel = world.rel(entryFile(d.m_strProjectDir, name));
-            for (const auto& [was, pile] : b.entryPiles)
-                if (was.compare(name, Qt::CaseInsensitive) == 0 && !pile.isEmpty() && !c.chosen.count(rel)) {
-                    m_put[rel] = pile;
+    if (d.ProjectSerial() == b.projectSerial && !b.known.projectDir.isEmpty() && !m_known.projectDir.isEmpty() &&
+        b.known.projectDir != m_known.projectDir)
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString rel = world.rel(files[i]);
+            if (c.chosen.count(rel))
+                continue;
+            // The entry of that very name, else the one of another letter case.
+            for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+                const auto was = std::find_if(b.entryPiles.begin(), b.entryPiles.end(),
+                                              [&](const auto& e) { return e.first.compare(names[i], cs) == 0; });
+                if (was != b.entryPiles.end()) {
+                    if (!was->second.isEmpty())
+                        m_put[rel] = was->second;
                     break;
                 }
+            }
         }
     QStringList paths;
-    for (int i = 0; i < usedEntries(d); ++i) {
-        const QString name = entryName(d, i);
-        const QString path = entryFile(d.m_strProjectDir, name);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        const QString& path = files[i];
         const QString rel = world.rel(path);
-        const std::string entry = "entry " + std::to_string(i) + " (" + str(name) + ")";
+        const std::string entry = "entry " + std::to_string(int(i)) + " (" + str(name) + ")";
         for (qsizetype j = 0; j < paths.size(); ++j)
             if (sameFile(paths[j], path))
                 broken.push_back("I2 each entry names its own file: entries " + std::to_string(j) + " and " +
-                    std::to_string(i) + " name one file, " + str(rel));
+                    std::to_string(int(i)) + " name one file, " + str(rel));
         paths << path;
-        // Someone else took the file away (in whatever letter case the entry spells it).
-        if (std::any_of(m_behind.begin(), m_behind.end(),
-                [&](const QString& b) { return b.compare(rel, Qt::CaseInsensitive) == 0; }))
+        // Someone else took the file away (in whatever letter case the entry spells it, when
+        // it has no file of its own).
+        if (m_behind.count(rel) || (!m_disk.find(rel) && std::any_of(m_behind.begin(), m_behind.end(), [&](const QString& b) {
+                                        return b.compare(rel, Qt::CaseInsensitive) == 0;
+                                    })))
             continue;
         const WalkFile* f = m_disk.find(rel);
         if (!f) {
@@ -644,7 +953,7 @@ void WalkSession::checkEntries(const Consent& c, const Before& b, std::vector<st
 void WalkSession::checkCounts(const Before& b, std::vector<std::string>& broken) const
 {
     const WalkDiff d = walkDiff(b.disk, m_disk);
-    for (const QStringList& files : {d.changed, d.created})
+    for (const QStringList& files : {d.changed, d.created, d.rewritten})
         for (const QString& rel : files) {
             if (!rel.endsWith(QLatin1String(".DLX"), Qt::CaseInsensitive))
                 continue;
@@ -656,10 +965,14 @@ void WalkSession::checkCounts(const Before& b, std::vector<std::string>& broken)
             }
             const int n = int(stored.m_arrEntries.size());
             const xoq::CQevComInfo& info = stored.m_Info;
-            if (stored.m_nEntries != n || info.m_nEntryCount != n || info.m_nTotalPiles != n)
+            // The total is the list's count unless the user typed another, which Add Files
+            // alone puts back to the count.
+            const int total = m_known.totalFollows ? n : m_known.total;
+            if (stored.m_nEntries != n || info.m_nEntryCount != n || info.m_nTotalPiles != total)
                 broken.push_back("I4 counts match: " + str(rel) + " stores " + std::to_string(n) + " entries, counts " +
                                  std::to_string(info.m_nEntryCount) + ", total of piles " +
-                                 std::to_string(info.m_nTotalPiles));
+                                 std::to_string(info.m_nTotalPiles) + " (the user's total: " +
+                                 (m_known.totalFollows ? std::string("the count") : std::to_string(m_known.total)) + ")");
             // The statistics of the valid entries' files as they are now, gathered afresh.
             xoq::CDlxFile fresh = stored;
             const QString folder = QFileInfo(path).path();
@@ -669,9 +982,13 @@ void WalkSession::checkCounts(const Before& b, std::vector<std::string>& broken)
                 fresh.m_Info.m_nPilesCounted = int16_t(valid);
                 fresh.m_Info.ClearStatistics();
             } else {
+                QStringList names;
+                for (const xoq::CQevFileInfo& e : stored.m_arrEntries)
+                    names << xoq::CQevPileInfo::FieldText(e.m_szFileName);
+                const QStringList files = walkEntryFiles(folder, names);
                 for (const int32_t i : fresh.m_arrValid) {
                     xoq::CQevFile pile;
-                    const QString file = entryFile(folder, xoq::CQevPileInfo::FieldText(stored.m_arrEntries[size_t(i)].m_szFileName));
+                    const QString file = files.value(i);
                     if (xoq::loadWithArchive(file, [&pile](xoq::Archive& ar) { pile.Serialize(ar); }))
                         fresh.m_arrPileInfo.push_back(pile.m_Header);
                 }

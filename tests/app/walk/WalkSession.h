@@ -53,9 +53,17 @@ struct WalkStep {
     std::function<QStringList()> consented;
     // What the command itself finds broken once it ran (Undo that leaves a change unmarked).
     std::function<std::vector<std::string>()> checked;
-    // A file the step opens without a chooser (a recent file), absolute.
+    // A file the step opens without a chooser (a recent file, the row double-clicked, the
+    // project started on), absolute.
     QString opens;
+    // Sampling made a new pile: the pile shown is that one, in no file yet.
+    std::function<bool()> sampled;
 };
+
+// The files an entry list names in folder: each name's own file, else one whose name differs
+// only in letter case and that no other entry names exactly (as where projects come from),
+// else the name as it stands.
+QStringList walkEntryFiles(const QString& folder, const QStringList& names);
 
 class WalkSession {
 public:
@@ -100,36 +108,74 @@ public:
     // A pile number no pile of the world or of the walk has.
     QString freshPileNo() { return QStringLiteral("N%1").arg(++m_newPiles); }
     QByteArray freshToken();
-    // The document's file state, one line.
+    // The document's file state, one line, and what the walk knows of its files.
     std::string state() const;
+    // The names the project's list shows, and the files the walk finds them name (absolute).
+    QStringList entryNamesNow() const;
+    QStringList entryFilesNow() const;
+    // The file of the pile shown and the project's, as the walk knows them (absolute); empty
+    // for none.
+    QString knownPileFile() const;
+    QString knownProjectFile() const;
+    QString knownProjectDir() const;
 
 private:
     struct Edit {
         QByteArray token;
         int step;
     };
+    // What the walk knows of the document's files: kept from what its steps opened, chose
+    // and answered, what the pile shown holds and what the disk did, never from the
+    // document's own record of its files, which the checks hold against it.
+    struct Known {
+        enum class Pile { None, File, Foreign, Acquired };
+        Pile pile = Pile::None;
+        // File: the file the pile shown was read from or last written to (relative); more
+        // than one only when the step could have opened either and both hold that pile.
+        std::set<QString> pileFiles;
+        QString foreign;        // Foreign: the tagged file it was read from (relative)
+        QString projectFile;    // the project's file (relative); empty for none or a new one
+        bool projectOpen = false;  // a project is open, saved or new
+        QString projectDir;     // its folder (relative); empty for a new one without files
+        // The bytes the program last read or wrote of the pile's files and the project file.
+        std::map<QString, QByteArray> seen;
+        // The total of piles follows the list's count, or is a value the user typed.
+        bool totalFollows = true;
+        int total = 0;
+        // The file the pile's first save goes to without a dialog (a foreign pile's beside
+        // its tagged file), or the files it was read from or last written to.
+        QStringList ownPileFiles() const;
+    };
     struct Before {
         WalkSnapshot disk;
-        QString title, projectPath;
-        QString pileFile;       // the file the pile shown was read from or last written to
-        bool acquired = false;  // the pile shown was sampled and never saved
-        QString projectDir;     // the project's folder (a new project's may have no file yet)
-        uint32_t shownSerial = 0;  // counts the piles shown
-        uint32_t projectSerial = 0;  // counts the projects opened, made and closed
+        Known known;
+        uint32_t shownSerial = 0;  // the document's count of piles shown: only a hint that it
+        uint32_t projectSerial = 0;  // showed one, or opened or closed a project
         // Each entry's name and the pile its file was given.
         std::vector<std::pair<QString, QString>> entryPiles;
+        QStringList entryFiles;  // the files the entries name, relative
     };
     void record(const std::string& shown, const QStringList& lines);
+    // The document's file state and the walk's knowledge, once the step's checks ran.
+    void recordState();
     [[noreturn]] void fail(const std::vector<std::string>& broken);
     void check(const WalkStep* s, const Before& before, std::vector<std::string>& broken);
     // The files the step's user let it write or delete (relative paths): those chosen in a
     // save dialog or named by a question answered Yes, and the pile's and the project's own
-    // files, which their save questions and the commands that save unasked write.
+    // files as the walk knows them, which their save questions and the commands that save
+    // unasked write.
     struct Consent {
         std::set<QString> chosen, own;
         bool has(const QString& rel) const { return chosen.count(rel) || own.count(rel); }
     };
     Consent consent(const WalkStep* s, const Before& before) const;
+    // What the step did to the document's files, learnt into m_known.
+    void learn(const WalkStep* s, const Before& before, std::vector<std::string>& broken);
+    // The document's pile and project are bound to the files the walk knows them by.
+    void checkOwnFiles(std::vector<std::string>& broken) const;
+    // The changed-on-disk question is asked exactly about a file of the pile's or the
+    // project's whose bytes someone else changed since the program last read or wrote it.
+    void checkChangedQuestion(const WalkStep& s, const Consent& c, const Before& before, std::vector<std::string>& broken) const;
     void checkUnasked(const Consent& c, const Before& before, std::vector<std::string>& broken);
     void checkOpenEntry(std::vector<std::string>& broken) const;
     void checkEdit(const Consent& c, const Before& before, std::vector<std::string>& broken);
@@ -160,19 +206,7 @@ private:
     std::map<QString, QString> m_put; // an entry's file (relative) -> the pile put there
     std::set<QString> m_behind; // files emptied or deleted behind the program's back
     std::set<QString> m_changedBehind; // files someone else wrote since the program last did
-    // The pile's own file or the project file, changed by someone else while the pile or the
-    // project read from it is still the one shown: replaced only after its question.
-    struct Stale {
-        QString rel;
-        bool project;
-        uint32_t serial; // of the pile shown, or of the project
-    };
-    std::vector<Stale> m_stale;
-    void followStale(const Before& b);
-    // The title of a pile read from a foreign file and not saved since: its file holds
-    // another pile, or a copy of it saved before, which is no longer the pile shown.
-    QString m_foreignTitle;
-    void followForeign(const WalkStep& s, const Before& b);
+    Known m_known;
     int m_newPiles = 0;
     bool m_closed = false;
 };

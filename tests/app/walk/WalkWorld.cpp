@@ -182,7 +182,7 @@ WalkWorld::WalkWorld(const WorldSpec& spec)
     for (size_t i = 0; i < names.size(); ++i)
         entries.push_back({names[i].c_str(), i < spec.valid.size() ? spec.valid[i] : int16_t(1)});
     write(QStringLiteral("A/A.DLX"), projectFile(entries, "A"));
-    write(QStringLiteral("A/") + foreignFileName(spec), foreignTaggedFile(QStringLiteral("F1")));
+    write(QStringLiteral("A/") + foreignFileName(spec), foreignTaggedFile(walkForeignPileNo()));
 
     std::vector<std::string> bNames;
     for (int i = 0; i < spec.bPiles; ++i) {

@@ -106,6 +106,8 @@ private:
     std::vector<std::pair<QString, QString>> m_piles; // relative path, pile number
 };
 
+// The pile number the world's foreign tagged file holds.
+inline QString walkForeignPileNo() { return QStringLiteral("F1"); }
 // The bytes of a foreign tagged file holding one wave of the pile pileNo.
 QByteArray foreignTaggedFile(const QString& pileNo);
 

@@ -346,26 +346,30 @@ void CPileAnalyze::RemoveDCChannel(CPileData& wave, int32_t mode)
 {
     if (!m_pHeader || skipWave(wave))
         return;
-    const CQevPileInfo& h = *m_pHeader;
-    const int n = wave.usableSamples();
-    float* x = wave.m_arrSamples.data();
-    const int k = std::abs(int(h.m_nDelayPoints)) / 2;
+    const float before = largestMagnitude(wave);
     if (mode == 2) {
-        if (!usableInterval(h.m_fInterval))
-            return;
-        // The taper index may lie past the wave (the fade then covers all of it); only
-        // values beyond any int are cut.
-        int head = 0;
-        if (!truncInto(wave.m_fHeadTime * 1000.0f / h.m_fInterval, 0, 1 << 30, head))
-            return;
-        const float before = largestMagnitude(wave);
-        RemoveBaseline(x, n, 0, head);
-        rescale(wave, before);
+        if (removeBaseline(wave))
+            rescale(wave, before);
         return;
     }
-    const float before = largestMagnitude(wave);
-    RemoveDC(x, n, k, int16_t(h.m_nSensorType == 1 ? 0 : mode));
+    const CQevPileInfo& h = *m_pHeader;
+    const int k = std::abs(int(h.m_nDelayPoints)) / 2;
+    RemoveDC(wave.m_arrSamples.data(), wave.usableSamples(), k, int16_t(h.m_nSensorType == 1 ? 0 : mode));
     rescale(wave, before);
+}
+
+bool CPileAnalyze::removeBaseline(CPileData& wave)
+{
+    const float interval = m_pHeader->m_fInterval;
+    if (!usableInterval(interval))
+        return false;
+    // The taper index may lie past the wave (the fade then covers all of it); only values
+    // beyond any int are cut.
+    int head = 0;
+    if (!truncInto(wave.m_fHeadTime * 1000.0f / interval, 0, 1 << 30, head))
+        return false;
+    RemoveBaseline(wave.m_arrSamples.data(), wave.usableSamples(), 0, head);
+    return true;
 }
 
 void CPileAnalyze::IntegrateChannel(CPileData& wave)
@@ -383,8 +387,11 @@ void CPileAnalyze::IntegrateChannel(CPileData& wave)
     for (int i = 0; i < n; ++i)
         x[i] = x[i] * interval / 1000.0f;
     FindPileHead(wave);
+    // The baseline removal belongs to the integration: the drawn height is kept once, from
+    // before the integration to its end. Its own rescale on top would multiply the height by
+    // the removal's change at every integration, and so at every rebuild of the wave.
     if (m_pHeader->m_nRemoveDC == 1)
-        RemoveDCChannel(wave, 2);
+        removeBaseline(wave);
     if (m_bAutoIdentify == 1)
         FindPileHead(wave);
     rescale(wave, before);

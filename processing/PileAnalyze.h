@@ -94,6 +94,9 @@ private:
     template <typename F>
     void forTargets(F f);
     void handToTransforms(int n);
+    // Removes the baseline of a processed wave, faded in towards its head, leaving its display
+    // factor to the caller; false when it cannot (no interval, no head index).
+    bool removeBaseline(CPileData& wave);
 };
 
 }

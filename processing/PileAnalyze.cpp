@@ -45,13 +45,6 @@ float largestMagnitude(const float* x, int n)
 
 float largestMagnitude(const CPileData& w) { return largestMagnitude(w.m_arrSamples.data(), w.usableSamples()); }
 
-// Keeps the drawn height: the display factor follows the change of the largest magnitude.
-void rescale(CPileData& w, float before)
-{
-    const float after = largestMagnitude(w);
-    w.m_fDisplayFactor = after < 0.0001f ? 1.0f : before * w.m_fDisplayFactor / after;
-}
-
 // A sampling interval that can turn a time into a sample index. Damaged or foreign files can
 // hold 0 or less; the steps that need the conversion are then skipped.
 bool usableInterval(float us) { return us > 0.0f && std::isfinite(us); }
@@ -130,6 +123,35 @@ void CPileAnalyze::handToTransforms(int n)
     SetLength(m_dWorkLength);
 }
 
+void CPileAnalyze::rescale(CPileData& wave, float before)
+{
+    const float after = largestMagnitude(wave);
+    if (&wave == m_pRebuilt) {
+        m_dRebuiltFactor = after < 0.0001f ? 1.0 : m_dRebuiltFactor * before / after;
+        return;
+    }
+    // In double and rounded once: a step that leaves the largest magnitude as it was leaves
+    // the factor exactly as it was (a product of two floats is exact in a double).
+    wave.m_fDisplayFactor = after < 0.0001f ? 1.0f : float(double(before) * wave.m_fDisplayFactor / after);
+}
+
+template <typename F>
+void CPileAnalyze::rebuild(CPileData& wave, F steps)
+{
+    if (m_pRebuilt) {
+        steps();
+        return;
+    }
+    // The factor is carried in double through every rescale of the rebuild and rounded once
+    // at its end. Rounded at each step it would wander by an ulp or two between rebuilds to
+    // the same samples, as the largest magnitudes in between differ.
+    m_pRebuilt = &wave;
+    m_dRebuiltFactor = wave.m_fDisplayFactor;
+    steps();
+    m_pRebuilt = nullptr;
+    wave.m_fDisplayFactor = float(m_dRebuiltFactor);
+}
+
 void CPileAnalyze::RunStep(int16_t step)
 {
     if (!m_pPile)
@@ -178,6 +200,11 @@ void CPileAnalyze::ApplySavedSteps(CPileData& wave)
 {
     if (!m_pPile || !m_pHeader || wave.usableSamples() < 1)
         return;
+    rebuild(wave, [&] { applySavedSteps(wave); });
+}
+
+void CPileAnalyze::applySavedSteps(CPileData& wave)
+{
     CQevPileInfo& h = *m_pHeader;
     m_dInterval = double(h.m_fInterval) / 1000000.0;
     h.m_nRemoveDC = 1;
@@ -205,8 +232,11 @@ void CPileAnalyze::ReprocessAll()
 {
     const int count = waveCount();
     for (int i = 0; i < count; ++i) {
-        RestoreChannel(int16_t(i));
-        ApplySavedSteps(m_pPile->m_arrProcessed[size_t(i)]);
+        CPileData& wave = m_pPile->m_arrProcessed[size_t(i)];
+        rebuild(wave, [&] {
+            RestoreChannel(int16_t(i));
+            ApplySavedSteps(wave);
+        });
     }
 }
 

@@ -1,5 +1,6 @@
 // Rebuilding a pile from its raw waves, over generated step settings and waves: every step
-// keeps the drawn height once.
+// keeps the drawn height once, so processing a pile again gives it back, and so do two
+// commands that cancel each other.
 #include "PileAnalyze.h"
 #include "PileAnalyzeTestSupport.h"
 
@@ -171,12 +172,62 @@ bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
+bool sameMarks(const std::vector<WaveState>& a, const std::vector<WaveState>& b)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!sameBits(a[i].head, b[i].head) || !sameBits(a[i].toe, b[i].toe))
+            return false;
+    return true;
+}
+
+// Floats in the order of the number line, so that neighbours are one apart.
+int64_t ordered(float f)
+{
+    int32_t i;
+    std::memcpy(&i, &f, sizeof i);
+    return i < 0 ? -int64_t(i & 0x7FFFFFFF) : int64_t(i);
+}
+
+int64_t ulpsApart(float a, float b) { return std::llabs(ordered(a) - ordered(b)); }
+
+// Whether the marks a processing starts from can change what it gives. They cannot without
+// automatic identification (the head is the hand mark, kept, or the one the integration finds
+// from the raw wave), nor for an integrated acceleration record, whose head is found before any
+// step reads it.
+bool marksFeedBack(const Setup& s) { return s.autoId == 1 && !(s.sensor != 1 && s.integrate == 1); }
+
+// Processes the pile until a processing leaves the marks as it found them; false if none of
+// rounds processings does.
+bool settle(Pile& p, int rounds)
+{
+    for (int k = 0; k < rounds; ++k) {
+        const std::vector<WaveState> before = state(p);
+        p.engine.ReprocessAll();
+        if (sameMarks(state(p), before))
+            return true;
+    }
+    return false;
+}
+
 // Factor times largest magnitude, the drawn height, the same within float rounding.
 bool keptHeight(const WaveState& is, const WaveState& was)
 {
     const double drawn = double(is.factor) * maxAbs(is.samples);
     const double before = double(was.factor) * maxAbs(was.samples);
     return std::fabs(drawn - before) <= before * 0x1p-22;
+}
+
+void assertSameWaves(const std::vector<WaveState>& is, const std::vector<WaveState>& was, int64_t factorUlps)
+{
+    RC_ASSERT(is.size() == was.size());
+    for (size_t i = 0; i < is.size(); ++i) {
+        RC_LOG() << "wave " << i << " factor " << was[i].factor << " -> " << is[i].factor << " head " << was[i].head
+                 << " -> " << is[i].head << "\n";
+        RC_ASSERT(sameBits(is[i].samples, was[i].samples));
+        RC_ASSERT(sameBits(is[i].head, was[i].head));
+        RC_ASSERT(sameBits(is[i].toe, was[i].toe));
+        RC_ASSERT(ulpsApart(is[i].factor, was[i].factor) <= factorUlps);
+    }
 }
 
 std::string describe(const Setup& s)
@@ -190,6 +241,94 @@ std::string describe(const Setup& s)
 }
 
 }  // namespace
+
+// With automatic identification the head is found after the steps, and the next processing
+// starts from it: the marks a processing leaves feed the next one (the amplification, the
+// rotation and a velocity sensor's baseline removal read the head), and they may go round in a
+// cycle. A processing that leaves every mark as it found it has reached a state the steps keep:
+// every later processing gives the same samples, marks and display factors, bit for bit.
+// Where the marks do not feed back, that is the first processing, so the second repeats it.
+RC_GTEST_PROP(Reprocess, AgainGivesTheSameWavesOnceTheMarksStay, ())
+{
+    const Setup s = drawSetup();
+    RC_LOG() << describe(s) << "\n";
+    const auto p = makePile(s);
+    std::vector<std::vector<WaveState>> seen{state(*p)};
+    constexpr size_t kProcessings = 6;
+    for (size_t k = 0; k < kProcessings; ++k) {
+        p->engine.ReprocessAll();
+        seen.push_back(state(*p));
+    }
+    size_t settled = 0;
+    for (size_t k = 1; k < seen.size() && settled == 0; ++k)
+        if (sameMarks(seen[k], seen[k - 1]))
+            settled = k;
+    if (!marksFeedBack(s))
+        settled = 1;
+    RC_TAG(settled == 0 ? std::string("marks still moving") : "same from processing " + std::to_string(settled));
+    if (settled == 0)
+        return;
+    for (size_t k = settled + 1; k < seen.size(); ++k) {
+        RC_LOG() << "processing " << k << " against " << settled << "\n";
+        assertSameWaves(seen[k], seen[settled], 0);
+    }
+}
+
+// Two commands that cancel each other, each followed by a processing from the raw waves, give
+// the samples back bit for bit and the display factor within one ulp: the factor in between
+// is rounded to a float once, and nothing of what it lost comes back. Promised from a state
+// the steps keep; where the marks feed back, only if the first command leaves them in place;
+// and only if the first command's processing kept the drawn height: one whose step flattened a
+// wave below 0.0001 starts the height again at factor 1, and nothing brings the old one back.
+RC_GTEST_PROP(Reprocess, CancellingCommandsGiveTheFactorBack, ())
+{
+    Setup s = drawSetup();
+    s.scale = std::pow(10.0f, drawFloat(0, 3, 1.0f));
+    const bool rotate = *rc::gen::arbitrary<bool>();
+    if (!rotate)
+        s.filter = -1;
+    RC_LOG() << describe(s) << (rotate ? " rotated" : " filtered") << "\n";
+    const auto p = makePile(s);
+    if (!settle(*p, 4)) {
+        RC_TAG("marks still moving");
+        return;
+    }
+    const std::vector<WaveState> settled = state(*p);
+    CQevPileInfo& h = p->header();
+    const int16_t k = int16_t(drawIn(1, 30) * *rc::gen::element(1, -1));
+    if (rotate) {
+        h.m_nRotation = int16_t(h.m_nRotation + k);
+    } else {
+        Setup f;
+        drawFilter(f);
+        h.m_nFilterType = f.filter;
+        h.m_fLowCut = f.low;
+        h.m_fHighCut = f.high;
+    }
+    p->engine.ReprocessAll();
+    const std::vector<WaveState> between = state(*p);
+    if (marksFeedBack(s) && !sameMarks(between, settled)) {
+        RC_TAG("marks moved by the first command");
+        return;
+    }
+    for (size_t i = 0; i < between.size(); ++i) {
+        if (!keptHeight(between[i], settled[i])) {
+            RC_TAG("drawn height started again by the first command");
+            return;
+        }
+    }
+    if (rotate)
+        h.m_nRotation = int16_t(h.m_nRotation - k);
+    else
+        h.m_nFilterType = -1;
+    p->engine.ReprocessAll();
+    const std::vector<WaveState> back = state(*p);
+    assertSameWaves(back, settled, 1);
+    bool exact = true;
+    for (size_t i = 0; i < back.size(); ++i)
+        exact = exact && sameBits(back[i].factor, settled[i].factor);
+    RC_TAG(exact ? "factor back exactly" : "factor back within one ulp");
+}
 
 // The integration keeps the drawn height once, from before it to its end, with the baseline
 // removal it runs inside; the waves outside the scope are left alone.

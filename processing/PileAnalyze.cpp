@@ -45,13 +45,6 @@ float largestMagnitude(const float* x, int n)
 
 float largestMagnitude(const CPileData& w) { return largestMagnitude(w.m_arrSamples.data(), w.usableSamples()); }
 
-// Keeps the drawn height: the display factor follows the change of the largest magnitude.
-void rescale(CPileData& w, float before)
-{
-    const float after = largestMagnitude(w);
-    w.m_fDisplayFactor = after < 0.0001f ? 1.0f : before * w.m_fDisplayFactor / after;
-}
-
 // A sampling interval that can turn a time into a sample index. Damaged or foreign files can
 // hold 0 or less; the steps that need the conversion are then skipped.
 bool usableInterval(float us) { return us > 0.0f && std::isfinite(us); }
@@ -130,6 +123,35 @@ void CPileAnalyze::handToTransforms(int n)
     SetLength(m_dWorkLength);
 }
 
+void CPileAnalyze::rescale(CPileData& wave, float before)
+{
+    const float after = largestMagnitude(wave);
+    if (&wave == m_pRebuilt) {
+        m_dRebuiltFactor = after < 0.0001f ? 1.0 : m_dRebuiltFactor * before / after;
+        return;
+    }
+    // In double and rounded once: a step that leaves the largest magnitude as it was leaves
+    // the factor exactly as it was (a product of two floats is exact in a double).
+    wave.m_fDisplayFactor = after < 0.0001f ? 1.0f : float(double(before) * wave.m_fDisplayFactor / after);
+}
+
+template <typename F>
+void CPileAnalyze::rebuild(CPileData& wave, F steps)
+{
+    if (m_pRebuilt) {
+        steps();
+        return;
+    }
+    // The factor is carried in double through every rescale of the rebuild and rounded once
+    // at its end. Rounded at each step it would wander by an ulp or two between rebuilds to
+    // the same samples, as the largest magnitudes in between differ.
+    m_pRebuilt = &wave;
+    m_dRebuiltFactor = wave.m_fDisplayFactor;
+    steps();
+    m_pRebuilt = nullptr;
+    wave.m_fDisplayFactor = float(m_dRebuiltFactor);
+}
+
 void CPileAnalyze::RunStep(int16_t step)
 {
     if (!m_pPile)
@@ -178,6 +200,11 @@ void CPileAnalyze::ApplySavedSteps(CPileData& wave)
 {
     if (!m_pPile || !m_pHeader || wave.usableSamples() < 1)
         return;
+    rebuild(wave, [&] { applySavedSteps(wave); });
+}
+
+void CPileAnalyze::applySavedSteps(CPileData& wave)
+{
     CQevPileInfo& h = *m_pHeader;
     m_dInterval = double(h.m_fInterval) / 1000000.0;
     h.m_nRemoveDC = 1;
@@ -205,8 +232,11 @@ void CPileAnalyze::ReprocessAll()
 {
     const int count = waveCount();
     for (int i = 0; i < count; ++i) {
-        RestoreChannel(int16_t(i));
-        ApplySavedSteps(m_pPile->m_arrProcessed[size_t(i)]);
+        CPileData& wave = m_pPile->m_arrProcessed[size_t(i)];
+        rebuild(wave, [&] {
+            RestoreChannel(int16_t(i));
+            ApplySavedSteps(wave);
+        });
     }
 }
 
@@ -346,26 +376,30 @@ void CPileAnalyze::RemoveDCChannel(CPileData& wave, int32_t mode)
 {
     if (!m_pHeader || skipWave(wave))
         return;
-    const CQevPileInfo& h = *m_pHeader;
-    const int n = wave.usableSamples();
-    float* x = wave.m_arrSamples.data();
-    const int k = std::abs(int(h.m_nDelayPoints)) / 2;
+    const float before = largestMagnitude(wave);
     if (mode == 2) {
-        if (!usableInterval(h.m_fInterval))
-            return;
-        // The taper index may lie past the wave (the fade then covers all of it); only
-        // values beyond any int are cut.
-        int head = 0;
-        if (!truncInto(wave.m_fHeadTime * 1000.0f / h.m_fInterval, 0, 1 << 30, head))
-            return;
-        const float before = largestMagnitude(wave);
-        RemoveBaseline(x, n, 0, head);
-        rescale(wave, before);
+        if (removeBaseline(wave))
+            rescale(wave, before);
         return;
     }
-    const float before = largestMagnitude(wave);
-    RemoveDC(x, n, k, int16_t(h.m_nSensorType == 1 ? 0 : mode));
+    const CQevPileInfo& h = *m_pHeader;
+    const int k = std::abs(int(h.m_nDelayPoints)) / 2;
+    RemoveDC(wave.m_arrSamples.data(), wave.usableSamples(), k, int16_t(h.m_nSensorType == 1 ? 0 : mode));
     rescale(wave, before);
+}
+
+bool CPileAnalyze::removeBaseline(CPileData& wave)
+{
+    const float interval = m_pHeader->m_fInterval;
+    if (!usableInterval(interval))
+        return false;
+    // The taper index may lie past the wave (the fade then covers all of it); only values
+    // beyond any int are cut.
+    int head = 0;
+    if (!truncInto(wave.m_fHeadTime * 1000.0f / interval, 0, 1 << 30, head))
+        return false;
+    RemoveBaseline(wave.m_arrSamples.data(), wave.usableSamples(), 0, head);
+    return true;
 }
 
 void CPileAnalyze::IntegrateChannel(CPileData& wave)
@@ -383,8 +417,11 @@ void CPileAnalyze::IntegrateChannel(CPileData& wave)
     for (int i = 0; i < n; ++i)
         x[i] = x[i] * interval / 1000.0f;
     FindPileHead(wave);
+    // The baseline removal belongs to the integration: the drawn height is kept once, from
+    // before the integration to its end. Its own rescale on top would multiply the height by
+    // the removal's change at every integration, and so at every rebuild of the wave.
     if (m_pHeader->m_nRemoveDC == 1)
-        RemoveDCChannel(wave, 2);
+        removeBaseline(wave);
     if (m_bAutoIdentify == 1)
         FindPileHead(wave);
     rescale(wave, before);

@@ -94,6 +94,19 @@ private:
     template <typename F>
     void forTargets(F f);
     void handToTransforms(int n);
+    // Keeps the drawn height over a step that changed the wave's largest magnitude from before.
+    void rescale(CPileData& wave, float before);
+    // Runs steps that rebuild wave (a restore, the saved steps) keeping its drawn height as one.
+    template <typename F>
+    void rebuild(CPileData& wave, F steps);
+    void applySavedSteps(CPileData& wave);
+    // Removes the baseline of a processed wave, faded in towards its head, leaving its display
+    // factor to the caller; false when it cannot (no interval, no head index).
+    bool removeBaseline(CPileData& wave);
+
+    // The wave being rebuilt and its display factor so far.
+    CPileData* m_pRebuilt = nullptr;
+    double m_dRebuiltFactor = 1.0;
 };
 
 }

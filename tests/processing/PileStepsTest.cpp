@@ -69,7 +69,7 @@ TEST(Steps, DisplayFactorFollowsTheLargestMagnitude)
     EXPECT_EQ(w.m_fDisplayFactor, 1.0f);
 }
 
-TEST(Steps, IntegrationRescalesTwiceWithTheBaselineRemoval)
+TEST(Steps, IntegrationKeepsTheDrawnHeightOnceWithTheBaselineRemoval)
 {
     // The same wave integrated without and with the baseline removal.
     Pile a(1), b(1);
@@ -84,8 +84,14 @@ TEST(Steps, IntegrationRescalesTwiceWithTheBaselineRemoval)
     const float a1 = maxAbs(b.wave(0).m_arrSamples);  // at the end
     ASSERT_NE(b1, a1);
     EXPECT_FLOAT_EQ(a.wave(0).m_fDisplayFactor, B / b1);
-    // Inner: 1 x b1 / a1; outer: B x that / a1.
-    EXPECT_FLOAT_EQ(b.wave(0).m_fDisplayFactor, B * (b1 / a1) / a1);
+    // From before the integration to its end; the removal inside it does not rescale again.
+    EXPECT_FLOAT_EQ(b.wave(0).m_fDisplayFactor, B / a1);
+    // Run on its own, the baseline removal keeps the height it found.
+    Pile c(1);
+    c.wave(0) = a.wave(0);
+    c.engine.RemoveDCChannel(c.wave(0), 2);
+    EXPECT_EQ(c.wave(0).m_arrSamples, b.wave(0).m_arrSamples);
+    EXPECT_FLOAT_EQ(c.wave(0).m_fDisplayFactor, (B / b1) * b1 / a1);
 }
 
 TEST(Steps, IntegrationScalesByTheIntervalAndMovesTheCursors)

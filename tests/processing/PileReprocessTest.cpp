@@ -1,0 +1,376 @@
+// Rebuilding a pile from its raw waves, over generated step settings and waves: every step
+// keeps the drawn height once, so processing a pile again gives it back, and so do two
+// commands that cancel each other.
+#include "PileAnalyze.h"
+#include "PileAnalyzeTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace xoq;
+using namespace xoqtest;
+
+namespace {
+
+// One blow: a pulse at the head, its reflection from the toe, a drift and some noise.
+struct Blow {
+    int head;       // sample of the pulse's middle
+    int width;      // samples
+    int echo;       // samples from the pulse to its reflection
+    float echoAmp;  // of the reflection against the pulse
+    float drift;    // over the whole record
+    float offset;
+    uint32_t seed;
+    float headMark;  // set by hand, ms
+};
+
+struct Setup {
+    int16_t sensor = 0;  // 1 velocity, 0 acceleration
+    int16_t integrate = 0;
+    float wavelet = 0.0f;
+    int16_t filter = -1;
+    float low = 0.0f, high = 0.0f;
+    int16_t smooth = 0;
+    int16_t ampKind = 0;
+    float ampFactor = 1.0f, ampStart = 0.0f;
+    int16_t rotation = 0;
+    int32_t autoId = 0;
+    int32_t all = 1;
+    int32_t cur = 0;
+    int n = 0;
+    float scale = 1.0f;
+    float factor = 1.0f;  // the display factor the file came with
+    std::vector<Blow> blows;
+};
+
+// A number in lo..hi drawn over the whole range: RapidCheck scales inRange by the size of the
+// case, which starts small, so most cases would see only the low end.
+template <typename T>
+T drawIn(T lo, T hi)
+{
+    return *rc::gen::resize(rc::kNominalSize, rc::gen::inRange<T>(lo, T(hi + 1)));
+}
+
+float drawFloat(int lo, int hi, float unit) { return float(drawIn(lo, hi)) * unit; }
+
+void drawFilter(Setup& s)
+{
+    // Cut-offs below and above the 25 kHz Nyquist frequency of 20 us sampling, and some that
+    // fail the filter's own test (no cut-off, a band upside down).
+    s.filter = drawIn<int16_t>(0, 3);
+    s.low = drawFloat(0, 400, 25.0f);
+    s.high = drawFloat(0, 1200, 25.0f);
+}
+
+Setup drawSetup()
+{
+    Setup s;
+    s.sensor = *rc::gen::element<int16_t>(0, 1);
+    s.integrate = *rc::gen::element<int16_t>(0, 1);
+    s.wavelet = *rc::gen::weightedElement<float>({{1, 0.0f}, {1, 0.5f}, {1, 1.0f}, {1, 2.5f}, {1, 8.0f}});
+    if (*rc::gen::weightedElement<bool>({{2, true}, {1, false}}))
+        drawFilter(s);
+    s.smooth = drawIn<int16_t>(0, 15);
+    s.ampKind = drawIn<int16_t>(0, 2);
+    s.ampFactor = drawFloat(2, 40, 0.25f);
+    s.ampStart = drawFloat(0, 120, 0.1f);  // past 8 m (0.8 of the 10 m pile) the replay starts at 0
+    s.rotation = drawIn<int16_t>(-40, 40);
+    s.autoId = *rc::gen::element<int32_t>(0, 1);
+    s.all = *rc::gen::element<int32_t>(0, 1);
+    s.n = drawIn(256, 2048);
+    s.cur = drawIn(0, 3);
+    // Down to waves whose largest magnitude falls below the 0.0001 at which the factor is reset.
+    s.scale = std::pow(10.0f, drawFloat(-6, 3, 1.0f));
+    s.factor = *rc::gen::element(1.0f, 0.37f, 250.0f);
+    const int waves = drawIn(1, 4);
+    for (int i = 0; i < waves; ++i) {
+        Blow b;
+        b.head = drawIn(20, s.n / 3);
+        b.width = drawIn(6, 60);
+        b.echo = drawIn(b.width, 400);
+        b.echoAmp = drawFloat(-8, 8, 0.1f);
+        b.drift = drawFloat(-20, 20, 0.05f);
+        b.offset = drawFloat(-10, 10, 0.02f);
+        b.seed = drawIn<uint32_t>(1, 1000);
+        b.headMark = drawFloat(0, s.n / 2, 0.02f);
+        s.blows.push_back(b);
+    }
+    return s;
+}
+
+// An acceleration sensor sees one period of a sine where a velocity sensor sees a half.
+std::vector<float> blowSamples(const Blow& b, int n, int16_t sensor, float scale)
+{
+    const std::vector<double> noise = testSignal(n, b.seed);
+    const double period = sensor == 1 ? 2.0 * b.width : b.width;
+    auto pulse = [&](int i, int at) {
+        const int d = i - (at - b.width / 2);
+        return d >= 0 && d < b.width ? std::sin(2.0 * M_PI * d / period) : 0.0;
+    };
+    std::vector<float> x(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double v = pulse(i, b.head) + b.echoAmp * pulse(i, b.head + b.echo) + b.offset +
+                         b.drift * i / n + 0.002 * noise[size_t(i)];
+        x[size_t(i)] = float(scale * v);
+    }
+    return x;
+}
+
+std::unique_ptr<Pile> makePile(const Setup& s)
+{
+    auto p = std::make_unique<Pile>(int(s.blows.size()), s.n);
+    CQevPileInfo& h = p->header();
+    h.m_nSensorType = s.sensor;
+    h.m_nIntegrate = s.integrate;
+    h.m_fWaveletFactor = s.wavelet;
+    h.m_nFilterType = s.filter;
+    h.m_fLowCut = s.low;
+    h.m_fHighCut = s.high;
+    h.m_nSmoothPoints = s.smooth;
+    h.m_nAmpType = s.ampKind;
+    h.m_fAmpFactor = s.ampFactor;
+    h.m_fAmpStart = s.ampStart;
+    h.m_nRotation = s.rotation;
+    for (size_t i = 0; i < s.blows.size(); ++i) {
+        CPileData& raw = p->raw(int(i));
+        raw.m_arrSamples = blowSamples(s.blows[i], s.n, s.sensor, s.scale);
+        CPileData& w = p->wave(int(i));
+        w = raw;
+        w.m_fDisplayFactor = s.factor;
+        w.m_fHeadTime = s.blows[i].headMark;
+        w.m_fToeTime = 5.0f;
+    }
+    p->bind(s.all, s.autoId, s.cur);
+    return p;
+}
+
+// What a processing leaves of a wave.
+struct WaveState {
+    std::vector<float> samples;
+    float factor, head, toe;
+};
+
+std::vector<WaveState> state(Pile& p)
+{
+    std::vector<WaveState> out;
+    for (const CPileData& w : p.file.m_arrProcessed)
+        out.push_back({w.m_arrSamples, w.m_fDisplayFactor, w.m_fHeadTime, w.m_fToeTime});
+    return out;
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
+
+bool sameMarks(const std::vector<WaveState>& a, const std::vector<WaveState>& b)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!sameBits(a[i].head, b[i].head) || !sameBits(a[i].toe, b[i].toe))
+            return false;
+    return true;
+}
+
+// Floats in the order of the number line, so that neighbours are one apart.
+int64_t ordered(float f)
+{
+    int32_t i;
+    std::memcpy(&i, &f, sizeof i);
+    return i < 0 ? -int64_t(i & 0x7FFFFFFF) : int64_t(i);
+}
+
+int64_t ulpsApart(float a, float b) { return std::llabs(ordered(a) - ordered(b)); }
+
+// Whether the marks a processing starts from can change what it gives. They cannot without
+// automatic identification (the head is the hand mark, kept, or the one the integration finds
+// from the raw wave), nor for an integrated acceleration record, whose head is found before any
+// step reads it.
+bool marksFeedBack(const Setup& s) { return s.autoId == 1 && !(s.sensor != 1 && s.integrate == 1); }
+
+// Processes the pile until a processing leaves the marks as it found them; false if none of
+// rounds processings does.
+bool settle(Pile& p, int rounds)
+{
+    for (int k = 0; k < rounds; ++k) {
+        const std::vector<WaveState> before = state(p);
+        p.engine.ReprocessAll();
+        if (sameMarks(state(p), before))
+            return true;
+    }
+    return false;
+}
+
+// Factor times largest magnitude, the drawn height, the same within float rounding.
+bool keptHeight(const WaveState& is, const WaveState& was)
+{
+    const double drawn = double(is.factor) * maxAbs(is.samples);
+    const double before = double(was.factor) * maxAbs(was.samples);
+    return std::fabs(drawn - before) <= before * 0x1p-22;
+}
+
+void assertSameWaves(const std::vector<WaveState>& is, const std::vector<WaveState>& was, int64_t factorUlps)
+{
+    RC_ASSERT(is.size() == was.size());
+    for (size_t i = 0; i < is.size(); ++i) {
+        RC_LOG() << "wave " << i << " factor " << was[i].factor << " -> " << is[i].factor << " head " << was[i].head
+                 << " -> " << is[i].head << "\n";
+        RC_ASSERT(sameBits(is[i].samples, was[i].samples));
+        RC_ASSERT(sameBits(is[i].head, was[i].head));
+        RC_ASSERT(sameBits(is[i].toe, was[i].toe));
+        RC_ASSERT(ulpsApart(is[i].factor, was[i].factor) <= factorUlps);
+    }
+}
+
+std::string describe(const Setup& s)
+{
+    return "sensor " + std::to_string(s.sensor) + " integrate " + std::to_string(s.integrate) + " wavelet " +
+           std::to_string(s.wavelet) + " filter " + std::to_string(s.filter) + " " + std::to_string(s.low) + "-" +
+           std::to_string(s.high) + " smooth " + std::to_string(s.smooth) + " amp " + std::to_string(s.ampKind) + " x" +
+           std::to_string(s.ampFactor) + " from " + std::to_string(s.ampStart) + " rotation " +
+           std::to_string(s.rotation) + " auto " + std::to_string(s.autoId) + " n " + std::to_string(s.n) +
+           " scale " + std::to_string(s.scale) + " waves " + std::to_string(s.blows.size());
+}
+
+}  // namespace
+
+// With automatic identification the head is found after the steps, and the next processing
+// starts from it: the marks a processing leaves feed the next one (the amplification, the
+// rotation and a velocity sensor's baseline removal read the head), and they may go round in a
+// cycle. A processing that leaves every mark as it found it has reached a state the steps keep:
+// every later processing gives the same samples, marks and display factors, bit for bit.
+// Where the marks do not feed back, that is the first processing, so the second repeats it.
+RC_GTEST_PROP(Reprocess, AgainGivesTheSameWavesOnceTheMarksStay, ())
+{
+    const Setup s = drawSetup();
+    RC_LOG() << describe(s) << "\n";
+    const auto p = makePile(s);
+    std::vector<std::vector<WaveState>> seen{state(*p)};
+    constexpr size_t kProcessings = 6;
+    for (size_t k = 0; k < kProcessings; ++k) {
+        p->engine.ReprocessAll();
+        seen.push_back(state(*p));
+    }
+    size_t settled = 0;
+    for (size_t k = 1; k < seen.size() && settled == 0; ++k)
+        if (sameMarks(seen[k], seen[k - 1]))
+            settled = k;
+    if (!marksFeedBack(s))
+        settled = 1;
+    RC_TAG(settled == 0 ? std::string("marks still moving") : "same from processing " + std::to_string(settled));
+    if (settled == 0)
+        return;
+    for (size_t k = settled + 1; k < seen.size(); ++k) {
+        RC_LOG() << "processing " << k << " against " << settled << "\n";
+        assertSameWaves(seen[k], seen[settled], 0);
+    }
+}
+
+// Two commands that cancel each other, each followed by a processing from the raw waves, give
+// the samples back bit for bit and the display factor within one ulp: the factor in between
+// is rounded to a float once, and nothing of what it lost comes back. Promised from a state
+// the steps keep; where the marks feed back, only if the first command leaves them in place;
+// and only if the first command's processing kept the drawn height: one whose step flattened a
+// wave below 0.0001 starts the height again at factor 1, and nothing brings the old one back.
+RC_GTEST_PROP(Reprocess, CancellingCommandsGiveTheFactorBack, ())
+{
+    Setup s = drawSetup();
+    s.scale = std::pow(10.0f, drawFloat(0, 3, 1.0f));
+    const bool rotate = *rc::gen::arbitrary<bool>();
+    if (!rotate)
+        s.filter = -1;
+    RC_LOG() << describe(s) << (rotate ? " rotated" : " filtered") << "\n";
+    const auto p = makePile(s);
+    if (!settle(*p, 4)) {
+        RC_TAG("marks still moving");
+        return;
+    }
+    const std::vector<WaveState> settled = state(*p);
+    CQevPileInfo& h = p->header();
+    const int16_t k = int16_t(drawIn(1, 30) * *rc::gen::element(1, -1));
+    if (rotate) {
+        h.m_nRotation = int16_t(h.m_nRotation + k);
+    } else {
+        Setup f;
+        drawFilter(f);
+        h.m_nFilterType = f.filter;
+        h.m_fLowCut = f.low;
+        h.m_fHighCut = f.high;
+    }
+    p->engine.ReprocessAll();
+    const std::vector<WaveState> between = state(*p);
+    if (marksFeedBack(s) && !sameMarks(between, settled)) {
+        RC_TAG("marks moved by the first command");
+        return;
+    }
+    for (size_t i = 0; i < between.size(); ++i) {
+        if (!keptHeight(between[i], settled[i])) {
+            RC_TAG("drawn height started again by the first command");
+            return;
+        }
+    }
+    if (rotate)
+        h.m_nRotation = int16_t(h.m_nRotation - k);
+    else
+        h.m_nFilterType = -1;
+    p->engine.ReprocessAll();
+    const std::vector<WaveState> back = state(*p);
+    assertSameWaves(back, settled, 1);
+    bool exact = true;
+    for (size_t i = 0; i < back.size(); ++i)
+        exact = exact && sameBits(back[i].factor, settled[i].factor);
+    RC_TAG(exact ? "factor back exactly" : "factor back within one ulp");
+}
+
+// The integration keeps the drawn height once, from before it to its end, with the baseline
+// removal it runs inside; the waves outside the scope are left alone.
+RC_GTEST_PROP(Reprocess, IntegrationKeepsTheDrawnHeightOnce, ())
+{
+    const Setup s = drawSetup();
+    RC_LOG() << describe(s) << " all " << s.all << " current " << s.cur << "\n";
+    const auto p = makePile(s);
+    p->header().m_nRemoveDC = 1;
+    const std::vector<WaveState> before = state(*p);
+    p->engine.RunStep(StepIntegrate);
+    const std::vector<WaveState> after = state(*p);
+    for (size_t i = 0; i < after.size(); ++i) {
+        if (s.all == 0 && int(i) != s.cur) {
+            RC_ASSERT(sameBits(after[i].samples, before[i].samples));
+            RC_ASSERT(sameBits(after[i].factor, before[i].factor));
+            continue;
+        }
+        RC_ASSERT(!sameBits(after[i].samples, before[i].samples));
+        RC_LOG() << "wave " << i << " factor " << before[i].factor << " -> " << after[i].factor << " largest "
+                 << maxAbs(before[i].samples) << " -> " << maxAbs(after[i].samples) << "\n";
+        if (maxAbs(after[i].samples) < 0.0001f)
+            RC_ASSERT(after[i].factor == 1.0f);
+        else
+            RC_ASSERT(keptHeight(after[i], before[i]));
+    }
+}
+
+// An acceleration record is integrated at every processing, with the baseline removal inside:
+// reprocessing it must leave its display factor as the first processing made it.
+TEST(Reprocess, IntegratedAccelerationKeepsItsFactorOverTwelveProcessings)
+{
+    Pile p;
+    p.header().m_nSensorType = 0;
+    p.header().m_nIntegrate = 1;
+    p.engine.ReprocessAll();
+    std::vector<float> first;
+    for (int i = 0; i < 3; ++i)
+        first.push_back(p.wave(i).m_fDisplayFactor);
+    for (int k = 1; k <= 12; ++k) {
+        p.engine.ReprocessAll();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(p.wave(i).m_fDisplayFactor, first[size_t(i)]) << "processing " << k + 1 << " wave " << i;
+    }
+}

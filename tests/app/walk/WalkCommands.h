@@ -19,6 +19,8 @@
 #include <ostream>
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace xoqtest::walk {
 
@@ -599,15 +601,45 @@ struct Mark : WalkCommand {
     void show(std::ostream& os) const override { os << "Mark"; }
 };
 
-// A file changed, emptied or deleted by someone else: a pile of A, or the pile shown.
+// The file's bytes as a new file in its place, its time ten seconds later.
+inline bool sameBytesAnew(const QString& path)
+{
+    struct stat was {};
+    if (::stat(QFile::encodeName(path).constData(), &was) != 0)
+        return false;
+    const QString fresh = path + QStringLiteral(".anew");
+    if (!writeBytes(fresh, readBytes(path)))
+        return false;
+    struct timespec times[2] = {was.st_atim, was.st_mtim};
+    times[1].tv_sec += 10;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(fresh).constData(), times, 0) == 0 &&
+           ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// One byte changed in place, the length and the times as they were.
+inline bool touchKeepingTime(const QString& path, int at)
+{
+    struct stat was {};
+    QByteArray bytes = readBytes(path);
+    if (::stat(QFile::encodeName(path).constData(), &was) != 0 || bytes.size() <= at)
+        return false;
+    bytes[at] = char(bytes[at] == 'Z' ? 'Y' : 'Z');
+    const struct timespec times[2] = {was.st_atim, was.st_mtim};
+    return writeBytes(path, bytes) && ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+// A file changed, emptied or deleted by someone else: a pile of A, or the pile shown. Or
+// given back with the same bytes as a new file (a stick mounted again, a copy put back), or
+// changed in one byte that keeps its length and time (a copy that keeps times, two saves
+// within a second).
 struct Behind : WalkCommand {
-    enum class What { Change, Empty, Delete };
-    What what = *rc::gen::element(What::Change, What::Empty, What::Delete);
+    enum class What { Change, Empty, Delete, Anew, Touch };
+    What what = *rc::gen::element(What::Change, What::Empty, What::Delete, What::Anew, What::Touch);
     // A pile of A by number; past them the pile shown, then the project file.
     int target = *wholeRange(0, 7);
     std::string text() const
     {
-        static const char* const names[] = {"Change", "Empty", "Delete"};
+        static const char* const names[] = {"Change", "Empty", "Delete", "Anew", "Touch"};
         return std::string("Behind ") + names[int(what)] +
                (target < 5 ? " A pile " + std::to_string(target + 1) : target == 5 ? " the pile shown" : " the project file");
     }
@@ -629,6 +661,13 @@ struct Behind : WalkCommand {
                 return QStringLiteral("deleted %1: %2").arg(rel, done(QFile::remove(path)));
             if (what == What::Empty)
                 return QStringLiteral("emptied %1: %2").arg(rel, done(writeBytes(path, {})));
+            if (what == What::Anew)
+                return QStringLiteral("gave %1 back as a new file, same bytes, later time: %2").arg(rel, done(sameBytesAnew(path)));
+            if (what == What::Touch) {
+                // A byte of the site's (a pile's) or the project's name.
+                const int at = target == 6 ? 21 : 11;
+                return QStringLiteral("changed byte %1 of %2 in its length and time: %3").arg(at).arg(rel, done(touchKeepingTime(path, at)));
+            }
             // Another copy of the program ticked the first entry: its validity flag, after the
             // 1892-byte record and the entry's 200 bytes of names.
             if (target == 6) {

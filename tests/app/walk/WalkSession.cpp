@@ -966,13 +966,16 @@ void WalkSession::checkCounts(const Before& b, std::vector<std::string>& broken)
             const int n = int(stored.m_arrEntries.size());
             const xoq::CQevComInfo& info = stored.m_Info;
             // The total is the list's count unless the user typed another, which Add Files
-            // alone puts back to the count.
-            const int total = m_known.totalFollows ? n : m_known.total;
+            // alone puts back to the count. A project is saved before another is opened (or
+            // it again): it kept what it had then.
+            const bool reopened = m_doc->ProjectSerial() != b.projectSerial;
+            const Known& k = reopened || (rel != m_known.projectFile && rel == b.known.projectFile) ? b.known : m_known;
+            const int total = k.totalFollows ? n : k.total;
             if (stored.m_nEntries != n || info.m_nEntryCount != n || info.m_nTotalPiles != total)
                 broken.push_back("I4 counts match: " + str(rel) + " stores " + std::to_string(n) + " entries, counts " +
                                  std::to_string(info.m_nEntryCount) + ", total of piles " +
                                  std::to_string(info.m_nTotalPiles) + " (the user's total: " +
-                                 (m_known.totalFollows ? std::string("the count") : std::to_string(m_known.total)) + ")");
+                                 (k.totalFollows ? std::string("the count") : std::to_string(k.total)) + ")");
             // The statistics of the valid entries' files as they are now, gathered afresh.
             xoq::CDlxFile fresh = stored;
             const QString folder = QFileInfo(path).path();

@@ -71,4 +71,11 @@ RC_GTEST_PROP(Walk, KeepsTheFilesTrueInAnyWorld, ())
     walk(WorldKind::Any);
 }
 
+// Two files whose names differ only in letter case, each with a pile of its own, listed by
+// one project: each stays its own entry's.
+RC_GTEST_PROP(Walk, KeepsTheFilesTrueInWorldsWithNamesakesInLetterCase, ())
+{
+    walk(WorldKind::Namesakes);
+}
+
 }

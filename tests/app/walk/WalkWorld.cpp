@@ -32,6 +32,10 @@ void showValue(const WorldSpec& s, std::ostream& os)
         os << "; " << p << (s.twiceOf + 1) << " listed twice";
     else if (s.twice == WorldSpec::Twice::OtherCase)
         os << "; " << p << (s.twiceOf + 1) << " listed also in other letter case";
+    else if (s.twice == WorldSpec::Twice::TwoFiles)
+        os << "; " << p << (s.twiceOf + 1) << " has a namesake in other letter case, a file of its own, listed";
+    if (s.typedTotal)
+        os << "; A.DLX's total of piles typed: " << kWalkTypedTotal;
     os << "; B: " << s.bPiles << " piles; damaged "
        << "ABC"[s.damagedIn] << "/Bad.QEV ("
        << (s.damage == WorldSpec::Damage::CutInWaves ? "cut in the waves" : "cut in the header") << ")"
@@ -55,8 +59,11 @@ rc::Gen<WorldSpec> genWorldSpec(WorldKind kind)
         s.lowercase[size_t(s.foreign)] = true;
         if (kind == WorldKind::ListedTwice)
             s.twice = *rc::gen::element(WorldSpec::Twice::Same, WorldSpec::Twice::OtherCase);
+        else if (kind == WorldKind::Namesakes)
+            s.twice = WorldSpec::Twice::TwoFiles;
         else if (kind == WorldKind::Any)
-            s.twice = *rc::gen::element(WorldSpec::Twice::None, WorldSpec::Twice::Same, WorldSpec::Twice::OtherCase);
+            s.twice = *rc::gen::element(WorldSpec::Twice::None, WorldSpec::Twice::Same, WorldSpec::Twice::OtherCase,
+                                        WorldSpec::Twice::TwoFiles);
         s.twiceOf = *wholeRange(0, kMost) % n;
         s.damagedIn = *wholeRange(0, 3);
         s.damage = *rc::gen::element(WorldSpec::Damage::CutInWaves, WorldSpec::Damage::CutInHeader);
@@ -64,6 +71,7 @@ rc::Gen<WorldSpec> genWorldSpec(WorldKind kind)
         s.startOpen = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
         s.handOver = *rc::gen::weightedElement<bool>({{1, true}, {3, false}});
         s.chinese = *rc::gen::weightedElement<bool>({{1, true}, {3, false}});
+        s.typedTotal = *rc::gen::weightedElement<bool>({{1, true}, {3, false}});
         return s;
     });
 }
@@ -127,11 +135,19 @@ QString foreignFileName(const WorldSpec& s)
 {
     return walkPileStem(s) + QStringLiteral("%1.PTE").arg(s.foreign + 1);
 }
+// The other spelling of pile i's name, in letter case only.
+QString namesakeOfPile(const WorldSpec& s, int i)
+{
+    const QString name = fileNameOfPile(s, i);
+    return name.toLower() != name ? name.toLower() : name.toUpper();
+}
 QStringList pileFilesOfA(const WorldSpec& s)
 {
     QStringList out;
     for (int i = 0; i < s.piles(); ++i)
         out << QStringLiteral("A/") + fileNameOfPile(s, i);
+    if (s.twice == WorldSpec::Twice::TwoFiles)
+        out << QStringLiteral("A/") + namesakeOfPile(s, s.twiceOf);
     return out;
 }
 }
@@ -145,6 +161,8 @@ QStringList walkListedNames(const WorldSpec& s)
         names << fileNameOfPile(s, s.twiceOf);
     else if (s.twice == WorldSpec::Twice::OtherCase)
         names << fileNameOfPile(s, s.twiceOf).toLower();
+    else if (s.twice == WorldSpec::Twice::TwoFiles)
+        names << namesakeOfPile(s, s.twiceOf);
     return names;
 }
 
@@ -175,13 +193,15 @@ WalkWorld::WalkWorld(const WorldSpec& spec)
 
     for (int i = 0; i < spec.piles(); ++i)
         pile(QStringLiteral("A/") + fileNameOfPile(spec, i), QStringLiteral("A%1").arg(i + 1));
+    if (spec.twice == WorldSpec::Twice::TwoFiles)
+        pile(QStringLiteral("A/") + namesakeOfPile(spec, spec.twiceOf), QStringLiteral("a%1").arg(spec.twiceOf + 1));
     std::vector<std::string> names;
     std::vector<Entry> entries;
     for (const QString& n : walkListedNames(spec))
         names.push_back(walkCodePage(n));
     for (size_t i = 0; i < names.size(); ++i)
         entries.push_back({names[i].c_str(), i < spec.valid.size() ? spec.valid[i] : int16_t(1)});
-    write(QStringLiteral("A/A.DLX"), projectFile(entries, "A"));
+    write(QStringLiteral("A/A.DLX"), projectFile(entries, "A", spec.typedTotal ? kWalkTypedTotal : -1));
     write(QStringLiteral("A/") + foreignFileName(spec), foreignTaggedFile(walkForeignPileNo()));
 
     std::vector<std::string> bNames;

@@ -9,8 +9,10 @@
 //   B/P1.QEV .. B/Pm.QEV  other piles under the same names (B1..Bm), B/B.DLX listing them
 //   C/Q1.QEV              a pile (C1) in a folder without a project
 //   A|B|C/Bad.QEV         a damaged pile file
-// In some worlds A.DLX lists one file twice, or under two spellings differing in letter case;
-// in some the piles' names are Chinese, stored in the projects in the code page.
+// In some worlds A.DLX lists one file twice, or under two spellings differing in letter case,
+// or lists a second real file whose name is a pile's in another letter case (pile ak); in
+// some it stores a total of piles the user typed; in some the piles' names are Chinese,
+// stored in the projects in the code page.
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -23,7 +25,9 @@
 namespace xoqtest {
 
 struct WorldSpec {
-    enum class Twice : int { None, Same, OtherCase };
+    // Same: one name twice; OtherCase: one file under two spellings; TwoFiles: a second
+    // file of its own under the other spelling.
+    enum class Twice : int { None, Same, OtherCase, TwoFiles };
     enum class Damage : int { CutInWaves, CutInHeader };
     std::vector<bool> lowercase; // per pile of A: its file ends in ".qev"
     std::vector<int16_t> valid; // per pile of A: the entry's validity flag
@@ -36,6 +40,7 @@ struct WorldSpec {
     bool startOpen = true; // the program starts on A's project, its first pile shown
     bool handOver = false; // started with a hand-over file naming A's second pile
     bool chinese = false; // the piles of A and B are named "桩1.QEV" ... instead of "P1.QEV" ...
+    bool typedTotal = false; // A.DLX stores a total of piles the user typed, not the count
 
     int piles() const { return int(lowercase.size()); }
 };
@@ -49,12 +54,14 @@ inline rc::Gen<int> wholeRange(int min, int max)
 }
 
 // Which worlds a property walks in.
-enum class WorldKind { Plain, ListedTwice, Any };
+enum class WorldKind { Plain, ListedTwice, Any, Namesakes };
+// The total of piles a world's A.DLX stores when the user typed it.
+constexpr int kWalkTypedTotal = 120;
 rc::Gen<WorldSpec> genWorldSpec(WorldKind kind);
 
 // What a file chooser may give back, by kind.
 enum class Pick {
-    Listed, // a pile file of A (what A.DLX lists)
+    Listed, // a pile file of A (what A.DLX lists, a namesake in letter case included)
     Outside, // a pile file of B or C
     Foreign, // A's foreign tagged file
     Damaged, // the damaged pile file

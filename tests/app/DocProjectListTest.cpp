@@ -177,3 +177,31 @@ TEST_F(NamesakesFixture, AListedNameIsItsOwnEntrysAndAThirdSpellingIsRefused)
     EXPECT_FALSE(QFile::exists(prjDir + "/P3.qev"));
     EXPECT_EQ(storedPileNo(big), "Big3");
 }
+
+// The pile shown, deleted for ever, whose namesake's entry names no file either (deleted
+// behind the program's back): that entry does not take the deleted pile for its own.
+TEST_F(NamesakesFixture, APileDeletedForEverGoesEvenWhenItsNamesakesFileIsGoneToo)
+{
+    ASSERT_TRUE(doc->OpenProjectFile(2));
+    ASSERT_TRUE(QFile::remove(big));
+    answer({A::Yes});
+    ASSERT_TRUE(doc->RemoveFilesFromProject({2}, true));
+    EXPECT_FALSE(QFile::exists(small));
+    EXPECT_NE(CQevPileInfo::FieldText(doc->m_PileFile.m_Header.m_szPileNo), "small3");
+    EXPECT_NE(doc->m_nCurProjectIndex, 1) << "the gone P3.QEV's entry is not the deleted pile's";
+}
+
+// A pile of the folder that no row lists, whose file someone else deleted: a row of another
+// letter case with a file of its own is not its row.
+TEST_F(NamesakesFixture, AGoneFileIsNoRowsWhoseOwnFileIsThere)
+{
+    ASSERT_TRUE(doc->OpenProjectFile(1));
+    // The first row's file emptied: taking P3.QEV's row out leaves P3.QEV shown, in no row.
+    ASSERT_TRUE(writeBytes(path("prj/P1.QEV"), {}));
+    ASSERT_TRUE(doc->RemoveFilesFromProject({1}, false));
+    ASSERT_EQ(doc->PileFile(), big);
+    ASSERT_EQ(doc->m_nCurProjectIndex, -1);
+    ASSERT_TRUE(QFile::remove(big));
+    ASSERT_TRUE(doc->ReorderProjectEntries({1, 0}));
+    EXPECT_EQ(doc->m_nCurProjectIndex, -1) << "p3.qev's own file is there: it is not P3.QEV's row";
+}

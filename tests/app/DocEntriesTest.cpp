@@ -17,15 +17,7 @@ using A = Prompt::Answer;
 
 namespace {
 
-// A 16-bit field of a stored project file, read off its bytes.
-int16_t storedWord(const QString& prj, int offset)
-{
-    const QByteArray b = readBytes(prj);
-    if (b.size() < offset + 2)
-        return INT16_MIN;
-    return int16_t(uint8_t(b[offset]) | (uint8_t(b[offset + 1]) << 8));
-}
-constexpr int kTotalPiles = 1360;
+constexpr int kTotalPiles = kStoredTotalPiles;
 constexpr int kPilesCounted = 1604;
 constexpr int kClassICount = 1606;
 

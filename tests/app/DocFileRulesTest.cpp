@@ -26,19 +26,8 @@ bool hardLink(const QString& from, const QString& to)
     return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-QString storedPileNo(const QString& path)
-{
-    const QByteArray b = readBytes(path);
-    return QString::fromLatin1(b.mid(60, 20).constData());
-}
-
-int16_t storedWord(const QString& prj, int offset)
-{
-    const QByteArray b = readBytes(prj);
-    return b.size() < offset + 2 ? INT16_MIN : int16_t(uint8_t(b[offset]) | (uint8_t(b[offset + 1]) << 8));
-}
-constexpr int kTotalPiles = 1360;
-constexpr int kEntryCount = 1362;
+constexpr int kTotalPiles = kStoredTotalPiles;
+constexpr int kEntryCount = kStoredEntryCount;
 
 }
 

@@ -13,23 +13,6 @@ using namespace xoq;
 using namespace xoqtest;
 using A = Prompt::Answer;
 
-namespace {
-
-int16_t storedWord(const QString& prj, int offset)
-{
-    const QByteArray b = readBytes(prj);
-    return b.size() < offset + 2 ? INT16_MIN : int16_t(uint8_t(b[offset]) | (uint8_t(b[offset + 1]) << 8));
-}
-constexpr int kTotalPiles = 1360;
-
-QString storedPileNo(const QString& path)
-{
-    const QByteArray b = readBytes(path);
-    return QString::fromLatin1(b.mid(60, 20).constData());
-}
-
-}
-
 // Project Information holds a typed total (a site of 120 piles, three of them listed): no
 // change of the list and no save puts the entries' count in its place.
 TEST_F(CmdFixture, ATypedTotalOfPilesStaysThroughEveryChangeOfTheList)
@@ -67,7 +50,7 @@ TEST_F(CmdFixture, ATypedTotalOfPilesStaysThroughEveryChangeOfTheList)
         EXPECT_EQ(doc->m_Project.m_Info.m_nTotalPiles, 120);
         EXPECT_TRUE(doc->BrokenInvariants().isEmpty()) << qPrintable(doc->BrokenInvariants().join(u'\n'));
         run(ID_SAVE_PROJECT);
-        EXPECT_EQ(storedWord(prj, kTotalPiles), 120);
+        EXPECT_EQ(storedWord(prj, kStoredTotalPiles), 120);
     }
 }
 
@@ -90,7 +73,7 @@ TEST_F(CmdFixture, TheTotalFollowsTheListWhileItIsItsCountAndAddFilesSetsIt)
     ASSERT_EQ(entryNames(doc->m_Project), (QStringList{"P1.QEV", "P3.QEV"}));
     EXPECT_EQ(doc->m_Project.m_Info.m_nTotalPiles, 2);
     run(ID_SAVE_PROJECT);
-    EXPECT_EQ(storedWord(prj, kTotalPiles), 2);
+    EXPECT_EQ(storedWord(prj, kStoredTotalPiles), 2);
 }
 
 // Two real files P3.QEV and p3.qev, each with a pile of its own, listed by one project (made

@@ -106,4 +106,23 @@ inline QByteArray readBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A 16-bit field of a stored file, read off its bytes; INT16_MIN past its end.
+inline int16_t storedWord(const QString& path, int offset)
+{
+    const QByteArray b = readBytes(path);
+    if (b.size() < offset + 2)
+        return INT16_MIN;
+    return int16_t(uint8_t(b[offset]) | (uint8_t(b[offset + 1]) << 8));
+}
+// Where a project file stores its total of piles and its entry count.
+constexpr int kStoredTotalPiles = 1360;
+constexpr int kStoredEntryCount = 1362;
+
+// The pile number of a stored pile file (20 bytes at offset 60), ASCII.
+inline QString storedPileNo(const QString& path)
+{
+    const QByteArray b = readBytes(path);
+    return QString::fromLatin1(b.mid(60, 20).constData());
+}
+
 }

@@ -58,7 +58,10 @@ void CXoqDoc::OnNewProject()
     DeleteContents();
     UpdateAllViews(nullptr);
 
-    // The project's folder is the folder of the first file added.
+    // The project's folder is the folder of the first file added; the closed project's is
+    // none of its business, even when no file chosen could be added.
+    m_strProjectDir.clear();
+    m_strProjectPath.clear();
     if (!AddFilesToProject()) {
         // A new site has no pile files yet: the project may start empty and be filled by
         // sampling; its folder and file come with the first saved pile.
@@ -71,12 +74,11 @@ void CXoqDoc::OnNewProject()
         OnNewPile();
         return;
     }
-    const QString name = CQevPileInfo::FieldText(m_Project.m_Info.m_szProjectName);
     m_nProjectState = ProjectNew;
     m_bProjectModified = 1;
-    m_strProjectPath = JoinPath(m_strProjectDir, ProjectFileStem(name) + QStringLiteral(".DLX"));
     OnNewDocument();
-    WriteProfileString(kPileSection, kDefaultDir, m_strProjectDir);
+    if (!m_strProjectDir.isEmpty())
+        WriteProfileString(kPileSection, kDefaultDir, m_strProjectDir);
     OpenProjectFile(0);
 }
 

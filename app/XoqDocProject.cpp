@@ -267,6 +267,9 @@ void CXoqDoc::AddFileToProject(const QString& path)
     // with an empty list, keeps its files beside its project file.
     if (m_Project.m_nEntries <= 0 && m_nProjectState != ProjectOnDisk) {
         m_strProjectDir = folder;
+        // Its file, written at its first save, goes beside its files.
+        m_strProjectPath =
+            JoinPath(folder, ProjectFileStem(CQevPileInfo::FieldText(m_Project.m_Info.m_szProjectName)) + QStringLiteral(".DLX"));
         ForgetEntryIds();
         AppendProjectEntry(name, 0);  // a pile enters statistics and printing once marked valid
         return;

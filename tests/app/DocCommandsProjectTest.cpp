@@ -351,6 +351,39 @@ TEST_F(CmdFixture, SavingANewProjectBindsItOnlyWhenWritten)
     EXPECT_FALSE(QFile::exists(src + "/Job.DLX"));
 }
 
+// A new project whose chosen files could none be added has no folder yet, whatever project
+// was open before: it takes the folder of the first file it is given, and its file goes
+// there at the first save of a sampled pile.
+TEST_F(CmdFixture, ANewProjectLivesWhereItsFirstFileIs)
+{
+    const QString prjDir = folder("prj");
+    pile("prj/A.QEV");
+    openProject(write("prj/Job.DLX", projectFile({{"A.QEV", 1}})));
+    const QString site = folder("site");
+    pile("site/S2.QEV", PileBytes{.pileNo = "S2"});
+    const QString foreign = write("site/S9.PTE", taggedFile());
+    confirmProjectInfo("Site");
+    choose({foreign});
+    answer({A::Yes});
+    run(ID_NEW_PROJECT);
+    ASSERT_EQ(doc->m_nProjectState, ProjectNew);
+    ASSERT_EQ(doc->m_Project.m_nEntries, 0) << "a foreign file's name is no entry's";
+
+    choose({site + "/S2.QEV"});
+    answer({A::Yes});
+    run(ID_ADD_FILES);
+    ASSERT_EQ(entryNames(doc->m_Project), QStringList{"S2.QEV"});
+    acquire("N1");
+    scripted.clear();
+    choose({path("N1")});
+    run(ID_SAVE_FILE);
+    EXPECT_EQ(storedEntries(site + "/Site.DLX"), (QStringList{"S2.QEV", "N1.QEV"}));
+    EXPECT_TRUE(QFile::exists(site + "/N1.QEV"));
+    EXPECT_FALSE(QFile::exists(prjDir + "/Site.DLX")) << "no project file in the folder of the project closed";
+    EXPECT_EQ(doc->m_strProjectPath, site + "/Site.DLX");
+    EXPECT_EQ(doc->m_nProjectState, ProjectOnDisk);
+}
+
 TEST_F(CmdFixture, SaveProjectAsIntoAnotherFolderCopiesThePiles)
 {
     const QString prjDir = folder("prj");

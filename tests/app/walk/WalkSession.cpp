@@ -675,11 +675,22 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
                             k.pileFiles = {rel(files[i])};
         }
     } else if (k.pile == Known::Pile::Foreign || k.pile == Known::Pile::Acquired) {
-        // Its first save: the file written that holds it.
+        // Its first save: the file written that holds it, where the save goes: the name
+        // chosen in the save dialog (a sampled pile's in the project's folder), or the file
+        // beside the tagged one.
+        QStringList targets = k.pile == Known::Pile::Foreign ? b.known.ownPileFiles() : QStringList();
+        for (const WalkPrompt::Chooser& ch : m_prompt.choosers)
+            for (const QString& r : ch.kind == u"save" ? ch.result : QStringList())
+                targets << rel(r);
+        const auto target = [&](const QString& r) {
+            return std::any_of(targets.begin(), targets.end(), [&](const QString& t) {
+                return t == r || (k.pile == Known::Pile::Acquired && QFileInfo(t).fileName().compare(QFileInfo(r).fileName(), Qt::CaseInsensitive) == 0);
+            });
+        };
         std::set<QString> written;
         for (const QStringList& files : {diff.changed, diff.created, diff.rewritten})
             for (const QString& r : files)
-                if (const WalkFile* f = m_disk.find(r); f && !shownNo.isEmpty() && f->pileNo == shownNo)
+                if (const WalkFile* f = m_disk.find(r); f && !shownNo.isEmpty() && f->pileNo == shownNo && target(r))
                     written.insert(r);
         if (!written.empty()) {
             k.pile = Known::Pile::File;

@@ -1,8 +1,8 @@
 #pragma once
 // One command of the document, as the rules on the user's files see it: the consents that
 // the command collects (a file chosen in a dialog, a Yes to a question naming a file, the
-// command's own reason to save) and the entries' file identities it took hold until the
-// outermost command ends, and not a moment longer.
+// command's own reason to save), the entries' file identities it took and what it last wrote
+// hold until the outermost command ends, and not a moment longer.
 #include "XoqDoc.h"
 
 namespace xoq {
@@ -18,6 +18,7 @@ public:
         m_doc.m_bPileSaveAsked = false;
         m_doc.m_bProjectSaveAsked = false;
         m_doc.m_bEntryRewriteAsked = false;
+        m_doc.m_LastWrite = {};
         m_doc.ForgetEntryIds();
     }
     CDocCommand(const CDocCommand&) = delete;

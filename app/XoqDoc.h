@@ -391,6 +391,14 @@ private:
     // them: a save over one that changed since asks first.
     std::optional<FileContent> m_PileSeen;
     std::optional<FileContent> m_ProjectSeen;
+    // What the last StoreUserFile wrote, so that binding to the file just written does not
+    // read it again; any other change of a file forgets it.
+    struct LastWrite {
+        QString path;
+        std::optional<FileContent> content;
+    };
+    LastWrite m_LastWrite;
+    std::optional<FileContent> ContentWritten(const QString& path) const;
     // True when that file changed on disk and the user keeps it as it is.
     bool KeepsChangedFile(const QString& path, WriteReason why);
     // The last write of the pile failed (not cancelled, not declined): a project save that

@@ -102,7 +102,7 @@ bool CXoqDoc::SaveProjectAs()
         return false;
     // The project now is the file just written, in the same folder as well.
     m_strProjectPath = chosen;
-    m_ProjectSeen = fileContent(chosen);
+    m_ProjectSeen = ContentWritten(chosen);
     m_Mru.AddProject(chosen);
     WriteProfileString(QStringLiteral("K4Prj"), QStringLiteral("DefaultDir"), m_strProjectDir);
     m_bProjectModified = 0;

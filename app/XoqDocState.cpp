@@ -63,7 +63,9 @@ void CXoqDoc::BindPile(PileBinding how, const QString& file, int32_t modified)
         ++m_nPileShownSerial;
         break;
     }
-    m_PileSeen = m_strPileFile.isEmpty() ? std::nullopt : fileContent(m_strPileFile);
+    m_PileSeen = m_strPileFile.isEmpty()                ? std::nullopt
+                 : how == PileBinding::FileWritten ? ContentWritten(m_strPileFile)
+                                                   : fileContent(m_strPileFile);
     m_bPileModified = modified;
     FindOpenEntry();
 }

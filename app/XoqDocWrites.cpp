@@ -117,18 +117,26 @@ FileStatus CXoqDoc::StoreUserFile(const QString& path, WriteReason why, const st
     const FileStatus st = storeWithArchive(path, body);
     // The write made the file a new one: the identities taken of it follow.
     EntryFileChanged(path);
+    m_LastWrite = {};
     if (st) {
+        m_LastWrite = {path, fileContent(path)};
         if (path == m_strPileFile || isSameFile(path, m_strPileFile))
-            m_PileSeen = fileContent(path);
+            m_PileSeen = m_LastWrite.content;
         if (path == m_strProjectPath || isSameFile(path, m_strProjectPath))
-            m_ProjectSeen = fileContent(path);
+            m_ProjectSeen = m_LastWrite.content;
     }
     return st;
+}
+
+std::optional<FileContent> CXoqDoc::ContentWritten(const QString& path) const
+{
+    return !path.isEmpty() && path == m_LastWrite.path ? m_LastWrite.content : fileContent(path);
 }
 
 bool CXoqDoc::RemoveUserFile(const QString& path, WriteReason why)
 {
     XOQ_ASSERT(MayReplace(path, why), return false);
+    m_LastWrite = {};
     const bool removed = QFile::remove(path);
     EntryFileChanged(path);
     return removed;
@@ -137,6 +145,7 @@ bool CXoqDoc::RemoveUserFile(const QString& path, WriteReason why)
 bool CXoqDoc::MoveUserFile(const QString& from, const QString& to, WriteReason why)
 {
     XOQ_ASSERT(MayReplace(from, why) && MayReplace(to, why), return false);
+    m_LastWrite = {};
     const bool moved = QFile::rename(from, to);
     EntryFileChanged(from);
     EntryFileChanged(to);
@@ -146,6 +155,7 @@ bool CXoqDoc::MoveUserFile(const QString& from, const QString& to, WriteReason w
 bool CXoqDoc::CopyUserFile(const QString& source, const QString& target, WriteReason why)
 {
     XOQ_ASSERT(MayReplace(target, why), return false);
+    m_LastWrite = {};
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         prompt().message(Msg(280), Prompt::Icon::Warning);

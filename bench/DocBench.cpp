@@ -1,15 +1,20 @@
 // The document's file rules at a large project's size: every pile file of a folder added to a
 // project of 500 entries (each file found by its identity among the entries, taken once per
 // command), from the project's own folder (all listed: nothing to add) and from another one
-// (500 copies), and a project of 500 entries opened (the check at opening, merges included).
+// (500 copies), and a project of 500 entries opened (the check at opening, merges included);
+// Save File of a pile of the largest size, whose file is read before the save (has someone
+// else changed its bytes?) and after it (what this copy wrote).
 // Run: xoq_bench_DocBench
 #include "BenchMain.h"
+#include "LargePile.h"
 #include "SampleProject.h"
 #include "app/XoqApp.h"
 #include "app/XoqDoc.h"
+#include "platform/FileIo.h"
 #include "platform/Prompt.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -109,6 +114,33 @@ void BM_OpenAProjectOf500Entries(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenAProjectOf500Entries)->Unit(benchmark::kMillisecond);
+
+void BM_SaveFileOfALargePile(benchmark::State& state)
+{
+    xoq::ScriptedPrompt prompt;
+    xoq::PromptGuard guard{&prompt};
+    xoq::CXoqApp app;
+    QTemporaryDir dir;
+    app.m_strExeFolder = dir.path() + QStringLiteral("/");
+    xoq::CXoqDoc doc;
+    xoq::bench::MakeLargePile(doc.m_PileFile);
+    const QString path = dir.filePath(QStringLiteral("Large.QEV"));
+    if (!xoq::storeWithArchive(path, [&doc](xoq::Archive& ar) { doc.m_PileFile.Serialize(ar); })) {
+        state.SkipWithError("the pile could not be written");
+        return;
+    }
+    doc.BindPile(xoq::CXoqDoc::PileBinding::FileRead, path);
+    for (auto _ : state) {
+        doc.m_PileFile.m_Header.m_fAmpFactor += 1.0f;
+        doc.MarkPileEdited();
+        if (!doc.OnSaveFile() || !prompt.shown.empty()) {
+            state.SkipWithError("the save asked or failed");
+            return;
+        }
+    }
+    state.counters["file_KB"] = double(QFileInfo(path).size()) / 1024.0;
+}
+BENCHMARK(BM_SaveFileOfALargePile)->Unit(benchmark::kMillisecond);
 
 }
 

@@ -2,36 +2,16 @@
 // at its bound (the oldest entry goes as the new one comes), an Undo and Redo there, and the
 // memory 5,000 steps leave behind. Run: xoq_bench_UndoBench
 #include "BenchMain.h"
+#include "LargePile.h"
 #include "app/UndoStack.h"
 #include "app/XoqDoc.h"
 
 #include <QApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <unistd.h>
 
 namespace {
-
-constexpr int kWaves = 4;
-constexpr int kSamples = 8192;
-
-void makePile(xoq::CQevFile& f)
-{
-    f.m_Header.m_nSamples = kSamples;
-    f.m_Header.m_nBlowCount = kWaves;
-    for (int w = 0; w < kWaves; ++w) {
-        xoq::CPileData d;
-        d.m_nSamples = kSamples;
-        d.m_arrSamples.resize(kSamples);
-        for (int i = 0; i < kSamples; ++i)
-            d.m_arrSamples[size_t(i)] =
-                float(9000.0 * std::exp(-i / 3000.0) * std::sin(i * 0.02 * (1 + w * 0.1)));
-        f.m_arrRaw.push_back(d);
-        f.m_arrProcessed.push_back(d);
-    }
-    f.m_nWaves = kWaves;
-}
 
 // What an edit changes between its snapshots.
 void edit(xoq::CXoqDoc& doc, int i)
@@ -57,7 +37,7 @@ struct FullHistory {
     xoq::CXoqDoc doc;
     FullHistory()
     {
-        makePile(doc.m_PileFile);
+        xoq::bench::MakeLargePile(doc.m_PileFile);
         doc.m_nPileState = xoq::PileOnDisk;
         // Past the bound: the count stops growing.
         int i = 0;
@@ -103,7 +83,7 @@ void BM_FiveThousandSteps(benchmark::State& state)
 {
     for (auto _ : state) {
         xoq::CXoqDoc doc;
-        makePile(doc.m_PileFile);
+        xoq::bench::MakeLargePile(doc.m_PileFile);
         doc.m_nPileState = xoq::PileOnDisk;
         const double before = residentMB();
         for (int i = 0; i < 5000; ++i)

@@ -29,7 +29,9 @@ std::optional<FileContent> fileContent(const QString& path)
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return FileContent{};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // A digest to tell a change of the bytes, not a seal against forgery: the fastest of the
+    // strong ones (a large pile is read in about half a millisecond).
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     if (!hash.addData(&file))
         return FileContent{};
     return FileContent{int64_t(file.size()), hash.result()};

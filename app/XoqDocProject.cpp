@@ -141,7 +141,7 @@ QStringList CXoqDoc::CopyTargets(const QString& source, const QString& target) c
         names << GetFileName(m_Project.GetPileFilePath(source, i));
     QStringList targets;
     for (int32_t i = 0; i < n; ++i) {
-        if (names[i].isEmpty() || m_Project.GetPileFilePath(source, i).isEmpty()) {
+        if (names[i].isEmpty()) {
             targets << QString();
             continue;
         }

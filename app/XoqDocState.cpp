@@ -309,13 +309,16 @@ void CXoqDoc::VerifyProjectFiles()
     const int32_t n = UsedEntries();
     // Here a name finds its file in any letter case, another entry's exact name included: two
     // spellings of one file are one entry once merged, which then finds that file as its own.
+    QStringList paths;
     std::vector<std::optional<FileIdentity>> ids;
-    for (int32_t i = 0; i < n; ++i)
-        ids.push_back(fileIdentity(m_Project.GetPileFilePath(m_strProjectDir, i, true)));
+    for (int32_t i = 0; i < n; ++i) {
+        paths << m_Project.GetPileFilePath(m_strProjectDir, i, true);
+        ids.push_back(fileIdentity(paths.back()));
+    }
     std::vector<int32_t> drop;
     int missing = 0, empty = 0, merged = 0;
     for (int32_t i = 0; i < n; ++i) {
-        const QString path = m_Project.GetPileFilePath(m_strProjectDir, i, true);
+        const QString& path = paths[i];
         if (path.isEmpty() || !FileExists(path)) {
             ++missing;
             drop.push_back(i);

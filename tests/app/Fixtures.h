@@ -106,13 +106,16 @@ inline QByteArray readBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A 16-bit field of a stored file, read off its bytes; INT16_MIN past its end.
-inline int16_t storedWord(const QString& path, int offset)
+// A 16-bit field of a stored file, read off its bytes; INT16_MIN past their end.
+inline int16_t storedWord(const QByteArray& b, int offset)
 {
-    const QByteArray b = readBytes(path);
     if (b.size() < offset + 2)
         return INT16_MIN;
     return int16_t(uint8_t(b[offset]) | (uint8_t(b[offset + 1]) << 8));
+}
+inline int16_t storedWord(const QString& path, int offset)
+{
+    return storedWord(readBytes(path), offset);
 }
 // Where a project file stores its total of piles and its entry count.
 constexpr int kStoredTotalPiles = 1360;

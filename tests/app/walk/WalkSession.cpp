@@ -1,5 +1,7 @@
 #include "WalkSession.h"
 
+#include "Fixtures.h"
+
 #include "ComInfoDlg.h"
 #include "FaultWarnings.h"
 #include "Profile.h"
@@ -360,7 +362,7 @@ void WalkSession::check(const WalkStep* s, const Before& b, std::vector<std::str
     const Consent c = consent(s, b);
     if (s && (m_checks & CheckUnasked)) {
         checkUnasked(c, b, broken);
-        checkChangedQuestion(*s, c, b, broken);
+        checkChangedQuestion(c, b, broken);
     }
     if (s) {
         // What the program wrote is its own again; a copy of a file someone else wrote is
@@ -488,7 +490,7 @@ void WalkSession::checkUnasked(const Consent& c, const Before& b, std::vector<st
     unasked(d.rewritten, "was written anew");
 }
 
-void WalkSession::checkChangedQuestion(const WalkStep&, const Consent& c, const Before& b, std::vector<std::string>& broken) const
+void WalkSession::checkChangedQuestion(const Consent& c, const Before& b, std::vector<std::string>& broken) const
 {
     const WalkDiff d = walkDiff(b.disk, m_disk);
     const Known& k = b.known;
@@ -527,17 +529,6 @@ void WalkSession::checkChangedQuestion(const WalkStep&, const Consent& c, const 
             broken.push_back("I1 nothing written or deleted unasked: " + str(rel) +
                              ", changed on disk by someone else since the program last read or wrote it, was replaced without its question");
     }
-}
-
-namespace {
-// The stored total of piles (at 1360) and entry count (at 1362) of a project file's bytes.
-std::pair<int, int> storedTotalAndCount(const QByteArray& b)
-{
-    if (b.size() < 1364)
-        return {-1, -1};
-    const auto word = [&b](int at) { return int(int16_t(uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8))); };
-    return {word(1360), word(1362)};
-}
 }
 
 void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::string>& broken)
@@ -582,9 +573,8 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
         k.projectDir = project.isEmpty() ? QString() : QFileInfo(project).path();
         k.totalFollows = true;
         if (const WalkFile* f = m_disk.find(project)) {
-            const auto [total, count] = storedTotalAndCount(f->bytes);
-            k.totalFollows = total == count;
-            k.total = total;
+            k.total = storedWord(f->bytes, kStoredTotalPiles);
+            k.totalFollows = k.total == storedWord(f->bytes, kStoredEntryCount);
         }
         // A new project: its dialog confirmed, then files added or an empty start agreed to.
         const bool confirmed = m_prompt.dialogs.contains(QStringLiteral("CDIALOGCOMINFO"));

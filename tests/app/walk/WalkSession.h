@@ -149,8 +149,10 @@ private:
     struct Before {
         WalkSnapshot disk;
         Known known;
-        uint32_t shownSerial = 0;  // the document's count of piles shown: only a hint that it
-        uint32_t projectSerial = 0;  // showed one, or opened or closed a project
+        // The document's counts of piles shown and of projects opened or closed: only a hint
+        // that it showed another or opened or closed one, never which.
+        uint32_t shownSerial = 0;
+        uint32_t projectSerial = 0;
         // Each entry's name and the pile its file was given.
         std::vector<std::pair<QString, QString>> entryPiles;
         QStringList entryFiles;  // the files the entries name, relative
@@ -175,7 +177,7 @@ private:
     void checkOwnFiles(std::vector<std::string>& broken) const;
     // The changed-on-disk question is asked exactly about a file of the pile's or the
     // project's whose bytes someone else changed since the program last read or wrote it.
-    void checkChangedQuestion(const WalkStep& s, const Consent& c, const Before& before, std::vector<std::string>& broken) const;
+    void checkChangedQuestion(const Consent& c, const Before& before, std::vector<std::string>& broken) const;
     void checkUnasked(const Consent& c, const Before& before, std::vector<std::string>& broken);
     void checkOpenEntry(std::vector<std::string>& broken) const;
     void checkEdit(const Consent& c, const Before& before, std::vector<std::string>& broken);

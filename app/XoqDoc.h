@@ -346,6 +346,9 @@ private:
     // Where Save Project As copies each entry's file from source into target: one file per
     // entry, an empty text for an entry without a file.
     QStringList CopyTargets(const QString& source, const QString& target) const;
+    // A copy landed on the file of the pile shown, entry's: the copy is shown, or nothing
+    // when it cannot be.
+    void ShowCopyOverShown(int32_t entry);
     // The copies of Save Project As that were refused or failed are left out of the project.
     void DropMissingCopies(const QStringList& copies);
 

@@ -99,8 +99,9 @@ bool CXoqDoc::SaveObject(const QString& path, CQevFile& pile)
 bool CXoqDoc::SavePileFile(const QString& path)
 {
     // No title ("Untitled", or none for an acquired pile) names a place to write, and a pile
-    // never goes over a project file.
-    const bool refused = path.isEmpty() || QFileInfo(path).isRelative() || GetFileKind(path) == KindProject;
+    // never goes under a name read as another kind: a project file, or a tagged file that
+    // would be read back as one (the pile's bytes as garbage).
+    const bool refused = path.isEmpty() || QFileInfo(path).isRelative() || NamesAnotherKind(path);
     if (refused) {
         prompt().message(Msg(195), Prompt::Icon::Warning);
         return false;

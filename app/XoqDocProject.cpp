@@ -96,7 +96,7 @@ bool CXoqDoc::SaveProjectAs()
         DropMissingCopies(copies);
         FindOpenEntry();
         if (over >= 0 && !copies[over].isEmpty())
-            OpenProjectFile(EntryOfFile(copies[over]));
+            ShowCopyOverShown(EntryOfFile(copies[over]));
     }
     if (!OnSaveDocument(chosen))
         return false;
@@ -300,7 +300,15 @@ void CXoqDoc::AddFileToProject(const QString& path)
         return;
     const int32_t index = AppendProjectEntry(GetFileName(target), 0);
     if (overShown)
-        OpenProjectFile(index);
+        ShowCopyOverShown(index);
+}
+
+void CXoqDoc::ShowCopyOverShown(int32_t entry)
+{
+    // The file of the pile shown now holds the copy: the old pile is that file's no more, and
+    // a copy that cannot be read leaves nothing shown rather than the old pile as its row.
+    if (!OpenProjectFile(entry))
+        ShowNoPile();
 }
 
 bool CXoqDoc::OpenProjectFile(int i)

@@ -519,13 +519,16 @@ TEST_F(CmdFixture, AnEntryThatCannotBeShownKeepsThePileAndItsEdits)
     EXPECT_EQ(doc->m_nCurProjectIndex, 0) << "the index still names the pile that is open";
 }
 
-TEST_F(CmdFixture, APileIsNeverWrittenWithoutAPlaceOrOverAProject)
+// Nor under a name the program reads as another kind: a tagged file would be read back as
+// one, the pile's bytes as garbage.
+TEST_F(CmdFixture, APileIsNeverWrittenWithoutAPlaceOrOverAProjectOrATaggedFile)
 {
     const QString p = pile("P1.QEV");
     ASSERT_TRUE(doc->OnOpenDocument(p));
     const QString prj = write("Job.DLX", projectFile({}));
     const QByteArray prjBytes = readBytes(prj);
-    for (const QString& target : {QString(), msg(197), prj}) {
+    const QString tagged = write("F1.PTE", taggedFile());
+    for (const QString& target : {QString(), msg(197), prj, tagged, path("New.PTE")}) {
         scripted.clear();
         doc->m_bPileModified = 1;
         EXPECT_FALSE(doc->SavePileFile(target)) << qPrintable(target);
@@ -533,6 +536,8 @@ TEST_F(CmdFixture, APileIsNeverWrittenWithoutAPlaceOrOverAProject)
         EXPECT_EQ(doc->m_bPileModified, 1);
     }
     EXPECT_EQ(readBytes(prj), prjBytes);
+    EXPECT_EQ(readBytes(tagged), taggedFile());
+    EXPECT_FALSE(QFile::exists(path("New.PTE")));
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(msg(197))));
 }
 

@@ -526,6 +526,27 @@ TEST_F(CmdFixture, ACopyOverThePileShownsFileShowsTheCopy)
     EXPECT_EQ(doc->m_bPileModified, 0);
 }
 
+// Add Files of a damaged file over the pile shown's file: the old pile is that file's no
+// more and the copy cannot be shown, so nothing is.
+TEST_F(CmdFixture, ACopyOverThePileShownsFileThatCannotBeReadLeavesNothingShown)
+{
+    const QString prjDir = folder("prj");
+    const QString own = pile("prj/P1.QEV", PileBytes{.pileNo = "A1"});
+    pile("prj/P2.QEV", PileBytes{.pileNo = "A2"});
+    openProject(write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}})));
+    folder("out");
+    const QString damaged = write("out/P1.QEV", pileFile({}).left(120));
+    scripted.clear();
+    choose({damaged});
+    answer({A::Yes, A::Yes});  // the chosen files; replace prj/P1.QEV
+    run(ID_ADD_FILES);
+    ASSERT_EQ(readBytes(own), readBytes(damaged));
+    EXPECT_EQ(doc->m_nPileState, NoPile);
+    EXPECT_EQ(doc->m_nCurProjectIndex, -1);
+    EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"P1.QEV", "P2.QEV"}));
+    EXPECT_TRUE(doc->BrokenInvariants().isEmpty()) << qPrintable(doc->BrokenInvariants().join(u'\n'));
+}
+
 // A pile deleted for ever leaves the screen when no entry can take its place.
 TEST_F(CmdFixture, APileDeletedForEverLeavesTheScreen)
 {

@@ -187,6 +187,22 @@ struct NewProject : MenuCommand {
     void prepare(WalkStep& s, WalkSession&) const override { s.projectName = projectName; }
 };
 
+// Project Information with a total of piles typed: the list's count, a figure no list of
+// the walk reaches, or the field left as it is.
+struct ProjectInfo : MenuCommand {
+    enum class Total { Kept, Count, Site };
+    QString projectName = QString::fromLatin1(*rc::gen::element("Job", "A", "B"));
+    Total total = *rc::gen::element(Total::Kept, Total::Count, Total::Site);
+    const char* name() const override { return "ProjectInfo"; }
+    CommandId id() const override { return ID_PROJECT_INFO; }
+    void prepare(WalkStep& s, WalkSession& session) const override
+    {
+        s.typedTotal = total == Total::Kept ? -1 : total == Total::Count ? int(session.entryNamesNow().size()) : kWalkTypedTotal + 7;
+        s.shown += " named " + projectName.toStdString() + (s.typedTotal >= 0 ? ", total " + std::to_string(s.typedTotal) : "");
+        s.projectName = projectName;
+    }
+};
+
 struct CloseProject : MenuCommand {
     const char* name() const override { return "CloseProject"; }
     CommandId id() const override { return ID_CLOSE_PROJECT; }

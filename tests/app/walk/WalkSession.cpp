@@ -117,10 +117,14 @@ void WalkSession::answerDialog(QDialog* d)
     if (qobject_cast<CDIALOGCOMINFO*>(d)) {
         if (auto* edit = xoq::findControlAs<QLineEdit>(d, 1041))
             edit->setText(m_projectName);
+        QString total;
+        if (auto* edit = xoq::findControlAs<QLineEdit>(d, 1045); edit && m_typedTotal >= 0) {
+            edit->setText(QString::number(m_typedTotal));
+            total = QStringLiteral(", total of piles %1").arg(m_typedTotal);
+        }
         d->accept();
-        m_prompt.note(
-            QStringLiteral("dialog %1: project name \"%2\", OK%3")
-                .arg(name, m_projectName, d->isVisible() ? QStringLiteral(" refused, cancelled") : QString()));
+        m_prompt.note(QStringLiteral("dialog %1: project name \"%2\"%3, OK%4")
+                          .arg(name, m_projectName, total, d->isVisible() ? QStringLiteral(" refused, cancelled") : QString()));
     } else if (qobject_cast<CStatistDlg*>(d)) {
         d->accept();
         m_prompt.note(QStringLiteral("dialog %1: OK").arg(name));
@@ -228,6 +232,7 @@ void WalkSession::step(const WalkStep& s, const std::function<void()>& body)
         return skipped(s.shown, QStringLiteral("the window closed"));
     const Before b = before();
     m_projectName = s.projectName;
+    m_typedTotal = s.typedTotal;
     QStringList picks;
     for (const QString& p : s.picks)
         picks << world.abs(p);
@@ -596,6 +601,14 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
             if (k.projectDir.isEmpty() && (all ? a == added.last() : names.contains(QFileInfo(a).fileName())))
                 k.projectDir = QFileInfo(a).path();
     }
+    // A total typed in Project Information is the user's unless it is the list's count.
+    const bool infoTyped = s->typedTotal >= 0 && std::any_of(m_prompt.transcript.begin(), m_prompt.transcript.end(), [](const QString& l) {
+        return l.startsWith(QLatin1String("dialog CDIALOGCOMINFO")) && l.endsWith(QLatin1String(", OK"));
+    });
+    if (infoTyped) {
+        k.total = s->typedTotal;
+        k.totalFollows = s->typedTotal == int(entryNamesNow().size());
+    }
     if (filesAdded || offerTaken)
         k.totalFollows = true;
 
@@ -657,12 +670,18 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
             }
         if (listed && !b.known.projectDir.isEmpty() && !k.projectDir.isEmpty() && b.known.projectDir != k.projectDir &&
             d.ProjectSerial() == b.projectSerial) {
+            // Each file it may be on goes to its copy, where one was made.
             const QStringList names = entryNamesNow(), files = entryFilesNow();
-            for (qsizetype j = 0; j < b.entryFiles.size() && j < qsizetype(b.entryPiles.size()); ++j)
-                if (k.pileFiles.count(b.entryFiles[j]))
-                    for (qsizetype i = 0; i < names.size() && i < files.size(); ++i)
-                        if (names[i] == b.entryPiles[size_t(j)].first && diff.written(rel(files[i])))
-                            k.pileFiles = {rel(files[i])};
+            std::set<QString> moved;
+            for (const QString& f : k.pileFiles) {
+                QString to = f;
+                const qsizetype j = b.entryFiles.indexOf(f);
+                for (qsizetype i = 0; j >= 0 && j < qsizetype(b.entryPiles.size()) && i < names.size() && i < files.size(); ++i)
+                    if (names[i] == b.entryPiles[size_t(j)].first && diff.written(rel(files[i])))
+                        to = rel(files[i]);
+                moved.insert(to);
+            }
+            k.pileFiles = moved;
         }
     } else if (k.pile == Known::Pile::Foreign || k.pile == Known::Pile::Acquired) {
         // Its first save: the file written that holds it, where the save goes: the name

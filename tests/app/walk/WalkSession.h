@@ -45,6 +45,7 @@ struct WalkStep {
     std::vector<WalkAnswer> answers;
     QStringList picks; // relative to the world's root, as typed; empty: Cancel
     QString projectName = QStringLiteral("Job"); // typed into the project-information dialog
+    int typedTotal = -1; // typed there as the total of piles; -1 leaves the field alone
     bool savesPileUnasked = false; // writes the pile's own file without a question
     bool savesProjectUnasked = false; // writes the open project's file without a question
     // Files the command was told to write or delete beyond its questions and dialogs (the
@@ -198,6 +199,7 @@ private:
     QTimer m_dialogs;
     QPointer<QDialog> m_answered;
     QString m_projectName;
+    int m_typedTotal = -1;
 
     WalkSnapshot m_disk;
     std::optional<Edit> m_edit;

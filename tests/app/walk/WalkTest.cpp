@@ -46,7 +46,7 @@ template <typename... Cmds> void walkWith(WorldKind kind, unsigned checks)
 // Undo, Redo and the steps they act on are drawn more often: they count only after a step.
 void walk(WorldKind kind)
 {
-    walkWith<NewProject, OpenProject, OpenRecentProject, OpenEntry, CloseProject, CloseWindow, SaveProject, SaveProjectAs, AddFiles, RemoveRow,
+    walkWith<NewProject, ProjectInfo, OpenProject, OpenRecentProject, OpenEntry, CloseProject, CloseWindow, SaveProject, SaveProjectAs, AddFiles, RemoveRow,
              RenameRow, ReorderRows, ToggleValid, OpenFile, OpenRecentPile, NewPile, Blow, Blow, SaveFile, SaveFileAs,
              PileNumbers, Batch, Statistics, Edit, Step, Step, Mark, UndoRedo, UndoRedo, UndoRedo, Behind>(kind, CheckAll);
 }

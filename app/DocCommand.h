@@ -18,7 +18,7 @@ public:
         m_doc.m_bPileSaveAsked = false;
         m_doc.m_bProjectSaveAsked = false;
         m_doc.m_bEntryRewriteAsked = false;
-        m_doc.m_LastWrite = {};
+        m_doc.m_arrWritten.clear();
         m_doc.ForgetEntryIds();
     }
     CDocCommand(const CDocCommand&) = delete;

@@ -71,7 +71,7 @@ bool CXoqDoc::OnNewDocument()
     return true;
 }
 
-bool CXoqDoc::ReadDocumentFile(const QString& path)
+bool CXoqDoc::ReadDocumentFile(const QString& path, FileContent& read)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -89,7 +89,7 @@ bool CXoqDoc::ReadDocumentFile(const QString& path)
     const PileFileKind oldKind = m_PileFile.m_nKind;
     // The records read into fresh objects and take them over only when the whole read
     // succeeded, so a failure leaves the document as it was.
-    const FileStatus st = loadWithArchive(path, [this](Archive& ar) { Serialize(ar); });
+    const FileStatus st = loadWithArchive(path, [this](Archive& ar) { Serialize(ar); }, &read);
     if (!st) {
         m_PileFile.m_nKind = oldKind;
         prompt().message(QLatin1String(st.code == FileStatus::CannotOpen ? kFailedToOpen : kBadFormat), Prompt::Icon::Warning);
@@ -107,7 +107,8 @@ bool CXoqDoc::OnOpenDocument(const QString& path)
     }
     CDocCommand command(*this);
     DeleteContents();
-    if (!ReadDocumentFile(path))
+    FileContent read;
+    if (!ReadDocumentFile(path, read))
         return false;
 
     LoadRecentFiles();
@@ -117,7 +118,7 @@ bool CXoqDoc::OnOpenDocument(const QString& path)
         ++m_nProjectSerial;
         m_strProjectPath = path;
         m_strProjectDir = GetFileDir(path);
-        m_ProjectSeen = fileContent(path);
+        m_ProjectSeen = read;
         ForgetEntryIds();
         // The pile still shown is an entry of this project only when its list names its file.
         FindOpenEntry();
@@ -131,7 +132,7 @@ bool CXoqDoc::OnOpenDocument(const QString& path)
         const bool reprocess = m_PileFile.CompactWaves() > 0 || kind == KindPteFile;
         if (reprocess)
             ReprocessPile();
-        BindPile(kind == KindPteFile ? PileBinding::ForeignRead : PileBinding::FileRead, path, reprocess ? 1 : 0);
+        BindPile(kind == KindPteFile ? PileBinding::ForeignRead : PileBinding::FileRead, path, reprocess ? 1 : 0, read);
         UpdateAllViews(nullptr);
         WriteProfileString(QStringLiteral("K4Qev"), QStringLiteral("DefaultDir"), GetFileDir(path));
         m_Mru.AddFile(path);

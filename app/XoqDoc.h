@@ -107,7 +107,8 @@ public:
     // --- Project and pile files: what opening, saving and closing rest on.
     // Reads a pile file of the given kind into pile (left as it was on failure). With report,
     // a file that cannot be opened shows message 199 and a damaged one the standard report.
-    bool LoadObject(const QString& path, CQevFile& pile, bool report);
+    // read, when given, gets the bytes this read read.
+    bool LoadObject(const QString& path, CQevFile& pile, bool report, FileContent* read = nullptr);
     // The writes of a pile and of the project to a path. Each replaces an existing file only
     // for a reason the command gave (see WriteReason); a new file replaces nothing.
     bool SaveObject(const QString& path, CQevFile& pile);
@@ -182,10 +183,13 @@ public:
         FileRead,     // read from file as a pile file
         ForeignRead,  // read from a foreign file: saved as the pile file beside it
         FileWritten,  // the pile shown, now held by file (written or copied there)
+        Unfiled,      // the pile shown, whose own file is gone: saved as a new pile, under file
         Acquired,     // new from the board, no file yet
         None,         // nothing shown
     };
-    void BindPile(PileBinding how, const QString& file = QString(), int32_t modified = 0);
+    // seen: the bytes the document last read or wrote of file, as the read or write gave them.
+    void BindPile(PileBinding how, const QString& file = QString(), int32_t modified = 0,
+                  const std::optional<FileContent>& seen = std::nullopt);
     // The file the pile shown was read from or last written to; empty while it has none (no
     // pile, acquired, or read from a foreign file and not saved yet).
     const QString& PileFile() const { return m_strPileFile; }
@@ -323,7 +327,7 @@ private:
     // Runs one of the document's own commands, when some part registered it.
     bool RunOwnCommand(CommandId id);
     // The framework's part of opening: read the file into the records, or report and fail.
-    bool ReadDocumentFile(const QString& path);
+    bool ReadDocumentFile(const QString& path, FileContent& read);
     // The upload of the command-line pile, which the caller found to be the open one.
     void UploadCommandLinePile();
     // The work of Save File, for a reason the caller gave. With projectFollows, the caller
@@ -391,17 +395,23 @@ private:
     bool m_bEntryRewriteAsked = false;
 
     // The file the pile came from and the project file as the document last read or wrote
-    // them: a save over one that changed since asks first.
+    // them, from the bytes the read read or the write was handed, never from a second read
+    // (another program may have saved in between): a save over one that changed since asks
+    // first.
     std::optional<FileContent> m_PileSeen;
     std::optional<FileContent> m_ProjectSeen;
-    // What the last StoreUserFile wrote, so that binding to the file just written does not
-    // read it again; any other change of a file forgets it.
-    struct LastWrite {
+    // What the command's writes and copies wrote, by path, so that binding to a file just
+    // written knows its bytes; a file moved or deleted drops out.
+    struct Written {
         QString path;
-        std::optional<FileContent> content;
+        FileContent content;
     };
-    LastWrite m_LastWrite;
+    std::vector<Written> m_arrWritten;
+    void RecordWritten(const QString& path, const FileContent& content);
+    void ForgetWritten(const QString& path);
     std::optional<FileContent> ContentWritten(const QString& path) const;
+    // A consent covers the one write, move or deletion it was given for: spent by it.
+    void SpendConsents(const QString& path);
     // True when that file changed on disk and the user keeps it as it is.
     bool KeepsChangedFile(const QString& path, WriteReason why);
     // The last write of the pile failed (not cancelled, not declined): a project save that
@@ -412,6 +422,8 @@ private:
 
     // --- The pile shown and the entries.
     QString m_strPileFile;
+    // The pile shown lost its own file: Save File asks where it goes.
+    bool m_bPileUnfiled = false;
     // Each entry's file identity, taken once per command (none: no file there).
     mutable std::vector<std::optional<FileIdentity>> m_arrEntryIds;
     mutable bool m_bEntryIdsTaken = false;

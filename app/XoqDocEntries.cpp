@@ -153,6 +153,8 @@ bool CXoqDoc::RenameProjectEntry(int32_t entry, const QString& typed)
         prompt().message(QString::fromLatin1(report).arg(oldPath), Prompt::Icon::Warning);
         return false;
     }
+    // What the rename moved, to tell it from what may stand there when it is undone.
+    const std::optional<FileIdentity> moved = fileIdentity(newPath);
     char oldBytes[sizeof(CQevFileInfo::m_szFileName)];
     std::memcpy(oldBytes, m_Project.m_arrEntries[size_t(entry)].m_szFileName, sizeof oldBytes);
     QString stored = newName;
@@ -166,13 +168,21 @@ bool CXoqDoc::RenameProjectEntry(int32_t entry, const QString& typed)
     GrantProjectSave();
     GrantPileSave();
     if (!SaveProjectFile(m_strProjectPath)) {
-        // The project file still names the old file: the file and the entry go back. The save
+        // The project file still names the old file: the file and the entry go back. Only the
+        // file the rename moved goes, and only to a name nothing took since: the save may have
+        // put a sampled pile under either name, with the user's word. Otherwise the rename
+        // stands, the entry naming the file it moved or the one put in its place. The save
         // may have added an entry (a first save of an acquired pile): the entry is read again.
-        if (MoveUserFile(newPath, oldPath, WriteReason::Chosen)) {
-            if (entry < UsedEntries())
-                std::memcpy(m_Project.m_arrEntries[size_t(entry)].m_szFileName, oldBytes, sizeof oldBytes);
-        } else {
-            prompt().message(QString::fromLatin1(kFileError).arg(newPath), Prompt::Icon::Warning);
+        const bool stillMoved = moved && fileIdentity(newPath) == moved;
+        const QFileInfo old(oldPath);
+        if (stillMoved && !old.exists() && !old.isSymLink()) {
+            Grant(newPath, WriteReason::Chosen);
+            if (MoveUserFile(newPath, oldPath, WriteReason::Chosen)) {
+                if (entry < UsedEntries())
+                    std::memcpy(m_Project.m_arrEntries[size_t(entry)].m_szFileName, oldBytes, sizeof oldBytes);
+            } else {
+                prompt().message(QString::fromLatin1(kFileError).arg(newPath), Prompt::Icon::Warning);
+            }
         }
         ForgetEntryIds();
         EntriesChanged();

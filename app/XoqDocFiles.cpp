@@ -62,7 +62,7 @@ bool CXoqDoc::IsFileReadable(const QString& path)
     return f.open(QIODevice::ReadOnly);
 }
 
-bool CXoqDoc::LoadObject(const QString& path, CQevFile& pile, bool report)
+bool CXoqDoc::LoadObject(const QString& path, CQevFile& pile, bool report, FileContent* read)
 {
     if (!IsFileReadable(path)) {
         if (report)
@@ -70,7 +70,7 @@ bool CXoqDoc::LoadObject(const QString& path, CQevFile& pile, bool report)
         return false;
     }
     // The pile file takes over what was read only when the whole read succeeded.
-    const FileStatus st = loadWithArchive(path, [&pile](Archive& ar) { pile.Serialize(ar); });
+    const FileStatus st = loadWithArchive(path, [&pile](Archive& ar) { pile.Serialize(ar); }, read);
     if (!st) {
         if (report)
             prompt().message(QLatin1String(st.code == FileStatus::CannotOpen ? kFailedToOpen : kBadFormat),
@@ -261,6 +261,9 @@ bool CXoqDoc::SaveShownPile(bool upload, bool projectFollows)
 {
     if (m_nPileState == PileAcquired)
         return SaveAcquiredPile(upload, projectFollows);
+    // A pile whose file is gone goes where the user says, as a new pile does.
+    if (m_bPileUnfiled)
+        return SaveFileAs();
 
     // The hand-over belongs to the command-line file: any other pile is saved as itself and
     // not sent, or it would take the place of the handed-over file.
@@ -275,7 +278,7 @@ bool CXoqDoc::SaveShownPile(bool upload, bool projectFollows)
         return false;
     // The pile is the file just written: opened by another name of it (a hard link), the
     // write replaced only the command-line name, and the next save must go there again.
-    BindPile(PileBinding::FileWritten, target, 0);
+    BindPile(PileBinding::FileWritten, target, 0, ContentWritten(target));
     if (handedOver)
         UploadCommandLinePile();
     return true;
@@ -373,7 +376,7 @@ bool CXoqDoc::WriteAcquiredSave(const AcquiredSavePlan& plan, bool upload, bool 
         // A file the list already names (replaced in the dialog) keeps its one entry.
         AppendProjectEntry(GetFileName(plan.path), 1);
     }
-    BindPile(PileBinding::FileWritten, plan.path, 0);
+    BindPile(PileBinding::FileWritten, plan.path, 0, ContentWritten(plan.path));
     m_bPileJustOpened = 0;
     m_nSamplingSetups = 0;
     // Inside a project save the project file is the one being saved; else the project the

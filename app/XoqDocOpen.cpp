@@ -193,7 +193,7 @@ bool CXoqDoc::SaveFileAs()
             EntriesChanged();
     }
     if (rename || firstSave) {
-        BindPile(PileBinding::FileWritten, chosen, 0);
+        BindPile(PileBinding::FileWritten, chosen, 0, ContentWritten(chosen));
         UpdateAllViews(nullptr);
     }
     // Otherwise the written file is a copy: the pile stays on its own file, which still

@@ -84,15 +84,26 @@ bool CXoqDoc::SaveProjectAs()
                 over = i;
         if (over >= 0 && !kept.askPile())
             return false;
+        // The shown row's copy holds the pile shown only when it is made from the pile's own
+        // file: a row whose file is gone may find a namesake's in another letter case.
+        const bool ownFileThere = PileLoaded() && fileIdentity(m_strPileFile).has_value();
+        const bool copiesShown =
+            shown >= 0 && ownFileThere && isSameFile(m_Project.GetPileFilePath(m_strProjectDir, shown), m_strPileFile);
+        const QString shownName = shown >= 0 ? m_Project.EntryFileName(shown) : QString();
         const QStringList copies = CopyProjectFiles(m_strProjectDir, targets);
         m_strProjectDir = folder;
         m_strProjectPath = chosen;
         ForgetEntryIds();
         // The pile shown is now its copy in the new folder, when the copy was made. A copy
         // refused keeps the pile on its own file, no entry of the project now: its save
-        // must not go over the file the user chose to keep.
-        if (shown >= 0 && shown < copies.size() && !copies[shown].isEmpty())
-            BindPile(PileBinding::FileWritten, copies[shown], m_bPileModified);
+        // must not go over the file the user chose to keep. A pile whose own file is gone
+        // has no copy: it is saved as a new pile, the user saying where.
+        if (copiesShown && shown < copies.size() && !copies[shown].isEmpty()) {
+            const std::optional<FileContent> written = ContentWritten(copies[shown]);
+            BindPile(PileBinding::FileWritten, copies[shown], m_bPileModified, written ? written : m_PileSeen);
+        } else if (shown >= 0 && !ownFileThere) {
+            BindPile(PileBinding::Unfiled, JoinPath(folder, shownName), 1);
+        }
         DropMissingCopies(copies);
         FindOpenEntry();
         if (over >= 0 && !copies[over].isEmpty())
@@ -102,7 +113,8 @@ bool CXoqDoc::SaveProjectAs()
         return false;
     // The project now is the file just written, in the same folder as well.
     m_strProjectPath = chosen;
-    m_ProjectSeen = ContentWritten(chosen);
+    if (const std::optional<FileContent> written = ContentWritten(chosen))
+        m_ProjectSeen = written;
     m_Mru.AddProject(chosen);
     WriteProfileString(QStringLiteral("K4Prj"), QStringLiteral("DefaultDir"), m_strProjectDir);
     m_bProjectModified = 0;
@@ -336,7 +348,8 @@ bool CXoqDoc::OpenProjectFile(int i)
     CQevFile pile;
     pile.m_Header.SetDefaults();
     pile.m_nKind = KindPileFile;
-    if (!LoadObject(path, pile, true))
+    FileContent read;
+    if (!LoadObject(path, pile, true, &read))
         return false;
     const bool compacted = pile.CompactWaves() > 0;
     if (pile.m_nWaves <= 0) {
@@ -349,7 +362,7 @@ bool CXoqDoc::OpenProjectFile(int i)
     m_nCurChannel = 0;
     if (compacted)
         ReprocessPile();
-    BindPile(PileBinding::FileRead, path, compacted ? 1 : 0);
+    BindPile(PileBinding::FileRead, path, compacted ? 1 : 0, read);
     WriteProfileString(QStringLiteral("K4Qev"), QStringLiteral("DefaultDir"), GetFileDir(path));
     LoadRecentFiles();
     m_Mru.AddFile(path);

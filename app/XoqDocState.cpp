@@ -26,8 +26,9 @@ QString entryName(const CQevFileInfo& e)
 
 // --- The pile shown
 
-void CXoqDoc::BindPile(PileBinding how, const QString& file, int32_t modified)
+void CXoqDoc::BindPile(PileBinding how, const QString& file, int32_t modified, const std::optional<FileContent>& seen)
 {
+    m_bPileUnfiled = how == PileBinding::Unfiled;
     switch (how) {
     case PileBinding::FileRead:
     case PileBinding::ForeignRead:
@@ -47,6 +48,12 @@ void CXoqDoc::BindPile(PileBinding how, const QString& file, int32_t modified)
         m_strPileFile = file;
         m_nPileState = PileOnDisk;
         break;
+    case PileBinding::Unfiled:
+        // No file holds the pile any more: its save asks where it goes, proposing file.
+        SetTitle(file);
+        m_strPileFile.clear();
+        m_nPileState = PileOnDisk;
+        break;
     case PileBinding::Acquired:
         SetTitle(QString());
         m_strPileFile.clear();
@@ -63,9 +70,7 @@ void CXoqDoc::BindPile(PileBinding how, const QString& file, int32_t modified)
         ++m_nPileShownSerial;
         break;
     }
-    m_PileSeen = m_strPileFile.isEmpty()                ? std::nullopt
-                 : how == PileBinding::FileWritten ? ContentWritten(m_strPileFile)
-                                                   : fileContent(m_strPileFile);
+    m_PileSeen = m_strPileFile.isEmpty() ? std::nullopt : seen;
     m_bPileModified = modified;
     FindOpenEntry();
 }

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace xoq {
 
@@ -60,6 +61,17 @@ void CXoqDoc::GrantEntryRewrite()
     m_bEntryRewriteAsked = true;
 }
 
+void CXoqDoc::SpendConsents(const QString& path)
+{
+    // A file chosen or confirmed for this write is not thereby free for the next one of the
+    // command: that one needs a consent of its own.
+    const auto spent = [&path](const Consent& c) {
+        return (c.why == WriteReason::Chosen || c.why == WriteReason::Confirmed) &&
+               (c.path == path || isSameFile(c.path, path));
+    };
+    m_arrConsents.erase(std::remove_if(m_arrConsents.begin(), m_arrConsents.end(), spent), m_arrConsents.end());
+}
+
 bool CXoqDoc::Granted(const QString& path, WriteReason why) const
 {
     for (const Consent& c : m_arrConsents)
@@ -97,7 +109,8 @@ bool CXoqDoc::KeepsChangedFile(const QString& path, WriteReason why)
         return false;
     const auto is = [&path](const QString& known) { return !known.isEmpty() && (path == known || isSameFile(path, known)); };
     const std::optional<FileContent>& seen = is(m_strPileFile) ? m_PileSeen : is(m_strProjectPath) ? m_ProjectSeen : std::nullopt;
-    const std::optional<FileContent> now = fileContent(path);
+    // Read no further than the bytes seen: a longer file is another one whatever follows.
+    const std::optional<FileContent> now = seen ? fileContent(path, seen->size) : std::nullopt;
     if (!seen || !now || *now == *seen)
         return false;
     // Another program, or another copy of this one, saved it: replacing it would lose that.
@@ -114,29 +127,55 @@ FileStatus CXoqDoc::StoreUserFile(const QString& path, WriteReason why, const st
     XOQ_ASSERT(MayReplace(path, why), return (FileStatus{FileStatus::Failed, QStringLiteral("not asked")}));
     if (KeepsChangedFile(path, why))
         return {FileStatus::Declined, {}};
-    const FileStatus st = storeWithArchive(path, body);
+    SpendConsents(path);
+    ForgetWritten(path);
+    FileContent written;
+    const FileStatus st = storeWithArchive(path, body, &written);
     // The write made the file a new one: the identities taken of it follow.
     EntryFileChanged(path);
-    m_LastWrite = {};
     if (st) {
-        m_LastWrite = {path, fileContent(path)};
+        // The bytes handed to the write: another program may have saved the file since.
+        RecordWritten(path, written);
         if (path == m_strPileFile || isSameFile(path, m_strPileFile))
-            m_PileSeen = m_LastWrite.content;
+            m_PileSeen = written;
         if (path == m_strProjectPath || isSameFile(path, m_strProjectPath))
-            m_ProjectSeen = m_LastWrite.content;
+            m_ProjectSeen = written;
     }
     return st;
 }
 
+void CXoqDoc::RecordWritten(const QString& path, const FileContent& content)
+{
+    ForgetWritten(path);
+    m_arrWritten.push_back({path, content});
+}
+
+void CXoqDoc::ForgetWritten(const QString& path)
+{
+    const auto it = std::remove_if(m_arrWritten.begin(), m_arrWritten.end(), [&path](const Written& w) {
+        return w.path == path || isSameFile(w.path, path);
+    });
+    m_arrWritten.erase(it, m_arrWritten.end());
+}
+
 std::optional<FileContent> CXoqDoc::ContentWritten(const QString& path) const
 {
-    return !path.isEmpty() && path == m_LastWrite.path ? m_LastWrite.content : fileContent(path);
+    if (path.isEmpty())
+        return std::nullopt;
+    for (const Written& w : m_arrWritten)
+        if (w.path == path)
+            return w.content;
+    for (const Written& w : m_arrWritten)
+        if (isSameFile(w.path, path))
+            return w.content;
+    return std::nullopt;
 }
 
 bool CXoqDoc::RemoveUserFile(const QString& path, WriteReason why)
 {
     XOQ_ASSERT(MayReplace(path, why), return false);
-    m_LastWrite = {};
+    SpendConsents(path);
+    ForgetWritten(path);
     const bool removed = QFile::remove(path);
     EntryFileChanged(path);
     return removed;
@@ -145,17 +184,28 @@ bool CXoqDoc::RemoveUserFile(const QString& path, WriteReason why)
 bool CXoqDoc::MoveUserFile(const QString& from, const QString& to, WriteReason why)
 {
     XOQ_ASSERT(MayReplace(from, why) && MayReplace(to, why), return false);
-    m_LastWrite = {};
+    SpendConsents(from);
+    SpendConsents(to);
+    // The pile shown goes where its file goes, with the bytes it knows of it.
+    const bool pileMoves = PileLoaded() && !m_strPileFile.isEmpty() && isSameFile(from, m_strPileFile);
+    const std::optional<FileContent> written = ContentWritten(from);
+    ForgetWritten(from);
+    ForgetWritten(to);
     const bool moved = QFile::rename(from, to);
     EntryFileChanged(from);
     EntryFileChanged(to);
+    if (moved && written)
+        RecordWritten(to, *written);
+    if (moved && pileMoves)
+        BindPile(PileBinding::FileWritten, to, m_bPileModified, m_PileSeen);
     return moved;
 }
 
 bool CXoqDoc::CopyUserFile(const QString& source, const QString& target, WriteReason why)
 {
     XOQ_ASSERT(MayReplace(target, why), return false);
-    m_LastWrite = {};
+    SpendConsents(target);
+    ForgetWritten(target);
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         prompt().message(Msg(280), Prompt::Icon::Warning);
@@ -174,6 +224,7 @@ bool CXoqDoc::CopyUserFile(const QString& source, const QString& target, WriteRe
         prompt().message(Msg(281), Prompt::Icon::Warning);
         return false;
     }
+    RecordWritten(target, contentOf(bytes));
     QFile out(target);
     if (out.open(QIODevice::ReadWrite)) {
         out.setFileTime(modified, QFileDevice::FileModificationTime);

@@ -125,11 +125,12 @@ void BM_SaveFileOfALargePile(benchmark::State& state)
     xoq::CXoqDoc doc;
     xoq::bench::MakeLargePile(doc.m_PileFile);
     const QString path = dir.filePath(QStringLiteral("Large.QEV"));
-    if (!xoq::storeWithArchive(path, [&doc](xoq::Archive& ar) { doc.m_PileFile.Serialize(ar); })) {
+    xoq::FileContent written;
+    if (!xoq::storeWithArchive(path, [&doc](xoq::Archive& ar) { doc.m_PileFile.Serialize(ar); }, &written)) {
         state.SkipWithError("the pile could not be written");
         return;
     }
-    doc.BindPile(xoq::CXoqDoc::PileBinding::FileRead, path);
+    doc.BindPile(xoq::CXoqDoc::PileBinding::FileRead, path, 0, written);
     for (auto _ : state) {
         doc.m_PileFile.m_Header.m_fAmpFactor += 1.0f;
         doc.MarkPileEdited();

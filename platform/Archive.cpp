@@ -27,6 +27,8 @@ bool Archive::fill()
         m_eof = true;
         return false;
     }
+    if (m_digest)
+        m_digest->add(m_buf.data(), qsizetype(got));
     m_pos = 0;
     m_len = qsizetype(got);
     return true;
@@ -98,6 +100,8 @@ void Archive::flush()
     m_pos = 0;
     if (!m_device || m_device->write(m_buf.data(), n) != n)
         throw ArchiveError(ArchiveError::WriteFailed, QStringLiteral("The file could not be written."));
+    if (m_digest)
+        m_digest->add(m_buf.data(), n);
 }
 
 }

@@ -2,6 +2,8 @@
 // Binary archive over a file: little-endian fields of explicit width, floats by their bytes,
 // a 4096-byte buffer. Reading a number past the end throws ArchiveError (end of file);
 // text and byte blocks read short keep the old bytes of the caller's buffer.
+#include "FileIdentity.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -36,6 +38,8 @@ public:
     Archive& operator=(const Archive&) = delete;
 
     bool isLoading() const { return m_mode == Load; }
+    // Every byte read from or written to the device from now on passes through digest.
+    void setDigest(ContentDigest* digest) { m_digest = digest; }
     bool isStoring() const { return m_mode == Store; }
     QIODevice* device() const { return m_device; }
 
@@ -94,6 +98,7 @@ private:
     qsizetype m_pos = 0;  // next byte to hand out (load) or to fill (store)
     qsizetype m_len = 0;  // valid bytes in the buffer (load)
     bool m_eof = false;
+    ContentDigest* m_digest = nullptr;
 };
 
 }

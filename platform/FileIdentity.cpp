@@ -1,11 +1,12 @@
 #include "FileIdentity.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
 #include <dirent.h>
 #include <sys/stat.h>
+
+#include <vector>
 
 namespace xoq {
 
@@ -19,7 +20,29 @@ std::optional<FileIdentity> fileIdentity(const QString& path)
     return FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)};
 }
 
-std::optional<FileContent> fileContent(const QString& path)
+ContentDigest::ContentDigest() : m_hash(QCryptographicHash::Blake2b_256) {}
+
+void ContentDigest::add(const char* data, qsizetype n)
+{
+    if (n <= 0)
+        return;
+    m_hash.addData(QByteArrayView(data, n));
+    m_size += n;
+}
+
+FileContent ContentDigest::result() const
+{
+    return FileContent{m_size, m_hash.result()};
+}
+
+FileContent contentOf(const QByteArray& bytes)
+{
+    ContentDigest d;
+    d.add(bytes.constData(), bytes.size());
+    return d.result();
+}
+
+std::optional<FileContent> fileContent(const QString& path, int64_t atMost)
 {
     if (path.isEmpty())
         return std::nullopt;
@@ -29,12 +52,19 @@ std::optional<FileContent> fileContent(const QString& path)
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return FileContent{};
-    // A digest to tell a change of the bytes, not a seal against forgery: the fastest of the
-    // strong ones (a large pile is read in about half a millisecond).
-    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
-    if (!hash.addData(&file))
-        return FileContent{};
-    return FileContent{int64_t(file.size()), hash.result()};
+    ContentDigest digest;
+    std::vector<char> buf(size_t(64) * 1024);
+    for (;;) {
+        const qint64 got = file.read(buf.data(), qint64(buf.size()));
+        if (got < 0)
+            return FileContent{};
+        if (got == 0)
+            break;
+        digest.add(buf.data(), qsizetype(got));
+        if (atMost >= 0 && digest.size() > atMost)
+            return FileContent{atMost + 1, {}};
+    }
+    return digest.result();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // Which file a path names on disk, whatever its spelling: through hard or symbolic links,
 // ".." steps, or another letter case on a file system that ignores case.
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 
 #include <cstdint>
@@ -28,8 +29,26 @@ struct FileContent {
     QByteArray digest;
     bool operator==(const FileContent&) const = default;
 };
-// None when nothing is at path.
-std::optional<FileContent> fileContent(const QString& path);
+// The digest of bytes as they pass, fed by whoever reads or writes them: what a reader read
+// or a writer handed over is known without reading the file a second time.
+class ContentDigest {
+public:
+    ContentDigest();
+    void add(const char* data, qsizetype n);
+    int64_t size() const { return m_size; }
+    FileContent result() const;
+
+private:
+    // A digest to tell a change of the bytes, not a seal against forgery: the fastest of the
+    // strong ones (a large pile is digested in about half a millisecond).
+    QCryptographicHash m_hash;
+    int64_t m_size = 0;
+};
+FileContent contentOf(const QByteArray& bytes);
+// None when nothing is at path. With atMost of 0 or more, a file longer than that is read no
+// further: its content has the atMost + 1 bytes read and no digest, so it equals no content
+// of atMost bytes or fewer (a file that keeps growing is not read for as long as it grows).
+std::optional<FileContent> fileContent(const QString& path, int64_t atMost = -1);
 // True when both paths name one file or folder: one on disk when both are there, else one
 // place, the paths compared with their folders resolved (a file not written yet has only its
 // path). Empty paths name nothing.

@@ -8,27 +8,65 @@
 
 namespace xoq {
 
-FileStatus loadWithArchive(const QString& path, const std::function<void(Archive&)>& body)
+namespace {
+std::function<void(const QString&)>& committedHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+void committed(const QString& path)
+{
+    if (committedHook())
+        committedHook()(path);
+}
+}
+
+void setCommittedHook(std::function<void(const QString& path)> hook)
+{
+    committedHook() = std::move(hook);
+}
+
+FileStatus loadWithArchive(const QString& path, const std::function<void(Archive&)>& body, FileContent* read)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {FileStatus::CannotOpen, file.errorString()};
+    ContentDigest digest;
     try {
         Archive ar(&file, Archive::Load);
+        if (read)
+            ar.setDigest(&digest);
         body(ar);
     } catch (const ArchiveError& e) {
         return {FileStatus::Failed, QString::fromStdString(e.what())};
     }
+    if (read) {
+        // What the reader left unread belongs to the bytes all the same, read through the
+        // same opening: a file another program replaces meanwhile is a file of its own.
+        char buf[Archive::BufferSize];
+        for (;;) {
+            const qint64 got = file.read(buf, sizeof buf);
+            if (got < 0)
+                return {FileStatus::Failed, file.errorString()};
+            if (got == 0)
+                break;
+            digest.add(buf, qsizetype(got));
+        }
+        *read = digest.result();
+    }
     return {};
 }
 
-FileStatus storeWithArchive(const QString& path, const std::function<void(Archive&)>& body)
+FileStatus storeWithArchive(const QString& path, const std::function<void(Archive&)>& body, FileContent* written)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {FileStatus::CannotOpen, file.errorString()};
+    ContentDigest digest;
     try {
         Archive ar(&file, Archive::Store);
+        ar.setDigest(&digest);
         body(ar);
         ar.flush();
     } catch (const ArchiveError& e) {
@@ -44,6 +82,9 @@ FileStatus storeWithArchive(const QString& path, const std::function<void(Archiv
     }
     if (!file.commit())
         return {FileStatus::Failed, file.errorString()};
+    if (written)
+        *written = digest.result();
+    committed(path);
     return {};
 }
 
@@ -56,7 +97,10 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return false;
+    committed(path);
+    return true;
 }
 
 CStagedFile::CStagedFile(const QString& target) : m_target(target) {}

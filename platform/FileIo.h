@@ -3,6 +3,7 @@
 // the same folder that is renamed over the target only when everything was written, so a
 // failed write leaves the old file as it was.
 #include "Archive.h"
+#include "FileIdentity.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,13 +20,19 @@ struct FileStatus {
 };
 
 // Opens path for reading and runs body on a loading archive. An ArchiveError thrown by the
-// body (end of file, bad format) is caught and reported as Failed.
-FileStatus loadWithArchive(const QString& path, const std::function<void(Archive&)>& body);
+// body (end of file, bad format) is caught and reported as Failed. After a read that
+// succeeded, read holds the whole file's bytes as this one opening read them.
+FileStatus loadWithArchive(const QString& path, const std::function<void(Archive&)>& body, FileContent* read = nullptr);
 // Runs body on a storing archive and commits the file atomically. CannotOpen when the
-// temporary file cannot be created; Failed when the body threw or a write failed.
-FileStatus storeWithArchive(const QString& path, const std::function<void(Archive&)>& body);
+// temporary file cannot be created; Failed when the body threw or a write failed. After a
+// write that succeeded, written holds the bytes handed to it.
+FileStatus storeWithArchive(const QString& path, const std::function<void(Archive&)>& body,
+                            FileContent* written = nullptr);
 // Replaces the file with the given bytes, atomically.
 bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+// For tests: runs right after each of the writes above has put its file in place, with its
+// path, as another program saving the same file at that moment would. Empty removes it.
+void setCommittedHook(std::function<void(const QString& path)> hook);
 
 // A file that another writer fills by its name (a printer writing a PDF), made beside its
 // target and put in the target's place only once complete. It takes the permissions of the

@@ -4,6 +4,7 @@
 // and the modification time.
 #include "CommandIds.h"
 #include "DocCommandsSupport.h"
+#include "platform/FileIo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -111,5 +112,64 @@ TEST_F(CmdFixture, TheChangedOnDiskQuestionFollowsTheBytesOnly)
         EXPECT_TRUE(c.project ? doc->OnSaveProject() : doc->OnSaveFile());
         EXPECT_EQ(shown(), QStringList{question});
         EXPECT_NE(readBytes(file), theirs);
+    }
+}
+
+// Another copy of the program saves the file right after this copy's save: this copy knows the
+// bytes it wrote, not those it would find by reading the file again, and asks before its next
+// save replaces the other's.
+TEST_F(CmdFixture, ASaveRightAfterOursIsTheirsAndAskedAbout)
+{
+    const struct {
+        const char* what;
+        bool project;  // else the pile's own file
+        bool byRename;  // the project saved by a rename in the list
+    } cases[] = {
+        {"Save File", false, false},
+        {"Save Project", true, false},
+        {"the project saved by a rename", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc = std::make_unique<CXoqDoc>();
+        QDir(path("prj")).removeRecursively();
+        folder("prj");
+        const QString p1 = pile("prj/P1.QEV", PileBytes{.pileNo = "P1"});
+        pile("prj/P2.QEV", PileBytes{.pileNo = "P2"});
+        const QString prj = write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}}));
+        openProject(prj);
+        const QString file = c.project ? prj : p1;
+        QByteArray theirs;
+        setCommittedHook([&](const QString& written) {
+            if (!isSameFile(written, file) || !theirs.isEmpty())
+                return;
+            // Their save: what this copy wrote, with one byte of the name field changed.
+            theirs = readBytes(written);
+            const int at = c.project ? 21 : 11;
+            theirs[at] = char(theirs[at] == 'Z' ? 'Y' : 'Z');
+            writeBytes(written, theirs);
+        });
+        scripted.clear();
+        if (c.byRename) {
+            EXPECT_TRUE(doc->RenameProjectEntry(1, QStringLiteral("Q2")));
+        } else if (c.project) {
+            doc->SetEntryValid(1, 0);
+            EXPECT_TRUE(doc->OnSaveProject());
+        } else {
+            doc->m_PileFile.m_Header.m_nVelocity = 4321;
+            doc->MarkPileEdited();
+            EXPECT_TRUE(doc->OnSaveFile());
+        }
+        setCommittedHook({});
+        ASSERT_FALSE(theirs.isEmpty()) << "this copy's save was made";
+        EXPECT_TRUE(scripted.shown.empty()) << qPrintable(shown().join(u'|'));
+        if (c.project)
+            doc->SetEntryValid(0, 0);
+        else
+            doc->MarkPileEdited();
+        answer({A::No});
+        EXPECT_FALSE(c.project ? doc->OnSaveProject() : doc->OnSaveFile());
+        EXPECT_EQ(shown(), QStringList{file + QStringLiteral("\nThis file has changed on disk since it was opened. Replace it?")});
+        EXPECT_EQ(readBytes(file), theirs) << "No keeps their save";
     }
 }

@@ -335,6 +335,73 @@ TEST_F(CmdFixture, ARenameWhoseSaveAddsAnEntryPutsTheRightOneBack)
     EXPECT_TRUE(doc->BrokenInvariants().isEmpty()) << qPrintable(doc->BrokenInvariants().join(u'\n'));
 }
 
+// A rename whose project save first saves a pile just sampled, under a name the user chose,
+// and then cannot write the project file: only the file the rename moved goes back, and only
+// to a name nothing took meanwhile. The list, the files and the pile shown agree after it, and
+// differ from before only by what the user chose; the pile shown is its file's.
+TEST_F(CmdFixture, ARenameUndoneMovesBackOnlyWhatItMoved)
+{
+    const struct {
+        const char* what;
+        const char* chosen;  // the sampled pile's file; empty: its save dialog cancelled
+        QStringList entries;
+        // What the folder's files hold afterwards, by name: a pile number, or "" for no file.
+        std::vector<std::pair<const char*, const char*>> files;
+        int shownEntry;  // the row of the pile shown, -1: the sampled pile still unsaved
+    } cases[] = {
+        {"the sampled pile under the name just given: the rename stands", "Q2", {"P1.QEV", "Q2.QEV"},
+         {{"P2.QEV", ""}, {"Q2.QEV", "N1"}}, 1},
+        {"the sampled pile under the row's old name: the rename stands", "P2", {"P1.QEV", "Q2.QEV", "P2.QEV"},
+         {{"P2.QEV", "N1"}, {"Q2.QEV", "P2"}}, 2},
+        {"the sampled pile under a name of its own: the rename goes back", "N1", {"P1.QEV", "P2.QEV", "N1.QEV"},
+         {{"P2.QEV", "P2"}, {"Q2.QEV", ""}, {"N1.QEV", "N1"}}, 2},
+        {"the sampled pile's save cancelled: the rename goes back", "", {"P1.QEV", "P2.QEV"},
+         {{"P2.QEV", "P2"}, {"Q2.QEV", ""}}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc = std::make_unique<CXoqDoc>();
+        QDir(path("prj")).removeRecursively();
+        const QString prjDir = folder("prj");
+        pile("prj/P1.QEV", PileBytes{.pileNo = "P1"});
+        pile("prj/P2.QEV", PileBytes{.pileNo = "P2"});
+        openProject(write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}})));
+        acquire("N1");
+        // The project file cannot be written: its folder is gone.
+        doc->m_strProjectPath = prjDir + "/gone/A.DLX";
+        scripted.clear();
+        choose({*c.chosen ? prjDir + "/" + c.chosen : QString()});
+        EXPECT_TRUE(doc->RenameProjectEntry(1, QStringLiteral("Q2")));
+        EXPECT_EQ(shown(), QStringList{noFolder(prjDir + "/gone/A.DLX")}) << "the failed save alone is reported";
+        EXPECT_EQ(entryNames(doc->m_Project), c.entries);
+        for (const auto& [name, pileNo] : c.files) {
+            const QString f = prjDir + "/" + name;
+            EXPECT_EQ(QFileInfo::exists(f), *pileNo != 0) << name;
+            if (*pileNo) {
+                EXPECT_EQ(storedPileNo(f), pileNo) << name;
+            }
+        }
+        EXPECT_EQ(doc->m_nCurProjectIndex, c.shownEntry);
+        EXPECT_TRUE(doc->BrokenInvariants().isEmpty()) << qPrintable(doc->BrokenInvariants().join(u'\n'));
+        if (c.shownEntry < 0) {
+            EXPECT_EQ(doc->m_nPileState, PileAcquired);
+            continue;
+        }
+        // The pile shown is bound to its own file: its next save goes there and nowhere else.
+        const QString own = prjDir + "/" + c.entries[c.shownEntry];
+        ASSERT_TRUE(isSameFile(doc->PileFile(), own)) << qPrintable(doc->PileFile());
+        EXPECT_EQ(doc->m_bPileModified, 0);
+        doc->m_PileFile.m_Header.m_nVelocity = 4321;
+        doc->MarkPileEdited();
+        const QStringList before = QDir(prjDir).entryList(QDir::Files);
+        scripted.clear();
+        EXPECT_TRUE(doc->OnSaveFile());
+        EXPECT_TRUE(scripted.shown.empty()) << qPrintable(shown().join(u'|'));
+        EXPECT_EQ(QDir(prjDir).entryList(QDir::Files), before);
+        EXPECT_EQ(storedPileNo(own), "N1");
+    }
+}
+
 // Two copies of the program on one project: a save over a file that changed on disk since it
 // was read asks first, with the path on a line of its own; No writes nothing and keeps the
 // edits. An unchanged file is saved as before, unasked.

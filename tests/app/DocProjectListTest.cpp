@@ -188,3 +188,45 @@ TEST_F(NamesakesFixture, AGoneFileIsNoRowsWhoseOwnFileIsThere)
     ASSERT_TRUE(doc->ReorderProjectEntries({1, 0}));
     EXPECT_EQ(doc->m_nCurProjectIndex, -1) << "p3.qev's own file is there: it is not P3.QEV's row";
 }
+
+// The pile shown whose file someone else deleted, its namesake's row removed: its row now names
+// the namesake's file in another letter case, and Save Project As copies that one under the
+// row. The pile shown is not bound to a copy of another pile: it has no file, and its save asks
+// where it goes, so that no pile is written over the other's copy.
+TEST_F(NamesakesFixture, ThePileShownFollowsNoCopyOfAnotherPile)
+{
+    ASSERT_TRUE(doc->OpenProjectFile(1));
+    ASSERT_TRUE(QFile::remove(big));
+    ASSERT_TRUE(doc->RemoveFilesFromProject({2}, false));
+    const QString to = folder("copy");
+    scripted.clear();
+    choose({to + "/A.DLX"});
+    run(ID_SAVE_PROJECT_AS);
+    EXPECT_EQ(storedPileNo(to + "/p3.qev"), "small3") << "the row's file, copied";
+    EXPECT_EQ(CQevPileInfo::FieldText(doc->m_PileFile.m_Header.m_szPileNo), "Big3");
+    EXPECT_EQ(doc->PileFile(), QString()) << "no file holds the pile shown";
+    EXPECT_EQ(doc->GetTitle(), to + "/P3.QEV");
+    EXPECT_EQ(doc->m_nPileState, PileOnDisk);
+    EXPECT_EQ(doc->m_bPileModified, 1);
+    EXPECT_EQ(doc->m_nCurProjectIndex, -1);
+    EXPECT_TRUE(doc->BrokenInvariants().isEmpty()) << qPrintable(doc->BrokenInvariants().join(u'\n'));
+
+    // Save File asks where, proposing the row's own name; Cancel writes nothing.
+    scripted.clear();
+    scripted.choosers.clear();
+    choose({QString()});
+    EXPECT_FALSE(doc->OnSaveFile());
+    ASSERT_EQ(scripted.choosers.size(), 1u);
+    EXPECT_EQ(scripted.choosers[0].kind, "save");
+    EXPECT_EQ(scripted.choosers[0].start, to + "/P3");
+    EXPECT_EQ(QDir(to).entryList(QDir::Files), (QStringList{"A.DLX", "P1.QEV", "p3.qev"}));
+
+    choose({to + "/P3.QEV"});
+    EXPECT_TRUE(doc->OnSaveFile());
+    EXPECT_EQ(storedPileNo(to + "/P3.QEV"), "Big3");
+    EXPECT_EQ(storedPileNo(to + "/p3.qev"), "small3") << "the other's copy kept";
+    EXPECT_EQ(doc->PileFile(), to + "/P3.QEV");
+    EXPECT_EQ(doc->m_bPileModified, 0);
+    EXPECT_EQ(doc->m_nCurProjectIndex, 1) << "the row finds its own name again";
+    EXPECT_TRUE(doc->BrokenInvariants().isEmpty()) << qPrintable(doc->BrokenInvariants().join(u'\n'));
+}

@@ -5,6 +5,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utility>
@@ -180,4 +182,60 @@ TEST(FileIo, AStagedFileKeepsTheTargetsPermissionsAndNeedsContents)
     // Beside a folder that does not exist there is no staged file.
     CStagedFile nowhere(xoqtest::testHome() + QStringLiteral("/no/such/folder/x.pdf"));
     EXPECT_FALSE(nowhere.Create());
+}
+
+// The bytes a store handed over and a load read are known as they passed: another program's
+// save right after the write, or while the file is read, is no part of them.
+TEST(FileIo, TheBytesWrittenAndReadAreTheOnesThatPassed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.bin"));
+    // Past the archive's buffer, so that the digest spans several writes and reads.
+    const int n = 3000;
+    QByteArray mine;
+    for (int i = 0; i < n; ++i)
+        mine.append(char(i & 0xFF)).append(char(i >> 8));
+    const QByteArray theirs("another program's save");
+    QStringList committed;
+    setCommittedHook([&](const QString& p) {
+        committed << p;
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(theirs);
+    });
+    FileContent written;
+    const FileStatus st = storeWithArchive(
+        path,
+        [](Archive& ar) {
+            for (int i = 0; i < n; ++i)
+                ar << uint16_t(i);
+        },
+        &written);
+    setCommittedHook({});
+    ASSERT_TRUE(st);
+    EXPECT_EQ(committed, QStringList{path});
+    EXPECT_EQ(written, contentOf(mine));
+    EXPECT_EQ(fileContent(path), contentOf(theirs));
+
+    // A reader that stops early: what it left unread counts too.
+    ASSERT_TRUE(writeFileAtomically(path, mine));
+    FileContent read;
+    uint16_t first = 0;
+    ASSERT_TRUE(loadWithArchive(path, [&](Archive& ar) { ar >> first; }, &read));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(read, contentOf(mine));
+
+    // Another program's save while the file is read: the bytes read are those of the file
+    // that was opened.
+    const QString other = dir.filePath(QStringLiteral("other.bin"));
+    ASSERT_TRUE(writeFileAtomically(other, theirs));
+    ASSERT_TRUE(loadWithArchive(
+        path,
+        [&](Archive& ar) {
+            ar >> first;
+            ASSERT_EQ(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        },
+        &read));
+    EXPECT_EQ(read, contentOf(mine));
+    EXPECT_EQ(fileContent(path), contentOf(theirs));
 }

@@ -84,3 +84,47 @@ TEST(FileIdentity, AFileNamedLikeANameInAnyLetterCase)
         EXPECT_EQ(fileNamedLike(dir.path(), QString::fromLatin1(c.name)), QString::fromLatin1(c.found)) << c.name;
     EXPECT_EQ(fileNamedLike(dir.filePath("gone"), QStringLiteral("P2.QEV")), QString());
 }
+
+// A file's content read no further than a length: a longer file is told from every content of
+// that length or less without being read to its end; a file of that length or less is read
+// whole, as without a limit.
+TEST(FileIdentity, AContentReadNoFurtherThanItsLimitIsNoneOfThatLength)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* what;
+        qsizetype length;
+        int64_t atMost;
+        bool whole;  // else cut after atMost + 1 bytes
+    } cases[] = {
+        {"empty, no limit", 0, -1, true},
+        {"empty, limit 0", 0, 0, true},
+        {"as long as the limit", 5, 5, true},
+        {"shorter than the limit", 4, 5, true},
+        {"one byte longer", 6, 5, false},
+        {"longer than a read's chunk, small limit", 200000, 10, false},
+        {"longer than a read's chunk, no limit", 200000, -1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes(c.length, Qt::Uninitialized);
+        for (qsizetype i = 0; i < c.length; ++i)
+            bytes[i] = char(i * 7 + 3);
+        const QString path = dir.filePath(QStringLiteral("f.bin"));
+        ASSERT_TRUE(writeText(path, bytes));
+        const std::optional<FileContent> got = fileContent(path, c.atMost);
+        ASSERT_TRUE(got);
+        if (c.whole) {
+            EXPECT_EQ(*got, contentOf(bytes));
+            EXPECT_EQ(got->size, c.length);
+            EXPECT_EQ(got->digest.size(), 32);
+            continue;
+        }
+        EXPECT_EQ(got->size, c.atMost + 1);
+        EXPECT_NE(*got, contentOf(bytes.left(c.atMost)));
+        EXPECT_NE(*got, contentOf(bytes.left(c.atMost + 1)));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    EXPECT_EQ(fileContent(dir.filePath("sub"), 10), FileContent{});
+    EXPECT_FALSE(fileContent(dir.filePath("never.bin"), 10));
+}

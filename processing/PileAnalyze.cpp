@@ -235,6 +235,10 @@ void CPileAnalyze::ReprocessAll()
         CPileData& wave = m_pPile->m_arrProcessed[size_t(i)];
         rebuild(wave, [&] {
             RestoreChannel(int16_t(i));
+            // The steps read the head: found on this restored wave, not kept from the last
+            // processing, whose head would make each processing depend on the one before.
+            if (m_bAutoIdentify == 1)
+                FindPileHead(wave);
             ApplySavedSteps(wave);
         });
     }

@@ -38,7 +38,7 @@ public:
     CQevPileInfo* m_pHeader = nullptr;  // the bound file's own header
     int32_t m_nCurWave = 0;
     int32_t m_bAllWaves = 0;      // non-zero: steps, restores and reversal act on every wave
-    int32_t m_bAutoIdentify = 0;  // 1: find the pile head after steps, pick spectrum peaks
+    int32_t m_bAutoIdentify = 0;  // 1: head found after steps and before a rebuild's, spectrum peaks picked
     int32_t m_nSpectrumKind = 0;  // 0 amplitude, 1 phase, 2 auto-power, 3 unwrapped phase
     // Working values of the last transform.
     double m_dInterval = 0.0;  // seconds
@@ -49,7 +49,10 @@ public:
     void RunStep(int16_t step);
     // Replays the header's steps on one processed wave in their fixed order.
     void ApplySavedSteps(CPileData& wave);
-    // Restores every processed wave from its raw wave and replays the saved steps.
+    // Restores every processed wave from its raw wave and replays the saved steps. With
+    // automatic identification the head is found on the restored wave before the steps, which
+    // read it, and again after them; without it the user's marks are kept. The steps never
+    // start from an earlier processing's head, so processing again repeats the first one.
     void ReprocessAll();
     // Restores the current wave or all waves; unless keep, clears the header's parameters.
     void RestoreChannels(int32_t keep);

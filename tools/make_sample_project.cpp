@@ -321,19 +321,19 @@ int headSample(const CQevFile& pile, int b)
     return int(std::lround(pile.m_arrProcessed[size_t(b)].m_fHeadTime * 1000.0 / pile.m_Header.m_fInterval));
 }
 
-// Whether processing finds the head of blow b where it is stored, with automatic head
-// identification on and off: an integrated record has its head found twice in the replay,
-// before the baseline is removed and, with identification on, after it.
+// Whether processing finds the head of blow b where it is stored and gives the same wave, with
+// automatic head identification on and off. On, the steps start from the head found on the
+// restored wave; off, from the stored one (an integrated record has its head found by the
+// integration, before the baseline is removed): both must lead to the same samples and head.
 bool settled(const CQevFile& pile, int b, int head)
 {
     if (headSample(pile, b) != head)
         return false;
-    if (pile.m_Header.m_nIntegrate != 1)
-        return true;
     CQevFile off = pile;
     CPileAnalyze engine = engineFor(off, 0);
     engine.ReprocessAll();
-    return headSample(off, b) == head;
+    return headSample(off, b) == head
+        && off.m_arrProcessed[size_t(b)].m_arrSamples == pile.m_arrProcessed[size_t(b)].m_arrSamples;
 }
 
 // The sample of the strongest lobe of the given sign within half a pulse of target; -1 when

@@ -1,6 +1,7 @@
-// Rebuilding a pile from its raw waves, over generated step settings and waves: every step
-// keeps the drawn height once, so processing a pile again gives it back, and so do two
-// commands that cancel each other.
+// Rebuilding a pile from its raw waves, over generated step settings and waves: the steps never
+// start from an earlier processing's head, so processing a pile again repeats the first
+// processing bit for bit; every step keeps the drawn height once, so two commands that cancel
+// each other give the pile back.
 #include "PileAnalyze.h"
 #include "PileAnalyzeTestSupport.h"
 
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,6 +20,14 @@ using namespace xoq;
 using namespace xoqtest;
 
 namespace {
+
+// Before main. RapidCheck reads RC_PARAMS once, when the first property starts: CI runs the
+// properties on one seed, so that a failure there fails again on the next run, unless the user
+// set RC_PARAMS (without a seed of its own, a random one).
+const bool kDefaults = [] {
+    setenv("RC_PARAMS", "seed=7301582946 max_success=1000", 0);
+    return true;
+}();
 
 // One blow: a pulse at the head, its reflection from the toe, a drift and some noise.
 struct Blow {
@@ -172,14 +182,6 @@ bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
-bool sameMarks(const std::vector<WaveState>& a, const std::vector<WaveState>& b)
-{
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!sameBits(a[i].head, b[i].head) || !sameBits(a[i].toe, b[i].toe))
-            return false;
-    return true;
-}
-
 // Floats in the order of the number line, so that neighbours are one apart.
 int64_t ordered(float f)
 {
@@ -189,25 +191,6 @@ int64_t ordered(float f)
 }
 
 int64_t ulpsApart(float a, float b) { return std::llabs(ordered(a) - ordered(b)); }
-
-// Whether the marks a processing starts from can change what it gives. They cannot without
-// automatic identification (the head is the hand mark, kept, or the one the integration finds
-// from the raw wave), nor for an integrated acceleration record, whose head is found before any
-// step reads it.
-bool marksFeedBack(const Setup& s) { return s.autoId == 1 && !(s.sensor != 1 && s.integrate == 1); }
-
-// Processes the pile until a processing leaves the marks as it found them; false if none of
-// rounds processings does.
-bool settle(Pile& p, int rounds)
-{
-    for (int k = 0; k < rounds; ++k) {
-        const std::vector<WaveState> before = state(p);
-        p.engine.ReprocessAll();
-        if (sameMarks(state(p), before))
-            return true;
-    }
-    return false;
-}
 
 // Factor times largest magnitude, the drawn height, the same within float rounding.
 bool keptHeight(const WaveState& is, const WaveState& was)
@@ -232,55 +215,59 @@ void assertSameWaves(const std::vector<WaveState>& is, const std::vector<WaveSta
 
 std::string describe(const Setup& s)
 {
-    return "sensor " + std::to_string(s.sensor) + " integrate " + std::to_string(s.integrate) + " wavelet " +
-           std::to_string(s.wavelet) + " filter " + std::to_string(s.filter) + " " + std::to_string(s.low) + "-" +
-           std::to_string(s.high) + " smooth " + std::to_string(s.smooth) + " amp " + std::to_string(s.ampKind) + " x" +
-           std::to_string(s.ampFactor) + " from " + std::to_string(s.ampStart) + " rotation " +
-           std::to_string(s.rotation) + " auto " + std::to_string(s.autoId) + " n " + std::to_string(s.n) +
-           " scale " + std::to_string(s.scale) + " waves " + std::to_string(s.blows.size());
+    std::string d = "sensor " + std::to_string(s.sensor) + " integrate " + std::to_string(s.integrate) + " wavelet " +
+                    std::to_string(s.wavelet) + " filter " + std::to_string(s.filter) + " " + std::to_string(s.low) +
+                    "-" + std::to_string(s.high) + " smooth " + std::to_string(s.smooth) + " amp " +
+                    std::to_string(s.ampKind) + " x" + std::to_string(s.ampFactor) + " from " +
+                    std::to_string(s.ampStart) + " rotation " + std::to_string(s.rotation) + " auto " +
+                    std::to_string(s.autoId) + " n " + std::to_string(s.n) + " scale " + std::to_string(s.scale) +
+                    " factor " + std::to_string(s.factor);
+    // Enough of every blow to write the case down again as a plain test.
+    for (const Blow& b : s.blows)
+        d += "\n  blow {" + std::to_string(b.head) + ", " + std::to_string(b.width) + ", " + std::to_string(b.echo) +
+             ", " + std::to_string(b.echoAmp) + "f, " + std::to_string(b.drift) + "f, " + std::to_string(b.offset) +
+             "f, " + std::to_string(b.seed) + ", " + std::to_string(b.headMark) + "f}";
+    return d;
 }
 
 }  // namespace
 
-// With automatic identification the head is found after the steps, and the next processing
-// starts from it: the marks a processing leaves feed the next one (the amplification, the
-// rotation and a velocity sensor's baseline removal read the head), and they may go round in a
-// cycle. A processing that leaves every mark as it found it has reached a state the steps keep:
-// every later processing gives the same samples, marks and display factors, bit for bit.
-// Where the marks do not feed back, that is the first processing, so the second repeats it.
-RC_GTEST_PROP(Reprocess, AgainGivesTheSameWavesOnceTheMarksStay, ())
+// A processing never starts from an earlier one: with automatic identification the head is
+// found on each restored wave before the steps read it, without it the marks stay where the
+// user put them. So the first processing gives what every later one gives, bit for bit, and
+// with automatic identification the marks the waves came with play no part.
+RC_GTEST_PROP(Reprocess, EveryProcessingGivesWhatTheFirstGave, ())
 {
     const Setup s = drawSetup();
     RC_LOG() << describe(s) << "\n";
+    RC_TAG(s.autoId == 1 ? "heads found" : "marks kept");
     const auto p = makePile(s);
-    std::vector<std::vector<WaveState>> seen{state(*p)};
-    constexpr size_t kProcessings = 6;
-    for (size_t k = 0; k < kProcessings; ++k) {
+    p->engine.ReprocessAll();
+    const std::vector<WaveState> first = state(*p);
+    for (int k = 2; k <= 6; ++k) {
         p->engine.ReprocessAll();
-        seen.push_back(state(*p));
+        RC_LOG() << "processing " << k << " against 1\n";
+        assertSameWaves(state(*p), first, 0);
     }
-    size_t settled = 0;
-    for (size_t k = 1; k < seen.size() && settled == 0; ++k)
-        if (sameMarks(seen[k], seen[k - 1]))
-            settled = k;
-    if (!marksFeedBack(s))
-        settled = 1;
-    RC_TAG(settled == 0 ? std::string("marks still moving") : "same from processing " + std::to_string(settled));
-    if (settled == 0)
+    if (s.autoId != 1)
         return;
-    for (size_t k = settled + 1; k < seen.size(); ++k) {
-        RC_LOG() << "processing " << k << " against " << settled << "\n";
-        assertSameWaves(seen[k], seen[settled], 0);
+    const auto other = makePile(s);
+    for (size_t i = 0; i < s.blows.size(); ++i) {
+        other->wave(int(i)).m_fHeadTime = drawFloat(0, s.n, 0.02f);
+        other->wave(int(i)).m_fToeTime = drawFloat(0, 400, 0.05f);
     }
+    other->engine.ReprocessAll();
+    RC_LOG() << "from other marks against the first\n";
+    assertSameWaves(state(*other), first, 0);
 }
 
 // Two commands that cancel each other, each followed by a processing from the raw waves, give
-// the samples back bit for bit and the display factor within one ulp: the factor in between
-// is rounded to a float once, and nothing of what it lost comes back. Promised from a state
-// the steps keep; where the marks feed back, only if the first command leaves them in place;
-// and only if the first command's processing kept the drawn height: one whose step flattened a
-// wave below 0.0001 starts the height again at factor 1, and nothing brings the old one back.
-RC_GTEST_PROP(Reprocess, CancellingCommandsGiveTheFactorBack, ())
+// the samples and marks back bit for bit and the display factor within one ulp, from the first
+// processing on: the factor in between is rounded to a float once, and nothing of what it lost
+// comes back. Only if the first command's processing kept the drawn height: one whose step
+// flattened a wave below 0.0001 starts the height again at factor 1, and nothing brings the
+// old one back.
+RC_GTEST_PROP(Reprocess, CancellingCommandsGiveTheWavesBack, ())
 {
     Setup s = drawSetup();
     s.scale = std::pow(10.0f, drawFloat(0, 3, 1.0f));
@@ -289,11 +276,8 @@ RC_GTEST_PROP(Reprocess, CancellingCommandsGiveTheFactorBack, ())
         s.filter = -1;
     RC_LOG() << describe(s) << (rotate ? " rotated" : " filtered") << "\n";
     const auto p = makePile(s);
-    if (!settle(*p, 4)) {
-        RC_TAG("marks still moving");
-        return;
-    }
-    const std::vector<WaveState> settled = state(*p);
+    p->engine.ReprocessAll();
+    const std::vector<WaveState> processed = state(*p);
     CQevPileInfo& h = p->header();
     const int16_t k = int16_t(drawIn(1, 30) * *rc::gen::element(1, -1));
     if (rotate) {
@@ -307,12 +291,8 @@ RC_GTEST_PROP(Reprocess, CancellingCommandsGiveTheFactorBack, ())
     }
     p->engine.ReprocessAll();
     const std::vector<WaveState> between = state(*p);
-    if (marksFeedBack(s) && !sameMarks(between, settled)) {
-        RC_TAG("marks moved by the first command");
-        return;
-    }
     for (size_t i = 0; i < between.size(); ++i) {
-        if (!keptHeight(between[i], settled[i])) {
+        if (!keptHeight(between[i], processed[i])) {
             RC_TAG("drawn height started again by the first command");
             return;
         }
@@ -323,10 +303,10 @@ RC_GTEST_PROP(Reprocess, CancellingCommandsGiveTheFactorBack, ())
         h.m_nFilterType = -1;
     p->engine.ReprocessAll();
     const std::vector<WaveState> back = state(*p);
-    assertSameWaves(back, settled, 1);
+    assertSameWaves(back, processed, 1);
     bool exact = true;
     for (size_t i = 0; i < back.size(); ++i)
-        exact = exact && sameBits(back[i].factor, settled[i].factor);
+        exact = exact && sameBits(back[i].factor, processed[i].factor);
     RC_TAG(exact ? "factor back exactly" : "factor back within one ulp");
 }
 
@@ -372,5 +352,33 @@ TEST(Reprocess, IntegratedAccelerationKeepsItsFactorOverTwelveProcessings)
         p.engine.ReprocessAll();
         for (int i = 0; i < 3; ++i)
             ASSERT_EQ(p.wave(i).m_fDisplayFactor, first[size_t(i)]) << "processing " << k + 1 << " wave " << i;
+    }
+}
+
+// A velocity record under a band-stop filter: its baseline removal, faded in towards the head,
+// moves the head it is faded towards. Started from the head an earlier processing left, each
+// processing would send the head back and forth between samples 40 and 14.
+TEST(Reprocess, HeadFoundAnewGivesTheSameWaveAtEveryProcessing)
+{
+    ::Setup s;
+    s.sensor = 1;
+    s.filter = 3;
+    s.low = 2025.0f;
+    s.high = 2125.0f;
+    s.autoId = 1;
+    s.n = 256;
+    s.blows = {{40, 25, 133, -0.2f, -1.0f, -0.2f, 1, 0.0f}};
+    const auto p = makePile(s);
+    p->engine.ReprocessAll();
+    const CPileData first = p->wave(0);
+    for (int k = 2; k <= 5; ++k) {
+        p->engine.ReprocessAll();
+        const CPileData& w = p->wave(0);
+        EXPECT_TRUE(sameBits(w.m_arrSamples, first.m_arrSamples)) << "processing " << k;
+        EXPECT_TRUE(sameBits(w.m_fHeadTime, first.m_fHeadTime))
+            << "processing " << k << ": head " << w.m_fHeadTime << " ms, first " << first.m_fHeadTime << " ms";
+        EXPECT_TRUE(sameBits(w.m_fToeTime, first.m_fToeTime)) << "processing " << k;
+        EXPECT_TRUE(sameBits(w.m_fDisplayFactor, first.m_fDisplayFactor))
+            << "processing " << k << ": factor " << w.m_fDisplayFactor << ", first " << first.m_fDisplayFactor;
     }
 }

@@ -8,6 +8,7 @@
 #include "Profile.h"
 #include "XoqApp.h"
 #include "common/Helpers.h"
+#include "common/TextConvert.h"
 #include "common/TextFormat.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileIo.h"
@@ -94,6 +95,17 @@ bool CXoqDoc::SaveProjectAs()
         m_strProjectDir = folder;
         m_strProjectPath = chosen;
         ForgetEntryIds();
+        // A copy keeps the name of the file it copies, which may differ from its row's in letter
+        // case: a row whose name would find another file there (one of the folder's own, first
+        // by name) takes its copy's name.
+        for (int32_t i = 0; i < std::min<int32_t>(UsedEntries(), int32_t(copies.size())); ++i) {
+            if (copies[i].isEmpty() || isSameFile(m_Project.GetPileFilePath(folder, i), copies[i]))
+                continue;
+            QString name = GetFileName(copies[i]);
+            CStringToAnsi(name, m_Project.m_arrEntries[size_t(i)].m_szFileName,
+                          int(sizeof m_Project.m_arrEntries[size_t(i)].m_szFileName));
+            ForgetEntryIds();
+        }
         // The pile shown is now its copy in the new folder, when the copy was made. A copy
         // refused keeps the pile on its own file, no entry of the project now: its save
         // must not go over the file the user chose to keep. A pile whose own file is gone

@@ -230,3 +230,30 @@ TEST_F(NamesakesFixture, ThePileShownFollowsNoCopyOfAnotherPile)
     EXPECT_EQ(doc->m_nCurProjectIndex, 1) << "the row finds its own name again";
     EXPECT_TRUE(doc->BrokenInvariants().isEmpty()) << qPrintable(doc->BrokenInvariants().join(u'\n'));
 }
+
+// A row that finds its file in another letter case, copied into a folder that holds a file of
+// the row's own name in yet another case: the copy keeps its file's name, and the row takes it,
+// so that in the new folder it names its copy and not the folder's other pile.
+TEST_F(CmdFixture, ARowNamesItsCopyInTheNewFolder)
+{
+    folder("prj");
+    pile("prj/p1.qev", PileBytes{.pileNo = "a1"});
+    pile("prj/P2.QEV", PileBytes{.pileNo = "P2"});
+    openProject(write("prj/A.DLX", projectFile({{"P1.qev", 1}, {"P2.QEV", 1}})));
+    ASSERT_EQ(CQevPileInfo::FieldText(doc->m_PileFile.m_Header.m_szPileNo), "a1");
+    const QString to = folder("copy");
+    pile("copy/P1.QEV", PileBytes{.pileNo = "B1"});
+    pile("copy/p1.qev", PileBytes{.pileNo = "old"});
+    scripted.clear();
+    choose({to + "/A.DLX"});
+    answer({A::Yes});
+    run(ID_SAVE_PROJECT_AS);
+    EXPECT_TRUE(askedToReplace(to + "/p1.qev")) << qPrintable(shown().join(u'|'));
+    EXPECT_EQ(storedPileNo(to + "/p1.qev"), "a1");
+    EXPECT_EQ(storedPileNo(to + "/P1.QEV"), "B1") << "the folder's own pile kept";
+    EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"p1.qev", "P2.QEV"}));
+    EXPECT_EQ(storedEntries(to + "/A.DLX"), (QStringList{"p1.qev", "P2.QEV"}));
+    EXPECT_EQ(doc->PileFile(), to + "/p1.qev");
+    EXPECT_EQ(doc->m_nCurProjectIndex, 0);
+    EXPECT_TRUE(doc->BrokenInvariants().isEmpty()) << qPrintable(doc->BrokenInvariants().join(u'\n'));
+}

@@ -69,10 +69,29 @@ inline std::string showAnswers(const std::vector<WalkAnswer>& answers)
     return s + "]";
 }
 
-inline int usedRows(const CXoqDoc& d)
-{
-    return int(std::min<size_t>(d.m_Project.m_arrEntries.size(), size_t(std::max<int16_t>(d.m_Project.m_nEntries, 0))));
-}
+// A row of the list as a step picks it: by place, or the row of the pile shown, or a row
+// whose name is another's in other letter case (the pile shown's namesake first).
+struct RowPick {
+    static constexpr int kShown = -1, kNamesake = -2;
+    int row = 0;
+    static RowPick gen()
+    {
+        return {*rc::gen::weightedOneOf<int>({{3, rc::gen::just(kShown)}, {2, rc::gen::just(kNamesake)}, {5, wholeRange(0, 6)}})};
+    }
+    // The row in the list as it is now; -1 when there is none.
+    int at(const WalkSession& s) const
+    {
+        const int r = row == kShown ? s.shownRowNow() : row == kNamesake ? s.namesakeRowNow() : row;
+        return r >= 0 && r < s.rowsNow() ? r : -1;
+    }
+    std::string text(const WalkSession* s = nullptr) const
+    {
+        std::string t = row == kShown ? "row of the pile shown" : row == kNamesake ? "namesake's row" : std::to_string(row);
+        if (s && row < 0)
+            t += " = " + std::to_string(at(*s));
+        return t;
+    }
+};
 
 // A command that exists to bring files into the project (Add Files, the copies of Save
 // Project As) may make the entries' files that were not there: a new file replaces nothing.
@@ -101,11 +120,21 @@ inline bool answeredYes(const WalkPrompt& p, const QString& text)
 
 // A command of the menus: not run while its update handler disables it.
 struct MenuCommand : WalkCommand {
-    std::vector<WalkAnswer> answers = genAnswers();
+    std::vector<WalkAnswer> answers;
     QStringList picks;
 
+    MenuCommand()
+        : answers(genAnswers())
+    {
+    }
+    MenuCommand(std::vector<WalkAnswer> a, QStringList p)
+        : answers(std::move(a))
+        , picks(std::move(p))
+    {
+    }
     virtual const char* name() const = 0;
     virtual CommandId id() const = 0;
+    virtual WalkAct act() const { return WalkAct::Other; }
     virtual void prepare(WalkStep&, WalkSession&) const {}
     std::string text() const
     {
@@ -119,6 +148,7 @@ struct MenuCommand : WalkCommand {
         if (!s.enabled(id()))
             return s.skipped(text(), QStringLiteral("disabled"));
         WalkStep step{text(), answers, picks};
+        step.act = act();
         prepare(step, s);
         s.step(step, [&] { s.doc().OnCmdMsg(id(), nullptr); });
     }
@@ -127,9 +157,18 @@ struct MenuCommand : WalkCommand {
 
 // Closing the window: the save questions, and when it goes through, nothing more happens.
 struct CloseWindow : WalkCommand {
-    std::vector<WalkAnswer> answers = genAnswers();
+    std::vector<WalkAnswer> answers;
     QStringList picks;
-    explicit CloseWindow(const WalkModel& m) { picks = genPicks(m, {Pick::NewName, Pick::ListedName, Pick::ProjectTarget}); }
+    explicit CloseWindow(const WalkModel& m)
+        : answers(genAnswers())
+        , picks(genPicks(m, {Pick::NewName, Pick::ListedName, Pick::ProjectTarget}))
+    {
+    }
+    CloseWindow(std::vector<WalkAnswer> a, QStringList p)
+        : answers(std::move(a))
+        , picks(std::move(p))
+    {
+    }
     std::string text() const { return "CloseWindow" + showPicks(picks) + showAnswers(answers); }
     void run(const WalkModel&, WalkSession& s) const override
     {
@@ -144,19 +183,26 @@ struct CloseWindow : WalkCommand {
 // A project of the recent list opened.
 struct OpenRecentProject : WalkCommand {
     QString pick;
-    std::vector<WalkAnswer> answers = genAnswers();
+    std::vector<WalkAnswer> answers;
     explicit OpenRecentProject(const WalkModel& m)
+        : answers(genAnswers())
     {
         std::vector<std::string> all;
         for (const QString& c : walkCandidates(m.spec, Pick::Project))
             all.push_back(c.toStdString());
         pick = QString::fromStdString(*rc::gen::elementOf(all));
     }
+    OpenRecentProject(QString p, std::vector<WalkAnswer> a)
+        : pick(std::move(p))
+        , answers(std::move(a))
+    {
+    }
     std::string text() const { return "OpenRecentProject(" + pick.toStdString() + ")" + showAnswers(answers); }
     void run(const WalkModel&, WalkSession& s) const override
     {
         WalkStep step{text(), answers, {}};
         step.opens = s.world.abs(pick);
+        step.act = WalkAct::OpenProject;
         s.step(step, [&] {
             CXoqDoc& d = s.doc();
             d.LoadRecentFiles();
@@ -169,8 +215,13 @@ struct OpenRecentProject : WalkCommand {
 
 struct OpenProject : MenuCommand {
     explicit OpenProject(const WalkModel& m) { picks = genPicks(m, {Pick::Project}); }
+    OpenProject(QStringList p, std::vector<WalkAnswer> a)
+        : MenuCommand(std::move(a), std::move(p))
+    {
+    }
     const char* name() const override { return "OpenProject"; }
     CommandId id() const override { return ID_OPEN_PROJECT; }
+    WalkAct act() const override { return WalkAct::OpenProject; }
 };
 
 // New Project: the information dialog (a generated name), then the files of the project, or
@@ -182,8 +233,14 @@ struct NewProject : MenuCommand {
         picks = genPicks(m, {Pick::Listed, Pick::Outside, Pick::Damaged});
         projectName = QString::fromLatin1(*rc::gen::element("Job", "A", "B", "C"));
     }
+    NewProject(QStringList p, std::vector<WalkAnswer> a, QString name)
+        : MenuCommand(std::move(a), std::move(p))
+        , projectName(std::move(name))
+    {
+    }
     const char* name() const override { return "NewProject"; }
     CommandId id() const override { return ID_NEW_PROJECT; }
+    WalkAct act() const override { return WalkAct::NewProject; }
     void prepare(WalkStep& s, WalkSession&) const override { s.projectName = projectName; }
 };
 
@@ -191,21 +248,38 @@ struct NewProject : MenuCommand {
 // the walk reaches, or the field left as it is.
 struct ProjectInfo : MenuCommand {
     enum class Total { Kept, Count, Site };
-    QString projectName = QString::fromLatin1(*rc::gen::element("Job", "A", "B"));
-    Total total = *rc::gen::element(Total::Kept, Total::Count, Total::Site);
+    QString projectName;
+    Total total;
+    ProjectInfo()
+        : projectName(QString::fromLatin1(*rc::gen::element("Job", "A", "B")))
+        , total(*rc::gen::element(Total::Kept, Total::Count, Total::Site))
+    {
+    }
+    ProjectInfo(QString name, Total t, std::vector<WalkAnswer> a)
+        : MenuCommand(std::move(a), {})
+        , projectName(std::move(name))
+        , total(t)
+    {
+    }
     const char* name() const override { return "ProjectInfo"; }
     CommandId id() const override { return ID_PROJECT_INFO; }
     void prepare(WalkStep& s, WalkSession& session) const override
     {
-        s.typedTotal = total == Total::Kept ? -1 : total == Total::Count ? int(session.entryNamesNow().size()) : kWalkTypedTotal + 7;
+        s.typedTotal = total == Total::Kept ? -1 : total == Total::Count ? session.rowsNow() : kWalkTypedTotal + 7;
         s.shown += " named " + projectName.toStdString() + (s.typedTotal >= 0 ? ", total " + std::to_string(s.typedTotal) : "");
         s.projectName = projectName;
     }
 };
 
 struct CloseProject : MenuCommand {
+    CloseProject() = default;
+    explicit CloseProject(std::vector<WalkAnswer> a)
+        : MenuCommand(std::move(a), {})
+    {
+    }
     const char* name() const override { return "CloseProject"; }
     CommandId id() const override { return ID_CLOSE_PROJECT; }
+    WalkAct act() const override { return WalkAct::CloseProject; }
 };
 
 // A new project's first save asks where its file goes.
@@ -214,6 +288,10 @@ struct SaveProject : MenuCommand {
     {
         picks = genPicks(m, {Pick::NewName, Pick::ListedName, Pick::OtherFolder, Pick::Project, Pick::Backslash,
                              Pick::TooLong});
+    }
+    SaveProject(QStringList p, std::vector<WalkAnswer> a)
+        : MenuCommand(std::move(a), std::move(p))
+    {
     }
     const char* name() const override { return "SaveProject"; }
     CommandId id() const override { return ID_SAVE_PROJECT; }
@@ -228,8 +306,13 @@ struct SaveProject : MenuCommand {
 // B's project, into a folder that is not there.
 struct SaveProjectAs : MenuCommand {
     explicit SaveProjectAs(const WalkModel& m) { picks = genPicks(m, {Pick::ProjectTarget}); }
+    SaveProjectAs(QStringList p, std::vector<WalkAnswer> a)
+        : MenuCommand(std::move(a), std::move(p))
+    {
+    }
     const char* name() const override { return "SaveProjectAs"; }
     CommandId id() const override { return ID_SAVE_PROJECT_AS; }
+    WalkAct act() const override { return WalkAct::SaveProjectAs; }
     void prepare(WalkStep& s, WalkSession& session) const override
     {
         s.savesPileUnasked = true;
@@ -241,8 +324,13 @@ struct SaveProjectAs : MenuCommand {
 // Add Files: every answer of its question (the chosen files, all of their folder, none).
 struct AddFiles : MenuCommand {
     explicit AddFiles(const WalkModel& m) { picks = genPicks(m, {Pick::Listed, Pick::Outside, Pick::Damaged, Pick::Foreign}); }
+    AddFiles(QStringList p, std::vector<WalkAnswer> a)
+        : MenuCommand(std::move(a), std::move(p))
+    {
+    }
     const char* name() const override { return "AddFiles"; }
     CommandId id() const override { return ID_ADD_FILES; }
+    WalkAct act() const override { return WalkAct::AddFiles; }
     void prepare(WalkStep& s, WalkSession& session) const override { s.consented = newEntryFiles(session); }
 };
 
@@ -254,13 +342,23 @@ struct OpenFile : MenuCommand {
         picks = genPicks(m, {Pick::Listed, Pick::Outside, Pick::Foreign, Pick::Damaged});
         projectName = QString::fromLatin1(*rc::gen::element("Job", "A", "B", "C"));
     }
+    OpenFile(QStringList p, std::vector<WalkAnswer> a, QString name)
+        : MenuCommand(std::move(a), std::move(p))
+        , projectName(std::move(name))
+    {
+    }
     const char* name() const override { return "OpenFile"; }
     CommandId id() const override { return ID_OPEN_FILE; }
+    WalkAct act() const override { return WalkAct::OpenPile; }
     void prepare(WalkStep& s, WalkSession&) const override { s.projectName = projectName; }
 };
 
 struct SaveFile : MenuCommand {
     explicit SaveFile(const WalkModel& m) { picks = genPicks(m, {Pick::NewName, Pick::ListedName, Pick::OtherFolder}); }
+    SaveFile(QStringList p, std::vector<WalkAnswer> a)
+        : MenuCommand(std::move(a), std::move(p))
+    {
+    }
     const char* name() const override { return "SaveFile"; }
     CommandId id() const override { return ID_SAVE_FILE; }
     void prepare(WalkStep& s, WalkSession&) const override { s.savesPileUnasked = true; }
@@ -273,19 +371,38 @@ struct SaveFileAs : MenuCommand {
     {
         picks = genPicks(m, {Pick::NewName, Pick::ListedName, Pick::OtherFolder, Pick::Backslash, Pick::TooLong});
     }
+    SaveFileAs(QStringList p, std::vector<WalkAnswer> a)
+        : MenuCommand(std::move(a), std::move(p))
+    {
+    }
     const char* name() const override { return "SaveFileAs"; }
     CommandId id() const override { return ID_SAVE_FILE_AS; }
+    WalkAct act() const override { return WalkAct::SaveFileAs; }
 };
 
 // Statistics work from the files: unsaved edits are asked about first.
 struct Statistics : MenuCommand {
+    Statistics() = default;
+    explicit Statistics(std::vector<WalkAnswer> a)
+        : MenuCommand(std::move(a), {})
+    {
+    }
     const char* name() const override { return "Statistics"; }
     CommandId id() const override { return ID_STATISTICS; }
 };
 
 // Undo and Redo: a pile they change is marked modified.
 struct UndoRedo : MenuCommand {
-    bool redo = *rc::gen::arbitrary<bool>();
+    bool redo;
+    UndoRedo()
+        : redo(*rc::gen::arbitrary<bool>())
+    {
+    }
+    UndoRedo(bool r, std::vector<WalkAnswer> a)
+        : MenuCommand(std::move(a), {})
+        , redo(r)
+    {
+    }
     const char* name() const override { return redo ? "Redo" : "Undo"; }
     CommandId id() const override { return redo ? ID_REDO : ID_UNDO; }
     // The pile as its file would hold it.
@@ -314,55 +431,104 @@ struct UndoRedo : MenuCommand {
 
 // A row of the project's list opened (a double click): only rows there are.
 struct OpenEntry : WalkCommand {
-    int row = *wholeRange(0, 6);
-    std::vector<WalkAnswer> answers = genAnswers();
-    std::string text() const { return "OpenEntry(" + std::to_string(row) + ")" + showAnswers(answers); }
+    RowPick row;
+    std::vector<WalkAnswer> answers;
+    OpenEntry()
+        : row(RowPick::gen())
+        , answers(genAnswers())
+    {
+    }
+    OpenEntry(RowPick r, std::vector<WalkAnswer> a)
+        : row(r)
+        , answers(std::move(a))
+    {
+    }
+    std::string text(const WalkSession* s = nullptr) const { return "OpenEntry(" + row.text(s) + ")" + showAnswers(answers); }
     void run(const WalkModel&, WalkSession& s) const override
     {
-        if (s.doc().m_nProjectState == NoProject || row >= usedRows(s.doc()))
-            return s.skipped(text(), QStringLiteral("no such row"));
-        WalkStep step{text(), answers, {}};
-        step.opens = s.entryFilesNow().value(row);
-        s.step(step, [&] { s.doc().OpenProjectFile(row); });
+        const int r = row.at(s);
+        if (r < 0)
+            return s.skipped(text(&s), QStringLiteral("no such row"));
+        WalkStep step{text(&s), answers, {}};
+        step.opens = s.entryFilesNow().value(r);
+        step.act = WalkAct::OpenEntry;
+        step.row = r;
+        s.step(step, [&] { s.doc().OpenProjectFile(r); });
     }
     void show(std::ostream& os) const override { os << text(); }
 };
 
 // The pile list's Remove Files of a row, or Delete for ever: its question deletes the file.
 struct RemoveRow : WalkCommand {
-    int row = *wholeRange(0, 6);
-    bool deleteForEver = *rc::gen::arbitrary<bool>();
-    std::vector<WalkAnswer> answers = genAnswers();
-    std::string text() const
+    RowPick row;
+    bool deleteForEver;
+    std::vector<WalkAnswer> answers;
+    RemoveRow()
+        : row(RowPick::gen())
+        , deleteForEver(*rc::gen::weightedElement<bool>({{2, false}, {1, true}}))
+        , answers(genAnswers())
     {
-        return std::string(deleteForEver ? "DeleteForEver(" : "RemoveRow(") + std::to_string(row) + ")" + showAnswers(answers);
+    }
+    RemoveRow(RowPick r, bool forEver, std::vector<WalkAnswer> a)
+        : row(r)
+        , deleteForEver(forEver)
+        , answers(std::move(a))
+    {
+    }
+    std::string text(const WalkSession* s = nullptr) const
+    {
+        return std::string(deleteForEver ? "DeleteForEver(" : "RemoveRow(") + row.text(s) + ")" + showAnswers(answers);
     }
     void run(const WalkModel&, WalkSession& s) const override
     {
-        if (s.doc().m_nProjectState == NoProject || row >= usedRows(s.doc()))
-            return s.skipped(text(), QStringLiteral("no such row"));
-        WalkStep step{text(), answers, {}};
-        const QString file = s.entryFilesNow().value(row);
+        const int r = row.at(s);
+        if (r < 0)
+            return s.skipped(text(&s), QStringLiteral("no such row"));
+        WalkStep step{text(&s), answers, {}};
+        step.act = WalkAct::RemoveRow;
+        step.row = r;
+        step.deleteForEver = deleteForEver;
+        const QString file = s.entryFilesNow().value(r);
         const WalkSession* session = &s;
+        const bool forEver = deleteForEver;
         // The user picked the row and said Yes to deleting it: that is its file.
-        step.consented = [session, file, this] {
-            return deleteForEver && answeredYes(session->prompt(), CXoqDoc::Msg(80)) ? QStringList{file} : QStringList{};
+        step.consented = [session, file, forEver] {
+            return forEver && answeredYes(session->prompt(), CXoqDoc::Msg(80)) ? QStringList{file} : QStringList{};
         };
-        s.step(step, [&] { s.doc().RemoveFilesFromProject({row}, deleteForEver); });
+        s.step(step, [&] { s.doc().RemoveFilesFromProject({r}, deleteForEver); });
     }
     void show(std::ostream& os) const override { os << text(); }
 };
 
 // The list's rename of a row's file: a new name, another row's, one differing from it in
-// letter case, one too long, one with a folder in it.
+// letter case, one too long, one with a folder in it. A sampled pile waiting for its first
+// save is saved with the project that follows: its dialog gets the name just typed, the
+// row's old name, a new name, another row's, or Cancel.
 struct RenameRow : WalkCommand {
-    int row = *wholeRange(0, 6);
-    int kind = *wholeRange(0, 6);
-    std::vector<WalkAnswer> answers = genAnswers();
-    QString typed(const CXoqDoc& d) const
+    enum class SavePick { Typed, OldName, NewName, Listed, Cancel };
+    RowPick row;
+    int kind;
+    std::vector<SavePick> savePicks;
+    std::vector<WalkAnswer> answers;
+    RenameRow()
+        : row(RowPick::gen())
+        , kind(*rc::gen::weightedElement<int>({{3, 0}, {2, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}}))
+        , savePicks(*rc::gen::resize(2, rc::gen::nonEmpty(rc::gen::container<std::vector<SavePick>>(rc::gen::weightedElement<SavePick>(
+              {{3, SavePick::Typed}, {2, SavePick::OldName}, {1, SavePick::NewName}, {1, SavePick::Listed}, {1, SavePick::Cancel}})))))
+        , answers(genAnswers())
     {
-        const int n = usedRows(d);
-        const QString other = n > 0 ? CQevPileInfo::FieldText(d.m_Project.m_arrEntries[size_t((row + 1) % n)].m_szFileName) : QString();
+    }
+    RenameRow(RowPick r, int k, std::vector<SavePick> p, std::vector<WalkAnswer> a)
+        : row(r)
+        , kind(k)
+        , savePicks(std::move(p))
+        , answers(std::move(a))
+    {
+    }
+    QString typed(const WalkSession& s, int r) const
+    {
+        const QStringList names = s.entryNamesNow();
+        const QString other = names.isEmpty() ? QString() : names[(r + 1) % names.size()];
         switch (kind) {
         case 0:
             return QStringLiteral("R1");
@@ -378,28 +544,83 @@ struct RenameRow : WalkCommand {
             return QStringLiteral("sub\\R3");
         }
     }
-    std::string text() const { return "RenameRow(" + std::to_string(row) + ", kind " + std::to_string(kind) + ")" + showAnswers(answers); }
+    static const char* savePickName(SavePick p)
+    {
+        switch (p) {
+        case SavePick::Typed:
+            return "typed";
+        case SavePick::OldName:
+            return "old name";
+        case SavePick::NewName:
+            return "new name";
+        case SavePick::Listed:
+            return "listed";
+        case SavePick::Cancel:
+            return "Cancel";
+        }
+        return "?";
+    }
+    std::string text(const WalkSession* s = nullptr) const
+    {
+        std::string t = "RenameRow(" + row.text(s) + ", kind " + std::to_string(kind) + ") save dialog[";
+        for (size_t i = 0; i < savePicks.size(); ++i)
+            t += (i ? ", " : "") + std::string(savePickName(savePicks[i]));
+        return t + "]" + showAnswers(answers);
+    }
     void run(const WalkModel&, WalkSession& s) const override
     {
-        CXoqDoc& d = s.doc();
-        if (d.m_nProjectState == NoProject || row >= usedRows(d))
-            return s.skipped(text(), QStringLiteral("no such row"));
-        const QString name = typed(d);
-        WalkStep step{text() + " to \"" + name.left(20).toStdString() + "\"", answers, {}};
+        const int r = row.at(s);
+        if (r < 0)
+            return s.skipped(text(&s), QStringLiteral("no such row"));
+        const QString name = typed(s, r);
+        const QString dir = s.world.rel(s.knownProjectDir());
+        const QString newName = name.contains(u'.') ? name : name + QStringLiteral(".QEV");
+        const QString from = s.entryFilesNow().value(r);
+        QStringList picks;
+        for (const SavePick p : savePicks) {
+            switch (p) {
+            case SavePick::Typed:
+                picks << dir + u'/' + newName;
+                break;
+            case SavePick::OldName:
+                picks << s.world.rel(from);
+                break;
+            case SavePick::NewName:
+                picks << dir + QStringLiteral("/N3");
+                break;
+            case SavePick::Listed:
+                picks << s.world.rel(s.entryFilesNow().value((r + 1) % std::max(1, s.rowsNow())));
+                break;
+            case SavePick::Cancel:
+                picks << QString();
+                break;
+            }
+        }
+        WalkStep step{text(&s) + " to \"" + name.left(20).toStdString() + "\"" + showPicks(picks), answers, picks};
+        step.act = WalkAct::RenameRow;
+        step.row = r;
+        step.typed = name;
         // The typed name is the user's word for the row's file; the project is then saved.
-        const QString from = s.entryFilesNow().value(row);
-        const QString to = s.knownProjectDir() + u'/' + (name.contains(u'.') ? name : name + QStringLiteral(".QEV"));
+        const QString to = s.knownProjectDir() + u'/' + newName;
         step.consented = [from, to] { return QStringList{from, to}; };
         step.savesProjectUnasked = true;
         step.savesPileUnasked = true;
-        s.step(step, [&] { d.RenameProjectEntry(row, name); });
+        s.step(step, [&] { s.doc().RenameProjectEntry(r, name); });
     }
     void show(std::ostream& os) const override { os << text(); }
 };
 
 // A sort or a drag in the list: the rows in a new order.
 struct ReorderRows : WalkCommand {
-    std::vector<int> keys = *rc::gen::container<std::vector<int>>(6, wholeRange(0, 100));
+    std::vector<int> keys;
+    ReorderRows()
+        : keys(*rc::gen::container<std::vector<int>>(6, wholeRange(0, 100)))
+    {
+    }
+    explicit ReorderRows(std::vector<int> k)
+        : keys(std::move(k))
+    {
+    }
     std::string text() const
     {
         std::string s = "ReorderRows(keys";
@@ -409,28 +630,43 @@ struct ReorderRows : WalkCommand {
     }
     void run(const WalkModel&, WalkSession& s) const override
     {
-        CXoqDoc& d = s.doc();
-        if (d.m_nProjectState == NoProject || usedRows(d) < 2)
+        const int n = s.rowsNow();
+        if (n < 2)
             return s.skipped(text(), QStringLiteral("no rows to order"));
-        std::vector<int32_t> order(size_t(usedRows(d)));
+        std::vector<int32_t> order(static_cast<size_t>(n));
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
             return keys[size_t(a) % keys.size()] < keys[size_t(b) % keys.size()];
         });
-        s.step({text(), {}, {}}, [&] { d.ReorderProjectEntries(order); });
+        WalkStep step{text(), {}, {}};
+        step.act = WalkAct::ReorderRows;
+        step.order = order;
+        s.step(step, [&] { s.doc().ReorderProjectEntries(order); });
     }
     void show(std::ostream& os) const override { os << text(); }
 };
 
 // A row ticked valid or invalid.
 struct ToggleValid : WalkCommand {
-    int row = *wholeRange(0, 6);
-    std::string text() const { return "ToggleValid(" + std::to_string(row) + ")"; }
+    RowPick row;
+    ToggleValid()
+        : row(RowPick::gen())
+    {
+    }
+    explicit ToggleValid(RowPick r)
+        : row(r)
+    {
+    }
+    std::string text(const WalkSession* s = nullptr) const { return "ToggleValid(" + row.text(s) + ")"; }
     void run(const WalkModel&, WalkSession& s) const override
     {
-        if (s.doc().m_nProjectState == NoProject || row >= usedRows(s.doc()))
-            return s.skipped(text(), QStringLiteral("no such row"));
-        s.step({text(), {}, {}}, [&] { s.doc().ToggleEntriesValid({row}); });
+        const int r = row.at(s);
+        if (r < 0)
+            return s.skipped(text(&s), QStringLiteral("no such row"));
+        WalkStep step{text(&s), {}, {}};
+        step.act = WalkAct::ToggleValid;
+        step.row = r;
+        s.step(step, [&] { s.doc().ToggleEntriesValid({r}); });
     }
     void show(std::ostream& os) const override { os << text(); }
 };
@@ -438,8 +674,9 @@ struct ToggleValid : WalkCommand {
 // A file of the recent list opened: the list holds it as if it had been opened before.
 struct OpenRecentPile : WalkCommand {
     QString pick;
-    std::vector<WalkAnswer> answers = genAnswers();
+    std::vector<WalkAnswer> answers;
     explicit OpenRecentPile(const WalkModel& m)
+        : answers(genAnswers())
     {
         std::vector<std::string> all;
         for (Pick k : {Pick::Listed, Pick::Outside, Pick::Foreign, Pick::Damaged})
@@ -447,11 +684,17 @@ struct OpenRecentPile : WalkCommand {
                 all.push_back(c.toStdString());
         pick = QString::fromStdString(*rc::gen::elementOf(all));
     }
+    OpenRecentPile(QString p, std::vector<WalkAnswer> a)
+        : pick(std::move(p))
+        , answers(std::move(a))
+    {
+    }
     std::string text() const { return "OpenRecentPile(" + pick.toStdString() + ")" + showAnswers(answers); }
     void run(const WalkModel&, WalkSession& s) const override
     {
         WalkStep step{text(), answers, {}};
         step.opens = s.world.abs(pick);
+        step.act = WalkAct::OpenRecentPile;
         s.step(step, [&] {
             CXoqDoc& d = s.doc();
             d.LoadRecentFiles();
@@ -465,14 +708,19 @@ struct OpenRecentPile : WalkCommand {
 // New Pile with the board there, and its pile number typed; then its first blow.
 struct NewPile : MenuCommand {
     explicit NewPile(const WalkModel& m) { picks = genPicks(m, {Pick::NewName, Pick::ListedName, Pick::OtherFolder}); }
+    NewPile(QStringList p, std::vector<WalkAnswer> a)
+        : MenuCommand(std::move(a), std::move(p))
+    {
+    }
     const char* name() const override { return "NewPile"; }
     CommandId id() const override { return ID_NEW_PILE; }
-    void run(const WalkModel& m, WalkSession& s) const override
+    void run(const WalkModel&, WalkSession& s) const override
     {
         if (!s.enabled(id()))
             return s.skipped(text(), QStringLiteral("disabled"));
         const QString pileNo = s.freshPileNo();
         WalkStep step{text() + " as " + pileNo.toStdString(), answers, picks};
+        step.act = WalkAct::NewPile;
         auto made = std::make_shared<bool>(false);
         step.sampled = [made] { return *made; };
         s.step(step, [&] {
@@ -514,13 +762,22 @@ struct Blow : WalkCommand {
 
 // File Names as Pile Numbers: after its question the entries' files are rewritten.
 struct PileNumbers : WalkCommand {
-    std::vector<WalkAnswer> answers = genAnswers();
+    std::vector<WalkAnswer> answers;
+    PileNumbers()
+        : answers(genAnswers())
+    {
+    }
+    explicit PileNumbers(std::vector<WalkAnswer> a)
+        : answers(std::move(a))
+    {
+    }
     std::string text() const { return "FileNamesAsPileNumbers" + showAnswers(answers); }
     void run(const WalkModel&, WalkSession& s) const override
     {
-        if (!s.enabled(ID_FILE_NAMES_AS_PILE_NUMBERS) || s.doc().m_nProjectState == NoProject)
+        if (!s.enabled(ID_FILE_NAMES_AS_PILE_NUMBERS) || !s.projectOpenNow())
             return s.skipped(text(), QStringLiteral("disabled"));
         WalkStep step{text(), answers, {}};
+        step.act = WalkAct::PileNumbers;
         const QStringList files = s.entryFilesNow();
         const WalkSession* session = &s;
         step.consented = [session, files] {
@@ -533,8 +790,18 @@ struct PileNumbers : WalkCommand {
 
 // Batch with chosen groups, its dialog confirmed: every other entry's file is rewritten.
 struct Batch : WalkCommand {
-    std::vector<bool> groups = *rc::gen::container<std::vector<bool>>(12, rc::gen::arbitrary<bool>());
-    bool lock = *rc::gen::arbitrary<bool>();
+    std::vector<bool> groups;
+    bool lock;
+    Batch()
+        : groups(*rc::gen::container<std::vector<bool>>(12, rc::gen::arbitrary<bool>()))
+        , lock(*rc::gen::arbitrary<bool>())
+    {
+    }
+    Batch(std::vector<bool> g, bool l)
+        : groups(std::move(g))
+        , lock(l)
+    {
+    }
     std::string text() const
     {
         std::string s = "Batch(groups";
@@ -551,7 +818,7 @@ struct Batch : WalkCommand {
         const QStringList files = s.entryFilesNow();
         step.consented = [files] { return files; };
         uint8_t flags[16] = {};
-        for (size_t i = 0; i < groups.size(); ++i)
+        for (size_t i = 0; i < groups.size() && i < 16; ++i)
             flags[i] = groups[i] ? 1 : 0;
         const bool reprocess = (groups[5] && groups[6]) || (groups[5] != groups[6] && lock) || groups[8];
         s.step(step, [&] { s.doc().BatchFiles(flags, lock, false, reprocess); });
@@ -606,7 +873,9 @@ struct Mark : WalkCommand {
         CXoqDoc& d = s.doc();
         if (d.m_nPileState == NoPile || d.m_PileFile.m_arrProcessed.empty())
             return s.skipped("Mark", QStringLiteral("no wave shown"));
-        s.step({"Mark the pile head", {}, {}}, [&] {
+        WalkStep step{"Mark the pile head", {}, {}};
+        step.act = WalkAct::Mark;
+        s.step(step, [&] {
             d.m_pUndo->Push(d);
             d.m_PileFile.m_arrProcessed[0].m_fHeadTime += 0.25f;
             d.MarkShownEntryValid();
@@ -615,6 +884,20 @@ struct Mark : WalkCommand {
         });
     }
     void show(std::ostream& os) const override { os << "Mark"; }
+};
+
+// Someone else saves the pile's or the project's file right after the next step's first
+// write of it has committed: another recording of the pile, the project's first entry
+// ticked. The program's own bytes are then not on disk.
+struct Race : WalkCommand {
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        s.outside("Race the next write", [&] {
+            s.raceNextWrite();
+            return QStringLiteral("someone else will save the pile's or the project's file right after the program's next write of it");
+        });
+    }
+    void show(std::ostream& os) const override { os << "Race the next write"; }
 };
 
 // The file's bytes as a new file in its place, its time ten seconds later.
@@ -650,9 +933,20 @@ inline bool touchKeepingTime(const QString& path, int at)
 // within a second).
 struct Behind : WalkCommand {
     enum class What { Change, Empty, Delete, Anew, Touch };
-    What what = *rc::gen::element(What::Change, What::Empty, What::Delete, What::Anew, What::Touch);
+    static constexpr int kShown = 5, kProject = 6;
+    What what;
     // A pile of A by number; past them the pile shown, then the project file.
-    int target = *wholeRange(0, 7);
+    int target;
+    Behind()
+        : what(*rc::gen::weightedElement<What>({{2, What::Change}, {1, What::Empty}, {2, What::Delete}, {1, What::Anew}, {1, What::Touch}}))
+        , target(*rc::gen::weightedOneOf<int>({{4, wholeRange(0, 5)}, {3, rc::gen::just(kShown)}, {4, rc::gen::just(kProject)}}))
+    {
+    }
+    Behind(What w, int t)
+        : what(w)
+        , target(t)
+    {
+    }
     std::string text() const
     {
         static const char* const names[] = {"Change", "Empty", "Delete", "Anew", "Touch"};

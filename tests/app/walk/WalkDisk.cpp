@@ -8,17 +8,39 @@
 
 namespace xoqtest {
 
+QString walkFieldText(const QByteArray& bytes)
+{
+    QByteArray field = bytes;
+    if (const qsizetype end = field.indexOf('\0'); end >= 0)
+        field.truncate(end);
+    return QString::fromLatin1(field).replace(QString::fromLatin1("\xD7\xAE"), QString::fromUtf8("桩"));
+}
+
 QString walkPileNumber(const QByteArray& bytes)
 {
     constexpr int kAt = 60, kWidth = 20;
     if (bytes.size() < kAt + kWidth || !bytes.startsWith("K4WV3.00"))
         return {};
-    QByteArray field = bytes.mid(kAt, kWidth);
-    if (const qsizetype end = field.indexOf('\0'); end >= 0)
-        field.truncate(end);
-    // The field is in code page 936; the walk's names hold no other character than "桩"
-    // (D7 AE) beyond ASCII.
-    return QString::fromLatin1(field).replace(QString::fromLatin1("\xD7\xAE"), QString::fromUtf8("桩"));
+    return walkFieldText(bytes.mid(kAt, kWidth));
+}
+
+std::optional<WalkStoredProject> walkReadProject(const QByteArray& b)
+{
+    constexpr int kRecord = 1892, kEntry = 202, kTotal = 1360, kCount = 1362;
+    if (b.size() < kRecord)
+        return std::nullopt;
+    const auto word = [&b](qsizetype at) { return int16_t(uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8)); };
+    WalkStoredProject p;
+    p.total = word(kTotal);
+    p.count = word(kCount);
+    p.records = (b.size() - kRecord) / kEntry;
+    if (p.count < 0 || p.records < p.count)
+        return std::nullopt;
+    for (int i = 0; i < p.count; ++i) {
+        const qsizetype at = kRecord + qsizetype(i) * kEntry;
+        p.rows.push_back({walkFieldText(b.mid(at + 100, 100)), word(at + 200)});
+    }
+    return p;
 }
 
 WalkSnapshot WalkSnapshot::take(const QString& root, const QStringList& skip)

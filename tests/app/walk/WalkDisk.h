@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace xoqtest {
 
@@ -20,6 +22,26 @@ struct WalkFile {
 // The pile number field of a "K4WV3.00" pile file (20 bytes at offset 60); empty for any
 // other bytes.
 QString walkPileNumber(const QByteArray& bytes);
+// A text field as the files store it, up to its first NUL, in code page 936 (the walk's
+// texts hold no other character than "桩", D7 AE, beyond ASCII).
+QString walkFieldText(const QByteArray& field);
+
+// A row of a project's list: the file name as stored and the validity flag.
+struct WalkRow {
+    QString name;
+    int16_t valid = 0;
+    bool operator==(const WalkRow&) const = default;
+};
+// A project file read by its layout: the 1892-byte record (total of piles at 1360, entry
+// count at 1362), then per entry 100 reserved bytes, the 100-byte name and the 16-bit flag.
+struct WalkStoredProject {
+    std::vector<WalkRow> rows;
+    int16_t total = 0;
+    int16_t count = 0;
+    qsizetype records = 0; // the entry records the bytes hold whole
+};
+// Empty when the bytes are too short for the record or for the entries it counts.
+std::optional<WalkStoredProject> walkReadProject(const QByteArray& bytes);
 
 class WalkSnapshot {
 public:

@@ -31,7 +31,29 @@ enum WalkCheck : unsigned {
     CheckFaults = 8, // no soft check failed, no Qt warning of a fault
     CheckEntries = 16, // each entry names its own file, holding the pile put there
     CheckCounts = 32, // a project file written stores counts and statistics that match it
-    CheckAll = 63,
+    CheckList = 64, // the document's list and folder are the ones the user made
+    CheckAll = 127,
+};
+
+// What a step does to the project's list and to what is shown, as the model follows it.
+enum class WalkAct {
+    Other, // nothing opened or listed: an edit, a blow, Undo, Statistics, Batch, a save
+    OpenProject, // the project opened (chosen, `opens`): the program's start, Open Project, a recent one
+    OpenPile, // Open File: the project closed, the pile file chosen shown
+    OpenRecentPile, // a recent pile file (`opens`) shown, the project kept
+    OpenEntry, // row's file shown
+    NewProject,
+    CloseProject,
+    AddFiles,
+    RemoveRow, // row, with deleteForEver its file
+    RenameRow, // row's file to typed
+    ReorderRows, // order
+    ToggleValid, // row
+    Mark, // the shown row made valid
+    SaveFileAs,
+    SaveProjectAs,
+    PileNumbers,
+    NewPile,
 };
 
 // One step as a command gives it.
@@ -59,6 +81,12 @@ struct WalkStep {
     QString opens;
     // Sampling made a new pile: the pile shown is that one, in no file yet.
     std::function<bool()> sampled;
+    // What the step does to the list, and the row, the typed name and the order it gives.
+    WalkAct act = WalkAct::Other;
+    int row = -1;
+    bool deleteForEver = false;
+    QString typed;
+    std::vector<int32_t> order;
 };
 
 // The files an entry list names in folder: each name's own file, else one whose name differs
@@ -103,6 +131,9 @@ public:
     void close() { m_closed = true; }
     // A step whose command is not offered (disabled, or no such row).
     void skipped(const std::string& shown, const QString& why);
+    // The steps so far, each with what it asked, chose and wrote, and "not run: ..." for one
+    // not offered.
+    const std::vector<std::string>& history() const { return m_history; }
 
     // The edit just made: its token is what no step may lose.
     void edited(const QByteArray& token);
@@ -111,14 +142,25 @@ public:
     QByteArray freshToken();
     // The document's file state, one line, and what the walk knows of its files.
     std::string state() const;
-    // The names the project's list shows, and the files the walk finds them name (absolute).
+    // The names of the project's list as the user made it, and the files they name (absolute).
     QStringList entryNamesNow() const;
     QStringList entryFilesNow() const;
+    bool projectOpenNow() const { return m_known.projectOpen; }
+    int rowsNow() const { return projectOpenNow() ? int(m_known.rows.size()) : 0; }
+    // The row the walk finds naming the pile shown's file, as the program finds it; -1 for none.
+    int rowOfPileNow() const;
+    // The row of the pile shown as the program last found it (the list shows it as such).
+    int shownRowNow() const { return m_known.openRow < rowsNow() ? m_known.openRow : -1; }
+    // A row whose name differs from another row's only in letter case; -1 for none.
+    int namesakeRowNow() const;
     // The file of the pile shown and the project's, as the walk knows them (absolute); empty
     // for none.
     QString knownPileFile() const;
     QString knownProjectFile() const;
     QString knownProjectDir() const;
+    // Someone else saves the pile's or the project's file right after the next step's first
+    // write of it commits: the program's own bytes are then not on disk.
+    void raceNextWrite() { m_raceArmed = true; }
 
 private:
     struct Edit {
@@ -129,15 +171,23 @@ private:
     // and answered, what the pile shown holds and what the disk did, never from the
     // document's own record of its files, which the checks hold against it.
     struct Known {
-        enum class Pile { None, File, Foreign, Acquired };
+        // Unfiled: the pile shown lost its own file; its save asks where it goes.
+        enum class Pile { None, File, Foreign, Acquired, Unfiled };
         Pile pile = Pile::None;
         // File: the file the pile shown was read from or last written to (relative); more
         // than one only when the step could have opened either and both hold that pile.
         std::set<QString> pileFiles;
         QString foreign;        // Foreign: the tagged file it was read from (relative)
+        QString title;          // Unfiled: the name its save proposes (relative)
+        QString pileNo;         // the pile number of the pile shown
         QString projectFile;    // the project's file (relative); empty for none or a new one
         bool projectOpen = false;  // a project is open, saved or new
         QString projectDir;     // its folder (relative); empty for a new one without files
+        // The project's list as the user made it: names as stored, validity, order.
+        std::vector<WalkRow> rows;
+        // The row of the pile shown as the program last found it, when the pile's binding or
+        // the list last changed: files changed behind its back since are not seen; -1 for none.
+        int openRow = -1;
         // The bytes the program last read or wrote of the pile's files and the project file.
         std::map<QString, QByteArray> seen;
         // The total of piles follows the list's count, or is a value the user typed.
@@ -150,13 +200,10 @@ private:
     struct Before {
         WalkSnapshot disk;
         Known known;
-        // The document's counts of piles shown and of projects opened or closed: only a hint
-        // that it showed another or opened or closed one, never which.
-        uint32_t shownSerial = 0;
-        uint32_t projectSerial = 0;
         // Each entry's name and the pile its file was given.
         std::vector<std::pair<QString, QString>> entryPiles;
         QStringList entryFiles;  // the files the entries name, relative
+        int pileRow = -1;        // the row of the pile shown
     };
     void record(const std::string& shown, const QStringList& lines);
     // The document's file state and the walk's knowledge, once the step's checks ran.
@@ -174,6 +221,28 @@ private:
     Consent consent(const WalkStep* s, const Before& before) const;
     // What the step did to the document's files, learnt into m_known.
     void learn(const WalkStep* s, const Before& before, std::vector<std::string>& broken);
+    // The parts of it: the save questions that held, the pile's saves, the list's changes,
+    // a project opened, files added, the copies of Save Project As.
+    struct Learning;
+    bool savesHeld(const Learning& l, size_t from = 0, size_t to = SIZE_MAX) const;
+    void learnPileSaves(Learning& l);
+    void learnList(Learning& l);
+    void openProject(Learning& l, const QString& rel);
+    bool addFiles(Learning& l, size_t chooser, bool newProject);
+    void copyProject(Learning& l);
+    void showFile(Learning& l, const QString& rel);
+    void showNone(Learning& l);
+    // The hook that plays someone else's save right after the program's first write of the
+    // pile's or the project's file.
+    void armRace();
+    // The bytes the program wrote of a file in the step, whatever someone else saved over
+    // them; else the file's.
+    QByteArray programBytes(const QString& rel) const;
+    // Whether someone else took away a file of the project's folder that a row of that name,
+    // in any letter case, named.
+    bool takenBehind(const QString& name) const;
+    // The list is the user's, in the folder the user's steps gave it.
+    void checkList(std::vector<std::string>& broken) const;
     // The document's pile and project are bound to the files the walk knows them by.
     void checkOwnFiles(std::vector<std::string>& broken) const;
     // The changed-on-disk question is asked exactly about a file of the pile's or the
@@ -213,6 +282,16 @@ private:
     Known m_known;
     int m_newPiles = 0;
     bool m_closed = false;
+    // Someone else's save right after the program's: armed for the next step; per file
+    // raced, the bytes the program committed and the ones put over them.
+    bool m_raceArmed = false;
+    std::map<QString, QByteArray> m_raced, m_racedWith;
+    bool m_projectReplaced = false; // the last step opened, made or closed a project
+    bool m_projectCopied = false; // the last step copied the project into another folder
+    // Someone else changed a file of the project's folder, or the pile's, since the program
+    // last looked for the pile shown's row.
+    bool m_unseenBehind = false;
+    QStringList m_shownOwn; // the own files of the piles the last step showed
 };
 
 }

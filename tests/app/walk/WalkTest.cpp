@@ -17,7 +17,9 @@ namespace {
 // syncs the disk and a walk saves thousands of times: its files live in memory where the
 // system has such a folder, unless TMPDIR names another place.
 const bool kDefaults = [] {
-    setenv("RC_PARAMS", "max_success=3000", 0);
+    // A fixed seed: CI walks the same sequences every time, so that a failure there is the
+    // change's own. Longer runs with a seed of their own explore further (see README).
+    setenv("RC_PARAMS", "max_success=3000 seed=20240611", 0);
     const char* tmp = getenv("TMPDIR");
     if ((!tmp || !*tmp) && access("/dev/shm", W_OK | X_OK) == 0)
         setenv("TMPDIR", "/dev/shm", 1);
@@ -43,19 +45,23 @@ template <typename... Cmds> void walkWith(WorldKind kind, unsigned checks)
 }
 
 // Every command a user can give on the files, and files changed behind the program's back.
-// Undo, Redo and the steps they act on are drawn more often: they count only after a step.
+// Undo, Redo and the steps they act on are drawn more often: they count only after a step;
+// so are the steps whose faults take two or three of them in a row: a row removed or renamed
+// after its file went behind the program's back or while a sampled pile waits, someone
+// else's save right after the program's.
 void walk(WorldKind kind)
 {
     walkWith<NewProject, ProjectInfo, OpenProject, OpenRecentProject, OpenEntry, CloseProject, CloseWindow, SaveProject, SaveProjectAs, AddFiles, RemoveRow,
-             RenameRow, ReorderRows, ToggleValid, OpenFile, OpenRecentPile, NewPile, Blow, Blow, SaveFile, SaveFileAs,
-             PileNumbers, Batch, Statistics, Edit, Step, Step, Mark, UndoRedo, UndoRedo, UndoRedo, Behind>(kind, CheckAll);
+             RemoveRow, RenameRow, RenameRow, ReorderRows, ToggleValid, OpenFile, OpenRecentPile, NewPile, NewPile, Blow, Blow, SaveFile,
+             SaveFileAs, PileNumbers, Batch, Statistics, Edit, Step, Step, Mark, UndoRedo, UndoRedo, UndoRedo, Behind, Behind, Behind, Race, Race>(
+        kind, CheckAll);
 }
 
 }
 
 // Each property checks every rule after every step: nothing written or deleted unasked, each
-// entry naming its own file, the open entry the pile shown, counts that match, no edit or
-// blow lost, no fault reported.
+// entry naming its own file, the open entry the pile shown, the list and its folder the ones
+// the user made, counts that match, no edit or blow lost, no fault reported.
 RC_GTEST_PROP(Walk, KeepsTheFilesTrueInWorldsListingEachFileOnce, ())
 {
     walk(WorldKind::Plain);

@@ -64,7 +64,8 @@ rc::Gen<WorldSpec> genWorldSpec(WorldKind kind)
         else if (kind == WorldKind::Any)
             s.twice = *rc::gen::element(WorldSpec::Twice::None, WorldSpec::Twice::Same, WorldSpec::Twice::OtherCase,
                                         WorldSpec::Twice::TwoFiles);
-        s.twiceOf = *wholeRange(0, kMost) % n;
+        // Half the time the pile listed twice, or with a namesake, is the first, shown at the start.
+        s.twiceOf = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(0)}, {1, wholeRange(0, kMost)}}) % n;
         s.damagedIn = *wholeRange(0, 3);
         s.damage = *rc::gen::element(WorldSpec::Damage::CutInWaves, WorldSpec::Damage::CutInHeader);
         s.bPiles = *wholeRange(2, 4);
@@ -219,9 +220,8 @@ WalkWorld::WalkWorld(const WorldSpec& spec)
     PileBytes bad;
     bad.pileNo = "Z1";
     const QByteArray whole = pileFile(bad);
-    const QByteArray cut =
-        spec.damage == WorldSpec::Damage::CutInWaves ? whole.left(whole.size() - 100) : whole.left(120);
-    write(QStringLiteral("%1/Bad.QEV").arg(QChar(u"ABC"[spec.damagedIn])), cut);
+    m_damaged = spec.damage == WorldSpec::Damage::CutInWaves ? whole.left(whole.size() - 100) : whole.left(120);
+    write(QStringLiteral("%1/Bad.QEV").arg(QChar(u"ABC"[spec.damagedIn])), m_damaged);
 }
 
 QString WalkWorld::rel(const QString& abs) const

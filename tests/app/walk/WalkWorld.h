@@ -103,6 +103,8 @@ public:
     QStringList candidates(Pick kind) const { return walkCandidates(m_spec, kind); }
     // The pile number the world put into a file, by relative path; empty when none.
     QString pileNoOf(const QString& rel) const;
+    // The bytes of the damaged pile file (and of every copy of it): no pile can be read from them.
+    const QByteArray& damagedBytes() const { return m_damaged; }
 
 private:
     bool write(const QString& rel, const QByteArray& bytes);
@@ -111,6 +113,7 @@ private:
     QTemporaryDir m_dir;
     bool m_ok = true;
     std::vector<std::pair<QString, QString>> m_piles; // relative path, pile number
+    QByteArray m_damaged;
 };
 
 // The pile number the world's foreign tagged file holds.

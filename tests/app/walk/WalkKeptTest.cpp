@@ -1,0 +1,414 @@
+// Sequences the walk once found failing, kept as they were found: a fixed world and explicit
+// steps, run through the same checks as the random walk. A reproduce string replays a
+// sequence only with the generators it was made with; these stay whatever the generators do.
+#include "WalkCommands.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+#include <rapidcheck.h>
+
+namespace xoqtest::walk {
+namespace {
+
+using Steps = std::vector<std::shared_ptr<const WalkCommand>>;
+
+template <typename Cmd, typename... Args> std::shared_ptr<const WalkCommand> cmd(Args&&... args)
+{
+    return std::make_shared<const Cmd>(std::forward<Args>(args)...);
+}
+
+// A world of A with n piles, the first named ".qev" (the foreign file's), all valid.
+WorldSpec world(int n, WorldSpec::Twice twice = WorldSpec::Twice::None)
+{
+    WorldSpec s;
+    s.lowercase.assign(size_t(n), false);
+    s.lowercase[0] = true;
+    s.valid.assign(size_t(n), 1);
+    s.twice = twice;
+    return s;
+}
+
+// Runs the steps as the walk does, the program started on A's project when the world says so;
+// a broken rule fails the test with the steps so far.
+void walkThrough(const WorldSpec& spec, const Steps& steps)
+{
+    const WalkModel model{spec};
+    try {
+        WalkSession session(spec, CheckAll);
+        if (spec.startOpen)
+            session.start(QStringLiteral("A/A.DLX"));
+        for (const auto& c : steps)
+            c->run(model, session);
+        // A kept sequence proves nothing once a step of it is no longer offered.
+        for (const std::string& h : session.history())
+            EXPECT_EQ(h.find("\n      not run: "), std::string::npos) << h;
+        if (getenv("WALK_SHOW_KEPT"))
+            for (const std::string& h : session.history())
+                std::cout << h << "\n";
+    } catch (const rc::detail::CaseResult& r) {
+        ADD_FAILURE() << r.description;
+    }
+}
+
+const std::vector<WalkAnswer> kNone;
+
+}
+
+// A lists P1.qev and its namesake p1.qev, two files with piles of their own, P1.qev shown.
+// P1.qev's file goes behind the program's back and p1.qev's row is removed; Save Project As
+// then finds p1.qev's file for P1.qev's row. The pile shown is not that copy's: it is bound
+// to no file, and its save asks where it goes.
+TEST(WalkKept, APileWhoseFileIsGoneFollowsNoCopyOfItsNamesake)
+{
+    WorldSpec spec = world(4, WorldSpec::Twice::TwoFiles);
+    spec.valid = {0, 1, 0, 1};
+    spec.typedTotal = true;
+    walkThrough(spec, {
+        cmd<Behind>(Behind::What::Delete, 0),
+        cmd<RemoveRow>(RowPick{4}, false, kNone),
+        cmd<SaveProjectAs>(QStringList{"C/Moved"}, kNone),
+        cmd<Edit>(),
+        cmd<SaveFile>(QStringList{QString()}, kNone),
+        cmd<SaveFile>(QStringList{"C/P1.qev"}, kNone),
+        cmd<Edit>(),
+        cmd<SaveFile>(QStringList{}, kNone),
+    });
+}
+
+// The same without a namesake: the row's file is gone, its copy cannot be made, the row is
+// left out, and the pile shown is saved where the user says within the project's save.
+TEST(WalkKept, APileWhoseFileIsGoneIsSavedWhereTheUserSaysWithTheProject)
+{
+    walkThrough(world(3, WorldSpec::Twice::OtherCase), {
+        cmd<Behind>(Behind::What::Delete, Behind::kShown),
+        cmd<SaveProjectAs>(QStringList{"C/Moved", "C/Moved"}, kNone),
+        cmd<Edit>(),
+        cmd<SaveFile>(QStringList{}, kNone),
+    });
+}
+
+// A sampled pile waits for its first save while a row is renamed; the project's save after
+// the rename saves the pile first, over the renamed file the user picks, and is then declined
+// (someone else changed the project file). The rename stands: the row names the file the
+// pile went to, and the pile shown is that file's.
+TEST(WalkKept, ARenameThatFailsAfterTheSampledPileWentUnderTheNewNameStands)
+{
+    walkThrough(world(3), {
+        cmd<NewPile>(QStringList{}, kNone),
+        cmd<Behind>(Behind::What::Change, Behind::kProject),
+        cmd<RenameRow>(RowPick{1}, 0, std::vector<RenameRow::SavePick>{RenameRow::SavePick::Typed}, std::vector<WalkAnswer>{WalkAnswer::No}),
+        cmd<Edit>(),
+        cmd<SaveFile>(QStringList{}, kNone),
+    });
+}
+
+// The same with the sampled pile saved under the row's old name: nothing is moved over it.
+TEST(WalkKept, ARenameThatFailsAfterTheSampledPileWentUnderTheOldNameStands)
+{
+    walkThrough(world(3), {
+        cmd<NewPile>(QStringList{}, kNone),
+        cmd<Behind>(Behind::What::Change, Behind::kProject),
+        cmd<RenameRow>(RowPick{1}, 0, std::vector<RenameRow::SavePick>{RenameRow::SavePick::OldName}, std::vector<WalkAnswer>{WalkAnswer::No}),
+    });
+}
+
+// And with the sampled pile saved elsewhere: the rename is undone, the file back in place.
+TEST(WalkKept, ARenameThatFailsIsUndoneWhenNothingTookItsNames)
+{
+    walkThrough(world(3), {
+        cmd<NewPile>(QStringList{}, kNone),
+        cmd<Behind>(Behind::What::Change, Behind::kProject),
+        cmd<RenameRow>(RowPick{1}, 0, std::vector<RenameRow::SavePick>{RenameRow::SavePick::NewName}, std::vector<WalkAnswer>{WalkAnswer::No}),
+    });
+}
+
+// The first save of a sampled pile within a rename, under the row's old name that the rename
+// just freed: the pile gets a row of its own.
+TEST(WalkKept, ASampledPileSavedUnderANameARenameFreedGetsItsOwnRow)
+{
+    walkThrough(world(3), {
+        cmd<NewPile>(QStringList{}, kNone),
+        cmd<RenameRow>(RowPick{0}, 0, std::vector<RenameRow::SavePick>{RenameRow::SavePick::OldName}, kNone),
+    });
+}
+
+// p1.qev shown, its file gone behind the program's back, its row removed: the pile is no
+// row's, not P1.qev's, whose file is its own.
+TEST(WalkKept, APileWhoseFileIsGoneIsNoRowOfANamesakeWithAFile)
+{
+    walkThrough(world(3, WorldSpec::Twice::TwoFiles), {
+        cmd<OpenEntry>(RowPick{RowPick::kNamesake}, kNone),
+        cmd<Behind>(Behind::What::Delete, Behind::kShown),
+        cmd<RemoveRow>(RowPick{RowPick::kShown}, false, kNone),
+        cmd<Mark>(),
+        cmd<ToggleValid>(RowPick{0}),
+    });
+}
+
+// p1.qev shown, changed behind the program's back, its row removed (its save declined); then
+// P1.qev's file goes too: P1.qev's row now finds p1.qev's file, which the program learns
+// only when it looks again (a mark before then marks no row).
+TEST(WalkKept, ARowThatFindsThePileShownsFileBehindTheProgramsBackIsItsGuess)
+{
+    WorldSpec spec = world(4, WorldSpec::Twice::TwoFiles);
+    spec.valid = {0, 1, 0, 1};
+    spec.damage = WorldSpec::Damage::CutInHeader;
+    spec.handOver = true;
+    walkThrough(spec, {
+        cmd<OpenEntry>(RowPick{4}, kNone),
+        cmd<Edit>(),
+        cmd<Behind>(Behind::What::Change, Behind::kShown),
+        cmd<RemoveRow>(RowPick{RowPick::kShown}, false, kNone),
+        cmd<Behind>(Behind::What::Delete, 0),
+        cmd<Mark>(),
+        cmd<ReorderRows>(std::vector<int>{3, 2, 1, 0, 4}),
+    });
+}
+
+// The pile shown is B's P1.QEV, the copy P1.qev's row took there; its namesake's row goes,
+// then its file goes behind the program's back: the row it was is the program's guess until
+// it looks again.
+TEST(WalkKept, ThePileShownsRowIsTheProgramsGuessAfterItsFileWent)
+{
+    WorldSpec spec = world(3, WorldSpec::Twice::TwoFiles);
+    spec.typedTotal = true;
+    spec.damage = WorldSpec::Damage::CutInHeader;
+    walkThrough(spec, {
+        cmd<SaveProjectAs>(QStringList{"B/Moved.DLX"}, std::vector<WalkAnswer>{WalkAnswer::Yes}),
+        cmd<RemoveRow>(RowPick{RowPick::kNamesake}, false, kNone),
+        cmd<Behind>(Behind::What::Delete, Behind::kShown),
+        cmd<Mark>(),
+        cmd<ToggleValid>(RowPick{1}),
+        cmd<ReorderRows>(std::vector<int>{2, 1, 0}),
+    });
+}
+
+// In B, P1.qev's row names B's P1.QEV, the copy it replaced, and p1.qev's its own copy; that
+// one goes behind the program's back, and p1.qev's row finds P1.QEV until the next opening's
+// check: no fault of the program's.
+TEST(WalkKept, ARowWhoseFileWentFindsAnotherRowsFileUntilTheOpeningsCheck)
+{
+    WorldSpec spec = world(3, WorldSpec::Twice::TwoFiles);
+    spec.valid = {0, 1, 1};
+    spec.damage = WorldSpec::Damage::CutInHeader;
+    spec.handOver = true;
+    spec.startOpen = false;
+    walkThrough(spec, {
+        cmd<OpenRecentProject>(QStringLiteral("A/A.DLX"), kNone),
+        cmd<SaveProjectAs>(QStringList{"B/B.DLX"}, std::vector<WalkAnswer>{WalkAnswer::Yes}),
+        cmd<OpenEntry>(RowPick{RowPick::kNamesake}, kNone),
+        cmd<Behind>(Behind::What::Delete, Behind::kShown),
+        cmd<OpenProject>(QStringList{"B/B.DLX"}, kNone),
+    });
+}
+
+// P1.qev's file gone, A opened again: P1.qev's row finds p1.qev's file, and Save Project As
+// copies it into B as p1.qev, beside B's own P1.QEV. The row names its copy there, not B's
+// P1.QEV, another pile.
+TEST(WalkKept, ARowsCopyIsTheFileItNamesInTheNewFolder)
+{
+    WorldSpec spec = world(3, WorldSpec::Twice::TwoFiles);
+    spec.valid = {0, 0, 0};
+    walkThrough(spec, {
+        cmd<SaveProjectAs>(QStringList{"B/B.DLX"}, kNone),
+        cmd<Behind>(Behind::What::Delete, 0),
+        cmd<OpenProject>(QStringList{"A/A.DLX"}, kNone),
+        cmd<SaveProjectAs>(QStringList{"B/B.DLX"}, std::vector<WalkAnswer>{WalkAnswer::Yes}),
+    });
+}
+
+// Someone else saves the pile's file right after the program's save: the next save over it
+// asks first, and No keeps the other's bytes.
+TEST(WalkKept, ASaveRightAfterTheProgramsIsAskedAboutAtTheNextSave)
+{
+    walkThrough(world(3), {
+        cmd<Edit>(),
+        cmd<Race>(),
+        cmd<SaveFile>(QStringList{}, kNone),
+        cmd<Edit>(),
+        cmd<SaveFile>(QStringList{}, std::vector<WalkAnswer>{WalkAnswer::No}),
+        cmd<SaveFile>(QStringList{}, std::vector<WalkAnswer>{WalkAnswer::Yes}),
+    });
+}
+
+// The same for the project's file.
+TEST(WalkKept, ASaveOfTheProjectRightAfterTheProgramsIsAskedAboutAtTheNextSave)
+{
+    walkThrough(world(3), {
+        cmd<ToggleValid>(RowPick{1}),
+        cmd<Race>(),
+        cmd<SaveProject>(QStringList{}, kNone),
+        cmd<ToggleValid>(RowPick{2}),
+        cmd<SaveProject>(QStringList{}, std::vector<WalkAnswer>{WalkAnswer::No}),
+        cmd<RenameRow>(RowPick{2}, 0, std::vector<RenameRow::SavePick>{RenameRow::SavePick::Cancel}, std::vector<WalkAnswer>{WalkAnswer::Yes}),
+    });
+}
+
+// Open File of the foreign file in a folder whose project file is gone: the new project it
+// offers asks about the pile just read first, whose save is refused and cancelled.
+TEST(WalkKept, ANewProjectOfferedByOpenFileAsksAboutThePileJustRead)
+{
+    walkThrough(world(3, WorldSpec::Twice::Same), {
+        cmd<Behind>(Behind::What::Delete, Behind::kProject),
+        cmd<OpenFile>(QStringList{"A/P1.PTE"}, std::vector<WalkAnswer>{WalkAnswer::No}, QStringLiteral("Job")),
+    });
+}
+
+// The same twice over: the pile read from the foreign file is saved elsewhere as Open File
+// asks about it, then the foreign file is read again, and the new project's question about
+// it is cancelled: no new project, the pile just read shown.
+TEST(WalkKept, ANewProjectOfferedByOpenFileStopsAtItsCancelledSave)
+{
+    WorldSpec spec = world(5, WorldSpec::Twice::TwoFiles);
+    spec.valid = {0, 0, 1, 0, 0};
+    spec.damage = WorldSpec::Damage::CutInHeader;
+    walkThrough(spec, {
+        cmd<Behind>(Behind::What::Delete, Behind::kProject),
+        cmd<OpenFile>(QStringList{"A/P1.PTE"}, std::vector<WalkAnswer>{WalkAnswer::Cancel}, QStringLiteral("Job")),
+        cmd<OpenFile>(QStringList{"A/P2.QEV", "A/P1.PTE"}, kNone, QStringLiteral("Job")),
+    });
+}
+
+// Add Files of every file of A into the project copied to C: the pile shown's copy is
+// asked about first, its edit saved, then replaced by the copy the user let in.
+TEST(WalkKept, AddFilesOfAFolderReplacesThePileShownsFileOnTheUsersWord)
+{
+    WorldSpec spec = world(4);
+    spec.valid = {0, 0, 0, 1};
+    spec.chinese = true;
+    spec.damagedIn = 1;
+    spec.handOver = true;
+    walkThrough(spec, {
+        cmd<SaveProjectAs>(QStringList{"C/Moved"}, kNone),
+        cmd<Edit>(),
+        cmd<AddFiles>(QStringList{QString::fromUtf8("A/桩3.QEV")}, std::vector<WalkAnswer>{WalkAnswer::No, WalkAnswer::Yes, WalkAnswer::Yes}),
+    });
+}
+
+// The same after the pile shown's own file went behind the program's back: its save puts it
+// back, and the copy the user lets in replaces it.
+TEST(WalkKept, AddFilesOfAFolderReplacesThePileShownsFileItsSavePutBack)
+{
+    WorldSpec spec = world(5);
+    spec.lowercase = {false, true, false, false, false};
+    spec.foreign = 1;
+    spec.valid = {1, 0, 0, 0, 0};
+    spec.chinese = true;
+    spec.typedTotal = true;
+    spec.damage = WorldSpec::Damage::CutInHeader;
+    spec.handOver = true;
+    walkThrough(spec, {
+        cmd<OpenRecentProject>(QStringLiteral("B/B.DLX"), kNone),
+        cmd<Edit>(),
+        cmd<Behind>(Behind::What::Delete, Behind::kShown),
+        cmd<AddFiles>(QStringList{"A/Bad.QEV"}, std::vector<WalkAnswer>{WalkAnswer::No, WalkAnswer::Yes, WalkAnswer::Yes}),
+    });
+}
+
+// The same with someone else saving the pile's file right after its save: the copy the user
+// lets in replaces that.
+TEST(WalkKept, AddFilesOverThePileShownAfterSomeoneElsesSave)
+{
+    WorldSpec spec = world(3, WorldSpec::Twice::Same);
+    spec.lowercase = {false, true, false};
+    spec.foreign = 1;
+    spec.valid = {1, 0, 0};
+    walkThrough(spec, {
+        cmd<Step>(),
+        cmd<Race>(),
+        cmd<AddFiles>(QStringList{"B/P1.QEV"}, std::vector<WalkAnswer>{WalkAnswer::No, WalkAnswer::Yes, WalkAnswer::Yes}),
+    });
+}
+
+// Add Files of a file over the pile shown's own: its edit is saved first, then replaced by the
+// copy, which is shown.
+TEST(WalkKept, AddFilesOverThePileShownSavesItFirstAndShowsTheCopy)
+{
+    walkThrough(world(3), {
+        cmd<Edit>(),
+        cmd<AddFiles>(QStringList{"B/P1.QEV"}, std::vector<WalkAnswer>{WalkAnswer::Yes, WalkAnswer::Yes, WalkAnswer::Yes}),
+    });
+}
+
+// Save Project As into B, where the namesake's copy is refused and its row left out; then the
+// pile shown's copy goes behind the program's back: its row finds B's own file of the other
+// letter case, and is that file's, with the pile B gave it.
+TEST(WalkKept, ARowWhoseCopyWentFindsTheFileOfItsFolderInAnotherLetterCase)
+{
+    WorldSpec spec = world(3, WorldSpec::Twice::TwoFiles);
+    spec.chinese = true;
+    spec.damage = WorldSpec::Damage::CutInHeader;
+    spec.handOver = true;
+    walkThrough(spec, {
+        cmd<SaveProjectAs>(QStringList{"B/Moved.DLX"}, kNone),
+        cmd<Behind>(Behind::What::Delete, Behind::kShown),
+        cmd<RemoveRow>(RowPick{1}, false, kNone),
+    });
+}
+
+// The same after a copy of the pile shown was saved into B under its own name and Save
+// Project As replaced it there.
+TEST(WalkKept, ARowWhoseCopyWentAfterSaveProjectAsReplacedItFindsTheFileOfItsFolder)
+{
+    WorldSpec spec = world(5);
+    spec.chinese = true;
+    spec.valid = {0, 0, 1, 0, 1};
+    walkThrough(spec, {
+        cmd<SaveFileAs>(QStringList{QString::fromUtf8("B/桩1.qev")}, kNone),
+        cmd<SaveProjectAs>(QStringList{"B/B.DLX"}, std::vector<WalkAnswer>{WalkAnswer::Yes}),
+        cmd<Behind>(Behind::What::Delete, Behind::kShown),
+        cmd<ReorderRows>(std::vector<int>{5, 4, 3, 2, 1, 0}),
+    });
+}
+
+// File Names as Pile Numbers with the pile shown marked: its save comes first, then every
+// file is rewritten and the pile shown read again with its new number.
+TEST(WalkKept, PileNumbersSaveThePileShownFirstAndReadItAgain)
+{
+    WorldSpec spec = world(3, WorldSpec::Twice::Same);
+    spec.chinese = true;
+    walkThrough(spec, {
+        cmd<Mark>(),
+        cmd<PileNumbers>(kNone),
+    });
+}
+
+// Closing the window saves the project, and the pile with it, someone else saving the pile
+// right after: the edit is in what the program wrote.
+TEST(WalkKept, AnEditSavedAsTheWindowClosesIsInWhatTheProgramWrote)
+{
+    walkThrough(world(3, WorldSpec::Twice::TwoFiles), {
+        cmd<Edit>(),
+        cmd<Race>(),
+        cmd<CloseWindow>(kNone, QStringList{"C/N2.QEV"}),
+    });
+}
+
+// Add Files of B's file of a listed name in another letter case is refused; the total typed
+// goes back to the count all the same, and the project's save stores it.
+TEST(WalkKept, AddFilesRefusedPutsTheTotalBackToTheCount)
+{
+    WorldSpec spec = world(4);
+    spec.valid = {1, 0, 1, 1};
+    spec.typedTotal = true;
+    walkThrough(spec, {
+        cmd<AddFiles>(QStringList{"B/P1.QEV"}, kNone),
+        cmd<Statistics>(kNone),
+    });
+}
+
+// A sampled pile's first save when closing the project for a new one, the project's own save
+// then declined: the pile's row stays in the project given up.
+TEST(WalkKept, ASampledPileSavedAsTheProjectClosesKeepsTheCloseGoing)
+{
+    walkThrough(world(3), {
+        cmd<Behind>(Behind::What::Touch, Behind::kProject),
+        cmd<NewPile>(QStringList{}, kNone),
+        cmd<NewProject>(QStringList{"C/Q1.QEV", QString()}, std::vector<WalkAnswer>{WalkAnswer::Yes, WalkAnswer::Cancel, WalkAnswer::Cancel},
+                        QStringLiteral("Job")),
+    });
+}
+
+}

@@ -57,6 +57,19 @@ bool newBytesSameSizeAndTime(const QString& path, int offset)
            now.st_mtim.tv_nsec == was.st_mtim.tv_nsec && now.st_ino == was.st_ino;
 }
 
+// A new document on a project of two piles, P1 shown.
+QString freshProject(CmdFixture& f)
+{
+    f.doc = std::make_unique<CXoqDoc>();
+    QDir(f.path("prj")).removeRecursively();
+    f.folder("prj");
+    f.pile("prj/P1.QEV", PileBytes{.pileNo = "P1"});
+    f.pile("prj/P2.QEV", PileBytes{.pileNo = "P2"});
+    const QString prj = f.write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}}));
+    f.openProject(prj);
+    return prj;
+}
+
 }
 
 TEST_F(CmdFixture, TheChangedOnDiskQuestionFollowsTheBytesOnly)
@@ -73,13 +86,8 @@ TEST_F(CmdFixture, TheChangedOnDiskQuestionFollowsTheBytesOnly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        doc = std::make_unique<CXoqDoc>();
-        QDir(path("prj")).removeRecursively();
-        folder("prj");
-        const QString p1 = pile("prj/P1.QEV", PileBytes{.pileNo = "P1"});
-        pile("prj/P2.QEV", PileBytes{.pileNo = "P2"});
-        const QString prj = write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}}));
-        openProject(prj);
+        const QString prj = freshProject(*this);
+        const QString p1 = path("prj/P1.QEV");
         scripted.clear();
         const QString file = c.project ? prj : p1;
         // The site name (project) or the pile's site text: a field no command here writes.
@@ -131,13 +139,8 @@ TEST_F(CmdFixture, ASaveRightAfterOursIsTheirsAndAskedAbout)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        doc = std::make_unique<CXoqDoc>();
-        QDir(path("prj")).removeRecursively();
-        folder("prj");
-        const QString p1 = pile("prj/P1.QEV", PileBytes{.pileNo = "P1"});
-        pile("prj/P2.QEV", PileBytes{.pileNo = "P2"});
-        const QString prj = write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}}));
-        openProject(prj);
+        const QString prj = freshProject(*this);
+        const QString p1 = path("prj/P1.QEV");
         const QString file = c.project ? prj : p1;
         QByteArray theirs;
         setCommittedHook([&](const QString& written) {

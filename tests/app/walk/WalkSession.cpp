@@ -879,6 +879,18 @@ namespace {
 const QString kFillBySampling = QStringLiteral("No pile files were added. Start the project empty and fill it by sampling?");
 }
 
+bool WalkSession::replaceAnswered(Learning& l, const QString& rel) const
+{
+    // The next question about replacing that file not yet taken by an earlier copy.
+    const QString text = world.abs(rel) + u'\n' + CXoqDoc::Msg(279);
+    for (size_t i = 0; i < m_prompt.questions.size(); ++i)
+        if (!m_prompt.questions[i].withdrawn && m_prompt.questions[i].text == text && !l.taken.count(i)) {
+            l.taken.insert(i);
+            return m_prompt.questions[i].answer == Prompt::Answer::Yes;
+        }
+    return false;
+}
+
 bool WalkSession::savesHeld(const Learning& l, size_t from, size_t to) const
 {
     // A save asked for holds when it wrote its file: a file holding the pile shown before the
@@ -1110,15 +1122,6 @@ bool WalkSession::addFiles(Learning& l, size_t chooser, bool newProject)
     }
     // The project's folder as the copies leave it, one file after another.
     Folder into = folderOf(l.b.disk, k.projectDir);
-    const auto replaceAnswered = [&](const QString& rel) {
-        const QString text = world.abs(rel) + u'\n' + CXoqDoc::Msg(279);
-        for (size_t i = 0; i < m_prompt.questions.size(); ++i)
-            if (!m_prompt.questions[i].withdrawn && m_prompt.questions[i].text == text && !l.taken.count(i)) {
-                l.taken.insert(i);
-                return m_prompt.questions[i].answer == Prompt::Answer::Yes;
-            }
-        return false;
-    };
     for (const QString& p : paths) {
         const WalkFile* file = m_disk.find(p);
         const QString name = nameOfRel(p), from = folderOfRel(p);
@@ -1159,7 +1162,7 @@ bool WalkSession::addFiles(Learning& l, size_t chooser, bool newProject)
                                    const WalkFile* t = l.b.disk.find(to);
                                    return f == to || (a && t && a->inode == t->inode);
                                });
-        if (into.has(target) && !replaceAnswered(to))
+        if (into.has(target) && !replaceAnswered(l, to))
             continue;
         // Over the pile shown's file only after its save question held: the copy then landed.
         if (overShown && !(l.diff.written(to) && programBytes(to) == file->bytes))
@@ -1233,20 +1236,11 @@ void WalkSession::copyProject(Learning& l)
     if (over >= 0 && !l.diff.written(chosen))
         return;
     l.projectCopied = true;
-    const auto replaceAnswered = [&](const QString& rel) {
-        const QString text = world.abs(rel) + u'\n' + CXoqDoc::Msg(279);
-        for (size_t i = 0; i < m_prompt.questions.size(); ++i)
-            if (!m_prompt.questions[i].withdrawn && m_prompt.questions[i].text == text && !l.taken.count(i)) {
-                l.taken.insert(i);
-                return m_prompt.questions[i].answer == Prompt::Answer::Yes;
-            }
-        return false;
-    };
     std::vector<bool> landed;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const WalkFile* from = names[i].isEmpty() ? nullptr : l.b.disk.find(joinRel(source, names[i]));
         const QString to = joinRel(folder, targets[i]);
-        landed.push_back(from && !from->bytes.isEmpty() && (!l.b.disk.find(to) || replaceAnswered(to)));
+        landed.push_back(from && !from->bytes.isEmpty() && (!l.b.disk.find(to) || replaceAnswered(l, to)));
     }
     const int shown = l.b.pileRow;
     const bool ownThere = was.pile == Known::Pile::File && std::any_of(was.pileFiles.begin(), was.pileFiles.end(), [&](const QString& f) {

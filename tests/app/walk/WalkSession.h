@@ -230,6 +230,8 @@ private:
     void openProject(Learning& l, const QString& rel);
     bool addFiles(Learning& l, size_t chooser, bool newProject);
     void copyProject(Learning& l);
+    // Yes to the question before a copy replaces rel.
+    bool replaceAnswered(Learning& l, const QString& rel) const;
     void showFile(Learning& l, const QString& rel);
     void showNone(Learning& l);
     // The hook that plays someone else's save right after the program's first write of the

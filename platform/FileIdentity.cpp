@@ -30,6 +30,20 @@ void ContentDigest::add(const char* data, qsizetype n)
     m_size += n;
 }
 
+bool ContentDigest::addRest(QIODevice& device, int64_t atMost)
+{
+    std::vector<char> buf(size_t(64) * 1024);
+    while (atMost < 0 || m_size <= atMost) {
+        const qint64 got = device.read(buf.data(), qint64(buf.size()));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        add(buf.data(), qsizetype(got));
+    }
+    return true;
+}
+
 FileContent ContentDigest::result() const
 {
     return FileContent{m_size, m_hash.result()};
@@ -53,17 +67,10 @@ std::optional<FileContent> fileContent(const QString& path, int64_t atMost)
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return FileContent{};
     ContentDigest digest;
-    std::vector<char> buf(size_t(64) * 1024);
-    for (;;) {
-        const qint64 got = file.read(buf.data(), qint64(buf.size()));
-        if (got < 0)
-            return FileContent{};
-        if (got == 0)
-            break;
-        digest.add(buf.data(), qsizetype(got));
-        if (atMost >= 0 && digest.size() > atMost)
-            return FileContent{atMost + 1, {}};
-    }
+    if (!digest.addRest(file, atMost))
+        return FileContent{};
+    if (atMost >= 0 && digest.size() > atMost)
+        return FileContent{atMost + 1, {}};
     return digest.result();
 }
 

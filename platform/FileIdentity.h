@@ -3,6 +3,7 @@
 // ".." steps, or another letter case on a file system that ignores case.
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QIODevice>
 #include <QString>
 
 #include <cstdint>
@@ -35,6 +36,9 @@ class ContentDigest {
 public:
     ContentDigest();
     void add(const char* data, qsizetype n);
+    // Adds what is left to read of device, or with atMost of 0 or more only until more than
+    // that was added; false when the device cannot be read.
+    bool addRest(QIODevice& device, int64_t atMost = -1);
     int64_t size() const { return m_size; }
     FileContent result() const;
 

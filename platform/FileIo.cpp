@@ -44,15 +44,8 @@ FileStatus loadWithArchive(const QString& path, const std::function<void(Archive
     if (read) {
         // What the reader left unread belongs to the bytes all the same, read through the
         // same opening: a file another program replaces meanwhile is a file of its own.
-        char buf[Archive::BufferSize];
-        for (;;) {
-            const qint64 got = file.read(buf, sizeof buf);
-            if (got < 0)
-                return {FileStatus::Failed, file.errorString()};
-            if (got == 0)
-                break;
-            digest.add(buf, qsizetype(got));
-        }
+        if (!digest.addRest(file))
+            return {FileStatus::Failed, file.errorString()};
         *read = digest.result();
     }
     return {};
@@ -66,7 +59,8 @@ FileStatus storeWithArchive(const QString& path, const std::function<void(Archiv
     ContentDigest digest;
     try {
         Archive ar(&file, Archive::Store);
-        ar.setDigest(&digest);
+        if (written)
+            ar.setDigest(&digest);
         body(ar);
         ar.flush();
     } catch (const ArchiveError& e) {

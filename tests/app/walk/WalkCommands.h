@@ -671,6 +671,60 @@ struct ToggleValid : WalkCommand {
     void show(std::ostream& os) const override { os << text(); }
 };
 
+// The list's tick of every row valid or invalid at once.
+struct AllValid : WalkCommand {
+    int16_t valid = *rc::gen::element(int16_t(0), int16_t(1));
+    AllValid() = default;
+    explicit AllValid(int16_t v)
+        : valid(v)
+    {
+    }
+    std::string text() const { return "AllValid(" + std::to_string(valid) + ")"; }
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        if (!s.projectOpenNow())
+            return s.skipped(text(), QStringLiteral("no project"));
+        WalkStep step{text(), {}, {}};
+        step.act = WalkAct::AllValid;
+        step.row = valid;
+        s.step(step, [&] { s.doc().SetAllEntriesValid(valid); });
+    }
+    void show(std::ostream& os) const override { os << text(); }
+};
+
+// A file dropped on the window: a project is opened as Open Project opens it, a pile or a
+// foreign file as Open File does, anything else refused.
+struct DropFile : WalkCommand {
+    QString pick;
+    std::vector<WalkAnswer> answers;
+    explicit DropFile(const WalkModel& m)
+        : answers(genAnswers())
+    {
+        std::vector<std::string> all{"C/notes.txt"};
+        for (Pick k : {Pick::Project, Pick::Listed, Pick::Outside, Pick::Foreign, Pick::Damaged})
+            for (const QString& c : walkCandidates(m.spec, k))
+                all.push_back(c.toStdString());
+        pick = QString::fromStdString(*rc::gen::elementOf(all));
+    }
+    DropFile(QString p, std::vector<WalkAnswer> a)
+        : pick(std::move(p))
+        , answers(std::move(a))
+    {
+    }
+    std::string text() const { return "DropFile(" + pick.toStdString() + ")" + showAnswers(answers); }
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        WalkStep step{text(), answers, {}};
+        step.opens = s.world.abs(pick);
+        const int16_t kind = CXoqDoc::GetFileKind(pick);
+        step.act = kind == KindProject ? WalkAct::OpenProject
+                   : kind == KindPileFile || kind == KindPteFile ? WalkAct::OpenPile
+                                                                 : WalkAct::Other;
+        s.step(step, [&] { s.doc().OpenDroppedFile(s.world.abs(pick)); });
+    }
+    void show(std::ostream& os) const override { os << text(); }
+};
+
 // A file of the recent list opened: the list holds it as if it had been opened before.
 struct OpenRecentPile : WalkCommand {
     QString pick;

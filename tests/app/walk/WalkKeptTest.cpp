@@ -411,4 +411,19 @@ TEST(WalkKept, ASampledPileSavedAsTheProjectClosesKeepsTheCloseGoing)
     });
 }
 
+// Files dropped on the window and every row ticked at once, through the walk's checks: a pile
+// of B dropped closes A's project (its changed list asked about first), B's project dropped
+// opens it, and a file of another kind is refused.
+TEST(WalkKept, DroppedFilesOpenAsTheirMenuCommandsDo)
+{
+    walkThrough(world(3), {
+        cmd<AllValid>(int16_t(0)),
+        cmd<DropFile>(QStringLiteral("B/P1.QEV"), std::vector<WalkAnswer>{WalkAnswer::No, WalkAnswer::No}),
+        cmd<DropFile>(QStringLiteral("C/notes.txt"), kNone),
+        cmd<DropFile>(QStringLiteral("B/B.DLX"), kNone),
+        cmd<AllValid>(int16_t(1)),
+        cmd<SaveProject>(QStringList{}, kNone),
+    });
+}
+
 }

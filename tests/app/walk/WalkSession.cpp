@@ -1482,6 +1482,10 @@ void WalkSession::learnList(Learning& l)
         if (rowThere)
             k.rows[size_t(s.row)].valid = k.rows[size_t(s.row)].valid == 1 ? 0 : 1;
         break;
+    case WalkAct::AllValid:
+        for (WalkRow& r : k.rows)
+            r.valid = int16_t(s.row);
+        break;
     case WalkAct::Mark:
         if (was.projectOpen && l.b.pileRow >= 0 && l.b.pileRow < n)
             k.rows[size_t(l.b.pileRow)].valid = 1;

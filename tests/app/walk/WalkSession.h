@@ -49,6 +49,7 @@ enum class WalkAct {
     RenameRow, // row's file to typed
     ReorderRows, // order
     ToggleValid, // row
+    AllValid, // every row given the validity in row
     Mark, // the shown row made valid
     SaveFileAs,
     SaveProjectAs,

@@ -52,7 +52,7 @@ template <typename... Cmds> void walkWith(WorldKind kind, unsigned checks)
 void walk(WorldKind kind)
 {
     walkWith<NewProject, ProjectInfo, OpenProject, OpenRecentProject, OpenEntry, CloseProject, CloseWindow, SaveProject, SaveProjectAs, AddFiles, RemoveRow,
-             RemoveRow, RenameRow, RenameRow, ReorderRows, ToggleValid, OpenFile, OpenRecentPile, NewPile, NewPile, Blow, Blow, SaveFile,
+             RemoveRow, RenameRow, RenameRow, ReorderRows, ToggleValid, AllValid, OpenFile, DropFile, OpenRecentPile, NewPile, NewPile, Blow, Blow, SaveFile,
              SaveFileAs, PileNumbers, Batch, Statistics, Edit, Step, Step, Mark, UndoRedo, UndoRedo, UndoRedo, Behind, Behind, Behind, Race, Race>(
         kind, CheckAll);
 }

@@ -52,6 +52,10 @@ public:
     virtual bool OnCmdMsg(CommandId id, CCmdUI* ui);
     bool HasCommandHandler(CommandId id) const { return findCommand(id) != nullptr; }
     bool HasUpdateHandler(CommandId id) const { return findUpdate(id) != nullptr; }
+    // Told before and after a command runs through a chain this target is on, whichever
+    // target runs it: a target that keeps others up to date tells them once, at the end.
+    virtual void BeginCommand() {}
+    virtual void EndCommand() {}
 
 protected:
     void OnCommand(CommandId id, std::function<void()> fn);
@@ -71,6 +75,19 @@ private:
 
     std::vector<Entry> m_commands;
     std::vector<Entry> m_updates;
+};
+
+// One command of a handler that is no routed command (a click, a drop, an edit of a row) on
+// target: it begins and ends there as a routed command does.
+class CCommandScope {
+public:
+    explicit CCommandScope(CCmdTarget& target) : m_target(target) { m_target.BeginCommand(); }
+    ~CCommandScope() { m_target.EndCommand(); }
+    CCommandScope(const CCommandScope&) = delete;
+    CCommandScope& operator=(const CCommandScope&) = delete;
+
+private:
+    CCmdTarget& m_target;
 };
 
 }

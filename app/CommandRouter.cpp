@@ -42,10 +42,18 @@ bool CCommandRouter::Execute(CommandId id) const
 {
     if (!IsEnabled(id))
         return false;
-    for (CCmdTarget* t : targets())
-        if (t->OnCmdMsg(id, nullptr))
-            return true;
-    return false;
+    const std::vector<CCmdTarget*> chain = targets();
+    for (CCmdTarget* t : chain)
+        t->BeginCommand();
+    bool ran = false;
+    for (CCmdTarget* t : chain)
+        if (t->OnCmdMsg(id, nullptr)) {
+            ran = true;
+            break;
+        }
+    for (auto t = chain.rbegin(); t != chain.rend(); ++t)
+        (*t)->EndCommand();
+    return ran;
 }
 
 }

@@ -31,6 +31,7 @@ void CDocument::RemoveView(CDocView* view)
 
 void CDocument::UpdateAllViews(CDocView* sender, intptr_t hint)
 {
+    ViewsTold();
     // A view may be removed while the views are told; walk a copy.
     const std::vector<CDocView*> views = m_views;
     for (CDocView* v : views)

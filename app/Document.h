@@ -57,6 +57,8 @@ public:
     virtual void DeleteContents() {}
 
 protected:
+    // Told at the start of every UpdateAllViews: what the views are about to show.
+    virtual void ViewsTold() {}
     void NotifyChange()
     {
         if (m_observer)

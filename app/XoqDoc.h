@@ -80,6 +80,10 @@ public:
 
     // Every command of the document runs as one command of the rules on its files.
     bool OnCmdMsg(CommandId id, CCmdUI* ui) override;
+    // A command of any target on the document's chain: the views hear of what it changed of
+    // the document's files once, when the outermost command ends.
+    void BeginCommand() override;
+    void EndCommand() override;
 
     // --- Framework operations.
     bool OnNewDocument();
@@ -111,7 +115,9 @@ public:
     bool LoadObject(const QString& path, CQevFile& pile, bool report, FileContent* read = nullptr);
     // The writes of a pile and of the project to a path. Each replaces an existing file only
     // for a reason the command gave (see WriteReason); a new file replaces nothing.
-    bool SaveObject(const QString& path, CQevFile& pile);
+    // read: the bytes the command read of path before it changed the pile; someone else's
+    // save since then is asked about before it is replaced.
+    bool SaveObject(const QString& path, CQevFile& pile, const std::optional<FileContent>& read = std::nullopt);
     bool SavePileFile(const QString& path);
     bool SaveProjectFile(const QString& path);
     // The save questions; false when the user asked for a save that did not succeed.
@@ -163,11 +169,14 @@ public:
     void AddFileToProject(const QString& path);
     static bool FindProjectFile(const QString& folder);
     // Copies every listed file to its target (CopyTargets); per entry, where its file now is
-    // (copied, or there already), or an empty text when it is not there.
-    QStringList CopyProjectFiles(const QString& source, const QStringList& targets);
+    // (copied, or there already), or an empty text when it is not there; why, when given,
+    // gets per entry the reason it is not there (empty where it is).
+    QStringList CopyProjectFiles(const QString& source, const QStringList& targets, QStringList* why = nullptr);
     static bool IsFileReadable(const QString& path);
     // Copies source over target; an existing target only after a Yes to the question naming it.
     bool CopyFileWithPrompt(const QString& source, const QString& target);
+    enum class CopyOutcome { Copied, SameFile, Kept, Failed };
+    CopyOutcome CopyWithPrompt(const QString& source, const QString& target);
     // Loads entry i of the project as the current pile; an index outside the list is refused.
     bool OpenProjectFile(int i);
     // Open Project and Open File after their file dialogs (also the files dropped on the window).
@@ -305,9 +314,32 @@ public:
     // Message n of the active language table.
     static QString Msg(int n);
 
+protected:
+    void ViewsTold() override;
+
 private:
     friend class KeptEdits;
     friend class CDocCommand;
+    // What the views show of the document's files: the project opened or closed, its rows
+    // (each entry's name as stored and its validity) in their order, the open row and the
+    // pile shown. Whenever it differs from what they were last told when the outermost
+    // command ends, they are told.
+    struct ViewsShow {
+        uint32_t projectSerial = 0;
+        int32_t projectState = NoProject;
+        QByteArray rows;
+        int32_t openRow = -1;
+        uint32_t pileSerial = 0;
+        int32_t pileState = NoPile;
+        QString pileFile;
+        QString title;
+        bool operator==(const ViewsShow&) const = default;
+    };
+    ViewsShow WhatViewsShow() const;
+    ViewsShow m_ViewsTold;
+    // Commands of any kind running: the views are told when the last one ends.
+    int m_nNoticeDepth = 0;
+    void CommandEnded();
     // How a save question ended.
     enum class SaveAnswer { NotAsked, Saved, Declined, Failed };
     SaveAnswer AskToSavePile();
@@ -354,7 +386,7 @@ private:
     // when it cannot be.
     void ShowCopyOverShown(int32_t entry);
     // The copies of Save Project As that were refused or failed are left out of the project.
-    void DropMissingCopies(const QStringList& copies);
+    void DropMissingCopies(const QStringList& copies, const QStringList& why);
 
     // --- The one gate of every write and deletion of a user's file.
     // Why a command may replace or delete an existing file.
@@ -375,7 +407,9 @@ private:
     // Whether path may be replaced or deleted for why; a refusal is a fault of the program,
     // reported as one.
     bool MayReplace(const QString& path, WriteReason why) const;
-    FileStatus StoreUserFile(const QString& path, WriteReason why, const std::function<void(Archive&)>& body);
+    // read: for an entry's rewrite, the bytes the command read of path (see KeepsChangedFile).
+    FileStatus StoreUserFile(const QString& path, WriteReason why, const std::function<void(Archive&)>& body,
+                             const std::optional<FileContent>& read = std::nullopt);
     bool RemoveUserFile(const QString& path, WriteReason why);
     bool MoveUserFile(const QString& from, const QString& to, WriteReason why);
     bool CopyUserFile(const QString& source, const QString& target, WriteReason why);
@@ -400,8 +434,9 @@ private:
     // first.
     std::optional<FileContent> m_PileSeen;
     std::optional<FileContent> m_ProjectSeen;
-    // What the command's writes and copies wrote, by path, so that binding to a file just
-    // written knows its bytes; a file moved or deleted drops out.
+    // What the program knows of the files the command wrote or copied, by path, so that
+    // binding to one knows its bytes: a write's bytes, a copy's source as the program knew it;
+    // a file moved or deleted drops out.
     struct Written {
         QString path;
         FileContent content;
@@ -410,10 +445,14 @@ private:
     void RecordWritten(const QString& path, const FileContent& content);
     void ForgetWritten(const QString& path);
     std::optional<FileContent> ContentWritten(const QString& path) const;
+    // What the program last read or wrote of path, when it knows: the command's own writes
+    // and copies, the pile's file, the project's.
+    std::optional<FileContent> KnownContent(const QString& path) const;
     // A consent covers the one write, move or deletion it was given for: spent by it.
     void SpendConsents(const QString& path);
-    // True when that file changed on disk and the user keeps it as it is.
-    bool KeepsChangedFile(const QString& path, WriteReason why);
+    // True when that file changed on disk since the program read or wrote it (read, when
+    // given, is what it read) and the user keeps it as it is.
+    bool KeepsChangedFile(const QString& path, WriteReason why, const std::optional<FileContent>& read = std::nullopt);
     // The last write of the pile failed (not cancelled, not declined): a project save that
     // needed it stops there, with that one message.
     bool m_bPileWriteFailed = false;
@@ -424,10 +463,18 @@ private:
     QString m_strPileFile;
     // The pile shown lost its own file: Save File asks where it goes.
     bool m_bPileUnfiled = false;
-    // Each entry's file identity, taken once per command (none: no file there).
+    // Each entry's file and its identity, taken once per command (none: no file there). A
+    // file saved anew has a new identity and frees its old number for the next file written,
+    // by the program or by someone else: an identity taken is a hint, and an entry is found
+    // to hold a file only by its file as it is now (EntryIdNow).
     mutable std::vector<std::optional<FileIdentity>> m_arrEntryIds;
+    mutable QStringList m_arrEntryPaths;
     mutable bool m_bEntryIdsTaken = false;
     const std::vector<std::optional<FileIdentity>>& EntryIds() const;
+    // Entry j's file and identity taken again, and the identity.
+    std::optional<FileIdentity> EntryIdNow(int32_t j) const;
+    // Whether entry j holds the file of identity id now (its identity taken was id).
+    bool EntryHolds(int32_t j, const FileIdentity& id) const;
     void ForgetEntryIds() const { m_bEntryIdsTaken = false; }
     // A write made path a new file: the identities taken of the entries that name it follow.
     void EntryFileChanged(const QString& path) const;

@@ -192,6 +192,7 @@ bool CXoqDoc::RenameProjectEntry(int32_t entry, const QString& typed)
 
 bool CXoqDoc::ReorderProjectEntries(const std::vector<int32_t>& order)
 {
+    CDocCommand command(*this);
     const int32_t n = UsedEntries();
     if (int32_t(order.size()) != n)
         return false;
@@ -214,6 +215,7 @@ bool CXoqDoc::ReorderProjectEntries(const std::vector<int32_t>& order)
 
 void CXoqDoc::ToggleEntriesValid(const std::vector<int32_t>& entries)
 {
+    CDocCommand command(*this);
     const int32_t n = UsedEntries();
     for (const int32_t i : entries)
         if (i >= 0 && i < n) {
@@ -225,6 +227,7 @@ void CXoqDoc::ToggleEntriesValid(const std::vector<int32_t>& entries)
 
 void CXoqDoc::SetEntryValid(int32_t entry, int16_t valid)
 {
+    CDocCommand command(*this);
     if (entry < 0 || entry >= UsedEntries())
         return;
     m_Project.m_arrEntries[size_t(entry)].m_nValid = valid;
@@ -233,12 +236,14 @@ void CXoqDoc::SetEntryValid(int32_t entry, int16_t valid)
 
 void CXoqDoc::SetAllEntriesValid(int16_t valid)
 {
+    CDocCommand command(*this);
     m_Project.SetAllSelected(valid);
     m_bProjectModified = 1;
 }
 
 void CXoqDoc::MarkShownEntryValid()
 {
+    CDocCommand command(*this);
     if (m_nProjectState != NoProject && m_nCurProjectIndex >= 0)
         SetEntryValid(m_nCurProjectIndex, 1);
 }
@@ -272,13 +277,14 @@ void CXoqDoc::BatchFiles(const uint8_t* flags, bool lockLengthVelocity, bool vel
         if (path.isEmpty() || !IsFileReadable(path))
             continue;
         CQevFile pile;
+        FileContent read;
         // A damaged file is reported and ends the run; the files before it keep their changes.
-        if (!LoadObject(path, pile, true))
+        if (!LoadObject(path, pile, true, &read))
             break;
         pile.CopyHeaderGroups(model, lockLengthVelocity ? 1 : 0, flags, velocityToTens);
         if (reprocess)
             ReprocessFile(pile);
-        SaveObject(path, pile);
+        SaveObject(path, pile, read);
     }
     // Lengths, velocities and classes changed in the files: the project's statistics follow.
     CollectProjectPileInfo();
@@ -307,11 +313,12 @@ void CXoqDoc::PileNumbersFromFileNames()
         if (path.isEmpty())
             continue;
         CQevFile pile;
-        if (!LoadObject(path, pile, false))
+        FileContent read;
+        if (!LoadObject(path, pile, false, &read))
             continue;
         QString title = GetFileTitleOnly(path);
         CStringToAnsi(title, pile.m_Header.m_szPileNo, int(sizeof pile.m_Header.m_szPileNo));
-        SaveObject(path, pile);
+        SaveObject(path, pile, read);
     }
     wait.Restore();
     if (shown >= 0)

@@ -25,15 +25,25 @@ const char* const kFailedToOpen = "Failed to open document.";
 const char* const kBadFormat = "Unexpected file format.";
 const char* const kFailedToSave = "Failed to save document.";
 
-// A write that could not start: say so, and why when it is the folder that is missing.
-void reportCannotStore(const QString& path, int msg)
+// A write refused or failed: its fixed words, then the file and why on lines of their own.
+// cannotOpen is the message of a write that could not start.
+void reportNotStored(const QString& path, const FileStatus& st, int cannotOpen)
 {
-    const QString folder = GetFileDir(path);
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
-        prompt().message(CXoqDoc::MissingFolderText(path), Prompt::Icon::Warning);
-        return;
+    QString text;
+    if (st.code == FileStatus::CannotOpen) {
+        const QString folder = GetFileDir(path);
+        if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+            prompt().message(CXoqDoc::MissingFolderText(path), Prompt::Icon::Warning);
+            return;
+        }
+        text = CXoqDoc::Msg(cannotOpen);
+    } else {
+        text = QLatin1String(kFailedToSave);
     }
-    prompt().message(CXoqDoc::Msg(msg), Prompt::Icon::Warning);
+    text += u'\n' + shownName(path);
+    if (!st.message.isEmpty())
+        text += u'\n' + st.message;
+    prompt().message(text, Prompt::Icon::Warning);
 }
 }
 
@@ -80,17 +90,14 @@ bool CXoqDoc::LoadObject(const QString& path, CQevFile& pile, bool report, FileC
     return true;
 }
 
-bool CXoqDoc::SaveObject(const QString& path, CQevFile& pile)
+bool CXoqDoc::SaveObject(const QString& path, CQevFile& pile, const std::optional<FileContent>& read)
 {
-    const FileStatus st = StoreUserFile(path, WriteReason::EntryRewrite, [&pile](Archive& ar) { pile.Serialize(ar); });
+    const FileStatus st =
+        StoreUserFile(path, WriteReason::EntryRewrite, [&pile](Archive& ar) { pile.Serialize(ar); }, read);
     if (st.code == FileStatus::Declined)
         return false;
-    if (st.code == FileStatus::CannotOpen) {
-        prompt().message(Msg(206), Prompt::Icon::Warning);
-        return false;
-    }
     if (!st) {
-        prompt().message(QLatin1String(kFailedToSave), Prompt::Icon::Warning);
+        reportNotStored(path, st, 206);
         return false;
     }
     return true;
@@ -110,12 +117,8 @@ bool CXoqDoc::SavePileFile(const QString& path)
     if (st.code == FileStatus::Declined)
         return false;
     m_bPileWriteFailed = !st;
-    if (st.code == FileStatus::CannotOpen) {
-        reportCannotStore(path, 195);
-        return false;
-    }
     if (!st) {
-        prompt().message(QLatin1String(kFailedToSave), Prompt::Icon::Warning);
+        reportNotStored(path, st, 195);
         return false;
     }
     // The last saved header is the template of the next new pile. Whether the pile shown is
@@ -141,12 +144,8 @@ bool CXoqDoc::SaveProjectFile(const QString& path)
     const FileStatus st = StoreUserFile(path, WriteReason::ProjectSave, [this](Archive& ar) { m_Project.Serialize(ar); });
     if (st.code == FileStatus::Declined)
         return false;
-    if (st.code == FileStatus::CannotOpen) {
-        reportCannotStore(path, 195);
-        return false;
-    }
     if (!st) {
-        prompt().message(QLatin1String(kFailedToSave), Prompt::Icon::Warning);
+        reportNotStored(path, st, 195);
         return false;
     }
     m_bProjectModified = 0;
@@ -173,7 +172,7 @@ bool CXoqDoc::OnSaveDocument(const QString& path)
     if (st.code == FileStatus::Declined)
         return false;
     if (!st) {
-        prompt().message(QLatin1String(kFailedToSave), Prompt::Icon::Warning);
+        reportNotStored(path, st, 195);
         return false;
     }
     if (kind == KindProject)

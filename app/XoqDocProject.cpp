@@ -91,7 +91,8 @@ bool CXoqDoc::SaveProjectAs()
         const bool copiesShown =
             shown >= 0 && ownFileThere && isSameFile(m_Project.GetPileFilePath(m_strProjectDir, shown), m_strPileFile);
         const QString shownName = shown >= 0 ? m_Project.EntryFileName(shown) : QString();
-        const QStringList copies = CopyProjectFiles(m_strProjectDir, targets);
+        QStringList why;
+        const QStringList copies = CopyProjectFiles(m_strProjectDir, targets, &why);
         m_strProjectDir = folder;
         m_strProjectPath = chosen;
         ForgetEntryIds();
@@ -116,7 +117,7 @@ bool CXoqDoc::SaveProjectAs()
         } else if (shown >= 0 && !ownFileThere) {
             BindPile(PileBinding::Unfiled, JoinPath(folder, shownName), 1);
         }
-        DropMissingCopies(copies);
+        DropMissingCopies(copies, why);
         FindOpenEntry();
         if (over >= 0 && !copies[over].isEmpty())
             ShowCopyOverShown(EntryOfFile(copies[over]));
@@ -133,22 +134,22 @@ bool CXoqDoc::SaveProjectAs()
     return true;
 }
 
-void CXoqDoc::DropMissingCopies(const QStringList& copies)
+void CXoqDoc::DropMissingCopies(const QStringList& copies, const QStringList& why)
 {
     std::vector<int32_t> missing;
-    QStringList names;
+    QStringList rows;
     for (int32_t i = 0; i < int32_t(copies.size()) && i < UsedEntries(); ++i)
         if (copies[i].isEmpty()) {
             missing.push_back(i);
-            names << shownName(CQevPileInfo::FieldText(m_Project.m_arrEntries[size_t(i)].m_szFileName));
+            const QString name = shownName(CQevPileInfo::FieldText(m_Project.m_arrEntries[size_t(i)].m_szFileName));
+            rows << (i < why.size() && !why[i].isEmpty() ? name + QStringLiteral(": ") + why[i] : name);
         }
     if (missing.empty())
         return;
     // A pile the user kept out of the new folder, or one that could not be copied, is no
     // pile of the project there: its entry would name another file or none.
     RemoveProjectEntries(missing);
-    prompt().message(QStringLiteral("These files are not in the new folder and are left out of the project:\n") +
-                         names.join(u'\n'),
+    prompt().message(QStringLiteral("These piles are left out of the project in the new folder:\n") + rows.join(u'\n'),
                      Prompt::Icon::Warning);
 }
 
@@ -183,20 +184,39 @@ QStringList CXoqDoc::CopyTargets(const QString& source, const QString& target) c
     return targets;
 }
 
-QStringList CXoqDoc::CopyProjectFiles(const QString& source, const QStringList& targets)
+QStringList CXoqDoc::CopyProjectFiles(const QString& source, const QStringList& targets, QStringList* why)
 {
     CDocCommand command(*this);
     QStringList copies;
+    QStringList reasons;
     const int32_t n = std::min<int32_t>(UsedEntries(), int32_t(targets.size()));
     for (int32_t i = 0; i < n; ++i) {
         const QString from = m_Project.GetPileFilePath(source, i);
         const QString& to = targets[i];
         // The target folder may be the source under another spelling: the file is there. A
         // file that is gone, or empty, holds no pile to copy.
-        const bool there = !from.isEmpty() && !to.isEmpty() && GetFileLength(from) > 0 &&
-                           (isSameFile(from, to) || CopyFileWithPrompt(from, to));
-        copies << (there ? to : QString());
+        QString reason;
+        if (from.isEmpty() || to.isEmpty() || !FileExists(from))
+            reason = QStringLiteral("its file is gone");
+        else if (GetFileLength(from) <= 0)
+            reason = QStringLiteral("its file is empty");
+        else if (!isSameFile(from, to))
+            switch (CopyWithPrompt(from, to)) {
+            case CopyOutcome::Copied:
+            case CopyOutcome::SameFile:
+                break;
+            case CopyOutcome::Kept:
+                reason = QStringLiteral("the file of this name there was kept");
+                break;
+            case CopyOutcome::Failed:
+                reason = QStringLiteral("it could not be copied");
+                break;
+            }
+        copies << (reason.isEmpty() ? to : QString());
+        reasons << reason;
     }
+    if (why)
+        *why = reasons;
     return copies;
 }
 
@@ -443,6 +463,7 @@ bool CXoqDoc::OpenPilePath(const QString& path)
 
 bool CXoqDoc::OpenDroppedFile(const QString& path)
 {
+    CDocCommand command(*this);
     switch (GetFileKind(path)) {
     case KindProject:
         return OpenProjectPath(path);

@@ -99,6 +99,43 @@ void CXoqDoc::BlowStored()
     m_bPileModified = 1;
 }
 
+// --- What the views show
+
+CXoqDoc::ViewsShow CXoqDoc::WhatViewsShow() const
+{
+    ViewsShow v;
+    v.projectSerial = m_nProjectSerial;
+    v.projectState = m_nProjectState;
+    const int32_t n = UsedEntries();
+    for (int32_t i = 0; i < n; ++i) {
+        const CQevFileInfo& e = m_Project.m_arrEntries[size_t(i)];
+        v.rows.append(e.m_szFileName, qsizetype(sizeof e.m_szFileName));
+        v.rows.append(reinterpret_cast<const char*>(&e.m_nValid), qsizetype(sizeof e.m_nValid));
+    }
+    v.openRow = m_nCurProjectIndex;
+    v.pileSerial = m_nPileShownSerial;
+    v.pileState = m_nPileState;
+    v.pileFile = m_strPileFile;
+    v.title = GetTitle();
+    return v;
+}
+
+void CXoqDoc::ViewsTold() { m_ViewsTold = WhatViewsShow(); }
+
+void CXoqDoc::BeginCommand() { ++m_nNoticeDepth; }
+
+void CXoqDoc::EndCommand() { CommandEnded(); }
+
+void CXoqDoc::CommandEnded()
+{
+    if (--m_nNoticeDepth > 0)
+        return;
+    m_nNoticeDepth = 0;
+    // Whatever the command's steps told the views on their way, they now show what it left.
+    if (WhatViewsShow() != m_ViewsTold)
+        UpdateAllViews(nullptr);
+}
+
 // --- Entries and their files
 
 int32_t CXoqDoc::UsedEntries() const
@@ -109,15 +146,34 @@ int32_t CXoqDoc::UsedEntries() const
 const std::vector<std::optional<FileIdentity>>& CXoqDoc::EntryIds() const
 {
     const int32_t n = UsedEntries();
-    if (!m_bEntryIdsTaken || int32_t(m_arrEntryIds.size()) != n) {
+    if (!m_bEntryIdsTaken || int32_t(m_arrEntryIds.size()) != n || int32_t(m_arrEntryPaths.size()) != n) {
         m_arrEntryIds.clear();
+        m_arrEntryPaths.clear();
         m_arrEntryIds.reserve(size_t(n));
-        for (int32_t j = 0; j < n; ++j)
-            m_arrEntryIds.push_back(fileIdentity(m_Project.GetPileFilePath(m_strProjectDir, j)));
+        for (int32_t j = 0; j < n; ++j) {
+            m_arrEntryPaths << m_Project.GetPileFilePath(m_strProjectDir, j);
+            m_arrEntryIds.push_back(fileIdentity(m_arrEntryPaths.back()));
+        }
         // Kept for the command only: between commands the files may change behind our back.
         m_bEntryIdsTaken = m_nCommandDepth > 0;
     }
     return m_arrEntryIds;
+}
+
+std::optional<FileIdentity> CXoqDoc::EntryIdNow(int32_t j) const
+{
+    EntryIds();
+    if (j < 0 || j >= int32_t(m_arrEntryIds.size()))
+        return std::nullopt;
+    m_arrEntryPaths[j] = m_Project.GetPileFilePath(m_strProjectDir, j);
+    m_arrEntryIds[size_t(j)] = fileIdentity(m_arrEntryPaths[j]);
+    return m_arrEntryIds[size_t(j)];
+}
+
+bool CXoqDoc::EntryHolds(int32_t j, const FileIdentity& id) const
+{
+    const auto& ids = EntryIds();
+    return j >= 0 && j < int32_t(ids.size()) && ids[size_t(j)] == id && EntryIdNow(j) == id;
 }
 
 void CXoqDoc::EntryFileChanged(const QString& path) const
@@ -129,7 +185,7 @@ void CXoqDoc::EntryFileChanged(const QString& path) const
     const int32_t n = std::min<int32_t>(UsedEntries(), int32_t(m_arrEntryIds.size()));
     for (int32_t j = 0; j < n; ++j)
         if (GetFileName(entryName(m_Project.m_arrEntries[size_t(j)])).compare(name, Qt::CaseInsensitive) == 0)
-            m_arrEntryIds[size_t(j)] = fileIdentity(m_Project.GetPileFilePath(m_strProjectDir, j));
+            EntryIdNow(j);
 }
 
 int32_t CXoqDoc::EntryOfFile(const QString& path) const
@@ -138,22 +194,27 @@ int32_t CXoqDoc::EntryOfFile(const QString& path) const
     if (path.isEmpty() || QFileInfo(path).isRelative() || !isSameFile(GetFileDir(path), m_strProjectDir))
         return -1;
     const int32_t n = UsedEntries();
+    const QString name = GetFileName(path);
     if (const std::optional<FileIdentity> id = fileIdentity(path)) {
-        const auto& ids = EntryIds();
+        EntryIds();
         for (int32_t j = 0; j < n; ++j)
-            if (ids[size_t(j)] == id)
+            if (EntryHolds(j, *id))
+                return j;
+        // Someone else's save gave an entry's file a new identity: it is still the file of the
+        // entry whose name finds it.
+        for (int32_t j = 0; j < n; ++j)
+            if (GetFileName(m_arrEntryPaths[j]) == name && EntryIdNow(j) == id)
                 return j;
         return -1;
     }
     // No file there: the entry is the one that names it exactly, else one that names it in
     // another letter case and has no file of its own either (as where projects come from).
-    const QString name = GetFileName(path);
     int32_t alike = -1;
     for (int32_t j = 0; j < n; ++j) {
         const QString stored = m_Project.EntryFileName(j);
         if (stored == name)
             return j;
-        if (alike < 0 && stored.compare(name, Qt::CaseInsensitive) == 0 && !EntryIds()[size_t(j)])
+        if (alike < 0 && stored.compare(name, Qt::CaseInsensitive) == 0 && !EntryIdNow(j))
             alike = j;
     }
     return alike;
@@ -172,7 +233,7 @@ int32_t CXoqDoc::EntryNamedLike(const QString& name, const QString& path) const
         if (stored.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         // Another name of that very file is that entry, not a second one.
-        if (id && EntryIds()[size_t(j)] == id)
+        if (id && EntryHolds(j, *id))
             continue;
         return j;
     }
@@ -282,11 +343,13 @@ int32_t CXoqDoc::AppendProjectEntry(const QString& name, int16_t valid)
     CStringToAnsi(stored, entry.m_szFileName, int(sizeof entry.m_szFileName));
     entry.m_nValid = valid;
     // The identities taken stay right: only the new entry's is added.
-    const bool taken = m_bEntryIdsTaken && m_arrEntryIds.size() == used;
+    const bool taken = m_bEntryIdsTaken && m_arrEntryIds.size() == used && size_t(m_arrEntryPaths.size()) == used;
     m_Project.m_arrEntries.push_back(entry);
     m_Project.m_nEntries = int16_t(used + 1);
-    if (taken)
-        m_arrEntryIds.push_back(fileIdentity(m_Project.GetPileFilePath(m_strProjectDir, int32_t(used))));
+    if (taken) {
+        m_arrEntryPaths << m_Project.GetPileFilePath(m_strProjectDir, int32_t(used));
+        m_arrEntryIds.push_back(fileIdentity(m_arrEntryPaths.back()));
+    }
     EntriesChanged(int32_t(used));
     return int32_t(used);
 }

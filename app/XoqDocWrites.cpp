@@ -101,14 +101,18 @@ bool CXoqDoc::MayReplace(const QString& path, WriteReason why) const
     return false;
 }
 
-bool CXoqDoc::KeepsChangedFile(const QString& path, WriteReason why)
+bool CXoqDoc::KeepsChangedFile(const QString& path, WriteReason why, const std::optional<FileContent>& read)
 {
     // A file chosen or confirmed was asked about as it is now.
-    if ((why != WriteReason::OwnPile && why != WriteReason::ProjectSave) || Granted(path, WriteReason::Chosen) ||
+    if (why == WriteReason::Chosen || why == WriteReason::Confirmed || Granted(path, WriteReason::Chosen) ||
         Granted(path, WriteReason::Confirmed))
         return false;
     const auto is = [&path](const QString& known) { return !known.isEmpty() && (path == known || isSameFile(path, known)); };
-    const std::optional<FileContent>& seen = is(m_strPileFile) ? m_PileSeen : is(m_strProjectPath) ? m_ProjectSeen : std::nullopt;
+    // An entry's file is rewritten from what the command read of it.
+    const std::optional<FileContent> seen = why == WriteReason::EntryRewrite ? read
+                                            : is(m_strPileFile)              ? m_PileSeen
+                                            : is(m_strProjectPath)           ? m_ProjectSeen
+                                                                             : std::nullopt;
     // Read no further than the bytes seen: a longer file is another one whatever follows.
     const std::optional<FileContent> now = seen ? fileContent(path, seen->size) : std::nullopt;
     if (!seen || !now || *now == *seen)
@@ -122,10 +126,12 @@ bool CXoqDoc::KeepsChangedFile(const QString& path, WriteReason why)
     return !replace;
 }
 
-FileStatus CXoqDoc::StoreUserFile(const QString& path, WriteReason why, const std::function<void(Archive&)>& body)
+FileStatus CXoqDoc::StoreUserFile(const QString& path, WriteReason why, const std::function<void(Archive&)>& body,
+                                  const std::optional<FileContent>& read)
 {
-    XOQ_ASSERT(MayReplace(path, why), return (FileStatus{FileStatus::Failed, QStringLiteral("not asked")}));
-    if (KeepsChangedFile(path, why))
+    XOQ_ASSERT(MayReplace(path, why),
+               return (FileStatus{FileStatus::Failed, QStringLiteral("The command was not given leave to replace this file.")}));
+    if (KeepsChangedFile(path, why, read))
         return {FileStatus::Declined, {}};
     SpendConsents(path);
     ForgetWritten(path);
@@ -171,6 +177,18 @@ std::optional<FileContent> CXoqDoc::ContentWritten(const QString& path) const
     return std::nullopt;
 }
 
+std::optional<FileContent> CXoqDoc::KnownContent(const QString& path) const
+{
+    if (const std::optional<FileContent> written = ContentWritten(path))
+        return written;
+    const auto is = [&path](const QString& known) { return !known.isEmpty() && (path == known || isSameFile(path, known)); };
+    if (is(m_strPileFile))
+        return m_PileSeen;
+    if (is(m_strProjectPath))
+        return m_ProjectSeen;
+    return std::nullopt;
+}
+
 bool CXoqDoc::RemoveUserFile(const QString& path, WriteReason why)
 {
     XOQ_ASSERT(MayReplace(path, why), return false);
@@ -208,7 +226,7 @@ bool CXoqDoc::CopyUserFile(const QString& source, const QString& target, WriteRe
     ForgetWritten(target);
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
-        prompt().message(Msg(280), Prompt::Icon::Warning);
+        prompt().message(Msg(280) + u'\n' + shownName(source) + u'\n' + in.errorString(), Prompt::Icon::Warning);
         return false;
     }
     // Read whole, then replace the target atomically: a copy onto the file itself (the same
@@ -221,10 +239,12 @@ bool CXoqDoc::CopyUserFile(const QString& source, const QString& target, WriteRe
     const bool written = writeFileAtomically(target, bytes);
     EntryFileChanged(target);
     if (!written) {
-        prompt().message(Msg(281), Prompt::Icon::Warning);
+        prompt().message(Msg(281) + u'\n' + shownName(target), Prompt::Icon::Warning);
         return false;
     }
-    RecordWritten(target, contentOf(bytes));
+    // What the program knows of the source goes with its copy: a source changed behind its
+    // back since it was read or written makes a copy that is as changed, and asked about.
+    RecordWritten(target, KnownContent(source).value_or(contentOf(bytes)));
     QFile out(target);
     if (out.open(QIODevice::ReadWrite)) {
         out.setFileTime(modified, QFileDevice::FileModificationTime);
@@ -254,14 +274,19 @@ bool CXoqDoc::AskToReplace(const QString& target)
 
 bool CXoqDoc::CopyFileWithPrompt(const QString& source, const QString& target)
 {
+    return CopyWithPrompt(source, target) == CopyOutcome::Copied;
+}
+
+CXoqDoc::CopyOutcome CXoqDoc::CopyWithPrompt(const QString& source, const QString& target)
+{
     CDocCommand command(*this);
     // The target is the source under another spelling: there is nothing to copy, and
     // writing it would only risk the file.
     if (isSameFile(source, target))
-        return false;
+        return CopyOutcome::SameFile;
     if (somethingAt(target) && !AskToReplace(target))
-        return false;
-    return CopyUserFile(source, target, WriteReason::Confirmed);
+        return CopyOutcome::Kept;
+    return CopyUserFile(source, target, WriteReason::Confirmed) ? CopyOutcome::Copied : CopyOutcome::Failed;
 }
 
 }

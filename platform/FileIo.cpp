@@ -20,11 +20,22 @@ void committed(const QString& path)
     if (committedHook())
         committedHook()(path);
 }
+
+std::function<void(const QString&)>& readHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
 }
 
 void setCommittedHook(std::function<void(const QString& path)> hook)
 {
     committedHook() = std::move(hook);
+}
+
+void setReadHook(std::function<void(const QString& path)> hook)
+{
+    readHook() = std::move(hook);
 }
 
 FileStatus loadWithArchive(const QString& path, const std::function<void(Archive&)>& body, FileContent* read)
@@ -48,6 +59,9 @@ FileStatus loadWithArchive(const QString& path, const std::function<void(Archive
             return {FileStatus::Failed, file.errorString()};
         *read = digest.result();
     }
+    file.close();
+    if (readHook())
+        readHook()(path);
     return {};
 }
 

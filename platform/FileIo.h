@@ -33,6 +33,9 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes);
 // For tests: runs right after each of the writes above has put its file in place, with its
 // path, as another program saving the same file at that moment would. Empty removes it.
 void setCommittedHook(std::function<void(const QString& path)> hook);
+// For tests: runs right after loadWithArchive read a file whole, with its path, as another
+// program saving the file just after the program read it would. Empty removes it.
+void setReadHook(std::function<void(const QString& path)> hook);
 
 // A file that another writer fills by its name (a printer writing a PDF), made beside its
 // target and put in the target's place only once complete. It takes the permissions of the

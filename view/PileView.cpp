@@ -115,6 +115,7 @@ void CPileView::OnInitialUpdate()
 
 void CPileView::OnUpdate(CDocView*, intptr_t)
 {
+    ++m_nUpdates;
     // A change of the project while rows are dragged ends the drag.
     if (IsDragging())
         AbortDrag();
@@ -161,17 +162,36 @@ void CPileView::OnUpdateProjectCommand(CCmdUI* ui)
 
 // --- Opening
 
+int CPileView::EntryOfRow(int row) const
+{
+    if (row < 0 || row >= GetItemCount())
+        return -1;
+    const int entry = int(GetItemData(row));
+    // The row's number and its name must both be the entry's: a row that shows another
+    // entry than the list now holds there acts on none.
+    if (entry < 0 || entry >= EntryCount() || GetItemText(row, 1) != entryName(m_pProject->m_arrEntries[size_t(entry)]))
+        return -1;
+    return entry;
+}
+
 void CPileView::OpenSelected(bool remember)
 {
     const int row = GetNextSelected(0);
     if (row < 0)
         return;
-    const int a = int(GetItemData(row));
+    const int a = EntryOfRow(row);
+    if (a < 0) {
+        OnUpdate(nullptr, 0);
+        return;
+    }
     if (remember) {
         m_nSelectRow = a;
-        m_strRememberedName = GetItemText(a, 1);
+        m_strRememberedName = GetItemText(row, 1);
     }
-    m_pDoc->OpenProjectFile(a);
+    {
+        CCommandScope command(*m_pDoc);
+        m_pDoc->OpenProjectFile(a);
+    }
     // Done or not, the highlight shows the pile shown: it is the row Remove acts on.
     Doc();
     m_nCurIndex = m_pDoc->m_nCurProjectIndex;
@@ -193,14 +213,12 @@ void CPileView::OnClick(const QPoint& point, bool checkBoxHit)
     if (!HasProject())
         return;
     if (checkBoxHit) {
-        const int row = HitTest(point);
-        if (row < 0 || row >= EntryCount())
+        const int entry = EntryOfRow(HitTest(point));
+        if (entry < 0) {
+            OnUpdate(nullptr, 0);
             return;
-        const int entry = int(GetItemData(row));
+        }
         m_pDoc->ToggleEntriesValid({entry});
-        const bool valid = entry < EntryCount() && m_pProject->m_arrEntries[size_t(entry)].m_nValid == 1;
-        SetCheck(row, valid);
-        SetItemText(row, 2, CXoqDoc::Msg(valid ? 73 : 74));
         return;
     }
     if (m_pDoc->m_Settings.m_bSingleClickOpen)
@@ -232,8 +250,11 @@ int CPileView::CollectSelection()
     m_arrSelected.clear();
     m_arrSelectedRows.clear();
     for (int row = GetNextSelected(0); row >= 0; row = GetNextSelected(row + 1)) {
+        const int entry = EntryOfRow(row);
+        if (entry < 0)
+            continue;
         m_arrSelectedRows.push_back(row);
-        m_arrSelected.push_back(int32_t(GetItemData(row)));
+        m_arrSelected.push_back(int32_t(entry));
     }
     m_nSelected = int(m_arrSelected.size());
     return m_nSelected;
@@ -246,7 +267,6 @@ void CPileView::OnToggleValidity()
     if (CollectSelection() == 0)
         return;
     m_pDoc->ToggleEntriesValid(m_arrSelected);
-    m_pDoc->UpdateAllViews(nullptr);
 }
 
 // --- Adding and removing
@@ -281,10 +301,24 @@ void CPileView::OnRemovePiles()
         return;
     // The selection follows the pile shown: a row left selected elsewhere would be what
     // Space or Shift+Del acts on next.
-    m_pDoc->RemoveFilesFromProject(entries, dlg.m_nChoice == CDlgRemove::kDeleteForEver);
-    m_nCurIndex = m_pDoc->m_nCurProjectIndex;
-    m_nSelectRow = m_nCurIndex;
-    m_pDoc->UpdateAllViews(nullptr);
+    ChangeList([&] {
+        m_pDoc->RemoveFilesFromProject(entries, dlg.m_nChoice == CDlgRemove::kDeleteForEver);
+        m_nCurIndex = m_pDoc->m_nCurProjectIndex;
+        m_nSelectRow = m_nCurIndex;
+    });
+}
+
+void CPileView::ChangeList(const std::function<void()>& change)
+{
+    const int told = m_nUpdates;
+    {
+        CCommandScope command(*m_pDoc);
+        change();
+    }
+    // The list may have changed its own rows on the way (a sort, a drop, an edit): unless the
+    // document told it of a change, it shows the document's list again.
+    if (m_nUpdates == told)
+        OnUpdate(nullptr, 0);
 }
 
 // --- Context menu
@@ -330,26 +364,27 @@ void CPileView::OnHeaderClick(int column, Qt::MouseButton button, Qt::KeyboardMo
     if (column == 1 || column == 2) {
         if (prompt().ask(CXoqDoc::Msg(83), Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::Answer::Yes)
             return;
-        CMultiColumnSortListView::OnHeaderClick(column, button, modifiers);
-        StoreListOrder();
-        m_pDoc->UpdateAllViews(nullptr);
+        ChangeList([&] {
+            CMultiColumnSortListView::OnHeaderClick(column, button, modifiers);
+            StoreListOrder();
+        });
     } else if (column == 0) {
         const int question = m_bAllValid == 1 ? 81 : 82;
         if (prompt().ask(CXoqDoc::Msg(question), Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::Answer::Yes)
             return;
         m_pDoc->SetAllEntriesValid(int16_t(m_bAllValid));
         m_bAllValid = m_bAllValid == 1 ? 0 : 1;
-        m_pDoc->UpdateAllViews(nullptr);
     }
 }
 
 void CPileView::StoreListOrder()
 {
     const int rows = GetItemCount();
-    // Each row carries its entry's index: the document moves the entries whole.
+    // Each row carries its entry's index: the document moves the entries whole. Rows that
+    // show other entries than the list holds move none.
     std::vector<int32_t> order;
     for (int row = 0; row < rows; ++row)
-        order.push_back(int32_t(GetItemData(row)));
+        order.push_back(int32_t(EntryOfRow(row)));
     const int32_t current = m_nCurIndex;
     if (!m_pDoc->ReorderProjectEntries(order))
         return;
@@ -367,8 +402,12 @@ bool CPileView::OnBeginLabelEdit(int row, const QPoint& point)
 {
     if (!HasProject())
         return false;
-    // The entry to rename is the row being edited.
-    m_nSelectRow = int(GetItemData(row));
+    // The entry to rename is the row being edited, as long as it holds the name shown.
+    const int entry = EntryOfRow(row);
+    if (entry < 0)
+        return false;
+    m_nSelectRow = entry;
+    m_strEditedName = GetItemText(row, 1);
     const bool ok = CMultiColumnSortListView::OnBeginLabelEdit(row, point);
     m_nEditColumnCopy = m_nEditColumn;
     return ok;
@@ -379,10 +418,18 @@ void CPileView::OnEndLabelEdit(int row, const QString& text)
     CMultiColumnSortListView::OnEndLabelEdit(row, text);
     const int column = m_nEditColumnCopy;
     m_nEditColumnCopy = -1;
-    if (!HasProject() || column != 1 || text.isEmpty())
+    if (!HasProject())
         return;
-    m_pDoc->RenameProjectEntry(m_nSelectRow, text);
-    m_pDoc->UpdateAllViews(nullptr);
+    // The entry renamed is the one the row showed when the edit began, if the list still
+    // holds it there.
+    const int entry = m_nSelectRow;
+    const bool same = entry >= 0 && entry < EntryCount() && entryName(m_pProject->m_arrEntries[size_t(entry)]) == m_strEditedName;
+    // The edit wrote the typed text into the row: the row shows what the list holds, renamed
+    // or not.
+    ChangeList([&] {
+        if (column == 1 && !text.isEmpty() && same)
+            m_pDoc->RenameProjectEntry(entry, text);
+    });
 }
 
 // --- Reordering by dragging
@@ -536,11 +583,12 @@ bool CPileView::OnLButtonUp(const QPoint&)
         AbortDrag();
         return true;
     }
-    MoveSelectedRows();
-    StoreListOrder();
-    m_nMarkedRow = -1;
-    m_nDropRow = -1;
-    m_pDoc->UpdateAllViews(nullptr);
+    ChangeList([this] {
+        MoveSelectedRows();
+        StoreListOrder();
+        m_nMarkedRow = -1;
+        m_nDropRow = -1;
+    });
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,7 @@ public:
     int m_nCurIndex = 0;        // the open file's entry, as the list knows it
     int m_nSelectRow = 0;       // the row selected after a rebuild; also the entry being renamed
     QString m_strRememberedName;
+    QString m_strEditedName;  // the name the row being renamed showed
     int m_bAllValid = 1;        // what the next click on the number column's header sets
     int m_nSelected = 0;
     std::vector<int32_t> m_arrSelected;  // item data of the selected rows, in row order
@@ -94,10 +96,17 @@ private:
     CXoqDoc* Doc();
     bool HasProject();
     int EntryCount() const;
+    // The entry a row shows: its index and its name both the list's; -1 when the row shows
+    // another entry than the list holds there (or none).
+    int EntryOfRow(int row) const;
     // Opens the entry of the first selected row; name and row to select only on a click.
     void OpenSelected(bool remember);
     // Ends a drag without moving anything.
     void AbortDrag();
+    // A change of the project's list from the list's own input, as one command of the
+    // document's: the list shows what the document holds afterwards.
+    void ChangeList(const std::function<void()>& change);
+    int m_nUpdates = 0;  // the updates the list has had
     void DiscardDragImage();
 
     std::unique_ptr<QLabel> m_pDragImage;  // the drag image on show

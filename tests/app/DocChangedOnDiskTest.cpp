@@ -176,3 +176,160 @@ TEST_F(CmdFixture, ASaveRightAfterOursIsTheirsAndAskedAbout)
         EXPECT_EQ(readBytes(file), theirs) << "No keeps their save";
     }
 }
+
+namespace {
+
+// Another program's save: the bytes written beside the file and renamed over it, so that the
+// file has a new identity.
+bool saveAnew(const QString& path, const QByteArray& bytes)
+{
+    const QString fresh = path + QStringLiteral(".theirs");
+    return writeBytes(fresh, bytes) &&
+           ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+QString changedQuestion(const QString& file)
+{
+    return file + QStringLiteral("\nThis file has changed on disk since it was opened. Replace it?");
+}
+
+}
+
+// What the program knows of a file goes with its copy: Save Project As copies the pile shown's
+// file that another copy of the program saved meanwhile, and every later save of the copy asks
+// before it replaces that save, whichever command saves it.
+TEST_F(CmdFixture, ACopyOfAFileSavedBehindOurBackIsAsChangedAsItsSource)
+{
+    enum class Route { SaveFile, SaveProject, SaveProjectAsAgain, Rename, OpenEntry };
+    const struct {
+        const char* what;
+        Route route;
+    } routes[] = {
+        {"Save File", Route::SaveFile},
+        {"Save Project", Route::SaveProject},
+        {"a second Save Project As", Route::SaveProjectAsAgain},
+        {"the list's rename", Route::Rename},
+        {"Open Entry's save question", Route::OpenEntry},
+    };
+    int n = 0;
+    for (const bool anotherPile : {false, true}) {
+        for (const auto& r : routes) {
+            SCOPED_TRACE(std::string(r.what) + (anotherPile ? ", the file now another pile" : ", a byte changed"));
+            freshProject(*this);
+            const QString p1 = path("prj/P1.QEV");
+            QByteArray theirs = readBytes(p1);
+            if (anotherPile)
+                theirs = pileFile(PileBytes{.waves = 2, .pileNo = "X9"});
+            else
+                theirs[11] = char(theirs[11] == 'Z' ? 'Y' : 'Z');
+            ASSERT_TRUE(saveAnew(p1, theirs));
+            const QString dst = folder(QStringLiteral("copy%1").arg(n++));
+            scripted.clear();
+            choose({dst + QStringLiteral("/A.DLX")});
+            ASSERT_TRUE(doc->OnSaveProjectAs());
+            const QString copy = dst + QStringLiteral("/P1.QEV");
+            ASSERT_EQ(readBytes(copy), theirs);
+            ASSERT_EQ(doc->PileFile(), copy);
+
+            doc->m_PileFile.m_Header.m_nVelocity = 4321;
+            doc->MarkPileEdited();
+            scripted.clear();
+            switch (r.route) {
+            case Route::SaveFile:
+                answer({A::No});
+                EXPECT_FALSE(doc->OnSaveFile());
+                break;
+            case Route::SaveProject:
+                answer({A::No});
+                doc->OnSaveProject();
+                break;
+            case Route::SaveProjectAsAgain:
+                choose({folder(QStringLiteral("copy%1").arg(n++)) + QStringLiteral("/A.DLX")});
+                answer({A::No});
+                doc->OnSaveProjectAs();
+                break;
+            case Route::Rename:
+                answer({A::No});
+                doc->RenameProjectEntry(1, QStringLiteral("Q2"));
+                break;
+            case Route::OpenEntry:
+                answer({A::Yes, A::No});  // save the pile's changes; keep their file
+                EXPECT_FALSE(doc->OpenProjectFile(1));
+                break;
+            }
+            const QString file = doc->PileFile();
+            EXPECT_TRUE(asked(changedQuestion(file))) << qPrintable(shown().join(u'|'));
+            EXPECT_EQ(readBytes(file), theirs) << "No keeps their save";
+            EXPECT_EQ(doc->m_bPileModified, 1) << "and the edits";
+        }
+    }
+}
+
+// Batch and File Names as Pile Numbers rewrite the entries' files: a file another copy saves
+// right after the command read it is asked about, naming it; one saved before the read is
+// still its entry's file and takes the change, whatever identity the save gave it.
+TEST_F(CmdFixture, AnEntrysFileSavedByAnotherCopyDuringARewriteStaysTheEntrysFile)
+{
+    const struct {
+        const char* what;
+        bool pileNumbers;  // else Batch
+        bool afterRead;    // else before it, right after the command's write of the file before
+        A answer;          // to the changed-on-disk question
+    } cases[] = {
+        {"File Names as Pile Numbers, saved after the read, No", true, true, A::No},
+        {"File Names as Pile Numbers, saved after the read, Yes", true, true, A::Yes},
+        {"File Names as Pile Numbers, saved before the read", true, false, A::No},
+        {"Batch, saved after the read, No", false, true, A::No},
+        {"Batch, saved after the read, Yes", false, true, A::Yes},
+        {"Batch, saved before the read", false, false, A::No},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc = std::make_unique<CXoqDoc>();
+        QDir(path("prj")).removeRecursively();
+        folder("prj");
+        for (const char* p : {"P1", "P2", "P3"})
+            pile(QStringLiteral("prj/") + QLatin1String(p) + QStringLiteral(".QEV"), PileBytes{.pileNo = "old"});
+        openProject(write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}, {"P3.QEV", 1}})));
+        const QString p2 = path("prj/P2.QEV");
+        const QString p3 = path("prj/P3.QEV");
+        const QByteArray theirs = pileFile(PileBytes{.samples = 80, .pileNo = "X9"});
+        bool saved = false;
+        const auto theirSave = [&](const QString& at, const QString& trigger) {
+            if (!saved && isSameFile(at, trigger)) {
+                saved = true;
+                ASSERT_TRUE(saveAnew(p3, theirs));
+            }
+        };
+        if (c.afterRead)
+            setReadHook([&](const QString& read) { theirSave(read, p3); });
+        else
+            setCommittedHook([&](const QString& written) { theirSave(written, p2); });
+        scripted.clear();
+        if (c.pileNumbers) {
+            answer({A::Yes, c.answer});
+            doc->PileNumbersFromFileNames();
+        } else {
+            answer({c.answer});
+            doc->m_PileFile.m_Header.m_nVelocity = 4321;
+            uint8_t flags[16] = {};
+            flags[6] = 1;  // the velocity
+            doc->BatchFiles(flags, false, false, false);
+        }
+        setReadHook({});
+        setCommittedHook({});
+        ASSERT_TRUE(saved);
+        const QStringList questions = c.afterRead ? QStringList{changedQuestion(p3)} : QStringList{};
+        EXPECT_EQ(shown().mid(c.pileNumbers ? 1 : 0), questions) << "nothing refused, no other file named";
+        const bool replaced = !c.afterRead || c.answer == A::Yes;
+        if (replaced) {
+            EXPECT_NE(readBytes(p3), theirs) << "the change is in the file";
+        } else {
+            EXPECT_EQ(readBytes(p3), theirs) << "their save is kept";
+        }
+        if (c.pileNumbers) {
+            EXPECT_EQ(storedPileNo(p2), QStringLiteral("P2"));
+            EXPECT_EQ(storedPileNo(p3), replaced ? QStringLiteral("P3") : QStringLiteral("X9"));
+        }
+    }
+}

@@ -407,7 +407,7 @@ TEST_F(CmdFixture, SaveProjectAsIntoAnotherFolderCopiesThePiles)
     EXPECT_FALSE(QFile::exists(path("copy/outside.QEV")));
     // The B.QEV kept is another pile: the project there lists no B.QEV, and says so.
     EXPECT_EQ(storedEntries(dst + "/Moved.DLX"), (QStringList{"A.QEV", "../outside.QEV"}));
-    EXPECT_TRUE(told(QStringLiteral("These files are not in the new folder and are left out of the project:\nB.QEV")));
+    EXPECT_TRUE(told(QStringLiteral("These piles are left out of the project in the new folder:\nB.QEV: the file of this name there was kept")));
     EXPECT_EQ(doc->m_strProjectDir, dst);
     EXPECT_EQ(doc->m_strProjectPath, dst + "/Moved.DLX");
     // The modified pile was saved as its copy in the new folder.

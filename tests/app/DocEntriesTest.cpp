@@ -223,7 +223,7 @@ TEST_F(CmdFixture, ACopyRefusedBySaveProjectAsStaysRefused)
     EXPECT_TRUE(QFile::exists(dst + "/P2.QEV"));
     // The P1.QEV kept there is another pile: the new project leaves it out, and says so.
     EXPECT_EQ(storedEntries(dst + "/Moved.DLX"), (QStringList{"P2.QEV"}));
-    EXPECT_TRUE(told(QStringLiteral("These files are not in the new folder and are left out of the project:\nP1.QEV")));
+    EXPECT_TRUE(told(QStringLiteral("These piles are left out of the project in the new folder:\nP1.QEV: the file of this name there was kept")));
     EXPECT_EQ(doc->GetTitle(), prjDir + "/P1.QEV");
     EXPECT_EQ(doc->m_nCurProjectIndex, -1);
     EXPECT_EQ(doc->m_bPileModified, 0);

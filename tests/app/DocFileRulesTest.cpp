@@ -507,7 +507,7 @@ TEST_F(CmdFixture, FailuresSayWhatFailedOnce)
     answer({A::Yes, A::Yes});  // save the project; replace the pile's file that changed
     EXPECT_FALSE(doc->CanCloseFrame());
     EXPECT_EQ(shown(), (QStringList{msg(187), p1 + QStringLiteral("\nThis file has changed on disk since it was opened. Replace it?"),
-                                    msg(195)}));
+                                    msg(195) + u'\n' + shownName(p1) + QStringLiteral("\nFilename refers to a directory")}));
     EXPECT_EQ(doc->m_bProjectModified, 1);
     EXPECT_EQ(doc->m_bPileModified, 1);
 }

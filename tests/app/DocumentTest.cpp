@@ -552,5 +552,5 @@ TEST_F(DocFixture, CopyingAFileOntoItselfKeepsIt)
     EXPECT_TRUE(scripted.shown.empty());
     EXPECT_FALSE(doc->CopyFileWithPrompt(a, a));
     EXPECT_FALSE(doc->CopyFileWithPrompt(path("none.QEV"), path("B.QEV")));
-    EXPECT_EQ(shown().last(), msg(280));
+    EXPECT_TRUE(shown().last().startsWith(msg(280) + u'\n' + shownName(path("none.QEV")) + u'\n')) << qPrintable(shown().last());
 }

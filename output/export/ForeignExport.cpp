@@ -4,6 +4,7 @@
 #include "TextExport.h"
 #include "app/XoqDoc.h"
 #include "common/Helpers.h"
+#include "output/print/ExportBase.h"
 #include "platform/FileIo.h"
 #include "platform/Prompt.h"
 #include "records/QevFile.h"
@@ -50,14 +51,6 @@ int rawWaves(const CQevFile& pile)
 const unsigned char kSssFixed[32] = {0xAC, 0xAD, 0x58, 0x3D, 0xAC, 0xAD, 0x58, 0x3D, 0xE9, 0x26, 0x71,
                                      0x3F, 0x00, 0x40, 0x1C, 0x45, 0xCD, 0xCC, 0xCC, 0x3E, 0x00, 0x00,
                                      0x20, 0x40, 0x00, 0x00, 0x00, 0xC0, 0x3F, 0xCD, 0xCC, 0x4C};
-
-QString pathBase(const QString& path)
-{
-    // Only a dot of the file name starts the extension.
-    const qsizetype sep = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    const qsizetype dot = path.lastIndexOf(u'.');
-    return dot > sep ? path.left(dot) : path;
-}
 
 bool writeOutput(const QString& name, const QByteArray& bytes)
 {
@@ -199,7 +192,7 @@ QByteArray PrtFileBytes(const CQevFile& pile, int first)
 
 QStringList ForeignFileNames(const QString& pilePath, int waves, int format)
 {
-    const QString base = pathBase(pilePath);
+    const QString base = ExportBaseOfFile(pilePath).Path();
     const bool sss = format == ForeignSss;
     const int step = sss ? kSssChannelsPerFile : kPrtChannelsPerFile;
     const QString ext = sss ? QStringLiteral(".SSS") : QStringLiteral(".PRT");
@@ -244,7 +237,9 @@ int ConvertForeignFiles(CXoqDoc& doc, int format)
             continue;
         tally(path, convert(path));
     }
-    if (entries == 0) {
+    // A sampled pile has no file to convert until it is saved: the path name is then another
+    // file's.
+    if (entries == 0 && doc.m_nPileState != PileAcquired) {
         // The pile file opened by itself; with a project open the path name is the project's.
         QString path = doc.GetPathName();
         const int16_t kind = CXoqDoc::GetFileKind(path);

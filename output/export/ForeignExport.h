@@ -32,8 +32,9 @@ QByteArray SssDate(const char (&testDate)[16]);
 QByteArray SssFileBytes(const CQevFile& pile, int first);
 QByteArray PrtFileBytes(const CQevFile& pile, int first);
 
-// The output files of a pile file with that many raw waves: the path without its extension
-// plus ".SSS" for the first, "-01.SSS", "-02.SSS", ... for the next ones.
+// The output files of a pile file with that many raw waves: its export base (the path
+// without its extension, ExportBaseOfFile) plus ".SSS" for the first, "-01.SSS", "-02.SSS",
+// ... for the next ones.
 QStringList ForeignFileNames(const QString& pilePath, int waves, int format);
 
 // Writes one output file atomically. When it cannot be written, MSG_195 is shown, no part of

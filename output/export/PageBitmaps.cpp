@@ -7,6 +7,7 @@
 #include "common/LangTable.h"
 #include "common/TextFormat.h"
 #include "output/office/WordRoutines.h"
+#include "output/print/ExportBase.h"
 #include "output/print/PrintJob.h"
 #include "output/print/PrintMessages.h"
 #include "output/print/PrintSequence.h"
@@ -57,20 +58,24 @@ QString BitmapProjectName(const CXoqDoc& doc)
     return name;
 }
 
-QString PageBitmapBase(const CXoqDoc& doc)
-{
-    if (doc.m_nProjectState != NoProject)
-        return JoinPath(doc.m_strProjectDir, BitmapProjectName(doc));
-    // The pile file's path without ".QEV".
-    const QString title = doc.GetTitle();
-    return title.left(std::max<qsizetype>(0, title.size() - 4));
-}
+QString PageBitmapBase(const CXoqDoc& doc) { return ExportBaseOf(doc, ExportScope::Project).Path(); }
 
 QString PageBitmapName(const QString& base, int page) { return base + FormatC("-P%d.bmp", {page}); }
 
+QString WaveBitmapFile(const QString& outputDir, const QString& title, int wave)
+{
+    return outputDir + title + FormatC("-%d.bmp", {wave + 1});
+}
+
 QString WaveBitmapName(const QString& outputDir, const QString& drawPath, int wave)
 {
-    return outputDir + GetFileTitleOnly(GetFileName(drawPath)) + FormatC("-%d.bmp", {wave + 1});
+    return WaveBitmapFile(outputDir, ExportBaseOfFile(drawPath).name, wave);
+}
+
+QString WaveBitmapTitle(const CXoqDoc& doc, const CQevFile& pile, const QString& drawPath)
+{
+    // The pile shown may have no file yet: its base names it then.
+    return &pile == &doc.m_PileFile ? ExportBaseOf(doc, ExportScope::Pile).name : ExportBaseOfFile(drawPath).name;
 }
 
 CDrawRect WaveBitmapRect(const CIniData& settings, bool spectrum, int rowsHeight)
@@ -217,7 +222,8 @@ int CPageBitmaps::WriteWaveBitmaps(const QString& outputDir, QStringList& names)
 
 bool CPageBitmaps::DrawPileBitmap(const QString& outputDir, CQevFile& pile, int wave, QString* name)
 {
-    const QString path = WaveBitmapName(outputDir, m_job.m_strDrawPath, wave);
+    XOQ_ASSERT(m_job.m_pDoc, return false);
+    const QString path = WaveBitmapFile(outputDir, WaveBitmapTitle(*m_job.m_pDoc, pile, m_job.m_strDrawPath), wave);
     if (name)
         *name = path;
     CIniData* settings = m_job.Settings();

@@ -18,13 +18,18 @@ class CXoqDoc;
 // The project's name as one file or folder name inside a chosen folder: "project" when it is
 // empty, "." or "..", every separator turned into '_'.
 QString BitmapProjectName(const CXoqDoc& doc);
-// The base of the page bitmaps' names: with a project, its folder and its name; without one,
-// the pile file's path without its extension.
+// The base of the page bitmaps' names: the job's export base (ExportBaseOf), with a project
+// its folder and its name, without one the pile file's path without its extension.
 QString PageBitmapBase(const CXoqDoc& doc);
 // base + "-P<page>.bmp".
 QString PageBitmapName(const QString& base, int page);
-// outputDir (with its trailing separator) + the file title of drawPath + "-<wave + 1>.bmp".
+// outputDir (with its trailing separator) + title + "-<wave + 1>.bmp".
+QString WaveBitmapFile(const QString& outputDir, const QString& title, int wave);
+// The same with the export name of the pile file drawPath (ExportBaseOfFile).
 QString WaveBitmapName(const QString& outputDir, const QString& drawPath, int wave);
+// What a wave bitmap of pile is named after: the pile shown by its export base (it may have
+// no file yet), any other by its file drawPath.
+QString WaveBitmapTitle(const CXoqDoc& doc, const CQevFile& pile, const QString& drawPath);
 // The drawing rectangle of a waveform bitmap: the settings' size (1024 x 320 when not set)
 // from (10, 10), half as tall again with the spectrum. rowsHeight is what the block's
 // information rows take of it: the picture grows by what they would leave the wave (and the

@@ -5,6 +5,7 @@
 #include "common/DirDialog.h"
 #include "common/Helpers.h"
 #include "common/TextFormat.h"
+#include "output/print/ExportBase.h"
 #include "platform/FileIo.h"
 #include "platform/Prompt.h"
 #include "records/DlxFile.h"
@@ -33,7 +34,7 @@ QString TextExportFolder(const QString& chosen, const CDlxFile* project)
 
 QString TextFileName(const QString& folder, const QString& pileFileName)
 {
-    return JoinPath(folder, RemoveFileExt(GetFileName(pileFileName)) + QStringLiteral(".txt"));
+    return JoinPath(folder, ExportBaseOfFile(pileFileName).name + QStringLiteral(".txt"));
 }
 
 bool WritePileText(const QString& name, const CQevFile& pile, const QString& langIni)
@@ -94,7 +95,8 @@ TextExportResult WriteTextFiles(CXoqDoc& doc, CQevFile* current, CDlxFile* proje
         }
     } else if (choice[kTextRange] == 0 && current) {
         SetTextExportFlags(*current, choice);
-        write(TextFileName(folder, doc.GetTitle()), *current);
+        // The pile shown may have no file yet: its export base names it then.
+        write(JoinPath(folder, ExportBaseOf(doc, ExportScope::Pile).name + QStringLiteral(".txt")), *current);
     }
     if (!result.unreadable.isEmpty())
         prompt().message(UnreadablePilesText(result.unreadable), Prompt::Icon::Warning);

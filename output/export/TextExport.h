@@ -33,7 +33,7 @@ struct TextExportResult {
 void SetTextExportFlags(CQevFile& pile, const TextExportChoice& choice);
 // The sub-folder of the chosen folder named after the project ("project" without a name).
 QString TextExportFolder(const QString& chosen, const CDlxFile* project);
-// folder + the pile file's name up to its last dot + ".txt".
+// folder + the pile file's export name (its name up to its last dot, ExportBaseOfFile) + ".txt".
 QString TextFileName(const QString& folder, const QString& pileFileName);
 // The pile's text into name, atomically; false when it could not be written (nothing left).
 bool WritePileText(const QString& name, const CQevFile& pile, const QString& langIni);

@@ -4,6 +4,7 @@
 // logical page units).
 #include "render/DrawDC.h"
 
+#include <QString>
 #include <cstdint>
 
 class QPrinter;
@@ -22,6 +23,8 @@ struct CPrintInfo {
     int m_nToPage = 0;
     int m_nCurPage = 1;
     CDrawRect m_rectDraw;
+    // The file a print to file proposes when the printer names none.
+    QString m_strProposedFile;
 
     void SetMaxPage(int n) { m_nMaxPage = n; }
     // The last page as the print dialog keeps it, a 16-bit value.

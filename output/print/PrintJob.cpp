@@ -1,5 +1,6 @@
 #include "PrintJob.h"
 
+#include "ExportBase.h"
 #include "PrintMessages.h"
 #include "PrintText.h"
 #include "app/XoqApp.h"
@@ -11,7 +12,6 @@
 #include "platform/SoftAssert.h"
 #include "render/Fonts.h"
 
-#include <QDir>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPrinter>
@@ -24,23 +24,8 @@ namespace {
 
 QString g_lastDefaultPdf;
 
-// The PDF a print writes by default: named after the project, else after the pile file,
-// beside it.
-QString defaultPdfPath(const CXoqDoc& doc)
-{
-    QString base;
-    if (doc.m_nProjectState != NoProject && !doc.m_strProjectDir.isEmpty()) {
-        QString name = CQevPileInfo::FieldText(doc.m_Project.m_Info.m_szProjectName).trimmed();
-        if (name.isEmpty())
-            name = QStringLiteral("project");
-        base = JoinPath(doc.m_strProjectDir, CXoqDoc::ProjectFileStem(name));
-    } else if (!doc.GetTitle().isEmpty()) {
-        base = RemoveFileExt(doc.GetTitle());
-    } else {
-        base = JoinPath(QDir::homePath(), QStringLiteral("print"));
-    }
-    return base + QStringLiteral(".pdf");
-}
+// The PDF a print writes by default, and the file a print to file proposes.
+QString defaultPdfPath(const CXoqDoc& doc) { return ExportBaseOf(doc, ExportScope::Project).Path() + QStringLiteral(".pdf"); }
 
 // A band is there for its own text or for a page number placed on its side.
 bool hasHeaderBand(const CPrnPara& p) { return p.m_bHeader || (p.m_bPageNumber && p.m_nPageNumberPos > 2); }
@@ -376,9 +361,10 @@ bool CPrintJob::OnPreparePrinting(CPrintInfo* info)
     QPrinter& printer = ApplicationPrinter();
     if (m_pDoc) {
         ApplyPrintParameters(printer, ClampedParameters(m_pDoc->m_Settings.m_PrnPara));
+        info->m_strProposedFile = defaultPdfPath(*m_pDoc);
         if (printer.outputFormat() == QPrinter::PdfFormat
             && (printer.outputFileName().isEmpty() || printer.outputFileName() == g_lastDefaultPdf)) {
-            g_lastDefaultPdf = defaultPdfPath(*m_pDoc);
+            g_lastDefaultPdf = info->m_strProposedFile;
             printer.setOutputFileName(g_lastDefaultPdf);
         }
     }

@@ -7,6 +7,7 @@
 #include "records/PrnPara.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -76,6 +77,11 @@ bool CPrintDialogs::Print(QPrinter& printer, CPrintInfo& info, QWidget* parent)
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
     dlg.setMinMax(info.m_nMinPage, std::max(info.m_nMinPage, info.m_nMaxPage));
+    // Without a file of the printer's own, the dialog would propose one in the working
+    // folder: the job's file is proposed instead.
+    if (printer.outputFileName().isEmpty() && !info.m_strProposedFile.isEmpty())
+        if (auto* file = dlg.findChild<QLineEdit*>(QStringLiteral("filename")))
+            file->setText(info.m_strProposedFile);
     if (dlg.exec() != QDialog::Accepted)
         return false;
     if (printer.printRange() == QPrinter::PageRange) {

@@ -5,6 +5,7 @@
 #include "common/TextFormat.h"
 #include "output/office/ExcelPackageApp.h"
 #include "output/office/WordRoutines.h"
+#include "output/print/ExportBase.h"
 #include "output/print/PrintMessages.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompt.h"
@@ -111,16 +112,16 @@ void FillPileSummarySheet(office::IExcelApp& excel, int sheet, const std::vector
 
 QString SummaryWorkbookPath(const CXoqDoc& doc)
 {
+    // Named after the project file; a project not saved yet takes the job's export base.
+    const ExportBase project = ExportBaseOf(doc, ExportScope::Project);
     QString folder = doc.m_strProjectDir;
     if (folder.isEmpty() && !doc.m_strProjectPath.isEmpty())
         folder = QFileInfo(doc.m_strProjectPath).absolutePath();
     if (folder.isEmpty())
-        return {};
+        folder = project.folder;
     QString stem = QFileInfo(doc.m_strProjectPath).completeBaseName();
     if (stem.isEmpty())
-        stem = CXoqDoc::ProjectFileStem(field(doc.m_Project.m_Info.m_szProjectName).trimmed());
-    if (stem.isEmpty())
-        stem = QStringLiteral("project");
+        stem = project.name;
     const QString base = folder + u'/' + stem + QStringLiteral("-汇总表");
     QString path = base + QStringLiteral(".xlsx");
     for (int n = 2; QFileInfo::exists(path) && n < 100000; ++n)
@@ -155,8 +156,6 @@ void MakeSummaryWorkbook(CXoqDoc& doc)
         FillPileSummarySheet(*excel, summary, doc.m_Project.m_arrPileInfo, doc.m_Project.m_Info.m_nStrengthGrade,
                              doc.m_Settings);
         const QString path = SummaryWorkbookPath(doc);
-        if (path.isEmpty())
-            throw office::COfficeError(QStringLiteral("The project has no folder to hold the workbook."));
         excel->SaveAs(path);
         const bool shown = excel->SetVisible(true);
         excel->SetSaved(false);

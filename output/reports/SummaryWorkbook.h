@@ -25,8 +25,9 @@ void FillProjectInfoSheet(office::IExcelApp& excel, int sheet, const CQevComInfo
 void FillPileSummarySheet(office::IExcelApp& excel, int sheet, const std::vector<CQevPileInfo>& headers,
                           int designedGrade, const CIniData& settings);
 
-// Where the workbook of the open project goes: "<project>-汇总表.xlsx" in the project folder,
-// with "(2)", "(3)" ... before the extension when that name is taken. Empty without a folder.
+// Where the workbook of the open project goes: "<project file>-汇总表.xlsx" in the project
+// folder, with "(2)", "(3)" ... before the extension when that name is taken; a project not
+// saved yet takes the job's export base (ExportBaseOf) for what it lacks.
 QString SummaryWorkbookPath(const CXoqDoc& doc);
 
 }

@@ -165,11 +165,7 @@ void CWordReportEnglish::MakeReportBitmaps(const QString& folder)
                 continue;
             pile = &temp;
         }
-        QString title = GetFileTitleOnly(m_Job.m_strDrawPath);
-        if (title.isEmpty())
-            title = GetFileName(m_Job.m_strDrawPath);
-        if (title.isEmpty())
-            title = QStringLiteral("pile");
+        const QString title = WaveBitmapTitle(doc(), *pile, m_Job.m_strDrawPath);
         QString name = m_strOutputDir + title + FormatC("-%d.bmp", {int(id.m_nWave) + 1});
         // Two listed files of one title (from different folders) must not share a picture.
         if (m_arrBitmapNames.contains(name))

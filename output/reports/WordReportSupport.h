@@ -8,10 +8,11 @@ namespace xoq {
 
 class CXoqDoc;
 
-// The file the finished report is written to: beside the project, named after it ("project"
-// when it has no name), else beside the pile file, named after it, else in the home folder;
-// then a blank, label and ".docx". An existing file is never overwritten: "-1" goes before
-// the extension as often as needed to make the name free.
+// The file the finished report is written to: the job's export base (ExportBaseOf: beside the
+// project, named after it, else beside the pile file, named after it, else the pile number in
+// the folder the pile-file chooser offers), then a blank, label and ".docx". An existing file
+// is never overwritten: "-1" goes before the extension as often as needed to make the name
+// free.
 QString WordReportPath(const CXoqDoc& doc, const QString& label);
 
 // Removes the files of names that still exist (pictures of a report that stopped early).

@@ -150,6 +150,18 @@ FileStatus CXoqDoc::StoreUserFile(const QString& path, WriteReason why, const st
     return st;
 }
 
+namespace {
+// Whether a record of the command's writes is of path. Another spelling of a file keeps its
+// name but for letter case (its folder written another way, a file system that ignores
+// case): only such a record is looked at on disk, so that a command of many writes does not
+// look at every file it wrote for each next one.
+bool isRecordOf(const QString& recorded, const QString& path)
+{
+    return recorded == path ||
+           (GetFileName(recorded).compare(GetFileName(path), Qt::CaseInsensitive) == 0 && isSameFile(recorded, path));
+}
+}
+
 void CXoqDoc::RecordWritten(const QString& path, const FileContent& content)
 {
     ForgetWritten(path);
@@ -158,9 +170,8 @@ void CXoqDoc::RecordWritten(const QString& path, const FileContent& content)
 
 void CXoqDoc::ForgetWritten(const QString& path)
 {
-    const auto it = std::remove_if(m_arrWritten.begin(), m_arrWritten.end(), [&path](const Written& w) {
-        return w.path == path || isSameFile(w.path, path);
-    });
+    const auto it = std::remove_if(m_arrWritten.begin(), m_arrWritten.end(),
+                                   [&path](const Written& w) { return isRecordOf(w.path, path); });
     m_arrWritten.erase(it, m_arrWritten.end());
 }
 
@@ -172,7 +183,7 @@ std::optional<FileContent> CXoqDoc::ContentWritten(const QString& path) const
         if (w.path == path)
             return w.content;
     for (const Written& w : m_arrWritten)
-        if (isSameFile(w.path, path))
+        if (isRecordOf(w.path, path))
             return w.content;
     return std::nullopt;
 }

@@ -11,6 +11,7 @@
 #include "acquisition/SampleParaDlg.h"
 #include "acquisition/SampleProgDlg.h"
 #include "acquisition/SimBoard.h"
+#include "SimBoardFirst.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/SamplingEntry.h"
@@ -66,27 +67,8 @@ float peakOf(const CPileData& w)
     return w.FindMax(true, index);
 }
 
-// The simulated board, made the program's board before any view takes it.
-struct SimBoardFirst {
-    std::shared_ptr<CSimBoard> board;
-    SimBoardFirst()
-    {
-        qputenv("XOQ_BOARD", "sim");
-        SetProgramBoard(nullptr);
-        board = std::dynamic_pointer_cast<CSimBoard>(ProgramBoard());
-        if (board)
-            board->SetAutoBlows(false);
-        RegisterBoardProbe();
-    }
-    ~SimBoardFirst()
-    {
-        SetBoardProbe({});
-        SetProgramBoard(nullptr);
-        qunsetenv("XOQ_BOARD");
-    }
-};
 
-struct Sampling : SimBoardFirst, xoqtest::ViewFixture {
+struct Sampling : xoqtest::SimBoardFirst, xoqtest::ViewFixture {
     void SetUp() override
     {
         ASSERT_TRUE(board) << "XOQ_BOARD=sim chooses the simulated board";
@@ -729,7 +711,7 @@ TEST_F(Sampling, NewPileStartsAnEmptyPileFromTheTemplateAndRunsTheSettings)
 
 namespace {
 
-struct SamplingWindow : SimBoardFirst, xoqtest::XoqViewWindow {
+struct SamplingWindow : xoqtest::SimBoardFirst, xoqtest::XoqViewWindow {
     void SetUp() override
     {
         ASSERT_TRUE(board);

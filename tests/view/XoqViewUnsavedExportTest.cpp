@@ -5,6 +5,7 @@
 #include "XoqViewFixture.h"
 #include "acquisition/BoardProbe.h"
 #include "acquisition/SimBoard.h"
+#include "SimBoardFirst.h"
 #include "app/CommandIds.h"
 #include "app/Profile.h"
 #include "common/LangTable.h"
@@ -42,25 +43,6 @@ bool waitUntil(const std::function<bool()>& cond)
     return true;
 }
 
-// The simulated board, the program's board before any view takes it.
-struct SimBoardFirst {
-    std::shared_ptr<CSimBoard> board;
-    SimBoardFirst()
-    {
-        qputenv("XOQ_BOARD", "sim");
-        SetProgramBoard(nullptr);
-        board = std::dynamic_pointer_cast<CSimBoard>(ProgramBoard());
-        if (board)
-            board->SetAutoBlows(false);
-        RegisterBoardProbe();
-    }
-    ~SimBoardFirst()
-    {
-        SetBoardProbe({});
-        SetProgramBoard(nullptr);
-        qunsetenv("XOQ_BOARD");
-    }
-};
 
 class NoToWord : public CBmpToWordQuestion {
 public:
@@ -94,7 +76,7 @@ void emptyFolder(const QString& root)
         e.isDir() && !e.isSymLink() ? QDir(e.filePath()).removeRecursively() : QFile::remove(e.filePath());
 }
 
-struct UnsavedPileExports : SimBoardFirst, xoqtest::ViewFixture {
+struct UnsavedPileExports : xoqtest::SimBoardFirst, xoqtest::ViewFixture {
     // The working folder, the folder the pile chooser offers, the home folder and the folder
     // the export commands' folder chooser is answered with.
     QTemporaryDir cwd, chooser, home, chosen;

@@ -370,50 +370,63 @@ Shown shownOf(const CQevFile& pile)
 
 // As a new user tries it, the heads aligned (as at start) and automatic identification off: on
 // each sample pile of a velocity sensor with two blows or more, a head set by hand on the first
-// blow, 20 pixels before the head the blows share. Amplification Increase and Decrease then
-// give the waves the mark's processing gave; turning the alignment off shows every head where
-// it was set or stored, and the readout at the spot clicked reads DT = 0.
+// blow 20 pixels before the head the blows share, which moves that blow, or on the second blow
+// 20 pixels after it, which moves the blows never touched. Amplification Increase and Decrease
+// then give the waves the mark's processing gave; turning the alignment off shows every head
+// where it was set or stored, and the readout at the spot clicked reads DT = 0.
 TEST_F(SampleProject, AHeadSetByHandWithTheHeadsAlignedStaysWhereItWasSet)
 {
+    struct Case {
+        int blow;
+        int pixels;  // from the shared head
+    } cases[] = {{0, -20}, {1, 20}};
     doc->m_Settings.m_bAutoIdentify = 0;
     int tried = 0;
-    for (int i = 0; i < 4; ++i) {
-        const CQevFile was = stored(i);
-        if (was.m_nWaves < 2 || was.m_Header.m_nIntegrate == 1)
-            continue;  // an integration finds the head again, whatever the mark
-        SCOPED_TRACE(testing::Message() << "pile " << i);
-        ++tried;
-        doc->m_bAlignPileHeads = 1;
-        open(i);
-        const CPileData& first = doc->m_PileFile.m_arrProcessed[0];
-        const float perPixel = view->PixelScale(view->m_rcWave, &first, 0);
-        const int x = view->m_rcWave.left + int(sampleOf(first.m_fHeadTime, was.m_Header) / perPixel) - 20;
-        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(x, bandY(0)));
-        const float set = view->m_fCursorTime;
-        run(ID_PILE_HEAD);
-        ASSERT_GT(doc->m_PileFile.m_arrProcessed[0].m_nAlignShift, 0) << "the first blow stands moved";
-        const Shown marked = shownOf(doc->m_PileFile);
-        for (int k = 0; k < 2; ++k) {
-            run(ID_AMP_INCREASE);
-            run(ID_AMP_DECREASE);
-            EXPECT_EQ(shownOf(doc->m_PileFile), marked) << "F5 and F6, " << k + 1 << " times";
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i) {
+            const CQevFile was = stored(i);
+            if (was.m_nWaves < 2 || was.m_Header.m_nIntegrate == 1)
+                continue;  // an integration finds the head again, whatever the mark
+            SCOPED_TRACE(testing::Message() << "pile " << i << ", blow " << c.blow << ", " << c.pixels << " pixels");
+            ++tried;
+            doc->m_bAlignPileHeads = 1;
+            open(i);
+            const CPileData& marked = doc->m_PileFile.m_arrProcessed[size_t(c.blow)];
+            const float perPixel = view->PixelScale(view->m_rcWave, &marked, 0);
+            const int x = view->m_rcWave.left + int(sampleOf(marked.m_fHeadTime, was.m_Header) / perPixel) + c.pixels;
+            QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(x, bandY(c.blow)));
+            ASSERT_EQ(view->m_nCurChannel, c.blow);
+            const float set = view->m_fCursorTime;
+            run(ID_PILE_HEAD);
+            for (int w = 0; w < was.m_nWaves; ++w)
+                ASSERT_EQ(doc->m_PileFile.m_arrProcessed[size_t(w)].m_nAlignShift > 0, (w == c.blow) == (c.pixels < 0))
+                    << "blow " << w << " stands moved or not";
+            const Shown shown = shownOf(doc->m_PileFile);
+            for (int k = 0; k < 2; ++k) {
+                run(ID_AMP_INCREASE);
+                run(ID_AMP_DECREASE);
+                EXPECT_EQ(shownOf(doc->m_PileFile), shown) << "F5 and F6, " << k + 1 << " times";
+            }
+            run(ID_ALIGN_PILE_HEAD);
+            ASSERT_EQ(doc->m_bAlignPileHeads, 0);
+            for (int w = 0; w < was.m_nWaves; ++w)
+                EXPECT_EQ(doc->m_PileFile.m_arrProcessed[size_t(w)].m_fHeadTime,
+                          w == c.blow ? set : was.m_arrProcessed[size_t(w)].m_fHeadTime)
+                    << "blow " << w;
+            QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(x, bandY(c.blow)));
+            EXPECT_EQ(view->m_fCursorDeltaTime, 0.0f);
+            EXPECT_TRUE(view->CursorReadoutText(0).contains(QLatin1String(",DT=0.000ms,")))
+                << qPrintable(view->CursorReadoutText(0));
         }
-        run(ID_ALIGN_PILE_HEAD);
-        ASSERT_EQ(doc->m_bAlignPileHeads, 0);
-        EXPECT_EQ(doc->m_PileFile.m_arrProcessed[0].m_fHeadTime, set);
-        for (int w = 1; w < was.m_nWaves; ++w)
-            EXPECT_EQ(doc->m_PileFile.m_arrProcessed[size_t(w)].m_fHeadTime, was.m_arrProcessed[size_t(w)].m_fHeadTime) << w;
-        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(x, bandY(0)));
-        EXPECT_EQ(view->m_fCursorDeltaTime, 0.0f);
-        EXPECT_TRUE(view->CursorReadoutText(0).contains(QLatin1String(",DT=0.000ms,"))) << qPrintable(view->CursorReadoutText(0));
     }
-    EXPECT_GE(tried, 1);
+    EXPECT_GE(tried, 2);
 }
 
 // The first sample pile rotated by 300 percent, so that its largest value is its last sample,
 // which the alignment moves out (its first blow's head set by hand a little earlier than the
-// others', identification off, so that the blow stands moved): Amplification Increase and Decrease, again and again and after
-// saving and opening the pile, give the display factors the first of them gave.
+// others', identification off, so that the blow stands moved): Amplification Increase and
+// Decrease, again and again and after saving and opening the pile, give the display factors
+// the first of them gave.
 TEST_F(SampleProject, ALargestValueTheAlignmentMovesOutKeepsTheDisplayFactor)
 {
     doc->m_Settings.m_bAutoIdentify = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace xoq {
@@ -65,15 +66,20 @@ bool headIndex(const CPileData& w, float interval, int n, int& h)
     return truncInto(w.m_fHeadTime * 1000.0f / interval, 0, n - 1, h);
 }
 
-// The head mark of a processed wave taken back to the raw wave's sample positions: the
-// alignment moved the samples and the mark together, the raw samples come back unmoved. A
-// mark set by hand thus stays on the same place of the wave.
-float unshiftedHeadTime(const CPileData& w, float interval)
+// A time in ms k whole samples earlier at interval us, not before the first sample. A time on
+// a sample lands on a sample again, written as the head search writes one: worked out from the
+// times it may fall a trifle short of it, and the steps, which truncate a head to its sample,
+// would read the sample before.
+float samplesEarlier(float time, int k, float interval)
 {
-    if (w.m_nAlignShift <= 0 || !usableInterval(interval))
-        return w.m_fHeadTime;
-    const double head = double(w.m_fHeadTime) - double(w.m_nAlignShift) * double(interval) / 1000.0;
-    return head > 0.0 ? float(head) : 0.0f;
+    const double at = double(time) * 1000.0 / double(interval);
+    const double sample = std::round(at);
+    if (std::fabs(at - sample) < kWholeSampleTolerance && std::fabs(sample) < double(1 << 30)) {
+        const int i = std::max(int(sample) - k, 0);
+        return float(i) * interval / 1000;
+    }
+    const double earlier = double(time) - double(k) * double(interval) / 1000.0;
+    return earlier > 0.0 ? float(earlier) : 0.0f;
 }
 
 // Shows message 66 at most once between construction and destruction.
@@ -277,11 +283,12 @@ void CPileAnalyze::RestoreChannel(int16_t index)
 
     const int16_t oldDecimation = wave.m_nOldDecimation;
     const float horzRatio = wave.m_fHorzRatio;
-    const float headTime = unshiftedHeadTime(wave, h.m_fInterval);
+    const float headTime = OwnHeadTime(wave, h.m_fInterval);
     const float toeTime = wave.m_fToeTime;
     const float displayFactor = wave.m_fDisplayFactor;
     const int16_t selected = wave.m_nSelected;
-    const float before = largestMagnitude(wave);
+    // The height drawn is that of the wave before any alignment: with what it moved out.
+    const float before = std::max(largestMagnitude(wave), wave.m_fDroppedPeak);
 
     wave = raw;
 
@@ -313,6 +320,8 @@ void CPileAnalyze::RestoreChannel(int16_t index)
     wave.m_fDisplayFactor = displayFactor;
     wave.m_nSelected = selected;
     wave.m_nAlignShift = 0;
+    wave.m_fOwnHeadTime = std::numeric_limits<float>::quiet_NaN();
+    wave.m_fDroppedPeak = 0.0f;
     wave.m_fOffset = 0.0f;
     rescale(wave, before);
 }
@@ -342,6 +351,11 @@ void CPileAnalyze::AlignPileHeads(CQevFile& pile)
         if (k == 0)
             continue;
         float* s = wave.m_arrSamples.data();
+        // What a rebuild reads is held apart: the own head as it stands, not worked back from
+        // the shift, which drops what the head had of a sample, and the largest magnitude of
+        // the samples moved out.
+        wave.m_fOwnHeadTime = OwnHeadTime(wave, interval);
+        wave.m_fDroppedPeak = std::max(wave.m_fDroppedPeak, largestMagnitude(s + n - k, k));
         for (int j = n - 1; j >= k; --j)
             s[j] = s[j - k];
         std::fill(s, s + k, s[k]);
@@ -364,6 +378,25 @@ int16_t CPileAnalyze::MeanAlignShift(const CQevFile& pile, const std::vector<int
         return 0;
     const double lastSample = std::max(double(samples) - 1.0, 0.0);
     return int16_t(std::min(std::round(shift / counted), lastSample));
+}
+
+float CPileAnalyze::OwnHeadTime(const CPileData& wave, float interval)
+{
+    if (!std::isnan(wave.m_fOwnHeadTime))
+        return wave.m_fOwnHeadTime;
+    // Moved in a file written before the own head was kept: as far back as the samples moved.
+    if (wave.m_nAlignShift <= 0 || !usableInterval(interval))
+        return wave.m_fHeadTime;
+    return samplesEarlier(wave.m_fHeadTime, wave.m_nAlignShift, interval);
+}
+
+void CPileAnalyze::SetHeadMark(CPileData& wave, float time, float interval)
+{
+    wave.m_fHeadTime = time;
+    if (wave.m_nAlignShift <= 0 || !usableInterval(interval))
+        wave.m_fOwnHeadTime = std::numeric_limits<float>::quiet_NaN();
+    else
+        wave.m_fOwnHeadTime = samplesEarlier(time, wave.m_nAlignShift, interval);
 }
 
 void CPileAnalyze::ReverseWaves()
@@ -618,6 +651,10 @@ void CPileAnalyze::FindPileHead(CPileData& wave)
     if (h <= 0)
         h = std::abs(int(m_pHeader->m_nDelayPoints));
     wave.m_fHeadTime = h * m_pHeader->m_fInterval / 1000;
+    // On moved samples the head found is the wave's own as many samples earlier.
+    const int shift = std::max<int>(wave.m_nAlignShift, 0);
+    wave.m_fOwnHeadTime = shift > 0 ? float(std::max(h - shift, 0)) * m_pHeader->m_fInterval / 1000
+                                    : std::numeric_limits<float>::quiet_NaN();
     wave.m_fToeTime = m_pHeader->ConvertByVelocity(m_pHeader->m_fLength, 1);
 }
 

@@ -59,14 +59,24 @@ public:
     void RestoreChannel(int16_t index);
     // Lines the processed waves of pile up on their latest pile head: a wave whose head lies k
     // whole samples before it has its samples moved k places later (its first sample repeated
-    // in front), its head set to the latest and k added to its alignment shift, which
-    // RestoreChannel takes back. A wave is moved only when the latest head lands on one of its
-    // samples and its whole shift stays short of its sample count. The raw waves stay as they
-    // are; the binding plays no part.
+    // in front), its head set to the latest and k added to its alignment shift. It changes
+    // nothing a rebuild reads: the wave keeps its own head as it was found or set, and the
+    // largest magnitude of the samples moved out, for the drawn height of the wave as it was.
+    // A wave is moved only when the latest head lands on one of its samples and its whole
+    // shift stays short of its sample count. The raw waves stay as they are; the binding plays
+    // no part.
     static void AlignPileHeads(CQevFile& pile);
     // The alignment shift of a wave made as the sample-wise mean of the chosen processed waves
     // of pile, samples long: the mean of their shifts, rounded, at most its last sample index.
     static int16_t MeanAlignShift(const CQevFile& pile, const std::vector<int32_t>& chosen, int samples);
+    // The head time (ms) a rebuild of a processed wave from its raw wave starts from: its own,
+    // where the head is on the samples as the raw wave has them. The head time shown (drawing,
+    // readouts, marks, printing) is the aligned one.
+    static float OwnHeadTime(const CPileData& wave, float interval);
+    // A head mark set by hand at time (ms) on the samples shown, interval us a sample: the
+    // wave's own head is on the same place of the wave, as many whole samples earlier as the
+    // alignment moved it (a mark on a sample on a sample), not before the first sample.
+    static void SetHeadMark(CPileData& wave, float time, float interval);
     // Negates raw and processed samples of the current wave or of all waves.
     void ReverseWaves();
 

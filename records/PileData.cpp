@@ -30,19 +30,49 @@ void readFloats(Archive& ar, std::vector<float>& out, int n)
     out.swap(v);
 }
 
-// The alignment shift of a processed wave from its reserved bytes: a little-endian count in
-// the first two, all others zero. Anything else (another writer's use of the bytes, a count
-// that is no sample position of the wave) means not moved. A count is taken out of the bytes:
-// from then on the wave's shift is its one copy, and the store writes it from there.
-int16_t takeAlignShift(uint8_t* reserved, int16_t samples)
+// What the alignment keeps of a processed wave in its reserved bytes, all little-endian: the
+// shift as a 16-bit count in bytes 0 and 1; when byte 10 is 1, the own head time and the
+// largest magnitude moved out as floats in bytes 2 to 5 and 6 to 9; every other byte zero.
+// Files written before the own head was kept hold the shift alone. Anything else (another
+// writer's use of the bytes, a shift that is no sample position of the wave) means not moved.
+// What is taken leaves the bytes: from then on the wave's fields are its one copy, and the
+// store writes them from there.
+constexpr int kOwnHeadAt = 2;
+constexpr int kDroppedPeakAt = 6;
+constexpr int kKeptFlagAt = 10;
+
+float floatAt(const uint8_t* b)
 {
-    for (int i = 2; i < CPileData::ReservedSize; ++i)
+    const uint32_t bits = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+void putFloat(uint8_t* b, float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    for (int i = 0; i < 4; ++i)
+        b[i] = uint8_t(bits >> (8 * i));
+}
+
+void takeAlignment(CPileData& w)
+{
+    uint8_t* reserved = w.m_Reserved;
+    const bool kept = reserved[kKeptFlagAt] == 1;
+    for (int i = kept ? kKeptFlagAt + 1 : 2; i < CPileData::ReservedSize; ++i)
         if (reserved[i] != 0)
-            return 0;
+            return;
     const auto shift = int16_t(uint16_t(reserved[0] | (reserved[1] << 8)));
-    reserved[0] = 0;
-    reserved[1] = 0;
-    return shift > 0 && shift < samples ? shift : 0;
+    const float own = kept ? floatAt(reserved + kOwnHeadAt) : std::numeric_limits<float>::quiet_NaN();
+    const float dropped = kept ? floatAt(reserved + kDroppedPeakAt) : 0.0f;
+    std::memset(reserved, 0, size_t(kept ? kKeptFlagAt + 1 : 2));
+    if (shift < 0 || shift >= w.m_nSamples)
+        return;
+    w.m_nAlignShift = shift;
+    w.m_fOwnHeadTime = std::isfinite(own) ? own : std::numeric_limits<float>::quiet_NaN();
+    w.m_fDroppedPeak = std::isfinite(dropped) && dropped > 0.0f ? dropped : 0.0f;
 }
 
 // Writes n values: the array's, then 0.0 where it holds none.
@@ -85,6 +115,8 @@ void CPileData::copyStored(const CPileData& o)
     m_fPercent = o.m_fPercent;
     std::memcpy(m_Reserved, o.m_Reserved, sizeof m_Reserved);
     m_nAlignShift = o.m_nAlignShift;
+    m_fOwnHeadTime = o.m_fOwnHeadTime;
+    m_fDroppedPeak = o.m_fDroppedPeak;
     m_nFftLength = o.m_nFftLength;
     m_arrSamples = o.m_arrSamples;
     m_nPeakCount = o.m_nPeakCount;
@@ -130,7 +162,7 @@ void CPileData::Load(Archive& ar, int a, bool processed)
     if (!processed)
         return;
     if (a >= 2)
-        m_nAlignShift = takeAlignShift(m_Reserved, m_nSamples);
+        takeAlignment(*this);
     ar >> m_nPeakCount;
     for (float& p : m_fPeak)
         ar >> p;
@@ -149,9 +181,18 @@ void CPileData::Store(Archive& ar, bool processed)
 {
     std::memset(m_Reserved, 0, sizeof m_Reserved);
     // Raw waves never move: theirs stay zeros.
-    if (processed && m_nAlignShift > 0 && m_nAlignShift < m_nSamples) {
-        m_Reserved[0] = uint8_t(m_nAlignShift & 0xFF);
-        m_Reserved[1] = uint8_t(uint16_t(m_nAlignShift) >> 8);
+    if (processed) {
+        if (m_nAlignShift > 0 && m_nAlignShift < m_nSamples) {
+            m_Reserved[0] = uint8_t(m_nAlignShift & 0xFF);
+            m_Reserved[1] = uint8_t(uint16_t(m_nAlignShift) >> 8);
+        }
+        const bool own = std::isfinite(m_fOwnHeadTime);
+        const bool dropped = std::isfinite(m_fDroppedPeak) && m_fDroppedPeak > 0.0f;
+        if (own || dropped) {
+            putFloat(m_Reserved + kOwnHeadAt, own ? m_fOwnHeadTime : std::numeric_limits<float>::quiet_NaN());
+            putFloat(m_Reserved + kDroppedPeakAt, dropped ? m_fDroppedPeak : 0.0f);
+            m_Reserved[kKeptFlagAt] = 1;
+        }
     }
     // A processed wave with a negative transform length (a raw wave copied over it) would
     // make a file that cannot be read again.

@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace xoq {
@@ -33,6 +34,13 @@ public:
     // so files of other readers keep their layout and their zeros mean "not moved"; in memory
     // it lives here alone (a load clears it from m_Reserved, a store writes it from here).
     int16_t m_nAlignShift = 0;
+    // Processed waves only, what the alignment holds apart for a rebuild from the raw wave:
+    // the wave's own head time (ms) on the samples where the raw wave has them, as found or
+    // set (NaN: the head time is its own, or, moved in a file written before this was kept,
+    // the head time less the shift); and the largest magnitude of the samples the alignment
+    // moved out at the end. Stored in reserved bytes 2 to 9, byte 10 set to 1 with them.
+    float m_fOwnHeadTime = std::numeric_limits<float>::quiet_NaN();
+    float m_fDroppedPeak = 0.0f;
     int16_t m_nFftLength = 0;       // 0: not set
     std::vector<float> m_arrSamples;
     int16_t m_nPeakCount = 0;

@@ -238,7 +238,8 @@ void CXoqView::OnPileHead()
     PushUndo();
     MakeMarkedWave();
     CQevPileInfo& h = m_pPile->m_Header;
-    m_pCurWave->m_fHeadTime = t;
+    // On the wave as shown; on a moved wave its own head is on the same place of the wave.
+    CPileAnalyze::SetHeadMark(*m_pCurWave, t, h.m_fInterval);
     h.m_fHeadTime = m_pCurWave->m_fHeadTime;
     h.m_fToeTime = m_pCurWave->m_fToeTime;
     if (!m_bNonPitMode) {

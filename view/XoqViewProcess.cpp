@@ -500,8 +500,13 @@ void CXoqView::OnOverlap()
     ++f.m_nWaves;
     average(f.m_arrProcessed);
     // The chosen processed channels may stand moved by the alignment; their mean stands moved
-    // by the mean, and a rebuild from the raw mean takes its head mark back as far.
+    // by the mean, and a rebuild from the raw mean starts from the mean of their own heads.
     wave.m_nAlignShift = CPileAnalyze::MeanAlignShift(f, dlg.m_arrChosen, int(n));
+    double own = 0.0;
+    for (int32_t c : dlg.m_arrChosen)
+        own += CPileAnalyze::OwnHeadTime(f.m_arrProcessed[size_t(c)], f.m_Header.m_fInterval);
+    wave.m_fOwnHeadTime = float(own / double(dlg.m_arrChosen.size()));
+    wave.m_fDroppedPeak = 0.0f;
     f.m_arrProcessed.push_back(wave);
     EditDone();
 }

@@ -1,9 +1,14 @@
 // Lining the processed waves up on their latest pile head, and the shift of a wave made as
 // the mean of aligned waves.
+#include "ByteWriter.h"
 #include "PileAnalyze.h"
+#include "StoredBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -130,4 +135,195 @@ TEST(Align, AMeanWaveStandsShiftedByTheMeanOfTheChosenWaves)
         f.m_nWaves = int16_t(c.shifts.size());
         EXPECT_EQ(CPileAnalyze::MeanAlignShift(f, c.chosen, c.samples), c.expected);
     }
+}
+
+namespace {
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}
+
+// What a rebuild reads is held apart from what the alignment shows: each moved wave keeps its
+// own head time exactly as it stood (on a sample or between two, moved once or twice), and the
+// largest magnitude of the samples moved out at its end. Sample i of a counting wave holds
+// i + 1: the last k samples' largest is the sample count. A wave moved in a file written
+// before this was kept (a shift, no own head) has its own head worked back from the shift.
+TEST(Align, KeepsEachWavesOwnHeadAndTheLargestMagnitudeItMovesOut)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float head;          // ms, as shown
+        int16_t shiftBefore;
+        float ownBefore;     // NaN: none kept
+        float droppedBefore;
+        int moved;
+        float own;           // ms, afterwards
+        float dropped;
+    } cases[] = {
+        {"on a sample", 1.15f, 0, nan, 0.0f, 100, 1.15f, 1024.0f},
+        {"between samples", 1.1537f, 0, nan, 0.0f, 99, 1.1537f, 1024.0f},
+        {"a trifle short of a whole distance", 2.13f, 0, nan, 0.0f, 2, 2.13f, 1024.0f},
+        {"moved before, its own head kept", 1.15f, 50, 0.6537f, 1024.0f, 100, 0.6537f, 1024.0f},
+        {"moved before in a file of before", 1.15f, 50, nan, 0.0f, 100, 0.65f, 1024.0f},
+        {"the head already on the latest", 2.15f, 50, 1.6537f, 3.0f, 0, 1.6537f, 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQevFile f = pileOf({{1024, c.head, c.shiftBefore, 0, 0.0f}, {1024, 2.15f, 0, 0, 2.15f}});
+        CPileData& w = f.m_arrProcessed[0];
+        w.m_fOwnHeadTime = c.ownBefore;
+        w.m_fDroppedPeak = c.droppedBefore;
+        CPileAnalyze::AlignPileHeads(f);
+        EXPECT_EQ(w.m_nAlignShift, c.shiftBefore + c.moved);
+        EXPECT_EQ(w.m_fHeadTime, c.moved > 0 ? 2.15f : c.head) << "shown on the latest";
+        EXPECT_NEAR(CPileAnalyze::OwnHeadTime(w, kInterval), c.own, 1e-6);
+        if (!std::isnan(c.ownBefore) || c.shiftBefore == 0)
+            EXPECT_TRUE(sameBits(CPileAnalyze::OwnHeadTime(w, kInterval), c.own)) << CPileAnalyze::OwnHeadTime(w, kInterval);
+        EXPECT_EQ(w.m_fDroppedPeak, c.dropped);
+        EXPECT_EQ(f.m_arrProcessed[1].m_nAlignShift, 0);
+        EXPECT_TRUE(std::isnan(f.m_arrProcessed[1].m_fOwnHeadTime)) << "a wave never moved has its head as its own";
+    }
+}
+
+// A head mark set by hand at a time on the samples shown: the wave's own head is on the same
+// place of the wave, as many whole samples earlier as the wave stands moved (10 us a sample).
+// A mark on a sample gives an own head on a sample, as the head search writes one; a mark
+// between samples keeps its fraction; a mark on the samples repeated in front of a moved wave
+// gives its first sample; a wave never moved has the mark as its own head.
+TEST(Align, AMarkSetByHandOnAMovedWaveGivesItsOwnHeadOnTheSamePlace)
+{
+    struct Case {
+        const char* what;
+        int16_t shift;
+        float mark;  // ms, shown
+        float own;   // ms
+    } cases[] = {
+        {"on a sample", 18, 35 * 10.0f / 1000, 17 * 10.0f / 1000},
+        {"on a sample, from the time of the sample", 100, 2.15f, 115 * 10.0f / 1000},
+        {"between samples", 18, 0.355f, 0.175f},
+        {"on the samples repeated in front", 18, 0.12f, 0.0f},
+        {"never moved", 0, 0.355f, 0.355f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPileData w = countingWave(1024, 2.15f, c.shift);
+        w.m_fOwnHeadTime = 1.0f;
+        CPileAnalyze::SetHeadMark(w, c.mark, kInterval);
+        EXPECT_EQ(w.m_fHeadTime, c.mark) << "shown where it was set";
+        const float own = CPileAnalyze::OwnHeadTime(w, kInterval);
+        EXPECT_NEAR(own, c.own, 1e-6);
+        if (c.shift == 0 || std::fabs(c.mark * 100.0f - std::round(c.mark * 100.0f)) < 1e-3f)
+            EXPECT_TRUE(sameBits(own, c.own)) << own;
+    }
+    // No interval to count samples by: the mark stands for the own head too.
+    CPileData w = countingWave(1024, 2.15f, 18);
+    CPileAnalyze::SetHeadMark(w, 0.355f, 0.0f);
+    EXPECT_EQ(CPileAnalyze::OwnHeadTime(w, 0.0f), 0.355f);
+}
+
+// The head search on moved samples (a step in Non-PIT mode with identification on) finds the
+// head shown; the wave's own head is the sample as many samples earlier, not before the first.
+TEST(Align, AHeadFoundOnMovedSamplesIsOwnAsManySamplesEarlier)
+{
+    struct Case {
+        int16_t shift;
+        int peak;
+        float own;  // ms at 10 us
+    } cases[] = {{40, 140, 100 * 10.0f / 1000}, {0, 140, 140 * 10.0f / 1000}, {200, 140, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shift);
+        CQevFile f = pileOf({{1024, 1.0f, c.shift, 0, 0.0f}});
+        f.m_Header.m_fLength = 10.0f;
+        f.m_Header.m_nVelocity = 4000;
+        CPileData& w = f.m_arrProcessed[0];
+        w.m_fOwnHeadTime = 0.3f;
+        for (int i = 0; i < 1024; ++i)
+            w.m_arrSamples[size_t(i)] = std::fabs(i - c.peak) < 12 ? float(12 - std::abs(i - c.peak)) : 0.0f;
+        CPileAnalyze e;
+        e.m_pPile = &f;
+        e.m_pHeader = &f.m_Header;
+        e.FindPileHead(w);
+        EXPECT_EQ(w.m_fHeadTime, float(c.peak) * kInterval / 1000);
+        EXPECT_TRUE(sameBits(CPileAnalyze::OwnHeadTime(w, kInterval), c.own)) << CPileAnalyze::OwnHeadTime(w, kInterval);
+    }
+}
+
+namespace {
+
+// One processed wave of two samples in the newest layout, its reserved block as given.
+QByteArray processedWave(const QByteArray& reserved, float head)
+{
+    xoqtest::ByteWriter w;
+    w.i16(2).f32(head).i16(0).i16(1).f32(5.0f).i16(0).i16(1);
+    w.f32(1.0f).f32(1.0f).f32(0.0f).i16(1).f32(0.0f).raw(reserved).i16(2);
+    w.f32(1.5f).f32(-2.5f);
+    w.i16(0);
+    for (int i = 0; i < 5; ++i)
+        w.f32(-1.0f);
+    w.f32(0.0f).f32(0.0f).f32(0.0f).f32(0.25f).i16(1).i16(0);
+    return w.bytes();
+}
+
+QByteArray reservedBlock(int16_t shift, bool kept, float own, float dropped)
+{
+    xoqtest::ByteWriter w;
+    w.i16(shift);
+    if (kept)
+        w.f32(own).f32(dropped).u8(1);
+    w.zeros(34 - int(w.size()));
+    return w.bytes();
+}
+
+}
+
+// A pile file saved while aligned keeps what the alignment holds apart in the reserved bytes of
+// each processed wave, all little-endian: the shift in bytes 0 and 1 (as before), the own head
+// time and the largest magnitude moved out as floats in bytes 2 to 5 and 6 to 9, and 1 in byte
+// 10 to say they are there; read again, the rebuild gets the own head exactly. A file written
+// before (the shift alone) reads as moved, its own head worked back from the shift; bytes of
+// another writer read as not moved.
+TEST(Align, WhatItHoldsApartTravelsInTheReservedBytes)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        QByteArray reserved;
+        int16_t shift;
+        float own;  // NaN: none kept
+        float dropped;
+        bool writtenBack;  // stored again as read
+    } cases[] = {
+        {"kept with the shift", reservedBlock(1, true, 0.0137f, 7.5f), 1, 0.0137f, 7.5f, true},
+        {"an own head at the first sample", reservedBlock(1, true, 0.0f, 0.0f), 1, 0.0f, 0.0f, true},
+        {"an own head of a wave not moved", reservedBlock(0, true, 0.0137f, 0.0f), 0, 0.0137f, 0.0f, true},
+        {"the shift alone, as written before", reservedBlock(1, false, 0.0f, 0.0f), 1, nan, 0.0f, true},
+        {"a shift the wave cannot hold", reservedBlock(2, true, 0.0137f, 7.5f), 0, nan, 0.0f, false},
+        {"an own head that is no number", reservedBlock(1, true, nan, 7.5f), 1, nan, 7.5f, true},
+        {"another writer's byte after them",
+         reservedBlock(1, true, 0.0137f, 7.5f).replace(20, 1, QByteArray(1, '\x07')), 0, nan, 0.0f, false},
+        {"another writer's bytes where they go", reservedBlock(1, false, 0.0f, 0.0f).replace(3, 1, QByteArray(1, '\x07')),
+         0, nan, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPileData w;
+        xoqtest::withLoad(processedWave(c.reserved, 0.03f), [&](Archive& ar) { w.Load(ar, 3, true); });
+        EXPECT_EQ(w.m_nAlignShift, c.shift);
+        if (std::isnan(c.own))
+            EXPECT_TRUE(std::isnan(w.m_fOwnHeadTime)) << w.m_fOwnHeadTime;
+        else
+            EXPECT_TRUE(sameBits(w.m_fOwnHeadTime, c.own)) << w.m_fOwnHeadTime;
+        EXPECT_EQ(w.m_fDroppedPeak, c.dropped);
+        const QByteArray back = xoqtest::storedBytes([&](Archive& ar) { w.Store(ar, true); });
+        if (c.writtenBack)
+            EXPECT_EQ(back, processedWave(c.reserved, 0.03f));
+        else
+            EXPECT_EQ(back, processedWave(QByteArray(34, '\0'), 0.03f)) << "never another writer's bytes";
+    }
+    // A raw wave never moves: zeros, whatever it holds.
+    CPileData raw;
+    xoqtest::withLoad(processedWave(reservedBlock(1, true, 0.0137f, 7.5f), 0.03f), [&](Archive& ar) { raw.Load(ar, 3, true); });
+    const QByteArray stored = xoqtest::storedBytes([&](Archive& ar) { raw.Store(ar, false); });
+    EXPECT_EQ(stored.mid(36, 34), QByteArray(34, '\0'));
 }

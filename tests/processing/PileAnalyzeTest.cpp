@@ -104,10 +104,10 @@ TEST(Restore, KeepsCursorsAndDisplayStateButTakesTheRawWavesMarks)
     EXPECT_FLOAT_EQ(w.m_fDisplayFactor, 2.0f * (4 * rawPeak) / (rawPeak / 2));
 }
 
-// The alignment moved the processed samples and their head mark later by a number of samples;
-// the raw samples come back where they were, and the mark with them, by as many samples at the
-// header's interval (20 us). A mark set by hand on the moved wave thus lands on the same place
-// of the wave. The wave is then no longer moved.
+// A wave moved by the alignment in a file written before its own head was kept: the samples
+// and the head mark stand later by a number of samples; the raw samples come back where they
+// were, and the mark with them, by as many samples at the header's interval (20 us). The wave
+// is then no longer moved.
 TEST(Restore, TakesTheHeadMarkBackByTheAlignmentShift)
 {
     struct Case {

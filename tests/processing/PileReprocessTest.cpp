@@ -4,6 +4,7 @@
 // each other give the pile back.
 #include "PileAnalyze.h"
 #include "PileAnalyzeTestSupport.h"
+#include "StoredBytes.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,9 @@ struct Setup {
     float scale = 1.0f;
     float factor = 1.0f;  // the display factor the file came with
     std::vector<Blow> blows;
+    // Per blow, when given: its last samples (how many) raised to a height (against the
+    // pulse's 1), which the alignment moves out of the record.
+    std::vector<std::pair<int, float>> tails;
 };
 
 // A number in lo..hi drawn over the whole range: RapidCheck scales inRange by the size of the
@@ -151,6 +156,9 @@ std::unique_ptr<Pile> makePile(const Setup& s)
     for (size_t i = 0; i < s.blows.size(); ++i) {
         CPileData& raw = p->raw(int(i));
         raw.m_arrSamples = blowSamples(s.blows[i], s.n, s.sensor, s.scale);
+        if (i < s.tails.size())
+            for (int j = std::max(s.n - s.tails[i].first, 0); j < s.n; ++j)
+                raw.m_arrSamples[size_t(j)] = s.scale * s.tails[i].second;
         CPileData& w = p->wave(int(i));
         w = raw;
         w.m_fDisplayFactor = s.factor;
@@ -227,6 +235,8 @@ std::string describe(const Setup& s)
         d += "\n  blow {" + std::to_string(b.head) + ", " + std::to_string(b.width) + ", " + std::to_string(b.echo) +
              ", " + std::to_string(b.echoAmp) + "f, " + std::to_string(b.drift) + "f, " + std::to_string(b.offset) +
              "f, " + std::to_string(b.seed) + ", " + std::to_string(b.headMark) + "f}";
+    for (const auto& [length, height] : s.tails)
+        d += "\n  tail {" + std::to_string(length) + ", " + std::to_string(height) + "f}";
     return d;
 }
 
@@ -380,5 +390,267 @@ TEST(Reprocess, HeadFoundAnewGivesTheSameWaveAtEveryProcessing)
         EXPECT_TRUE(sameBits(w.m_fToeTime, first.m_fToeTime)) << "processing " << k;
         EXPECT_TRUE(sameBits(w.m_fDisplayFactor, first.m_fDisplayFactor))
             << "processing " << k << ": factor " << w.m_fDisplayFactor << ", first " << first.m_fDisplayFactor;
+    }
+}
+
+// --- With the pile heads aligned
+
+namespace {
+
+constexpr float kInterval = 20.0f;  // us a sample, as the engine's test pile has it
+
+// Where a time lies in samples.
+double inSamples(float ms) { return double(ms) * 1000.0 / kInterval; }
+
+// The sample a step reads for a head: the time in samples, truncated, in floats as the steps
+// work it out.
+int readSample(float ms) { return int(ms * 1000.0f / kInterval); }
+
+std::vector<float> ownHeads(const Pile& p)
+{
+    std::vector<float> out;
+    for (const CPileData& w : p.file.m_arrProcessed)
+        out.push_back(CPileAnalyze::OwnHeadTime(w, p.file.m_Header.m_fInterval));
+    return out;
+}
+
+// The pile file written and read again, as Save File and opening it do.
+void reopen(Pile& p)
+{
+    const QByteArray bytes = storedBytes([&](Archive& ar) { p.file.Serialize(ar); });
+    CQevFile read;
+    withLoad(bytes, [&](Archive& ar) { read.Serialize(ar); });
+    p.file = read;
+}
+
+enum class Op { Align, Process, Mark, Reopen };
+
+}  // namespace
+
+// The alignment is a way of showing the waves side by side: each wave keeps its own head as it
+// was found or set, and the drawn height of the wave as it was before any alignment. So
+// aligning before, between and after processings, a file saved while aligned and read again,
+// and marks set by hand on moved waves change nothing a processing reads: every processing
+// gives what the first one gave (since the pile came or a mark was set), bit for bit, and
+// every alignment of it what the first alignment gave. Processing again without aligning is
+// what turning the alignment off does: every mark stands where it was found or set. The marks
+// lie on samples or between them, far apart across the blows, and some waves have their
+// largest magnitude in the samples the alignment moves out.
+RC_GTEST_PROP(Reprocess, TheAlignmentChangesNothingAProcessingReads, ())
+{
+    Setup s = drawSetup();
+    while (s.blows.size() < 2) {  // one blow is never moved
+        Blow b = s.blows.front();
+        b.head = drawIn(20, s.n / 3);
+        b.headMark = drawFloat(0, s.n / 2, 0.02f);
+        s.blows.push_back(b);
+    }
+    const bool between = *rc::gen::arbitrary<bool>();
+    for (Blow& b : s.blows) {
+        if (between)
+            b.headMark = drawFloat(0, s.n * 2, 0.005f);  // quarter samples
+        if (*rc::gen::weightedElement<bool>({{1, true}, {2, false}}))
+            s.tails.push_back({drawIn(1, 200), drawFloat(2, 40, 0.5f)});
+        else
+            s.tails.push_back({0, 0.0f});
+    }
+    RC_LOG() << describe(s) << "\n";
+    const bool marksKept = s.autoId != 1;
+    const bool integrates = s.integrate == 1 && s.sensor != 1;  // which finds the head, whatever the marks
+    RC_TAG(marksKept ? "marks kept" : "heads found");
+    const auto p = makePile(s);
+    const int waves = int(s.blows.size());
+
+    // The marks as found or set: a processing without the alignment leaves them so.
+    std::vector<float> marks;
+    for (const Blow& b : s.blows)
+        marks.push_back(b.headMark);
+    // One processing of the pile as it came, never aligned.
+    std::optional<std::vector<WaveState>> once, onceAligned;
+    {
+        const auto ref = makePile(s);
+        ref->engine.ReprocessAll();
+        once = state(*ref);
+    }
+    // The pile stands as the processing left it, or aligned from there: no mark set since.
+    bool settled = false;
+    struct {
+        bool processedAligned = false, peakMovedOut = false, markedMoved = false, savedAligned = false;
+    } seen;
+
+    const int count = drawIn(1, 12);
+    for (int k = 0; k < count; ++k) {
+        const Op op = *rc::gen::weightedElement<Op>({{3, Op::Align}, {3, Op::Process}, {1, Op::Mark}, {1, Op::Reopen}});
+        switch (op) {
+        case Op::Align: {
+            RC_LOG() << "align\n";
+            CPileAnalyze::AlignPileHeads(p->file);
+            if (!settled)
+                break;
+            if (!onceAligned)
+                onceAligned = state(*p);
+            assertSameWaves(state(*p), *onceAligned, 0);
+            break;
+        }
+        case Op::Process: {
+            RC_LOG() << "process\n";
+            for (const CPileData& w : p->file.m_arrProcessed) {
+                seen.processedAligned = seen.processedAligned || w.m_nAlignShift > 0;
+                seen.peakMovedOut = seen.peakMovedOut || w.m_fDroppedPeak > maxAbs(w.m_arrSamples);
+            }
+            p->engine.ReprocessAll();
+            if (!once) {
+                // The first processing since a mark: as a pile that never was aligned, with
+                // the marks where they stand on the raw waves, gives it. Its display factor
+                // comes from the ones before.
+                const auto ref = makePile(s);
+                for (int i = 0; i < waves; ++i)
+                    ref->wave(i).m_fHeadTime = marks[size_t(i)];
+                ref->engine.ReprocessAll();
+                const std::vector<WaveState> fresh = state(*ref), is = state(*p);
+                for (int i = 0; i < waves; ++i) {
+                    RC_ASSERT(sameBits(is[size_t(i)].samples, fresh[size_t(i)].samples));
+                    RC_ASSERT(sameBits(is[size_t(i)].head, fresh[size_t(i)].head));
+                    RC_ASSERT(sameBits(is[size_t(i)].toe, fresh[size_t(i)].toe));
+                }
+                once = is;
+            }
+            assertSameWaves(state(*p), *once, 0);
+            for (int i = 0; i < waves; ++i) {
+                if (marksKept && !integrates)
+                    RC_ASSERT(sameBits(p->wave(i).m_fHeadTime, marks[size_t(i)]));
+                marks[size_t(i)] = p->wave(i).m_fHeadTime;
+            }
+            settled = true;
+            break;
+        }
+        case Op::Mark: {
+            // On the samples shown, where the cursor is: on a sample or between two.
+            const int i = drawIn(0, waves - 1);
+            const double at = drawIn(0, s.n - 1) + *rc::gen::element(0.0, 0.25, 0.5, 0.75);
+            const float t = float(at) * kInterval / 1000.0f;
+            CPileData& w = p->wave(i);
+            const int shift = std::max<int>(w.m_nAlignShift, 0);
+            RC_LOG() << "mark wave " << i << " at " << at << " shown, moved " << shift << "\n";
+            seen.markedMoved = seen.markedMoved || shift > 0;
+            CPileAnalyze::SetHeadMark(w, t, kInterval);
+            RC_ASSERT(sameBits(w.m_fHeadTime, t));
+            // Its own head is on the same place of the wave as it is where the raw wave has it.
+            const float own = CPileAnalyze::OwnHeadTime(w, kInterval);
+            const double want = std::max(at - shift, 0.0);
+            RC_LOG() << "own head " << own << " ms, " << inSamples(own) << " samples, want " << want << "\n";
+            RC_ASSERT(std::fabs(inSamples(own) - want) < 1e-3);
+            // On a sample: on the sample as the head search writes a head found there.
+            if (want == std::floor(want))
+                RC_ASSERT(sameBits(own, float(int(want)) * kInterval / 1000));
+            settled = false;
+            if (!marksKept)
+                break;  // the next processing finds the heads again
+            marks[size_t(i)] = own;
+            once.reset();
+            onceAligned.reset();
+            break;
+        }
+        case Op::Reopen: {
+            RC_LOG() << "save and open again\n";
+            const std::vector<WaveState> was = state(*p);
+            const std::vector<float> ownWas = ownHeads(*p);
+            for (const CPileData& w : p->file.m_arrProcessed)
+                seen.savedAligned = seen.savedAligned || w.m_nAlignShift > 0;
+            reopen(*p);
+            assertSameWaves(state(*p), was, 0);
+            const std::vector<float> ownIs = ownHeads(*p);
+            for (int i = 0; i < waves; ++i)
+                RC_ASSERT(sameBits(ownIs[size_t(i)], ownWas[size_t(i)]));
+            break;
+        }
+        }
+    }
+    RC_CLASSIFY(seen.processedAligned, "processed while aligned");
+    RC_CLASSIFY(seen.peakMovedOut, "largest magnitude moved out");
+    RC_CLASSIFY(seen.markedMoved, "marked on a moved wave");
+    RC_CLASSIFY(seen.savedAligned, "saved while aligned");
+}
+
+// A 40-sample velocity record at 20 us a sample, marks kept: the baseline removal and the
+// rotation read the head's sample. The first wave's mark lies 18 samples before the latest, on
+// sample 17 (0.34 ms), or between samples (0.35 ms, 17.5 samples before it); or the moved wave
+// gets a mark by hand on the samples shown. Processed, aligned and processed again, each wave
+// has the samples and the mark the first processing gave it, and each mark stands where it was
+// set on the wave: not a trifle below its sample, not a whole sample off.
+TEST(Reprocess, AMarkKeepsItsPlaceOnTheWaveThroughTheAlignment)
+{
+    struct Case {
+        const char* what;
+        float marks[2];  // ms, as found or set
+        float byHand;    // ms on the samples shown of the moved wave; 0 none
+        float own;       // ms: wave 0's own head after it all
+        int sample;      // the sample a step reads for it
+    } cases[] = {
+        {"on a sample", {17 * kInterval / 1000, 35 * kInterval / 1000}, 0.0f, 17 * kInterval / 1000, 17},
+        {"between samples", {0.35f, 0.70f}, 0.0f, 0.35f, 17},
+        {"set by hand on a sample of the moved wave", {0.34f, 0.70f}, 30 * kInterval / 1000, 12 * kInterval / 1000, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::Setup s;
+        s.sensor = 1;
+        s.rotation = 20;
+        s.autoId = 0;
+        s.n = 40;
+        s.blows = {{17, 6, 10, 0.4f, 1.0f, 0.1f, 3, c.marks[0]}, {35, 6, 4, -0.3f, -0.5f, 0.2f, 4, c.marks[1]}};
+        const auto p = makePile(s);
+        p->engine.ReprocessAll();
+        if (c.byHand > 0.0f) {
+            CPileAnalyze::AlignPileHeads(p->file);
+            ASSERT_EQ(p->wave(0).m_nAlignShift, 18);
+            CPileAnalyze::SetHeadMark(p->wave(0), c.byHand, kInterval);
+            p->engine.ReprocessAll();
+        }
+        const std::vector<WaveState> first = state(*p);
+        EXPECT_EQ(first[0].head, c.own) << "ms; " << inSamples(first[0].head) << " samples";
+        EXPECT_EQ(readSample(first[0].head), c.sample);
+        EXPECT_EQ(first[1].head, c.marks[1]);
+        for (int k = 2; k <= 4; ++k) {
+            CPileAnalyze::AlignPileHeads(p->file);
+            ASSERT_GT(p->wave(0).m_nAlignShift, 0);
+            p->engine.ReprocessAll();
+            for (int i = 0; i < 2; ++i) {
+                SCOPED_TRACE(testing::Message() << "processing " << k << " wave " << i);
+                EXPECT_TRUE(sameBits(p->wave(i).m_arrSamples, first[size_t(i)].samples));
+                EXPECT_TRUE(sameBits(p->wave(i).m_fHeadTime, first[size_t(i)].head)) << p->wave(i).m_fHeadTime;
+                EXPECT_TRUE(sameBits(p->wave(i).m_fDisplayFactor, first[size_t(i)].factor));
+            }
+        }
+    }
+}
+
+// A wave whose largest magnitude lies in its last samples, which the alignment moves out: the
+// drawn height kept by a processing is that of the wave before any alignment, so aligning
+// between processings, and saving and opening the pile while aligned, leave the display factor
+// as the first processing made it.
+TEST(Reprocess, TheDisplayFactorOfAWaveIsMeasuredBeforeTheAlignment)
+{
+    ::Setup s;
+    s.sensor = 1;
+    s.autoId = 1;
+    s.n = 1024;
+    s.factor = 1.0f;
+    s.blows = {{100, 20, 250, 0.3f, 0.0f, 0.0f, 5, 0.0f}, {300, 20, 250, 0.3f, 0.0f, 0.0f, 6, 0.0f}};
+    s.tails = {{60, 5.0f}, {0, 0.0f}};  // wave 0 moves 200 samples later
+    const auto p = makePile(s);
+    CPileAnalyze::AlignPileHeads(p->file);  // as opening the pile shows it
+    p->engine.ReprocessAll();
+    const float factor = p->wave(0).m_fDisplayFactor;
+    const auto never = makePile(s);
+    never->engine.ReprocessAll();
+    EXPECT_EQ(factor, never->wave(0).m_fDisplayFactor) << "as a pile never aligned";
+    for (int k = 2; k <= 5; ++k) {
+        CPileAnalyze::AlignPileHeads(p->file);
+        ASSERT_EQ(p->wave(0).m_nAlignShift, 200);
+        if (k == 4)
+            reopen(*p);
+        p->engine.ReprocessAll();
+        EXPECT_EQ(p->wave(0).m_fDisplayFactor, factor) << "processing " << k;
     }
 }

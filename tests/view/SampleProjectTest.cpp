@@ -14,6 +14,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -317,4 +318,147 @@ TEST_F(SampleProject, TheCommittedFilesAreWhatTheGeneratorWrites)
         ASSERT_TRUE(b.open(QIODevice::ReadOnly));
         EXPECT_TRUE(a.readAll() == b.readAll()) << qPrintable(name) << " differs: run make_sample_project examples/sample";
     }
+}
+
+namespace {
+
+// The samples and heads of the waves shown, bit for bit, and their display factors within one
+// float step: a command and its opposite round the factor between them once, and what the
+// rounding lost does not come back.
+struct Shown {
+    std::vector<std::vector<float>> samples;
+    std::vector<float> heads, factors;
+    bool operator==(const Shown& o) const
+    {
+        auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+            return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+        };
+        if (samples.size() != o.samples.size() || !same(heads, o.heads) || factors.size() != o.factors.size())
+            return false;
+        for (size_t w = 0; w < samples.size(); ++w)
+            if (!same(samples[w], o.samples[w]))
+                return false;
+        for (size_t w = 0; w < factors.size(); ++w)
+            if (factors[w] != o.factors[w] && std::nextafter(factors[w], o.factors[w]) != o.factors[w])
+                return false;
+        return true;
+    }
+};
+
+void PrintTo(const Shown& s, std::ostream* os)
+{
+    *os << "heads";
+    for (float h : s.heads)
+        *os << ' ' << h;
+    *os << ", factors";
+    for (float f : s.factors)
+        *os << ' ' << f;
+}
+
+Shown shownOf(const CQevFile& pile)
+{
+    Shown s;
+    for (const CPileData& w : pile.m_arrProcessed) {
+        s.samples.push_back(w.m_arrSamples);
+        s.heads.push_back(w.m_fHeadTime);
+        s.factors.push_back(w.m_fDisplayFactor);
+    }
+    return s;
+}
+
+}
+
+// As a new user tries it, the heads aligned (as at start) and automatic identification off: on
+// each sample pile of a velocity sensor with two blows or more, a head set by hand on the first
+// blow 20 pixels before the head the blows share, which moves that blow, or on the second blow
+// 20 pixels after it, which moves the blows never touched. Amplification Increase and Decrease
+// then give the waves the mark's processing gave; turning the alignment off shows every head
+// where it was set or stored, and the readout at the spot clicked reads DT = 0.
+TEST_F(SampleProject, AHeadSetByHandWithTheHeadsAlignedStaysWhereItWasSet)
+{
+    struct Case {
+        int blow;
+        int pixels;  // from the shared head
+    } cases[] = {{0, -20}, {1, 20}};
+    doc->m_Settings.m_bAutoIdentify = 0;
+    int tried = 0;
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i) {
+            const CQevFile was = stored(i);
+            if (was.m_nWaves < 2 || was.m_Header.m_nIntegrate == 1)
+                continue;  // an integration finds the head again, whatever the mark
+            SCOPED_TRACE(testing::Message() << "pile " << i << ", blow " << c.blow << ", " << c.pixels << " pixels");
+            ++tried;
+            doc->m_bAlignPileHeads = 1;
+            open(i);
+            const CPileData& marked = doc->m_PileFile.m_arrProcessed[size_t(c.blow)];
+            const float perPixel = view->PixelScale(view->m_rcWave, &marked, 0);
+            const int x = view->m_rcWave.left + int(sampleOf(marked.m_fHeadTime, was.m_Header) / perPixel) + c.pixels;
+            QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(x, bandY(c.blow)));
+            ASSERT_EQ(view->m_nCurChannel, c.blow);
+            const float set = view->m_fCursorTime;
+            run(ID_PILE_HEAD);
+            for (int w = 0; w < was.m_nWaves; ++w)
+                ASSERT_EQ(doc->m_PileFile.m_arrProcessed[size_t(w)].m_nAlignShift > 0, (w == c.blow) == (c.pixels < 0))
+                    << "blow " << w << " stands moved or not";
+            const Shown shown = shownOf(doc->m_PileFile);
+            for (int k = 0; k < 2; ++k) {
+                run(ID_AMP_INCREASE);
+                run(ID_AMP_DECREASE);
+                EXPECT_EQ(shownOf(doc->m_PileFile), shown) << "F5 and F6, " << k + 1 << " times";
+            }
+            run(ID_ALIGN_PILE_HEAD);
+            ASSERT_EQ(doc->m_bAlignPileHeads, 0);
+            for (int w = 0; w < was.m_nWaves; ++w)
+                EXPECT_EQ(doc->m_PileFile.m_arrProcessed[size_t(w)].m_fHeadTime,
+                          w == c.blow ? set : was.m_arrProcessed[size_t(w)].m_fHeadTime)
+                    << "blow " << w;
+            QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(x, bandY(c.blow)));
+            EXPECT_EQ(view->m_fCursorDeltaTime, 0.0f);
+            EXPECT_TRUE(view->CursorReadoutText(0).contains(QLatin1String(",DT=0.000ms,")))
+                << qPrintable(view->CursorReadoutText(0));
+        }
+    }
+    EXPECT_GE(tried, 2);
+}
+
+// The first sample pile rotated by 300 percent, so that its largest value is its last sample,
+// which the alignment moves out (its first blow's head set by hand a little earlier than the
+// others', identification off, so that the blow stands moved): Amplification Increase and
+// Decrease, again and again and after saving and opening the pile, give the display factors
+// the first of them gave.
+TEST_F(SampleProject, ALargestValueTheAlignmentMovesOutKeepsTheDisplayFactor)
+{
+    doc->m_Settings.m_bAutoIdentify = 0;
+    doc->m_bAlignPileHeads = 1;
+    open(0);
+    CQevFile& pile = doc->m_PileFile;
+    ASSERT_GE(pile.m_nWaves, 2);
+    const CPileData& moved = pile.m_arrProcessed[0];
+    const float perPixel = view->PixelScale(view->m_rcWave, &moved, 0);
+    const int x = view->m_rcWave.left + int(sampleOf(moved.m_fHeadTime, pile.m_Header) / perPixel) - 20;
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(x, bandY(0)));
+    run(ID_PILE_HEAD);
+    pile.m_Header.m_nRotation = 300;
+    run(ID_AMP_INCREASE);
+    ASSERT_GT(moved.m_nAlignShift, 0);
+    float shownLargest = 0.0f;
+    for (float v : moved.m_arrSamples)
+        shownLargest = std::max(shownLargest, std::fabs(v));
+    ASSERT_GT(moved.m_fDroppedPeak, shownLargest) << "the largest value lies in what the alignment moved out";
+    const Shown increased = shownOf(pile);
+    run(ID_AMP_DECREASE);
+    const Shown decreased = shownOf(pile);
+    for (int k = 0; k < 3; ++k) {
+        run(ID_AMP_INCREASE);
+        EXPECT_EQ(shownOf(pile), increased) << "F5, " << k + 2 << " times";
+        run(ID_AMP_DECREASE);
+        EXPECT_EQ(shownOf(pile), decreased) << "F6, " << k + 2 << " times";
+    }
+    ASSERT_TRUE(doc->OnSaveFile());
+    open(1);
+    open(0);
+    EXPECT_EQ(shownOf(pile), decreased) << "opened again";
+    run(ID_AMP_INCREASE);
+    EXPECT_EQ(shownOf(pile), increased) << "F5 after opening again";
 }

@@ -301,3 +301,33 @@ TEST_F(XoqViewHeads, AnOverlappedChannelGoesBackWithTheChannelsItWasMadeOf)
     EXPECT_EQ(pulses(wave(3)), (std::vector<int>{190, 240}));
     EXPECT_EQ(markIndex(wave(3)), 215);
 }
+
+// The marks between samples (1.1537 and 1.6537 ms, moved 99 and 49 samples to the latest,
+// 2.15 ms): the channel made of the first two starts its rebuild from the mean of their own
+// heads, not from the mean shift's whole samples before the mark shown; with the alignment off
+// every mark stands where it was, the new channel's in the middle of its blows'.
+TEST_F(XoqViewHeads, AnOverlappedChannelStartsFromTheMeanOfItsChannelsOwnHeads)
+{
+    doc->m_Settings.m_bAutoIdentify = 0;
+    doc->m_bAlignPileHeads = 1;
+    CQevFile pile = threeHeadPile();
+    const float marks[3] = {1.1537f, 1.6537f, 2.15f};
+    for (int c = 0; c < 3; ++c)
+        pile.m_arrProcessed[size_t(c)].m_fHeadTime = marks[c];
+    load(pile);
+    ASSERT_EQ(wave(0).m_nAlignShift, 99);
+    ASSERT_EQ(wave(1).m_nAlignShift, 49);
+    const auto chooser = xoqtest::whenModal([&](QWidget* dlg) {
+        auto* list = findControlAs<QListWidget>(dlg, 1128);
+        list->item(0)->setSelected(true);
+        list->item(1)->setSelected(true);
+        findControlAs<QAbstractButton>(dlg, 1)->click();
+    });
+    run(ID_OVERLAP);
+    ASSERT_EQ(doc->m_PileFile.m_nWaves, 4);
+    ASSERT_TRUE(doc->OnCmdMsg(ID_ALIGN_PILE_HEAD, nullptr));
+    ASSERT_EQ(doc->m_bAlignPileHeads, 0);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(wave(c).m_fHeadTime, marks[c]) << c;
+    EXPECT_EQ(wave(3).m_fHeadTime, float((double(marks[0]) + double(marks[1])) / 2));
+}

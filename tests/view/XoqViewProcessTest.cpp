@@ -16,9 +16,12 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace xoq;
@@ -939,4 +942,119 @@ TEST_F(XoqViewProcess, MacroSettingsStoreTheEditedMacroInTheSettingsFile)
     run(Via::View, ID_MACRO_SETTINGS);
     EXPECT_EQ(doc->m_Settings.m_nMacroSmoothPoints, 11);
     EXPECT_FALSE(QFile::exists(settingsFile()));
+}
+
+namespace {
+
+// What a processing leaves of the waves, bit for bit.
+struct Shown {
+    Waves samples;
+    std::vector<float> heads, factors;
+};
+
+Shown shownOf(const CQevFile& f)
+{
+    Shown s{samplesOf(f.m_arrProcessed), {}, {}};
+    for (const CPileData& w : f.m_arrProcessed) {
+        s.heads.push_back(w.m_fHeadTime);
+        s.factors.push_back(w.m_fDisplayFactor);
+    }
+    return s;
+}
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// The samples and heads bit for bit, the display factors within one float step: a command and
+// its opposite round the factor between them once, and what the rounding lost does not come
+// back.
+void expectSame(const Shown& is, const Shown& was, const std::string& when)
+{
+    ASSERT_EQ(is.samples.size(), was.samples.size()) << when;
+    for (size_t w = 0; w < is.samples.size(); ++w)
+        EXPECT_TRUE(sameBits(is.samples[w], was.samples[w])) << when << ": the samples of wave " << w;
+    EXPECT_TRUE(sameBits(is.heads, was.heads)) << when << ": the heads";
+    ASSERT_EQ(is.factors.size(), was.factors.size()) << when;
+    for (size_t w = 0; w < is.factors.size(); ++w)
+        EXPECT_TRUE(is.factors[w] == was.factors[w] || std::nextafter(is.factors[w], was.factors[w]) == was.factors[w])
+            << when << ": the display factor of wave " << w << ", " << is.factors[w] << " for " << was.factors[w];
+}
+
+}
+
+// The default mode with identification off and the heads aligned, as at start: three blows of
+// a velocity record with their marks between samples and far apart (1.1537, 2.15 and 0.3426 ms
+// at 10 us a sample), the third with its largest value in its last sample, which the alignment
+// moves out; rotation and amplification read the head's sample. A mark set by hand on the moved
+// first blow, then F5 and F6, saving and opening the pile, and F5 and F6 again give the pile
+// that the mark's processing gave. Turning the alignment off gives back every mark
+// as it was found or set, on the same place of its wave, and the pile one processing of the
+// never aligned pile gives; turning it on again, the pile as it was aligned.
+TEST_F(XoqViewProcess, TurningTheAlignmentOffGivesBackEveryMarkAsItWas)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    doc->m_bAlignPileHeads = 1;
+    doc->m_Settings.m_bAutoIdentify = 0;
+    doc->m_Settings.m_bNonPitMode = 0;
+    doc->m_bNonPitMode = 0;
+    doc->m_nSpectrumKind = 0;
+    CQevFile pile = makePile(3, 1024);
+    CQevPileInfo& h = pile.m_Header;
+    h.m_nSensorType = 1;
+    h.m_nRotation = 10;
+    h.m_nAmpType = 0;
+    h.m_fAmpFactor = 2.0f;
+    h.m_fAmpStart = 0.0f;
+    h.m_nFilterType = -1;
+    const float marks[3] = {1.1537f, 2.15f, 0.3426f};
+    pile.m_arrRaw[2].m_arrSamples.back() = 1.0e5f;
+    for (int w = 0; w < 3; ++w) {
+        pile.m_arrProcessed[size_t(w)] = pile.m_arrRaw[size_t(w)];
+        pile.m_arrProcessed[size_t(w)].m_fHeadTime = marks[w];
+    }
+    load(pile);
+    ASSERT_EQ(wave(0).m_nAlignShift, 99);
+    ASSERT_EQ(wave(2).m_nAlignShift, 180);
+
+    // At pixel 200 of the first blow's band: sample 256 as shown, 157 of the wave as it is.
+    view->m_nCurChannel = 0;
+    click(10 + 200, bandY(0));
+    run(Via::View, ID_PILE_HEAD);
+    const float own = 157 * 10.0f / 1000;
+    EXPECT_EQ(CPileAnalyze::OwnHeadTime(wave(0), header().m_fInterval), own);
+    const Shown marked = shownOf(doc->m_PileFile);
+
+    run(Via::View, ID_AMP_INCREASE);
+    run(Via::View, ID_AMP_DECREASE);
+    expectSame(shownOf(doc->m_PileFile), marked, "F5 and F6");
+    const QString path = dir.filePath(QStringLiteral("P1.QEV"));
+    doc->BindPile(CXoqDoc::PileBinding::FileWritten, path, 1);
+    ASSERT_TRUE(doc->OnSaveFile());
+    doc->m_PileFile = CQevFile();
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    settle();
+    expectSame(shownOf(doc->m_PileFile), marked, "opened again");
+    run(Via::View, ID_AMP_INCREASE);
+    run(Via::View, ID_AMP_DECREASE);
+    expectSame(shownOf(doc->m_PileFile), marked, "F5 and F6 after opening again");
+
+    ASSERT_TRUE(doc->OnCmdMsg(ID_ALIGN_PILE_HEAD, nullptr));
+    ASSERT_EQ(doc->m_bAlignPileHeads, 0);
+    EXPECT_EQ(wave(0).m_fHeadTime, own) << "where the mark was set on the wave";
+    EXPECT_EQ(wave(1).m_fHeadTime, marks[1]);
+    EXPECT_EQ(wave(2).m_fHeadTime, marks[2]);
+    CQevFile never = pile;
+    never.m_arrProcessed[0].m_fHeadTime = own;
+    CPileAnalyze engine;
+    engine.m_pPile = &never;
+    engine.m_pHeader = &never.m_Header;
+    engine.m_bAllWaves = 1;
+    engine.ReprocessAll();
+    expectSame(shownOf(doc->m_PileFile), shownOf(never), "alignment off");
+
+    ASSERT_TRUE(doc->OnCmdMsg(ID_ALIGN_PILE_HEAD, nullptr));
+    expectSame(shownOf(doc->m_PileFile), marked, "alignment on again");
 }

@@ -178,8 +178,9 @@ TEST(Align, KeepsEachWavesOwnHeadAndTheLargestMagnitudeItMovesOut)
         EXPECT_EQ(w.m_nAlignShift, c.shiftBefore + c.moved);
         EXPECT_EQ(w.m_fHeadTime, c.moved > 0 ? 2.15f : c.head) << "shown on the latest";
         EXPECT_NEAR(CPileAnalyze::OwnHeadTime(w, kInterval), c.own, 1e-6);
-        if (!std::isnan(c.ownBefore) || c.shiftBefore == 0)
+        if (!std::isnan(c.ownBefore) || c.shiftBefore == 0) {
             EXPECT_TRUE(sameBits(CPileAnalyze::OwnHeadTime(w, kInterval), c.own)) << CPileAnalyze::OwnHeadTime(w, kInterval);
+        }
         EXPECT_EQ(w.m_fDroppedPeak, c.dropped);
         EXPECT_EQ(f.m_arrProcessed[1].m_nAlignShift, 0);
         EXPECT_TRUE(std::isnan(f.m_arrProcessed[1].m_fOwnHeadTime)) << "a wave never moved has its head as its own";
@@ -213,8 +214,9 @@ TEST(Align, AMarkSetByHandOnAMovedWaveGivesItsOwnHeadOnTheSamePlace)
         EXPECT_EQ(w.m_fHeadTime, c.mark) << "shown where it was set";
         const float own = CPileAnalyze::OwnHeadTime(w, kInterval);
         EXPECT_NEAR(own, c.own, 1e-6);
-        if (c.shift == 0 || std::fabs(c.mark * 100.0f - std::round(c.mark * 100.0f)) < 1e-3f)
+        if (c.shift == 0 || std::fabs(c.mark * 100.0f - std::round(c.mark * 100.0f)) < 1e-3f) {
             EXPECT_TRUE(sameBits(own, c.own)) << own;
+        }
     }
     // No interval to count samples by: the mark stands for the own head too.
     CPileData w = countingWave(1024, 2.15f, 18);

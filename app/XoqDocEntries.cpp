@@ -56,6 +56,9 @@ bool CXoqDoc::RemoveFilesFromProject(std::vector<int32_t> entries, bool deleteFo
     std::vector<int32_t> removed = entries;
     bool shownFileGone = false;
     if (deleteForEver) {
+        // Taken now: a save earlier in the command may have given a file a new identity and
+        // its old number to another file.
+        ForgetEntryIds();
         const auto ids = EntryIds();
         const std::optional<FileIdentity> shownId = fileIdentity(m_strPileFile);
         QStringList failed;

@@ -10,14 +10,29 @@
 
 namespace xoq {
 
+namespace {
+using IdentityHook = std::function<std::optional<FileIdentity>(const QString&, std::optional<FileIdentity>)>;
+IdentityHook& identityHook()
+{
+    static IdentityHook hook;
+    return hook;
+}
+}
+
+void setIdentityHook(IdentityHook hook)
+{
+    identityHook() = std::move(hook);
+}
+
 std::optional<FileIdentity> fileIdentity(const QString& path)
 {
     if (path.isEmpty())
         return std::nullopt;
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
-    return FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    std::optional<FileIdentity> found;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        found = FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    return identityHook() ? identityHook()(path, found) : found;
 }
 
 ContentDigest::ContentDigest() : m_hash(QCryptographicHash::Blake2b_256) {}

@@ -21,6 +21,9 @@ struct FileIdentity {
 
 // None when nothing can be found at path (not written yet, a link to nothing, no access).
 std::optional<FileIdentity> fileIdentity(const QString& path);
+// For the tests: sees every identity as found, and gives the one to use instead (a file
+// system that hands a freed inode number to the next new file at once, say).
+void setIdentityHook(std::function<std::optional<FileIdentity>(const QString& path, std::optional<FileIdentity> found)> hook);
 
 // A file's bytes as they were seen: their length and digest. Only a change of the bytes
 // changes it, not a new identity (a stick mounted again numbers its files anew) nor a new

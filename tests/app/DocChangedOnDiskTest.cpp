@@ -4,6 +4,7 @@
 // and the modification time.
 #include "CommandIds.h"
 #include "DocCommandsSupport.h"
+#include "InodeReuse.h"
 #include "platform/FileIo.h"
 
 #include <QFile>
@@ -283,8 +284,14 @@ TEST_F(CmdFixture, AnEntrysFileSavedByAnotherCopyDuringARewriteStaysTheEntrysFil
         {"Batch, saved after the read, Yes", false, true, A::Yes},
         {"Batch, saved before the read", false, false, A::No},
     };
+    // On a file system that gives a freed number to the next new file, their save can take
+    // the number the entry's file had before the command rewrote it.
+    for (const bool reuse : {false, true})
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + (reuse ? ", numbers reused" : ""));
+        std::optional<InodeReuse> numbers;
+        if (reuse)
+            numbers.emplace();
         doc = std::make_unique<CXoqDoc>();
         QDir(path("prj")).removeRecursively();
         folder("prj");

@@ -426,4 +426,42 @@ TEST(WalkKept, DroppedFilesOpenAsTheirMenuCommandsDo)
     });
 }
 
+// The pile shown's file changed behind the program's back, the pile edited, then Save Project
+// As: the copy is as changed as its source, so the pile's save into it asks first, and No
+// leaves the copy as it was made; the next save asks again.
+TEST(WalkKept, ACopyOfAFileChangedBehindTheProgramsBackIsAskedAboutAtItsSave)
+{
+    WorldSpec spec = world(3, WorldSpec::Twice::TwoFiles);
+    spec.valid = {0, 1, 0};
+    spec.damage = WorldSpec::Damage::CutInHeader;
+    walkThrough(spec, {
+        cmd<Behind>(Behind::What::Touch, Behind::kShown),
+        cmd<Step>(),
+        cmd<SaveProjectAs>(QStringList{"C/Moved"}, kNone),
+        cmd<SaveFile>(QStringList{}, std::vector<WalkAnswer>{WalkAnswer::No}),
+        cmd<SaveFile>(QStringList{}, std::vector<WalkAnswer>{WalkAnswer::Yes}),
+    });
+}
+
+// Someone else saves the pile's file right after the program's save; Save Project As then
+// copies the other's bytes, and the copy is known by the bytes the program wrote: the pile's
+// save into it asks.
+TEST(WalkKept, ACopyOfAFileSavedOverTheProgramsWriteIsKnownByThatWrite)
+{
+    WorldSpec spec = world(3, WorldSpec::Twice::OtherCase);
+    spec.valid = {0, 1, 1};
+    spec.typedTotal = true;
+    spec.handOver = true;
+    spec.bPiles = 3;
+    walkThrough(spec, {
+        cmd<Mark>(),
+        cmd<Race>(),
+        cmd<SaveFile>(QStringList{"A/N1"}, kNone),
+        cmd<Edit>(),
+        cmd<SaveProjectAs>(QStringList{"C/Moved"}, kNone),
+        cmd<Edit>(),
+        cmd<SaveFile>(QStringList{}, std::vector<WalkAnswer>{WalkAnswer::No}),
+    });
+}
+
 }

@@ -795,11 +795,14 @@ void WalkSession::checkChangedQuestion(const Consent& c, const Before& b, std::v
 {
     const WalkDiff d = walkDiff(b.disk, m_disk);
     const Known& k = b.known;
-    // The bytes the program last read or wrote of a file of its own, by any spelling of it.
+    // The bytes the program last read or wrote of a file of its own, by any spelling of it,
+    // or what it knew of the source of a copy the step made.
     const auto seen = [&](const QString& rel) -> const QByteArray* {
         for (const auto& [f, bytes] : k.seen)
             if (f == rel || sameFile(world.abs(f), world.abs(rel)))
                 return &bytes;
+        if (const auto it = m_copies.find(rel); it != m_copies.end())
+            return &it->second.known;
         return nullptr;
     };
     QStringList replaceable;
@@ -809,7 +812,9 @@ void WalkSession::checkChangedQuestion(const Consent& c, const Before& b, std::v
             continue;
         const QString rel = world.rel(QDir::cleanPath(q.text.section(u'\n', 0, 0)));
         const QByteArray* was = seen(rel);
-        const WalkFile* now = b.disk.find(rel);
+        const auto copy = m_copies.find(rel);
+        const WalkFile* then = b.disk.find(rel);
+        const QByteArray* now = copy != m_copies.end() ? &copy->second.bytes : then ? &then->bytes : nullptr;
         // Someone else saved it within the step, right after the program's write.
         const bool raced = std::any_of(m_raced.begin(), m_raced.end(), [&](const auto& r) {
             return r.first == rel || sameFile(world.abs(r.first), world.abs(rel));
@@ -822,7 +827,7 @@ void WalkSession::checkChangedQuestion(const Consent& c, const Before& b, std::v
         if (!was)
             broken.push_back("I1 the changed-on-disk question is asked with cause: it was asked about " + str(rel) +
                              ", which is neither the pile's file nor the project's as the walk knows them");
-        else if (now && now->bytes == *was)
+        else if (now && *now == *was)
             broken.push_back("I1 the changed-on-disk question is asked with cause: it was asked about " + str(rel) +
                              ", whose bytes nobody else changed since the program last read or wrote them");
         if (q.answer == Prompt::Answer::Yes)
@@ -838,6 +843,17 @@ void WalkSession::checkChangedQuestion(const Consent& c, const Before& b, std::v
                          [&](const QString& r) { return r == rel || sameFile(world.abs(r), world.abs(rel)); }))
             broken.push_back("I1 nothing written or deleted unasked: " + str(rel) +
                              ", changed on disk by someone else since the program last read or wrote it, was replaced without its question");
+    }
+    // A copy of a file changed since the program knew it is as changed: written again only
+    // after the question.
+    for (const auto& [rel, copy] : m_copies) {
+        const WalkFile* now = m_disk.find(rel);
+        if (!now || copy.known == copy.bytes || now->bytes == copy.bytes || c.chosen.count(rel))
+            continue;
+        if (std::none_of(replaceable.begin(), replaceable.end(),
+                         [&](const QString& r) { return r == rel || sameFile(world.abs(r), world.abs(rel)); }))
+            broken.push_back("I1 nothing written or deleted unasked: " + str(rel) +
+                             ", a copy of a file changed on disk since the program last read or wrote it, was replaced without its question");
     }
     // A file someone else saved right after the program's write, written again in the step.
     for (const auto& [rel, other] : m_racedWith) {
@@ -872,6 +888,8 @@ struct WalkSession::Learning {
     bool shown = false;          // another pile (or none) came to be shown
     std::set<QString> read;      // the files the program read this step
     std::set<size_t> taken;      // the questions a copy's consent was found in
+    // The copies the step made of the files the program knows: what it knew of each source.
+    std::map<QString, WalkSession::Copy> copies;
     uint64_t fresh = uint64_t(1) << 62;
 };
 
@@ -1242,6 +1260,20 @@ void WalkSession::copyProject(Learning& l)
         const QString to = joinRel(folder, targets[i]);
         landed.push_back(from && !from->bytes.isEmpty() && (!l.b.disk.find(to) || replaceAnswered(l, to)));
     }
+    // What the program knows of a file goes with its copy: its own write of the source in the
+    // step (whatever someone else saved over it), else what it last read or wrote of it.
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString from = joinRel(source, names[i]);
+        const WalkFile* now = m_disk.find(from);
+        if (!landed[size_t(i)] || !now)
+            continue;
+        Copy c{now->bytes, now->bytes};
+        if (l.diff.written(from))
+            c.known = programBytes(from);
+        else if (const auto it = was.seen.find(from); it != was.seen.end())
+            c.known = it->second;
+        l.copies[joinRel(folder, targets[i])] = c;
+    }
     const int shown = l.b.pileRow;
     const bool ownThere = was.pile == Known::Pile::File && std::any_of(was.pileFiles.begin(), was.pileFiles.end(), [&](const QString& f) {
                               return l.b.disk.find(f) != nullptr;
@@ -1533,6 +1565,7 @@ void WalkSession::learnList(Learning& l)
 
 void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::string>& broken)
 {
+    m_copies.clear();
     m_projectReplaced = false;
     m_projectCopied = false;
     m_shownOwn.clear();
@@ -1621,6 +1654,8 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
                 seen[f] = now->bytes;
         } else if (m_raced.count(f)) {
             seen[f] = now && now->bytes != m_racedWith.at(f) ? now->bytes : m_raced.at(f);
+        } else if (const auto copy = l.copies.find(f); copy != l.copies.end() && now && now->bytes == copy->second.bytes) {
+            seen[f] = copy->second.known;
         } else if (l.diff.written(f) && now) {
             // A file moved is the file the program knew.
             QString moved;
@@ -1635,6 +1670,7 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
         }
     }
     k.seen = seen;
+    m_copies = l.copies;
 }
 
 void WalkSession::checkOwnFiles(std::vector<std::string>& broken) const

@@ -198,6 +198,14 @@ private:
         // its tagged file), or the files it was read from or last written to.
         QStringList ownPileFiles() const;
     };
+public:
+    // A copy the step made of a file: the bytes it was given, and what the program knew of
+    // its source.
+    struct Copy {
+        QByteArray bytes, known;
+    };
+
+private:
     struct Before {
         WalkSnapshot disk;
         Known known;
@@ -295,6 +303,7 @@ private:
     // last looked for the pile shown's row.
     bool m_unseenBehind = false;
     QStringList m_shownOwn; // the own files of the piles the last step showed
+    std::map<QString, Copy> m_copies; // the copies the last step made, by where they went
 };
 
 }

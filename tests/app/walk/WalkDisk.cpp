@@ -4,8 +4,6 @@
 #include <QDirIterator>
 #include <QFile>
 
-#include <sys/stat.h>
-
 namespace xoqtest {
 
 QString walkFieldText(const QByteArray& bytes)
@@ -59,9 +57,6 @@ WalkSnapshot WalkSnapshot::take(const QString& root, const QStringList& skip)
         if (f.open(QIODevice::ReadOnly))
             file.bytes = f.readAll();
         file.pileNo = walkPileNumber(file.bytes);
-        struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
-            file.inode = uint64_t(st.st_ino);
         s.m_files[rel] = file;
     }
     return s;
@@ -82,7 +77,7 @@ QStringList WalkSnapshot::holding(const QByteArray& needle) const
     return out;
 }
 
-WalkDiff walkDiff(const WalkSnapshot& before, const WalkSnapshot& after)
+WalkDiff walkDiff(const WalkSnapshot& before, const WalkSnapshot& after, const std::set<QString>& written)
 {
     WalkDiff d;
     for (const auto& [rel, f] : before.files()) {
@@ -91,7 +86,7 @@ WalkDiff walkDiff(const WalkSnapshot& before, const WalkSnapshot& after)
             d.deleted << rel;
         else if (now->bytes != f.bytes)
             d.changed << rel;
-        else if (now->inode != f.inode)
+        else if (written.count(rel))
             d.rewritten << rel;
     }
     for (const auto& [rel, f] : after.files())

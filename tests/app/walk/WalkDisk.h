@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,6 @@ namespace xoqtest {
 struct WalkFile {
     QByteArray bytes;
     QString pileNo; // empty unless the bytes are a "K4WV3.00" pile file
-    uint64_t inode = 0; // a file written anew, same bytes or not, has another
 };
 
 // The pile number field of a "K4WV3.00" pile file (20 bytes at offset 60); empty for any
@@ -60,7 +60,7 @@ private:
 
 struct WalkDiff {
     QStringList changed, created, deleted; // relative paths, sorted
-    QStringList rewritten; // the same bytes written anew (another file in the same place)
+    QStringList rewritten; // written by the program with the bytes it held already
     bool empty() const { return changed.isEmpty() && created.isEmpty() && deleted.isEmpty() && rewritten.isEmpty(); }
     // Changed, created or rewritten: the file's bytes are the ones the step left there.
     bool written(const QString& rel) const { return changed.contains(rel) || created.contains(rel) || rewritten.contains(rel); }
@@ -68,6 +68,7 @@ struct WalkDiff {
     std::string text(const WalkSnapshot& before, const WalkSnapshot& after) const;
 };
 
-WalkDiff walkDiff(const WalkSnapshot& before, const WalkSnapshot& after);
+// written: the files the program wrote between the two (relative), whatever they hold now.
+WalkDiff walkDiff(const WalkSnapshot& before, const WalkSnapshot& after, const std::set<QString>& written = {});
 
 }

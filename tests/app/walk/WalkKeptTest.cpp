@@ -464,4 +464,18 @@ TEST(WalkKept, ACopyOfAFileSavedOverTheProgramsWriteIsKnownByThatWrite)
     });
 }
 
+// The pile shown's file deleted behind the program's back, the pile marked, then File Names
+// as Pile Numbers: its save question answered Yes writes the pile anew in its file, with the
+// file's name as its pile number, which the pile shown now holds.
+TEST(WalkKept, APileWrittenAnewByFileNamesAsPileNumbersHoldsItsFilesName)
+{
+    walkThrough(world(3, WorldSpec::Twice::TwoFiles), {
+        cmd<Behind>(Behind::What::Delete, Behind::kShown),
+        cmd<Mark>(),
+        cmd<PileNumbers>(std::vector<WalkAnswer>{WalkAnswer::Yes, WalkAnswer::Yes}),
+        cmd<Edit>(),
+        cmd<SaveFile>(QStringList{}, kNone),
+    });
+}
+
 }

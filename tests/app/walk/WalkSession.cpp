@@ -21,7 +21,6 @@
 #include <rapidcheck.h>
 #include <set>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace xoqtest {
 
@@ -30,12 +29,10 @@ using xoq::Prompt;
 
 namespace {
 
-// Two paths are one file when the disk says so; a path that names no file is only itself.
+// Two paths are one file when they spell one place: the world's folders hold no links, and
+// its file system tells letter case apart.
 bool sameFile(const QString& a, const QString& b)
 {
-    struct stat sa, sb;
-    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     return QDir::cleanPath(a) == QDir::cleanPath(b);
 }
 
@@ -88,11 +85,10 @@ bool sameName(const QString& a, const QString& b, Qt::CaseSensitivity cs)
     return a.compare(b, cs) == 0;
 }
 
-// The files of one folder as a snapshot holds them, by name: what each is (its inode) and
-// its length. Names in code-unit order, as the folder lists them sorted by name.
+// The files of one folder as a snapshot holds them, by name, with their lengths: two names
+// are two files. Names in code-unit order, as the folder lists them sorted by name.
 struct Folder {
     struct File {
-        uint64_t id = 0;
         qsizetype size = 0;
     };
     std::map<QString, File> files;
@@ -111,7 +107,7 @@ Folder folderOf(const WalkSnapshot& disk, const QString& dir)
         return f;
     for (const auto& [rel, file] : disk.files())
         if (folderOfRel(rel) == dir)
-            f.files[nameOfRel(rel)] = {file.inode, file.bytes.size()};
+            f.files[nameOfRel(rel)] = {file.bytes.size()};
     return f;
 }
 
@@ -151,12 +147,8 @@ QStringList resolveRows(const std::vector<WalkRow>& rows, const Folder& f, bool 
 int rowOfFile(const std::vector<WalkRow>& rows, const Folder& f, const QString& name)
 {
     const QStringList files = resolveRows(rows, f);
-    if (const Folder::File* file = f.find(name)) {
-        for (qsizetype j = 0; j < files.size(); ++j)
-            if (const Folder::File* other = f.find(files[j]); other && other->id == file->id)
-                return int(j);
-        return -1;
-    }
+    if (f.has(name))
+        return int(files.indexOf(name));
     int alike = -1;
     for (qsizetype j = 0; j < files.size(); ++j) {
         const QString stored = lastPart(rows[size_t(j)].name);
@@ -169,9 +161,9 @@ int rowOfFile(const std::vector<WalkRow>& rows, const Folder& f, const QString& 
 }
 
 // A row whose name differs from name in letter case only and that names another file than
-// the one of that name (id, or none): two rows would name one file where projects come from.
+// the one of that name (or none): two rows would name one file where projects come from.
 // -1 when none, or when a row has the name itself.
-int rowNamedLike(const std::vector<WalkRow>& rows, const Folder& f, const QString& name, std::optional<uint64_t> id)
+int rowNamedLike(const std::vector<WalkRow>& rows, const Folder& f, const QString& name)
 {
     for (const WalkRow& r : rows)
         if (lastPart(r.name) == name)
@@ -180,8 +172,7 @@ int rowNamedLike(const std::vector<WalkRow>& rows, const Folder& f, const QStrin
     for (size_t j = 0; j < rows.size(); ++j) {
         if (!sameName(lastPart(rows[j].name), name, Qt::CaseInsensitive))
             continue;
-        const Folder::File* own = f.find(files[qsizetype(j)]);
-        if (id && own && own->id == *id)
+        if (files[qsizetype(j)] == name && f.has(name))
             continue;
         return int(j);
     }
@@ -434,10 +425,18 @@ void WalkSession::step(const WalkStep& s, const std::function<void()>& body)
     m_prompt.beginStep(s.answers, picks);
     m_raced.clear();
     m_racedWith.clear();
+    m_written.clear();
+    m_race = {};
     if (m_raceArmed) {
         m_raceArmed = false;
         armRace();
     }
+    // Every file the program writes, as it commits it; someone else's save may follow.
+    xoq::setCommittedHook([this](const QString& path) {
+        m_written.insert(world.rel(QDir::cleanPath(path)));
+        if (m_race)
+            m_race(path);
+    });
     body();
     xoq::setCommittedHook({});
     m_disk = WalkSnapshot::take(world.root(), {WalkWorld::programFolderName()});
@@ -445,7 +444,7 @@ void WalkSession::step(const WalkStep& s, const std::function<void()>& body)
     const QStringList warnings = m_warnings.warnings();
     for (qsizetype i = m_warningsSeen; i < warnings.size(); ++i)
         lines << QStringLiteral("Qt warning: ") + warnings[i];
-    lines << QStringLiteral("disk: ") + QString::fromStdString(walkDiff(b.disk, m_disk).text(b.disk, m_disk));
+    lines << QStringLiteral("disk: ") + QString::fromStdString(walkDiff(b.disk, m_disk, m_written).text(b.disk, m_disk));
     record(s.shown, lines);
     std::vector<std::string> broken;
     check(&s, b, broken);
@@ -481,7 +480,7 @@ void WalkSession::armRace()
         if (!f.isEmpty())
             mine << f;
     auto done = std::make_shared<bool>(false);
-    xoq::setCommittedHook([this, mine, done](const QString& path) {
+    m_race = [this, mine, done](const QString& path) {
         if (*done || std::none_of(mine.begin(), mine.end(), [&path](const QString& m) {
                 return QDir::cleanPath(m) == QDir::cleanPath(path) || sameFile(m, path);
             }))
@@ -518,7 +517,7 @@ void WalkSession::armRace()
         }
         m_prompt.note(QStringLiteral("someone else saved %1 right after the program's write: %2")
                           .arg(rel, ok ? QStringLiteral("done") : QStringLiteral("failed")));
-    });
+    };
 }
 
 void WalkSession::outside(const std::string& shown, const std::function<QString()>& body)
@@ -527,9 +526,10 @@ void WalkSession::outside(const std::string& shown, const std::function<QString(
         return skipped(shown, QStringLiteral("the window closed"));
     const Before b = before();
     m_prompt.beginStep({}, {});
+    m_written.clear();
     const QString what = body();
     m_disk = WalkSnapshot::take(world.root(), {WalkWorld::programFolderName()});
-    const WalkDiff d = walkDiff(b.disk, m_disk);
+    const WalkDiff d = walkDiff(b.disk, m_disk, m_written);
     for (const QStringList& files : {d.changed, d.created, d.deleted})
         for (const QString& rel : files) {
             m_changedBehind.insert(rel);
@@ -537,7 +537,7 @@ void WalkSession::outside(const std::string& shown, const std::function<QString(
                 m_unseenBehind = true;
         }
     record(shown,
-        {what, QStringLiteral("disk: ") + QString::fromStdString(walkDiff(b.disk, m_disk).text(b.disk, m_disk))});
+        {what, QStringLiteral("disk: ") + QString::fromStdString(walkDiff(b.disk, m_disk, m_written).text(b.disk, m_disk))});
     std::vector<std::string> broken;
     check(nullptr, b, broken);
     recordState();
@@ -651,7 +651,7 @@ void WalkSession::check(const WalkStep* s, const Before& b, std::vector<std::str
     if (s) {
         // What the program wrote is its own again; a copy of a file someone else wrote is
         // as much theirs.
-        const WalkDiff d = walkDiff(b.disk, m_disk);
+        const WalkDiff d = walkDiff(b.disk, m_disk, m_written);
         const std::set<QString> touched = m_changedBehind;
         for (const QStringList& files : {d.changed, d.created})
             for (const QString& rel : files)
@@ -747,7 +747,7 @@ WalkSession::Consent WalkSession::consent(const WalkStep* s, const Before& b) co
     // chosen (a new project without files makes its folder where it was chosen) and writes
     // the project file with its new entry, unasked. What it replaces needs its own question.
     if (b.known.pile == Known::Pile::Acquired) {
-        const WalkDiff d = walkDiff(b.disk, m_disk);
+        const WalkDiff d = walkDiff(b.disk, m_disk, m_written);
         const QString projectDir = b.known.projectDir.isEmpty() ? QString() : world.abs(b.known.projectDir);
         for (const WalkPrompt::Chooser& ch : m_prompt.choosers)
             if (ch.kind == u"save")
@@ -778,7 +778,7 @@ WalkSession::Consent WalkSession::consent(const WalkStep* s, const Before& b) co
 
 void WalkSession::checkUnasked(const Consent& c, const Before& b, std::vector<std::string>& broken)
 {
-    const WalkDiff d = walkDiff(b.disk, m_disk);
+    const WalkDiff d = walkDiff(b.disk, m_disk, m_written);
     const auto unasked = [&](const QStringList& files, const char* what) {
         for (const QString& rel : files)
             if (!c.has(rel))
@@ -793,7 +793,7 @@ void WalkSession::checkUnasked(const Consent& c, const Before& b, std::vector<st
 
 void WalkSession::checkChangedQuestion(const Consent& c, const Before& b, std::vector<std::string>& broken) const
 {
-    const WalkDiff d = walkDiff(b.disk, m_disk);
+    const WalkDiff d = walkDiff(b.disk, m_disk, m_written);
     const Known& k = b.known;
     // The bytes the program last read or wrote of a file of its own, by any spelling of it,
     // or what it knew of the source of a copy the step made.
@@ -888,9 +888,9 @@ struct WalkSession::Learning {
     bool shown = false;          // another pile (or none) came to be shown
     std::set<QString> read;      // the files the program read this step
     std::set<size_t> taken;      // the questions a copy's consent was found in
+    std::map<QString, QString> moved; // the files the list's rename moved, to where
     // The copies the step made of the files the program knows: what it knew of each source.
     std::map<QString, WalkSession::Copy> copies;
-    uint64_t fresh = uint64_t(1) << 62;
 };
 
 namespace {
@@ -1068,7 +1068,7 @@ void WalkSession::openProject(Learning& l, const QString& rel)
             continue;
         }
         for (size_t j = 0; j < i; ++j)
-            if (const Folder::File* other = f.find(paths[qsizetype(j)]); other && other->id == mine->id) {
+            if (paths[qsizetype(j)] == paths[qsizetype(i)]) {
                 if (!drop[j]) {
                     if (k.rows[i].valid == 1)
                         k.rows[j].valid = 1;
@@ -1087,7 +1087,7 @@ void WalkSession::openProject(Learning& l, const QString& rel)
     QStringList fresh;
     for (const auto& [name, file] : f.files)
         if (extOf(name) == u"qev" && rowOfFile(k.rows, f, name) < 0 && rowCanHold(name) &&
-            rowNamedLike(k.rows, f, name, file.id) < 0 && file.size > 0)
+            rowNamedLike(k.rows, f, name) < 0 && file.size > 0)
             fresh << name;
     const QString offer = CXoqDoc::Msg(202).section(QStringLiteral("%d"), -1);
     const bool taken = !fresh.isEmpty() && std::any_of(m_prompt.questions.begin(), m_prompt.questions.end(), [&](const WalkPrompt::Question& q) {
@@ -1095,7 +1095,7 @@ void WalkSession::openProject(Learning& l, const QString& rel)
     });
     if (taken) {
         for (const QString& name : fresh)
-            if (rowNamedLike(k.rows, f, name, f.find(name)->id) < 0 && rowOfFile(k.rows, f, name) < 0)
+            if (rowNamedLike(k.rows, f, name) < 0 && rowOfFile(k.rows, f, name) < 0)
                 k.rows.push_back({name, 0});
         k.totalFollows = true;
     }
@@ -1153,19 +1153,17 @@ bool WalkSession::addFiles(Learning& l, size_t chooser, bool newProject)
             continue;
         }
         if (from == k.projectDir) {
-            const Folder::File* own = into.find(name);
-            if (rowNamedLike(k.rows, into, name, own ? std::optional<uint64_t>(own->id) : std::nullopt) < 0 &&
+            if (rowNamedLike(k.rows, into, name) < 0 &&
                 rowOfFile(k.rows, into, name) < 0)
                 k.rows.push_back({name, 0});
             continue;
         }
         // From another folder: a copy into the project's, under the name of the file it
         // replaces (in another letter case, or the row's that names it).
-        const Folder::File* there = into.find(name);
-        if (rowNamedLike(k.rows, into, name, there ? std::optional<uint64_t>(there->id) : std::nullopt) >= 0)
+        if (rowNamedLike(k.rows, into, name) >= 0)
             continue;
         QString target = name;
-        if (!there)
+        if (!into.has(name))
             for (const auto& [other, f] : into.files)
                 if (sameName(other, name, Qt::CaseInsensitive)) {
                     target = other;
@@ -1174,18 +1172,13 @@ bool WalkSession::addFiles(Learning& l, size_t chooser, bool newProject)
         if (const int listed = rowOfFile(k.rows, into, target); listed >= 0)
             target = resolveRows(k.rows, into)[listed];
         const QString to = joinRel(k.projectDir, target);
-        const bool overShown = k.pile == Known::Pile::File &&
-                               std::any_of(k.pileFiles.begin(), k.pileFiles.end(), [&](const QString& f) {
-                                   const WalkFile* a = l.b.disk.find(f);
-                                   const WalkFile* t = l.b.disk.find(to);
-                                   return f == to || (a && t && a->inode == t->inode);
-                               });
+        const bool overShown = k.pile == Known::Pile::File && k.pileFiles.count(to) > 0;
         if (into.has(target) && !replaceAnswered(l, to))
             continue;
         // Over the pile shown's file only after its save question held: the copy then landed.
         if (overShown && !(l.diff.written(to) && programBytes(to) == file->bytes))
             continue;
-        into.files[target] = {++l.fresh, file->bytes.size()};
+        into.files[target] = {file->bytes.size()};
         if (rowOfFile(k.rows, into, target) < 0)
             k.rows.push_back({target, 0});
         // A copy over the pile shown's file shows the copy, or nothing when it cannot be read.
@@ -1238,13 +1231,7 @@ void WalkSession::copyProject(Learning& l)
             }
         targets << t;
     }
-    const auto isPileFile = [&](const QString& rel) {
-        const WalkFile* r = l.b.disk.find(rel);
-        return std::any_of(was.pileFiles.begin(), was.pileFiles.end(), [&](const QString& f) {
-            const WalkFile* a = l.b.disk.find(f);
-            return f == rel || (a && r && a->inode == r->inode);
-        });
-    };
+    const auto isPileFile = [&](const QString& rel) { return was.pileFiles.count(rel) > 0; };
     // A pile shown that no row names, whose file a copy replaces: asked about first.
     int over = -1;
     for (qsizetype i = 0; was.pile == Known::Pile::File && l.b.pileRow < 0 && over < 0 && i < targets.size(); ++i)
@@ -1451,22 +1438,19 @@ void WalkSession::learnList(Learning& l)
         const QStringList files = resolveRows(k.rows, fb);
         bool removed = true, shownFileGone = false;
         if (s.deleteForEver) {
-            const Folder::File* file = fb.find(files[s.row]);
+            const bool there = fb.has(files[s.row]);
             bool named = false;
-            for (int j = 0; file && j < n && !named; ++j)
-                if (const Folder::File* other = fb.find(files[j]); j != s.row && other && other->id == file->id)
-                    named = true;
-            if (file && !named) {
+            for (int j = 0; there && j < n && !named; ++j)
+                named = j != s.row && files[j] == files[s.row];
+            if (there && !named) {
                 const QString rel = joinRel(was.projectDir, files[s.row]);
                 const WalkFile* now = m_disk.find(rel);
-                // A file that could not be deleted keeps its row.
-                if (now && now->inode == file->id) {
+                // A file that could not be deleted keeps its row: it is there as it was, and
+                // the program wrote nothing there.
+                if (now && now->bytes == l.b.disk.find(rel)->bytes && !m_written.count(rel))
                     removed = false;
-                } else {
-                    for (const QString& f : was.pileFiles)
-                        if (const WalkFile* mine = l.b.disk.find(f); was.pile == Known::Pile::File && mine && mine->inode == file->id)
-                            shownFileGone = true;
-                }
+                else
+                    shownFileGone = was.pile == Known::Pile::File && was.pileFiles.count(rel) > 0;
             }
         }
         if (!removed)
@@ -1487,12 +1471,17 @@ void WalkSession::learnList(Learning& l)
     }
     case WalkAct::RenameRow: {
         if (rowThere && !was.projectDir.isEmpty()) {
-            // The row takes the typed name unless its file is still where it was, the same file.
+            // The row takes the typed name unless its file is still where it was, as it was:
+            // the rename moved it to the file the new name finds.
             const QString old = joinRel(was.projectDir, resolveRows(k.rows, folderOf(l.b.disk, was.projectDir))[s.row]);
             const WalkFile* before = l.b.disk.find(old);
             const WalkFile* now = m_disk.find(old);
-            if (before && (!now || now->inode != before->inode))
+            if (before && (!now || now->bytes != before->bytes || m_written.count(old))) {
                 k.rows[size_t(s.row)].name = extOf(lastPart(s.typed)).isEmpty() ? s.typed + QStringLiteral(".QEV") : s.typed;
+                const QString to = joinRel(was.projectDir, resolveRows(k.rows, folderOf(m_disk, was.projectDir))[s.row]);
+                if (to != old && m_disk.find(to))
+                    l.moved[old] = to;
+            }
         }
         placeSampledRow();
         break;
@@ -1573,7 +1562,7 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
         return;
     Known& k = m_known;
     const Known& was = b.known;
-    Learning l{*s, b, broken, walkDiff(b.disk, m_disk)};
+    Learning l{*s, b, broken, walkDiff(b.disk, m_disk, m_written)};
     const CXoqDoc& d = *m_doc;
 
     // What the program saved of the pile shown, before anything else came to be shown.
@@ -1598,16 +1587,8 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
     if (s->act == WalkAct::RenameRow && !l.shown && was.pile == Known::Pile::File && k.pile == Known::Pile::File &&
         k.pileFiles == was.pileFiles) {
         std::set<QString> files;
-        for (const QString& f : k.pileFiles) {
-            QString to = f;
-            const WalkFile* then = b.disk.find(f);
-            const WalkFile* now = m_disk.find(f);
-            if (then && (!now || now->inode != then->inode))
-                for (const auto& [rel, file] : m_disk.files())
-                    if (file.inode == then->inode && rel != f)
-                        to = rel;
-            files.insert(to);
-        }
+        for (const QString& f : k.pileFiles)
+            files.insert(l.moved.count(f) ? l.moved.at(f) : f);
         k.pileFiles = files;
     }
     // The program finds the pile shown's row again whenever the pile's binding or the list
@@ -1656,13 +1637,13 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
             seen[f] = now && now->bytes != m_racedWith.at(f) ? now->bytes : m_raced.at(f);
         } else if (const auto copy = l.copies.find(f); copy != l.copies.end() && now && now->bytes == copy->second.bytes) {
             seen[f] = copy->second.known;
-        } else if (l.diff.written(f) && now) {
-            // A file moved is the file the program knew.
-            QString moved;
-            for (const auto& [g, bytes] : was.seen)
-                if (const WalkFile* old = b.disk.find(g); old && g != f && old->inode == now->inode && !m_disk.find(g))
-                    moved = g;
-            seen[f] = moved.isEmpty() ? now->bytes : was.seen.at(moved);
+        } else if (m_written.count(f) && now) {
+            seen[f] = now->bytes;
+        } else if (const auto from = std::find_if(l.moved.begin(), l.moved.end(), [&f](const auto& m) { return m.second == f; });
+                   from != l.moved.end() && now) {
+            // A file moved is the file the program knew, or wrote in the step before the move.
+            const QString& g = from->first;
+            seen[f] = m_raced.count(g) ? m_raced.at(g) : !m_written.count(g) && was.seen.count(g) ? was.seen.at(g) : now->bytes;
         } else if (was.seen.count(f)) {
             seen[f] = was.seen.at(f);
         } else if (now) {
@@ -1829,7 +1810,7 @@ void WalkSession::checkEdit(const Consent& c, const Before& b, std::vector<std::
             declined = true;
     // The pile's file deleted for ever, or replaced by another file, on the user's word (also
     // when it was gone and its save put it back first): its edits went with it.
-    const WalkDiff diff = walkDiff(b.disk, m_disk);
+    const WalkDiff diff = walkDiff(b.disk, m_disk, m_written);
     for (const QString& own : b.known.ownPileFiles())
         declined = declined || ((diff.deleted.contains(own) || diff.changed.contains(own) || diff.rewritten.contains(own) ||
                                  diff.created.contains(own)) &&
@@ -1858,7 +1839,7 @@ void WalkSession::checkEntries(const Consent& c, const Before& b, std::vector<st
     const CXoqDoc& d = *m_doc;
     // A file the user chose to write now holds what was written there; saving a pile to its
     // own file keeps the pile that file was given.
-    const WalkDiff diff = walkDiff(b.disk, m_disk);
+    const WalkDiff diff = walkDiff(b.disk, m_disk, m_written);
     // A file gone, or one that came to be, is no entry's yet: it holds what it holds now
     // when it becomes one.
     for (const QStringList& files : {diff.deleted, diff.created})
@@ -1932,7 +1913,7 @@ void WalkSession::checkEntries(const Consent& c, const Before& b, std::vector<st
 
 void WalkSession::checkCounts(const Before& b, std::vector<std::string>& broken) const
 {
-    const WalkDiff d = walkDiff(b.disk, m_disk);
+    const WalkDiff d = walkDiff(b.disk, m_disk, m_written);
     for (const QStringList& files : {d.changed, d.created, d.rewritten})
         for (const QString& rel : files) {
             if (extOf(rel) != u"dlx")

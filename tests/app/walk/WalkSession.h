@@ -243,8 +243,8 @@ private:
     bool replaceAnswered(Learning& l, const QString& rel) const;
     void showFile(Learning& l, const QString& rel);
     void showNone(Learning& l);
-    // The hook that plays someone else's save right after the program's first write of the
-    // pile's or the project's file.
+    // Someone else's save, played right after the program's first write of the pile's or the
+    // project's file.
     void armRace();
     // The bytes the program wrote of a file in the step, whatever someone else saved over
     // them; else the file's.
@@ -297,6 +297,8 @@ private:
     // raced, the bytes the program committed and the ones put over them.
     bool m_raceArmed = false;
     std::map<QString, QByteArray> m_raced, m_racedWith;
+    std::function<void(const QString&)> m_race; // the save it plays, once armed
+    std::set<QString> m_written; // the files the program wrote in the step, as it committed them
     bool m_projectReplaced = false; // the last step opened, made or closed a project
     bool m_projectCopied = false; // the last step copied the project into another folder
     // Someone else changed a file of the project's folder, or the pile's, since the program

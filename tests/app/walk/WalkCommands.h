@@ -940,18 +940,36 @@ struct Mark : WalkCommand {
     void show(std::ostream& os) const override { os << "Mark"; }
 };
 
-// Someone else saves the pile's or the project's file right after the next step's first
-// write of it has committed: another recording of the pile, the project's first entry
-// ticked. The program's own bytes are then not on disk.
+// Someone else saves a pile file or a project file right after the next step's first,
+// second or third write of one, or its read: another recording of the pile, the project's
+// first entry ticked. The program's own bytes are then not on disk.
 struct Race : WalkCommand {
+    WalkRace race;
+    // The first write, as the kept cases have it.
+    Race() = default;
+    explicit Race(const WalkModel&)
+        : race{*rc::gen::weightedElement<bool>({{3, false}, {2, true}}), *rc::gen::inRange(1, 4)}
+    {
+    }
+    Race(bool onRead, int nth)
+        : race{onRead, nth}
+    {
+    }
+    std::string text() const
+    {
+        static const char* const nth[] = {"", "first", "second", "third"};
+        return std::string("Race the next ") + nth[race.nth] + (race.onRead ? " read" : " write");
+    }
     void run(const WalkModel&, WalkSession& s) const override
     {
-        s.outside("Race the next write", [&] {
-            s.raceNextWrite();
-            return QStringLiteral("someone else will save the pile's or the project's file right after the program's next write of it");
+        s.outside(text(), [&] {
+            s.raceNext(race);
+            static const char* const nth[] = {"", "first", "second", "third"};
+            return QStringLiteral("someone else will save a pile or project file right after the next step's %1 %2 of one")
+                .arg(QLatin1String(nth[race.nth]), race.onRead ? QLatin1String("read") : QLatin1String("write"));
         });
     }
-    void show(std::ostream& os) const override { os << "Race the next write"; }
+    void show(std::ostream& os) const override { os << text(); }
 };
 
 // The file's bytes as a new file in its place, its time ten seconds later.

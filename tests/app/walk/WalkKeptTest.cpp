@@ -478,4 +478,86 @@ TEST(WalkKept, APileWrittenAnewByFileNamesAsPileNumbersHoldsItsFilesName)
     });
 }
 
+// Batch reads an entry's file and someone else saves it before the rewrite: the rewrite asks
+// first, and No keeps the other's save.
+TEST(WalkKept, AFileSavedByAnotherWhileBatchReadItIsAskedAboutBeforeItsRewrite)
+{
+    walkThrough(world(3), {
+        cmd<Race>(true, 1),
+        cmd<Batch>(std::vector<bool>{false, false, false, false, false, true}, false),
+        cmd<Race>(true, 2),
+        cmd<Batch>(std::vector<bool>{false, false, false, false, false, true}, false),
+    });
+}
+
+// Someone else saves the second copy Save Project As makes, right after the copy: the pile
+// is saved into its own copy unasked, the other copy stays theirs, and the project's
+// statistics count it as the other saved it.
+TEST(WalkKept, ACopyOfSaveProjectAsSavedByAnotherStaysTheirs)
+{
+    walkThrough(world(3), {
+        cmd<Edit>(),
+        cmd<Race>(false, 2),
+        cmd<SaveProjectAs>(QStringList{"C/Moved"}, kNone),
+        cmd<Edit>(),
+        cmd<SaveFile>(QStringList{}, kNone),
+        cmd<ToggleValid>(RowPick{1}),
+        cmd<SaveProject>(QStringList{}, kNone),
+    });
+}
+
+// Someone else saves a file File Names as Pile Numbers just rewrote: the next File Names as
+// Pile Numbers rewrites it from what it reads then, and asks nothing.
+TEST(WalkKept, AFileRewrittenByPileNumbersThenSavedByAnotherIsAskedAboutNextTime)
+{
+    walkThrough(world(3), {
+        cmd<Race>(false, 2),
+        cmd<PileNumbers>(std::vector<WalkAnswer>{WalkAnswer::Yes}),
+        cmd<PileNumbers>(std::vector<WalkAnswer>{WalkAnswer::Yes}),
+    });
+}
+
+// The statistics Save Project writes come from the files as the program read them: someone
+// else's save right after that read changes nothing the project file holds.
+TEST(WalkKept, AProjectsStatisticsAreOfTheFilesAsTheProgramReadThem)
+{
+    WorldSpec spec = world(3, WorldSpec::Twice::Same);
+    spec.valid = {0, 1, 1};
+    walkThrough(spec, {
+        cmd<Batch>(std::vector<bool>{false, false, false, false, false, true}, false),
+        cmd<ToggleValid>(RowPick{0}),
+        cmd<Race>(true, 1),
+        cmd<SaveProject>(QStringList{"A/N1"}, kNone),
+    });
+}
+
+// The same for the project's save within the list's rename, the sampled pile just saved
+// under the typed name read by it.
+TEST(WalkKept, AProjectsStatisticsWithinARenameAreOfTheFilesAsTheProgramReadThem)
+{
+    WorldSpec spec = world(3);
+    spec.valid = {1, 0, 1};
+    spec.handOver = true;
+    walkThrough(spec, {
+        cmd<NewPile>(QStringList{"A/P1.qev"}, kNone),
+        cmd<Race>(true, 1),
+        cmd<RenameRow>(RowPick{0}, 1, std::vector<RenameRow::SavePick>{RenameRow::SavePick::Typed}, kNone),
+    });
+}
+
+// The pile shown's save asked by File Names as Pile Numbers, someone else's save right after
+// it: the rewrite that follows reads the file as the other saved it and rewrites that, with
+// the file's name as its pile number.
+TEST(WalkKept, PileNumbersRewriteTheFileAsSomeoneElseSavedItAfterThePilesSave)
+{
+    WorldSpec spec = world(3);
+    spec.valid = {0, 0, 0};
+    spec.damage = WorldSpec::Damage::CutInHeader;
+    walkThrough(spec, {
+        cmd<Edit>(),
+        cmd<Race>(),
+        cmd<PileNumbers>(kNone),
+    });
+}
+
 }

@@ -426,19 +426,31 @@ void WalkSession::step(const WalkStep& s, const std::function<void()>& body)
     m_raced.clear();
     m_racedWith.clear();
     m_written.clear();
+    m_readAfterRace.clear();
     m_race = {};
+    m_racedOnRead = m_raceArmed && m_raceArmed->onRead;
     if (m_raceArmed) {
-        m_raceArmed = false;
-        armRace();
+        armRace(*m_raceArmed);
+        m_raceArmed.reset();
     }
-    // Every file the program writes, as it commits it; someone else's save may follow.
+    // Every file the program writes, as it commits it, and reads whole; someone else's save
+    // may follow either.
     xoq::setCommittedHook([this](const QString& path) {
-        m_written.insert(world.rel(QDir::cleanPath(path)));
+        const QString rel = world.rel(QDir::cleanPath(path));
+        m_written.insert(rel);
         if (m_race)
-            m_race(path);
+            m_race(path, false);
+    });
+    xoq::setReadHook([this](const QString& path) {
+        const QString rel = world.rel(QDir::cleanPath(path));
+        if (m_raced.count(rel))
+            m_readAfterRace.insert(rel);
+        if (m_race)
+            m_race(path, true);
     });
     body();
     xoq::setCommittedHook({});
+    xoq::setReadHook({});
     m_disk = WalkSnapshot::take(world.root(), {WalkWorld::programFolderName()});
     QStringList lines = m_prompt.transcript;
     const QStringList warnings = m_warnings.warnings();
@@ -467,30 +479,40 @@ bool WalkSession::takenBehind(const QString& name) const
 QByteArray WalkSession::programBytes(const QString& rel) const
 {
     const WalkFile* f = m_disk.find(rel);
-    // Someone else's save stands over the program's write, unless the program wrote again.
+    // Someone else's save stands over the program's write or read, unless the program wrote
+    // it again.
     if (const auto it = m_raced.find(rel); it != m_raced.end() && (!f || f->bytes == m_racedWith.at(rel)))
         return it->second;
     return f ? f->bytes : QByteArray();
 }
 
-void WalkSession::armRace()
+WalkDiff WalkSession::stepDiff(const Before& b) const
 {
-    QStringList mine;
-    for (const QString& f : {knownPileFile(), knownProjectFile()})
-        if (!f.isEmpty())
-            mine << f;
-    auto done = std::make_shared<bool>(false);
-    m_race = [this, mine, done](const QString& path) {
-        if (*done || std::none_of(mine.begin(), mine.end(), [&path](const QString& m) {
-                return QDir::cleanPath(m) == QDir::cleanPath(path) || sameFile(m, path);
-            }))
-            return;
-        *done = true;
-        // What the program committed, read before anyone else's save replaces it.
+    WalkDiff d = walkDiff(b.disk, m_disk, m_written);
+    // A file only someone else saved within the step is no change of the program's.
+    const auto theirs = [this](const QString& rel) {
+        const auto it = m_racedWith.find(rel);
+        const WalkFile* now = m_disk.find(rel);
+        return it != m_racedWith.end() && !m_written.count(rel) && now && now->bytes == it->second;
+    };
+    d.changed.removeIf(theirs);
+    return d;
+}
+
+void WalkSession::armRace(WalkRace race)
+{
+    auto left = std::make_shared<int>(race.nth);
+    m_race = [this, race, left](const QString& path, bool read) {
         const QString rel = world.rel(QDir::cleanPath(path));
+        // A pile file or a project file of the world's folders, as the program wrote or read it.
         const QByteArray mineBytes = readBytes(path);
+        const bool project = extOf(rel) == u"dlx" && walkReadProject(mineBytes).has_value();
+        const bool pile = !walkPileNumber(mineBytes).isEmpty();
+        if (*left <= 0 || read != race.onRead || rel.startsWith(WalkWorld::programFolderName() + u'/') ||
+            !path.startsWith(world.root() + u'/') || (!project && !pile) || --*left > 0)
+            return;
         QByteArray other;
-        if (extOf(rel) == u"dlx") {
+        if (project) {
             // Another copy of the program ticked the first entry, or renamed the site when
             // the list is empty: the flag after the 1892-byte record and 200 bytes of names.
             other = mineBytes;
@@ -515,8 +537,8 @@ void WalkSession::armRace()
         } else {
             QFile::remove(fresh);
         }
-        m_prompt.note(QStringLiteral("someone else saved %1 right after the program's write: %2")
-                          .arg(rel, ok ? QStringLiteral("done") : QStringLiteral("failed")));
+        m_prompt.note(QStringLiteral("someone else saved %1 right after the program's %2: %3")
+                          .arg(rel, read ? QStringLiteral("read") : QStringLiteral("write"), ok ? QStringLiteral("done") : QStringLiteral("failed")));
     };
 }
 
@@ -529,7 +551,7 @@ void WalkSession::outside(const std::string& shown, const std::function<QString(
     m_written.clear();
     const QString what = body();
     m_disk = WalkSnapshot::take(world.root(), {WalkWorld::programFolderName()});
-    const WalkDiff d = walkDiff(b.disk, m_disk, m_written);
+    const WalkDiff d = stepDiff(b);
     for (const QStringList& files : {d.changed, d.created, d.deleted})
         for (const QString& rel : files) {
             m_changedBehind.insert(rel);
@@ -537,7 +559,7 @@ void WalkSession::outside(const std::string& shown, const std::function<QString(
                 m_unseenBehind = true;
         }
     record(shown,
-        {what, QStringLiteral("disk: ") + QString::fromStdString(walkDiff(b.disk, m_disk, m_written).text(b.disk, m_disk))});
+        {what, QStringLiteral("disk: ") + QString::fromStdString(walkDiff(b.disk, m_disk).text(b.disk, m_disk))});
     std::vector<std::string> broken;
     check(nullptr, b, broken);
     recordState();
@@ -651,7 +673,7 @@ void WalkSession::check(const WalkStep* s, const Before& b, std::vector<std::str
     if (s) {
         // What the program wrote is its own again; a copy of a file someone else wrote is
         // as much theirs.
-        const WalkDiff d = walkDiff(b.disk, m_disk, m_written);
+        const WalkDiff d = stepDiff(b);
         const std::set<QString> touched = m_changedBehind;
         for (const QStringList& files : {d.changed, d.created})
             for (const QString& rel : files)
@@ -742,12 +764,12 @@ WalkSession::Consent WalkSession::consent(const WalkStep* s, const Before& b) co
                 add(c.chosen, r);
     if (s->consented)
         for (const QString& path : s->consented())
-            add(c.chosen, path);
+            add(c.told, path);
     // The first save of a sampled pile puts it into the project's folder under the name
     // chosen (a new project without files makes its folder where it was chosen) and writes
     // the project file with its new entry, unasked. What it replaces needs its own question.
     if (b.known.pile == Known::Pile::Acquired) {
-        const WalkDiff d = walkDiff(b.disk, m_disk, m_written);
+        const WalkDiff d = stepDiff(b);
         const QString projectDir = b.known.projectDir.isEmpty() ? QString() : world.abs(b.known.projectDir);
         for (const WalkPrompt::Chooser& ch : m_prompt.choosers)
             if (ch.kind == u"save")
@@ -778,7 +800,7 @@ WalkSession::Consent WalkSession::consent(const WalkStep* s, const Before& b) co
 
 void WalkSession::checkUnasked(const Consent& c, const Before& b, std::vector<std::string>& broken)
 {
-    const WalkDiff d = walkDiff(b.disk, m_disk, m_written);
+    const WalkDiff d = stepDiff(b);
     const auto unasked = [&](const QStringList& files, const char* what) {
         for (const QString& rel : files)
             if (!c.has(rel))
@@ -793,7 +815,7 @@ void WalkSession::checkUnasked(const Consent& c, const Before& b, std::vector<st
 
 void WalkSession::checkChangedQuestion(const Consent& c, const Before& b, std::vector<std::string>& broken) const
 {
-    const WalkDiff d = walkDiff(b.disk, m_disk, m_written);
+    const WalkDiff d = stepDiff(b);
     const Known& k = b.known;
     // The bytes the program last read or wrote of a file of its own, by any spelling of it,
     // or what it knew of the source of a copy the step made.
@@ -837,7 +859,7 @@ void WalkSession::checkChangedQuestion(const Consent& c, const Before& b, std::v
     // replaced only after the question that says so, or when the user chose it in a dialog.
     for (const auto& [rel, bytes] : k.seen) {
         const WalkFile* now = b.disk.find(rel);
-        if (!now || now->bytes == bytes || !d.written(rel) || c.chosen.count(rel))
+        if (!now || now->bytes == bytes || !d.written(rel) || c.chosenOrTold(rel))
             continue;
         if (std::none_of(replaceable.begin(), replaceable.end(),
                          [&](const QString& r) { return r == rel || sameFile(world.abs(r), world.abs(rel)); }))
@@ -848,7 +870,7 @@ void WalkSession::checkChangedQuestion(const Consent& c, const Before& b, std::v
     // after the question.
     for (const auto& [rel, copy] : m_copies) {
         const WalkFile* now = m_disk.find(rel);
-        if (!now || copy.known == copy.bytes || now->bytes == copy.bytes || c.chosen.count(rel))
+        if (!now || copy.known == copy.bytes || now->bytes == copy.bytes || c.chosenOrTold(rel) || m_racedWith.count(rel))
             continue;
         if (std::none_of(replaceable.begin(), replaceable.end(),
                          [&](const QString& r) { return r == rel || sameFile(world.abs(r), world.abs(rel)); }))
@@ -856,14 +878,16 @@ void WalkSession::checkChangedQuestion(const Consent& c, const Before& b, std::v
                              ", a copy of a file changed on disk since the program last read or wrote it, was replaced without its question");
     }
     // A file someone else saved right after the program's write, written again in the step.
+    // Only a question or a dialog after that save is the user's word on the file as it is then;
+    // a rewrite the command was told to make may start from reading it so.
     for (const auto& [rel, other] : m_racedWith) {
         const WalkFile* now = m_disk.find(rel);
-        if (!now || now->bytes == other || c.chosen.count(rel))
+        if (!now || now->bytes == other || c.chosen.count(rel) || (c.told.count(rel) && m_readAfterRace.count(rel)))
             continue;
         if (std::none_of(replaceable.begin(), replaceable.end(),
                          [&](const QString& r) { return r == rel || sameFile(world.abs(r), world.abs(rel)); }))
             broken.push_back("I1 nothing written or deleted unasked: " + str(rel) +
-                             ", saved by someone else right after the program wrote it, was replaced again without its question");
+                             ", saved by someone else right after the program wrote or read it, was replaced again without its question");
     }
 }
 
@@ -1044,8 +1068,10 @@ void WalkSession::learnPileSaves(Learning& l)
 void WalkSession::openProject(Learning& l, const QString& rel)
 {
     Known& k = m_known;
+    // The list as the program read it, whatever someone else saved since.
     const WalkFile* file = m_disk.find(rel);
-    const std::optional<WalkStoredProject> stored = file ? walkReadProject(file->bytes) : std::nullopt;
+    const std::optional<WalkStoredProject> stored =
+        !file ? std::nullopt : walkReadProject(m_readAfterRace.count(rel) ? file->bytes : programBytes(rel));
     if (!stored)
         return;
     l.projectReplaced = true;
@@ -1562,7 +1588,7 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
         return;
     Known& k = m_known;
     const Known& was = b.known;
-    Learning l{*s, b, broken, walkDiff(b.disk, m_disk, m_written)};
+    Learning l{*s, b, broken, stepDiff(b)};
     const CXoqDoc& d = *m_doc;
 
     // What the program saved of the pile shown, before anything else came to be shown.
@@ -1630,13 +1656,16 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
         own << k.projectFile;
     for (const QString& f : own) {
         const WalkFile* now = m_disk.find(f);
-        if (l.read.count(f)) {
+        // Someone else saved over the program's last write or read of it: a file shown is
+        // known as it was read last.
+        const bool racedOver = m_raced.count(f) && now && now->bytes == m_racedWith.at(f);
+        if (const auto copy = l.copies.find(f); copy != l.copies.end() && now && (now->bytes == copy->second.bytes || racedOver)) {
+            seen[f] = copy->second.known;
+        } else if (racedOver && !(l.read.count(f) && m_readAfterRace.count(f))) {
+            seen[f] = m_raced.at(f);
+        } else if (l.read.count(f) || m_raced.count(f)) {
             if (now)
                 seen[f] = now->bytes;
-        } else if (m_raced.count(f)) {
-            seen[f] = now && now->bytes != m_racedWith.at(f) ? now->bytes : m_raced.at(f);
-        } else if (const auto copy = l.copies.find(f); copy != l.copies.end() && now && now->bytes == copy->second.bytes) {
-            seen[f] = copy->second.known;
         } else if (m_written.count(f) && now) {
             seen[f] = now->bytes;
         } else if (const auto from = std::find_if(l.moved.begin(), l.moved.end(), [&f](const auto& m) { return m.second == f; });
@@ -1800,6 +1829,7 @@ void WalkSession::checkEdit(const Consent& c, const Before& b, std::vector<std::
     for (const QString& f : b.known.ownPileFiles() + m_known.ownPileFiles())
         files.insert(f);
     files.insert(c.chosen.begin(), c.chosen.end());
+    files.insert(c.told.begin(), c.told.end());
     files.insert(c.own.begin(), c.own.end());
     bool stored = false;
     for (const QString& rel : files)
@@ -1810,11 +1840,11 @@ void WalkSession::checkEdit(const Consent& c, const Before& b, std::vector<std::
             declined = true;
     // The pile's file deleted for ever, or replaced by another file, on the user's word (also
     // when it was gone and its save put it back first): its edits went with it.
-    const WalkDiff diff = walkDiff(b.disk, m_disk, m_written);
+    const WalkDiff diff = stepDiff(b);
     for (const QString& own : b.known.ownPileFiles())
         declined = declined || ((diff.deleted.contains(own) || diff.changed.contains(own) || diff.rewritten.contains(own) ||
                                  diff.created.contains(own)) &&
-                                c.chosen.count(own));
+                                c.chosenOrTold(own));
     const std::string which = "the edit of step " + std::to_string(m_edit->step) + " (" + token.toStdString() + ")";
     // The window closed: what it showed is shown no more.
     if (shown && !m_closed) {
@@ -1839,7 +1869,7 @@ void WalkSession::checkEntries(const Consent& c, const Before& b, std::vector<st
     const CXoqDoc& d = *m_doc;
     // A file the user chose to write now holds what was written there; saving a pile to its
     // own file keeps the pile that file was given.
-    const WalkDiff diff = walkDiff(b.disk, m_disk, m_written);
+    const WalkDiff diff = stepDiff(b);
     // A file gone, or one that came to be, is no entry's yet: it holds what it holds now
     // when it becomes one.
     for (const QStringList& files : {diff.deleted, diff.created})
@@ -1847,7 +1877,7 @@ void WalkSession::checkEntries(const Consent& c, const Before& b, std::vector<st
             m_put.erase(rel);
     for (const QStringList& files : {diff.changed, diff.created})
         for (const QString& rel : files)
-            if (c.chosen.count(rel))
+            if (c.chosenOrTold(rel))
                 m_put[rel] = m_disk.find(rel)->pileNo;
     // A file the program wrote again is its own once more.
     for (auto it = m_behind.begin(); it != m_behind.end();) {
@@ -1862,7 +1892,7 @@ void WalkSession::checkEntries(const Consent& c, const Before& b, std::vector<st
     if (m_projectCopied)
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString rel = world.rel(files[i]);
-            if (c.chosen.count(rel))
+            if (c.chosenOrTold(rel))
                 continue;
             // The entry of that very name, else the one of another letter case.
             for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
@@ -1913,7 +1943,7 @@ void WalkSession::checkEntries(const Consent& c, const Before& b, std::vector<st
 
 void WalkSession::checkCounts(const Before& b, std::vector<std::string>& broken) const
 {
-    const WalkDiff d = walkDiff(b.disk, m_disk, m_written);
+    const WalkDiff d = stepDiff(b);
     for (const QStringList& files : {d.changed, d.created, d.rewritten})
         for (const QString& rel : files) {
             if (extOf(rel) != u"dlx")
@@ -1958,8 +1988,19 @@ void WalkSession::checkCounts(const Before& b, std::vector<std::string>& broken)
                 const QStringList files = walkEntryFiles(folder, names);
                 for (const int32_t i : fresh.m_arrValid) {
                     xoq::CQevFile pile;
-                    const QString file = files.value(i);
-                    if (xoq::loadWithArchive(file, [&pile](xoq::Archive& ar) { pile.Serialize(ar); }))
+                    const QString file = files.value(i), fileRel = world.rel(file);
+                    // A file someone else saved right after the program read it counts as read.
+                    bool loaded = false;
+                    if (m_racedOnRead && m_raced.count(fileRel) && !m_readAfterRace.count(fileRel)) {
+                        try {
+                            withLoad(m_raced.at(fileRel), [&pile](xoq::Archive& ar) { pile.Serialize(ar); });
+                            loaded = true;
+                        } catch (const std::exception&) {
+                        }
+                    } else {
+                        loaded = bool(xoq::loadWithArchive(file, [&pile](xoq::Archive& ar) { pile.Serialize(ar); }));
+                    }
+                    if (loaded)
                         fresh.m_arrPileInfo.push_back(pile.m_Header);
                 }
                 fresh.UpdateStatistics();

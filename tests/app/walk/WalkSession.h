@@ -90,6 +90,13 @@ struct WalkStep {
     std::vector<int32_t> order;
 };
 
+// Which of the program's writes or reads of a pile file or a project file in a step someone
+// else's save follows: the nth (1 to 3) of them.
+struct WalkRace {
+    bool onRead = false;
+    int nth = 1;
+};
+
 // The files an entry list names in folder: each name's own file, else one whose name differs
 // only in letter case and that no other entry names exactly (as where projects come from),
 // else the name as it stands.
@@ -159,9 +166,9 @@ public:
     QString knownPileFile() const;
     QString knownProjectFile() const;
     QString knownProjectDir() const;
-    // Someone else saves the pile's or the project's file right after the next step's first
-    // write of it commits: the program's own bytes are then not on disk.
-    void raceNextWrite() { m_raceArmed = true; }
+    // Someone else saves a file the next step writes or reads, right after the program's
+    // write or read of it: the program's own bytes are then not on disk.
+    void raceNext(WalkRace race) { m_raceArmed = race; }
 
 private:
     struct Edit {
@@ -223,9 +230,11 @@ private:
     // save dialog or named by a question answered Yes, and the pile's and the project's own
     // files as the walk knows them, which their save questions and the commands that save
     // unasked write.
+    // told: the files the command itself was told to write (its `consented`).
     struct Consent {
-        std::set<QString> chosen, own;
-        bool has(const QString& rel) const { return chosen.count(rel) || own.count(rel); }
+        std::set<QString> chosen, own, told;
+        bool has(const QString& rel) const { return chosen.count(rel) || own.count(rel) || told.count(rel); }
+        bool chosenOrTold(const QString& rel) const { return chosen.count(rel) || told.count(rel); }
     };
     Consent consent(const WalkStep* s, const Before& before) const;
     // What the step did to the document's files, learnt into m_known.
@@ -245,7 +254,9 @@ private:
     void showNone(Learning& l);
     // Someone else's save, played right after the program's first write of the pile's or the
     // project's file.
-    void armRace();
+    void armRace(WalkRace race);
+    // What the step did to the disk, less what only someone else's save did.
+    WalkDiff stepDiff(const Before& b) const;
     // The bytes the program wrote of a file in the step, whatever someone else saved over
     // them; else the file's.
     QByteArray programBytes(const QString& rel) const;
@@ -295,9 +306,11 @@ private:
     bool m_closed = false;
     // Someone else's save right after the program's: armed for the next step; per file
     // raced, the bytes the program committed and the ones put over them.
-    bool m_raceArmed = false;
+    std::optional<WalkRace> m_raceArmed;
     std::map<QString, QByteArray> m_raced, m_racedWith;
-    std::function<void(const QString&)> m_race; // the save it plays, once armed
+    std::function<void(const QString&, bool)> m_race; // the save it plays, once armed
+    std::set<QString> m_readAfterRace; // raced files the program read again after
+    bool m_racedOnRead = false; // the step's race follows a read
     std::set<QString> m_written; // the files the program wrote in the step, as it committed them
     bool m_projectReplaced = false; // the last step opened, made or closed a project
     bool m_projectCopied = false; // the last step copied the project into another folder

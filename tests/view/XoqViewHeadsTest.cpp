@@ -84,6 +84,17 @@ struct XoqViewHeads : xoqtest::ViewFixture {
         ASSERT_TRUE(ui.m_bEnabled) << id;
         ASSERT_TRUE(view->RunCommand(id)) << id;
     }
+    // Overlap with the first two channels chosen.
+    void overlapFirstTwo()
+    {
+        const auto chooser = xoqtest::whenModal([&](QWidget* dlg) {
+            auto* list = findControlAs<QListWidget>(dlg, 1128);
+            list->item(0)->setSelected(true);
+            list->item(1)->setSelected(true);
+            findControlAs<QAbstractButton>(dlg, 1)->click();
+        });
+        run(ID_OVERLAP);
+    }
     void runCommand(Command c)
     {
         CIniData& s = doc->m_Settings;
@@ -284,13 +295,7 @@ TEST_F(XoqViewHeads, AnOverlappedChannelGoesBackWithTheChannelsItWasMadeOf)
     load(threeHeadPile());
     for (int c = 0; c < 3; ++c)
         ASSERT_EQ(markIndex(wave(c)), 215) << c;
-    const auto chooser = xoqtest::whenModal([&](QWidget* dlg) {
-        auto* list = findControlAs<QListWidget>(dlg, 1128);
-        list->item(0)->setSelected(true);
-        list->item(1)->setSelected(true);
-        findControlAs<QAbstractButton>(dlg, 1)->click();
-    });
-    run(ID_OVERLAP);
+    overlapFirstTwo();
     ASSERT_EQ(doc->m_PileFile.m_nWaves, 4);
     EXPECT_EQ(pulses(wave(3)), std::vector<int>{215});
     EXPECT_EQ(markIndex(wave(3)), 215);
@@ -317,13 +322,7 @@ TEST_F(XoqViewHeads, AnOverlappedChannelStartsFromTheMeanOfItsChannelsOwnHeads)
     load(pile);
     ASSERT_EQ(wave(0).m_nAlignShift, 99);
     ASSERT_EQ(wave(1).m_nAlignShift, 49);
-    const auto chooser = xoqtest::whenModal([&](QWidget* dlg) {
-        auto* list = findControlAs<QListWidget>(dlg, 1128);
-        list->item(0)->setSelected(true);
-        list->item(1)->setSelected(true);
-        findControlAs<QAbstractButton>(dlg, 1)->click();
-    });
-    run(ID_OVERLAP);
+    overlapFirstTwo();
     ASSERT_EQ(doc->m_PileFile.m_nWaves, 4);
     ASSERT_TRUE(doc->OnCmdMsg(ID_ALIGN_PILE_HEAD, nullptr));
     ASSERT_EQ(doc->m_bAlignPileHeads, 0);

@@ -6,6 +6,7 @@
 #include "SoftAssertRecorder.h"
 #include "WalkDisk.h"
 #include "WalkPrompt.h"
+#include "WalkViews.h"
 #include "WalkWorld.h"
 #include "XoqApp.h"
 #include "XoqDoc.h"
@@ -268,6 +269,8 @@ private:
     WalkPrompt m_prompt;
     std::unique_ptr<xoq::PromptGuard> m_guard;
     std::unique_ptr<xoq::CXoqDoc> m_doc;
+    // The pile list and the waveform view, told by the document as in the window.
+    std::unique_ptr<WalkViews> m_views;
     QTimer m_dialogs;
     QPointer<QDialog> m_answered;
     QString m_projectName;

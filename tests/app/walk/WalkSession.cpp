@@ -277,6 +277,8 @@ void WalkSession::answerDialog(QDialog* d)
 {
     const QString name = QString::fromLatin1(d->metaObject()->className());
     m_prompt.dialogs << name;
+    if (m_views->answer(d))
+        return;
     if (qobject_cast<CDIALOGCOMINFO*>(d)) {
         if (auto* edit = xoq::findControlAs<QLineEdit>(d, 1041))
             edit->setText(m_projectName);

@@ -106,6 +106,7 @@ public:
     WalkWorld world;
     xoq::CXoqDoc& doc() { return *m_doc; }
     const xoq::CXoqDoc& doc() const { return *m_doc; }
+    WalkViews& views() { return *m_views; }
     // What the current (or last) step asked, chose and showed.
     const WalkPrompt& prompt() const { return m_prompt; }
     // The disk as the last step left it.

@@ -4,8 +4,12 @@
 #include "XoqDoc.h"
 #include "XoqView.h"
 #include "common/TextConvert.h"
+#include "processing/PileAnalyze.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <sstream>
 
 namespace xoqtest {
 
@@ -72,6 +76,72 @@ void WalkViews::check(const CXoqDoc& doc, std::vector<std::string>& broken) cons
     for (size_t i = 0; i < wrong.size(); ++i)
         msg += (i ? "; " : "") + wrong[i];
     broken.push_back(msg);
+}
+
+}
+
+namespace xoqtest {
+
+std::vector<WalkWave> walkWaves(const CQevFile& pile)
+{
+    std::vector<WalkWave> out;
+    const size_t n = std::min(size_t(std::max<int16_t>(pile.m_nWaves, 0)), pile.m_arrProcessed.size());
+    for (size_t i = 0; i < n; ++i) {
+        const CPileData& w = pile.m_arrProcessed[i];
+        WalkWave s;
+        s.samples.assign(w.m_arrSamples.begin(), w.m_arrSamples.begin() + std::max(w.usableSamples(), 0));
+        s.head = w.m_fHeadTime;
+        s.own = CPileAnalyze::OwnHeadTime(w, pile.m_Header.m_fInterval);
+        s.factor = w.m_fDisplayFactor;
+        s.shift = w.m_nAlignShift;
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+namespace {
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string num(double v)
+{
+    std::ostringstream os;
+    os.precision(9);
+    os << v;
+    return os.str();
+}
+
+}
+
+std::string walkWavesDiffer(const std::vector<WalkWave>& a, const std::vector<WalkWave>& b, bool samples)
+{
+    if (a.size() != b.size())
+        return std::to_string(b.size()) + " waves for " + std::to_string(a.size());
+    for (size_t w = 0; w < a.size(); ++w) {
+        const std::string wave = "wave " + std::to_string(w + 1) + " ";
+        if (!sameBits(a[w].own, b[w].own))
+            return wave + "has its own head at " + num(b[w].own) + " ms for " + num(a[w].own);
+        if (!samples)
+            continue;
+        if (a[w].samples.size() != b[w].samples.size())
+            return wave + "has " + std::to_string(b[w].samples.size()) + " samples for " + std::to_string(a[w].samples.size());
+        size_t changed = 0, first = 0;
+        for (size_t i = a[w].samples.size(); i-- > 0;)
+            if (!sameBits(a[w].samples[i], b[w].samples[i])) {
+                ++changed;
+                first = i;
+            }
+        if (changed)
+            return wave + std::to_string(changed) + " samples changed, the first " + std::to_string(first) + " from " +
+                   num(a[w].samples[first]) + " to " + num(b[w].samples[first]);
+        if (!sameBits(a[w].head, b[w].head) || a[w].shift != b[w].shift)
+            return wave + "shown with its head at " + num(b[w].head) + " ms moved " + std::to_string(b[w].shift) +
+                   " samples for " + num(a[w].head) + " ms moved " + std::to_string(a[w].shift);
+        const double fa = a[w].factor, fb = b[w].factor;
+        if (!(std::fabs(fa - fb) <= 1e-5 * std::max(std::fabs(fa), std::fabs(fb))))
+            return wave + "display factor " + num(fb) + " for " + num(fa);
+    }
+    return {};
 }
 
 }

@@ -44,6 +44,24 @@ inline bool processOnce(CXoqView& v, CXoqDoc& d)
     return d.m_PileFile.m_Header.m_fAmpFactor == factor;
 }
 
+inline void runOptions(WalkSession& s, bool autoIdentify, bool nonPit);
+
+// Back in the default mode, through the Options, when Non-PIT mode is on: the processing
+// commands are the default mode's.
+inline bool stepMode(WalkSession& s)
+{
+    CXoqView& v = s.views().wave();
+    if (!viewEnabled(v, ID_AMP_INCREASE) && s.doc().m_Settings.m_bNonPitMode && viewEnabled(v, ID_OPTIONS))
+        runOptions(s, s.doc().m_Settings.m_bAutoIdentify == 1, false);
+    return viewEnabled(v, ID_AMP_INCREASE);
+}
+// Offered in either mode: Non-PIT mode is left first.
+inline bool stepModeOffered(WalkSession& s)
+{
+    CXoqView& v = s.views().wave();
+    return viewEnabled(v, ID_AMP_INCREASE) || (s.doc().m_Settings.m_bNonPitMode && viewEnabled(v, ID_OPTIONS));
+}
+
 // After a processing, another one with no setting changed gives back the same waves.
 inline void expectSettled(WalkSession& s, const std::vector<WalkWave>& settled, const std::string& after,
                           std::vector<std::string>& broken)
@@ -81,16 +99,41 @@ struct ViewCommand : WalkCommand {
 struct ViewProcess : ViewCommand {
     int times = *rc::gen::inRange(2, 4);
     std::string text() const override { return "ViewProcess x" + std::to_string(times); }
-    bool offered(WalkSession& s) const override { return viewEnabled(s.views().wave(), ID_AMP_INCREASE); }
+    bool offered(WalkSession& s) const override { return stepModeOffered(s); }
     void act(WalkSession& s, std::vector<std::string>& broken) const override
     {
-        if (!processOnce(s.views().wave(), s.doc()))
+        if (!stepMode(s) || !processOnce(s.views().wave(), s.doc()))
             return;
         const std::vector<WalkWave> once = walkWaves(s.doc().m_PileFile);
         for (int i = 1; i < times && broken.empty(); ++i)
             expectSettled(s, once, "x" + std::to_string(i + 1), broken);
     }
 };
+
+// The Options confirmed with automatic identification and Non-PIT mode so; the Chinese
+// program offers Non-PIT mode, which the dialog is opened as when nonPit is asked for.
+inline void runOptions(WalkSession& s, bool autoIdentify, bool nonPit)
+{
+    CXoqApp* app = AfxGetApp();
+    const int32_t language = app ? app->m_nLanguageFlag : 1;
+    if (app && nonPit)
+        app->m_nLanguageFlag = 0;
+    s.views().answerWith([autoIdentify, nonPit](QDialog* d) {
+        if (!dynamic_cast<CCalparaDlg*>(d))
+            return false;
+        if (auto* b = findControlAs<QAbstractButton>(d, 1085))
+            b->setChecked(autoIdentify);
+        if (auto* b = findControlAs<QAbstractButton>(d, 1087); b && b->isEnabled())
+            b->setChecked(nonPit);
+        if (auto* ok = findControlAs<QAbstractButton>(d, 1))
+            ok->click();
+        return true;
+    });
+    viewRun(s.views().wave(), ID_OPTIONS);
+    s.views().answerWith({});
+    if (app)
+        app->m_nLanguageFlag = language;
+}
 
 // The Options confirmed with automatic identification and Non-PIT mode as drawn; Non-PIT
 // mode is offered by the Chinese program only.
@@ -104,25 +147,7 @@ struct ViewOptions : ViewCommand {
     bool offered(WalkSession& s) const override { return viewEnabled(s.views().wave(), ID_OPTIONS); }
     void act(WalkSession& s, std::vector<std::string>& broken) const override
     {
-        CXoqApp* app = AfxGetApp();
-        const int32_t language = app ? app->m_nLanguageFlag : 1;
-        if (app && nonPit)
-            app->m_nLanguageFlag = 0;
-        s.views().answerWith([this](QDialog* d) {
-            if (!dynamic_cast<CCalparaDlg*>(d))
-                return false;
-            if (auto* b = findControlAs<QAbstractButton>(d, 1085))
-                b->setChecked(autoIdentify);
-            if (auto* b = findControlAs<QAbstractButton>(d, 1087); b && b->isEnabled())
-                b->setChecked(nonPit);
-            if (auto* ok = findControlAs<QAbstractButton>(d, 1))
-                ok->click();
-            return true;
-        });
-        viewRun(s.views().wave(), ID_OPTIONS);
-        s.views().answerWith({});
-        if (app)
-            app->m_nLanguageFlag = language;
+        runOptions(s, autoIdentify, nonPit);
         if (processOnce(s.views().wave(), s.doc()))
             expectSettled(s, walkWaves(s.doc().m_PileFile), "after the Options", broken);
     }
@@ -154,7 +179,7 @@ struct ViewAlign : ViewCommand {
     }
     bool offered(WalkSession& s) const override
     {
-        return s.enabled(ID_ALIGN_PILE_HEAD) && viewEnabled(s.views().wave(), ID_AMP_INCREASE);
+        return s.enabled(ID_ALIGN_PILE_HEAD) && stepModeOffered(s);
     }
     // The click's time as the view reads its cursor: the pixel's place in samples.
     static bool clickAt(CXoqView& v, const HeadClick& c, float interval, float& time)
@@ -182,6 +207,8 @@ inline void ViewAlign::act(WalkSession& s, std::vector<std::string>& broken) con
     CXoqDoc& d = s.doc();
     CXoqView& v = s.views().wave();
     const auto toggle = [&d] { d.OnCmdMsg(ID_ALIGN_PILE_HEAD, nullptr); };
+    if (!stepMode(s))
+        return;
     if (d.m_bAlignPileHeads)
         toggle();
     if (!processOnce(v, d))
@@ -227,12 +254,17 @@ inline void ViewAlign::act(WalkSession& s, std::vector<std::string>& broken) con
     expectSettled(s, off, after, broken);
 }
 
-// Recover Waveform (Non-PIT mode) twice: the second gives back what the first gave.
+// Recover Waveform twice, in Non-PIT mode: the second gives back what the first gave.
 struct ViewRecover : ViewCommand {
-    std::string text() const override { return "ViewRecover x2"; }
-    bool offered(WalkSession& s) const override { return viewEnabled(s.views().wave(), ID_RECOVER_WAVEFORM); }
+    std::string text() const override { return "ViewRecover x2 (Non-PIT mode set in the Options first)"; }
+    bool offered(WalkSession& s) const override
+    {
+        return viewEnabled(s.views().wave(), ID_RECOVER_WAVEFORM) || viewEnabled(s.views().wave(), ID_OPTIONS);
+    }
     void act(WalkSession& s, std::vector<std::string>& broken) const override
     {
+        if (!viewEnabled(s.views().wave(), ID_RECOVER_WAVEFORM))
+            runOptions(s, s.doc().m_Settings.m_bAutoIdentify == 1, true);
         if (!viewRun(s.views().wave(), ID_RECOVER_WAVEFORM))
             return;
         const std::vector<WalkWave> once = walkWaves(s.doc().m_PileFile);
@@ -256,9 +288,9 @@ struct ViewBlow : ViewCommand {
                (tail ? ", largest at the end)" : ")");
     }
     bool offered(WalkSession& s) const override { return s.doc().m_nPileState == PileAcquired; }
-    void act(WalkSession& s, std::vector<std::string>&) const override
+    void act(WalkSession& s, std::vector<std::string>&) const override { store(s.doc()); }
+    void store(CXoqDoc& d) const
     {
-        CXoqDoc& d = s.doc();
         CPileData w;
         w.m_nSamples = std::max<int16_t>(d.m_PileFile.m_Header.m_nSamples, 16);
         const int n = w.m_nSamples;
@@ -280,12 +312,60 @@ struct ViewBlow : ViewCommand {
     }
 };
 
+// New Pile with two to four blows as the board gives them, each with a head of its own, and
+// then the alignment's round trip on them, automatic identification set in the Options as
+// drawn (off, a head stays where it was found or set).
+struct ViewSampled : NewPile {
+    std::vector<ViewBlow> blows;
+    ViewAlign align;
+    bool identify = *rc::gen::weightedOneOf<bool>({{1, rc::gen::just(true)}, {2, rc::gen::just(false)}});
+    explicit ViewSampled(const WalkModel& m)
+        : NewPile(m)
+        , blows(size_t(*rc::gen::inRange(2, 5)))
+    {
+    }
+    std::string blowsText() const
+    {
+        std::string t;
+        for (const ViewBlow& b : blows)
+            t += ", " + b.text();
+        return t + (identify ? ", identification on, " : ", identification off, ") + align.text();
+    }
+    void run(const WalkModel&, WalkSession& s) const override
+    {
+        if (!s.enabled(id()))
+            return s.skipped(text() + blowsText(), QStringLiteral("disabled"));
+        const QString pileNo = s.freshPileNo();
+        WalkStep step{text() + " as " + pileNo.toStdString() + blowsText(), answers, picks};
+        step.act = WalkAct::NewPile;
+        auto made = std::make_shared<bool>(false);
+        step.sampled = [made] { return *made; };
+        auto broken = std::make_shared<std::vector<std::string>>();
+        step.checked = [broken] { return *broken; };
+        s.step(step, [&] {
+            SetBoardProbe([] { return true; });
+            *made = s.doc().OnNewPile();
+            SetBoardProbe([] { return false; });
+            if (!*made)
+                return;
+            CQevPileInfo::SetField(s.doc().m_PileFile.m_Header.m_szPileNo, pileNo);
+            for (const ViewBlow& b : blows)
+                b.store(s.doc());
+            if ((s.doc().m_Settings.m_bAutoIdentify == 1) != identify)
+                runOptions(s, identify, false);
+            if (align.offered(s))
+                align.act(s, *broken);
+        });
+    }
+    void show(std::ostream& os) const override { os << text() << blowsText(); }
+};
+
 // The pile shown, once processed, saved and opened again in a window of its own with the same
 // settings, then processed there: the same waves as before the save, and saved again the same
 // bytes as it was read (reading fills what an older file leaves out, as the preset velocity).
 struct ViewSaveReopen : ViewCommand {
     std::string text() const override { return "ViewSaveReopen"; }
-    bool offered(WalkSession& s) const override { return viewEnabled(s.views().wave(), ID_AMP_INCREASE); }
+    bool offered(WalkSession& s) const override { return stepModeOffered(s); }
     static QByteArray store(const QString& path, const CQevFile& pile)
     {
         CQevFile copy = pile;
@@ -303,7 +383,7 @@ struct ViewSaveReopen : ViewCommand {
     void act(WalkSession& s, std::vector<std::string>& broken) const override
     {
         CXoqDoc& d = s.doc();
-        if (!processOnce(s.views().wave(), d))
+        if (!stepMode(s) || !processOnce(s.views().wave(), d))
             return;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("P.qev"));

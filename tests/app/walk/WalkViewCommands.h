@@ -304,6 +304,8 @@ struct ViewBlow : ViewCommand {
             w.m_arrSamples[size_t(n - 1)] = 300.0f;
         const float interval = d.m_PileFile.m_Header.m_fInterval;
         w.m_fHeadTime = (float(peak) + 0.25f * float(quarter)) * interval / 1000.0f;
+        // The toe at the record's end: a head set anywhere before it is taken.
+        w.m_fToeTime = float(n) * interval / 1000.0f;
         d.m_PileFile.m_arrRaw.push_back(w);
         d.m_PileFile.m_arrProcessed.push_back(w);
         d.m_PileFile.m_nWaves += 1;

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <cmath>
+#include <sstream>
 
 namespace xoqtest::walk {
 
@@ -247,10 +248,14 @@ inline void ViewAlign::act(WalkSession& s, std::vector<std::string>& broken) con
     const int expected = std::max(int(std::floor(place + kWholeSampleTolerance)), 0);
     const float own = off[size_t(marked)].own;
     const float read = own * 1000.0f / interval;
-    if (std::isnan(read) || int(std::trunc(read)) != expected || (place > 0 && std::fabs(double(read) - place) > 2e-3))
-        broken.push_back("I10 the alignment gives back every head as it was: " + after + ", wave " + std::to_string(marked + 1) +
-                         ", set at " + std::to_string(time) + " ms while moved " + std::to_string(shift) + " samples, has its head at " +
-                         std::to_string(own) + " ms, sample " + std::to_string(read) + " for " + std::to_string(place));
+    if (std::isnan(read) || int(std::trunc(read)) != expected || (place > 0 && std::fabs(double(read) - place) > 2e-3)) {
+        std::ostringstream os;
+        os.precision(9);
+        os << "I10 the alignment gives back every head as it was: " << after << ", wave " << marked + 1 << ", set at " << time
+           << " ms while moved " << shift << " samples, has its head at " << own << " ms, read as sample " << read << " (the steps read "
+           << std::trunc(read) << ") for " << place << " (" << expected << ")";
+        broken.push_back(os.str());
+    }
     expectSettled(s, off, after, broken);
 }
 

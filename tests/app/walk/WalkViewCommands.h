@@ -331,6 +331,7 @@ struct ViewSampled : NewPile {
         , blows(size_t(*rc::gen::inRange(2, 5)))
     {
     }
+    const char* name() const override { return "NewPileWithBlows"; }
     std::string blowsText() const
     {
         std::string t;

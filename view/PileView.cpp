@@ -134,7 +134,8 @@ void CPileView::OnUpdate(CDocView*, intptr_t)
         return;
     // Another entry is open (the list's own opening, a saved new pile's row, a project's
     // first pile): the selection follows it, or Remove Files would act on a pile not shown.
-    if (doc->m_nCurProjectIndex != m_nCurIndex)
+    // With none open no row is highlighted: a row kept from before may be another project's.
+    if (doc->m_nCurProjectIndex != m_nCurIndex || doc->m_nCurProjectIndex < 0)
         m_nSelectRow = doc->m_nCurProjectIndex;
     m_nCurIndex = doc->m_nCurProjectIndex;
     const int n = EntryCount();

@@ -561,3 +561,15 @@ TEST(WalkKept, PileNumbersRewriteTheFileAsSomeoneElseSavedItAfterThePilesSave)
 }
 
 }
+
+namespace xoqtest::walk {
+
+// The program starts on A's project, its first row shown; New Project takes only a damaged
+// file, so no pile is shown and no row is open: the pile list highlights none of the new
+// project's rows, not the row the last project had open.
+TEST(WalkKept, ANewProjectWithNoPileShownHighlightsNoRow)
+{
+    walkThrough(world(3), {cmd<NewProject>(QStringList{"A/Bad.QEV"}, kNone, QStringLiteral("B"))});
+}
+
+}

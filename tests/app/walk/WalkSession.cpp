@@ -235,6 +235,7 @@ WalkSession::WalkSession(const WorldSpec& spec, unsigned checks)
     m_prompt.root = world.root();
     m_guard = std::make_unique<xoq::PromptGuard>(&m_prompt);
     m_doc = std::make_unique<CXoqDoc>();
+    m_views = std::make_unique<WalkViews>(*m_doc);
     // A modal dialog runs its own loop, in which this answers it: a step never waits.
     m_dialogs.setInterval(2);
     QObject::connect(&m_dialogs, &QTimer::timeout, [this] {
@@ -267,6 +268,8 @@ void WalkSession::answerDialog(QDialog* d)
 {
     const QString name = QString::fromLatin1(d->metaObject()->className());
     m_prompt.dialogs << name;
+    if (m_views->answer(d))
+        return;
     if (qobject_cast<CDIALOGCOMINFO*>(d)) {
         if (auto* edit = xoq::findControlAs<QLineEdit>(d, 1041))
             edit->setText(m_projectName);
@@ -692,8 +695,10 @@ void WalkSession::check(const WalkStep* s, const Before& b, std::vector<std::str
         checkOwnFiles(broken);
         checkOpenEntry(broken);
     }
-    if (m_checks & CheckList)
+    if (m_checks & CheckList) {
         checkList(broken);
+        m_views->check(*m_doc, broken);
+    }
     if (m_checks & CheckEdits) {
         checkEdit(c, b, broken);
         checkProjectEdit(broken);

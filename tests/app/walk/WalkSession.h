@@ -6,6 +6,7 @@
 #include "SoftAssertRecorder.h"
 #include "WalkDisk.h"
 #include "WalkPrompt.h"
+#include "WalkViews.h"
 #include "WalkWorld.h"
 #include "XoqApp.h"
 #include "XoqDoc.h"
@@ -112,6 +113,7 @@ public:
     WalkWorld world;
     xoq::CXoqDoc& doc() { return *m_doc; }
     const xoq::CXoqDoc& doc() const { return *m_doc; }
+    WalkViews& views() { return *m_views; }
     // What the current (or last) step asked, chose and showed.
     const WalkPrompt& prompt() const { return m_prompt; }
     // The disk as the last step left it.
@@ -287,6 +289,8 @@ private:
     WalkPrompt m_prompt;
     std::unique_ptr<xoq::PromptGuard> m_guard;
     std::unique_ptr<xoq::CXoqDoc> m_doc;
+    // The pile list and the waveform view, told by the document as in the window.
+    std::unique_ptr<WalkViews> m_views;
     QTimer m_dialogs;
     QPointer<QDialog> m_answered;
     QString m_projectName;

@@ -106,7 +106,7 @@ void WalkSession::learnPileSaves(Learning& l)
         l.pileBound = std::any_of(was.pileFiles.begin(), was.pileFiles.end(), [&](const QString& f) { return l.diff.written(f) && holds(f); });
         // Save File As into the project's folder gives the pile shown's row the new file;
         // anywhere else the file written is a copy and the pile stays on its own.
-        if (l.s.act == WalkAct::SaveFileAs && l.b.pileRow >= 0)
+        if ((l.s.givesRowSavedFile || l.s.act == WalkAct::SaveFileAs) && l.b.pileRow >= 0)
             for (const QString& to : saves)
                 if (l.diff.written(to) && holds(to) && folderOfRel(to) == was.projectDir) {
                     k.pileFiles = {to};
@@ -460,7 +460,7 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
     m_projectCopied = l.projectCopied;
 
     // The rename moved the pile shown's file: the pile follows it.
-    if (s->act == WalkAct::RenameRow && !l.shown && was.pile == Known::Pile::File && k.pile == Known::Pile::File &&
+    if (!l.moved.empty() && !l.shown && was.pile == Known::Pile::File && k.pile == Known::Pile::File &&
         k.pileFiles == was.pileFiles) {
         std::set<QString> files;
         for (const QString& f : k.pileFiles)
@@ -476,8 +476,7 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
         return out;
     };
     const bool looked = l.shown || l.pileBound || k.pile != was.pile || k.pileFiles != was.pileFiles || names(k.rows) != names(was.rows) ||
-                        l.projectCopied || l.projectReplaced || s->act == WalkAct::RemoveRow || s->act == WalkAct::ReorderRows ||
-                        (s->act == WalkAct::RenameRow && !l.diff.empty());
+                        l.projectCopied || l.projectReplaced || l.looksAgain;
     k.openRow = looked ? rowOfPileNow() : was.openRow;
     if (looked)
         m_unseenBehind = false;

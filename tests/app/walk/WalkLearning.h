@@ -30,6 +30,7 @@ struct WalkSession::Learning {
     std::set<QString> read;      // the files the program read this step
     std::set<size_t> taken;      // the questions a copy's consent was found in
     std::map<QString, QString> moved; // the files the list's rename moved, to where
+    bool looksAgain = false; // the command finds the pile shown's row again, whatever it did
     // The copies the step made of the files the program knows: what it knew of each source.
     std::map<QString, WalkSession::Copy> copies;
 };

@@ -35,7 +35,10 @@ enum WalkCheck : unsigned {
     CheckAll = 127,
 };
 
-// What a step does to the project's list and to what is shown, as the model follows it.
+class WalkExpect;
+
+// What a step does to the project's list and to what is shown, for a step that gives no
+// expectation of its own.
 enum class WalkAct {
     Other, // nothing opened or listed: an edit, a blow, Undo, Statistics, Batch, a save
     OpenProject, // the project opened (chosen, `opens`): the program's start, Open Project, a recent one
@@ -82,7 +85,12 @@ struct WalkStep {
     QString opens;
     // Sampling made a new pile: the pile shown is that one, in no file yet.
     std::function<bool()> sampled;
-    // What the step does to the list, and the row, the typed name and the order it gives.
+    // What the command expects of the list and of what is shown, given beside its run.
+    std::function<void(WalkExpect&)> expect;
+    // Save File As: the pile shown's row takes the file written into the project's folder.
+    bool givesRowSavedFile = false;
+    // Without an expectation: what the step does to the list, and the row, the typed name
+    // and the order it gives.
     WalkAct act = WalkAct::Other;
     int row = -1;
     bool deleteForEver = false;
@@ -171,6 +179,7 @@ public:
     void raceNext(WalkRace race) { m_raceArmed = race; }
 
 private:
+    friend class WalkExpect;
     struct Edit {
         QByteArray token;
         int step;
@@ -252,6 +261,16 @@ private:
     bool replaceAnswered(Learning& l, const QString& rel) const;
     void showFile(Learning& l, const QString& rel);
     void showNone(Learning& l);
+    // The commands' expectations' parts.
+    bool answered(const QString& text, xoq::Prompt::Answer a) const;
+    bool infoDialogShown(bool confirmed) const;
+    QString openedFile(const Learning& l) const;
+    void placeSampledRow(Learning& l);
+    void closeProjectNow(Learning& l);
+    void newProjectNow(Learning& l);
+    void expectOpenPile(Learning& l);
+    void expectRemoveRow(Learning& l, int row, bool forEver, int rowsSeen);
+    void expectPileNumbers(Learning& l);
     // Someone else's save, played right after the program's first write of the pile's or the
     // project's file.
     void armRace(WalkRace race);

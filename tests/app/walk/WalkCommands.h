@@ -8,6 +8,7 @@
 #include "SamplingEntry.h"
 #include "StoredBytes.h"
 #include "UndoStack.h"
+#include "WalkExpect.h"
 #include "WalkSession.h"
 
 #include <QDir>
@@ -134,7 +135,8 @@ struct MenuCommand : WalkCommand {
     }
     virtual const char* name() const = 0;
     virtual CommandId id() const = 0;
-    virtual WalkAct act() const { return WalkAct::Other; }
+    // What it does to the list and to what is shown: by default nothing.
+    virtual void expect(WalkExpect& e) const { e.sampledRowFirst(); }
     virtual void prepare(WalkStep&, WalkSession&) const {}
     std::string text() const
     {
@@ -148,7 +150,7 @@ struct MenuCommand : WalkCommand {
         if (!s.enabled(id()))
             return s.skipped(text(), QStringLiteral("disabled"));
         WalkStep step{text(), answers, picks};
-        step.act = act();
+        step.expect = [this](WalkExpect& e) { expect(e); };
         prepare(step, s);
         s.step(step, [&] { s.doc().OnCmdMsg(id(), nullptr); });
     }
@@ -202,7 +204,7 @@ struct OpenRecentProject : WalkCommand {
     {
         WalkStep step{text(), answers, {}};
         step.opens = s.world.abs(pick);
-        step.act = WalkAct::OpenProject;
+        step.expect = [](WalkExpect& e) { e.openProject(); };
         s.step(step, [&] {
             CXoqDoc& d = s.doc();
             d.LoadRecentFiles();
@@ -221,7 +223,7 @@ struct OpenProject : MenuCommand {
     }
     const char* name() const override { return "OpenProject"; }
     CommandId id() const override { return ID_OPEN_PROJECT; }
-    WalkAct act() const override { return WalkAct::OpenProject; }
+    void expect(WalkExpect& e) const override { e.openProject(); }
 };
 
 // New Project: the information dialog (a generated name), then the files of the project, or
@@ -240,7 +242,7 @@ struct NewProject : MenuCommand {
     }
     const char* name() const override { return "NewProject"; }
     CommandId id() const override { return ID_NEW_PROJECT; }
-    WalkAct act() const override { return WalkAct::NewProject; }
+    void expect(WalkExpect& e) const override { e.newProject(); }
     void prepare(WalkStep& s, WalkSession&) const override { s.projectName = projectName; }
 };
 
@@ -279,7 +281,7 @@ struct CloseProject : MenuCommand {
     }
     const char* name() const override { return "CloseProject"; }
     CommandId id() const override { return ID_CLOSE_PROJECT; }
-    WalkAct act() const override { return WalkAct::CloseProject; }
+    void expect(WalkExpect& e) const override { e.closeProject(); }
 };
 
 // A new project's first save asks where its file goes.
@@ -312,7 +314,7 @@ struct SaveProjectAs : MenuCommand {
     }
     const char* name() const override { return "SaveProjectAs"; }
     CommandId id() const override { return ID_SAVE_PROJECT_AS; }
-    WalkAct act() const override { return WalkAct::SaveProjectAs; }
+    void expect(WalkExpect& e) const override { e.saveProjectAs(); }
     void prepare(WalkStep& s, WalkSession& session) const override
     {
         s.savesPileUnasked = true;
@@ -330,7 +332,7 @@ struct AddFiles : MenuCommand {
     }
     const char* name() const override { return "AddFiles"; }
     CommandId id() const override { return ID_ADD_FILES; }
-    WalkAct act() const override { return WalkAct::AddFiles; }
+    void expect(WalkExpect& e) const override { e.addFiles(); }
     void prepare(WalkStep& s, WalkSession& session) const override { s.consented = newEntryFiles(session); }
 };
 
@@ -349,7 +351,7 @@ struct OpenFile : MenuCommand {
     }
     const char* name() const override { return "OpenFile"; }
     CommandId id() const override { return ID_OPEN_FILE; }
-    WalkAct act() const override { return WalkAct::OpenPile; }
+    void expect(WalkExpect& e) const override { e.openPile(); }
     void prepare(WalkStep& s, WalkSession&) const override { s.projectName = projectName; }
 };
 
@@ -377,7 +379,8 @@ struct SaveFileAs : MenuCommand {
     }
     const char* name() const override { return "SaveFileAs"; }
     CommandId id() const override { return ID_SAVE_FILE_AS; }
-    WalkAct act() const override { return WalkAct::SaveFileAs; }
+    void expect(WalkExpect& e) const override { e.saveFileAs(); }
+    void prepare(WalkStep& s, WalkSession&) const override { s.givesRowSavedFile = true; }
 };
 
 // Statistics work from the files: unsaved edits are asked about first.
@@ -451,8 +454,7 @@ struct OpenEntry : WalkCommand {
             return s.skipped(text(&s), QStringLiteral("no such row"));
         WalkStep step{text(&s), answers, {}};
         step.opens = s.entryFilesNow().value(r);
-        step.act = WalkAct::OpenEntry;
-        step.row = r;
+        step.expect = [r](WalkExpect& e) { e.openEntry(r); };
         s.step(step, [&] { s.doc().OpenProjectFile(r); });
     }
     void show(std::ostream& os) const override { os << text(); }
@@ -485,9 +487,7 @@ struct RemoveRow : WalkCommand {
         if (r < 0)
             return s.skipped(text(&s), QStringLiteral("no such row"));
         WalkStep step{text(&s), answers, {}};
-        step.act = WalkAct::RemoveRow;
-        step.row = r;
-        step.deleteForEver = deleteForEver;
+        step.expect = [r, forEver = deleteForEver](WalkExpect& e) { e.removeRow(r, forEver); };
         const QString file = s.entryFilesNow().value(r);
         const WalkSession* session = &s;
         const bool forEver = deleteForEver;
@@ -597,9 +597,7 @@ struct RenameRow : WalkCommand {
             }
         }
         WalkStep step{text(&s) + " to \"" + name.left(20).toStdString() + "\"" + showPicks(picks), answers, picks};
-        step.act = WalkAct::RenameRow;
-        step.row = r;
-        step.typed = name;
+        step.expect = [r, name](WalkExpect& e) { e.renameRow(r, name); };
         // The typed name is the user's word for the row's file; the project is then saved.
         const QString to = s.knownProjectDir() + u'/' + newName;
         step.consented = [from, to] { return QStringList{from, to}; };
@@ -639,8 +637,7 @@ struct ReorderRows : WalkCommand {
             return keys[size_t(a) % keys.size()] < keys[size_t(b) % keys.size()];
         });
         WalkStep step{text(), {}, {}};
-        step.act = WalkAct::ReorderRows;
-        step.order = order;
+        step.expect = [order](WalkExpect& e) { e.reorderRows(order); };
         s.step(step, [&] { s.doc().ReorderProjectEntries(order); });
     }
     void show(std::ostream& os) const override { os << text(); }
@@ -664,8 +661,7 @@ struct ToggleValid : WalkCommand {
         if (r < 0)
             return s.skipped(text(&s), QStringLiteral("no such row"));
         WalkStep step{text(&s), {}, {}};
-        step.act = WalkAct::ToggleValid;
-        step.row = r;
+        step.expect = [r](WalkExpect& e) { e.toggleValid(r); };
         s.step(step, [&] { s.doc().ToggleEntriesValid({r}); });
     }
     void show(std::ostream& os) const override { os << text(); }
@@ -685,8 +681,7 @@ struct AllValid : WalkCommand {
         if (!s.projectOpenNow())
             return s.skipped(text(), QStringLiteral("no project"));
         WalkStep step{text(), {}, {}};
-        step.act = WalkAct::AllValid;
-        step.row = valid;
+        step.expect = [v = valid](WalkExpect& e) { e.allValid(v); };
         s.step(step, [&] { s.doc().SetAllEntriesValid(valid); });
     }
     void show(std::ostream& os) const override { os << text(); }
@@ -717,9 +712,14 @@ struct DropFile : WalkCommand {
         WalkStep step{text(), answers, {}};
         step.opens = s.world.abs(pick);
         const int16_t kind = CXoqDoc::GetFileKind(pick);
-        step.act = kind == KindProject ? WalkAct::OpenProject
-                   : kind == KindPileFile || kind == KindPteFile ? WalkAct::OpenPile
-                                                                 : WalkAct::Other;
+        step.expect = [kind](WalkExpect& e) {
+            if (kind == KindProject)
+                e.openProject();
+            else if (kind == KindPileFile || kind == KindPteFile)
+                e.openPile();
+            else
+                e.sampledRowFirst();
+        };
         s.step(step, [&] { s.doc().OpenDroppedFile(s.world.abs(pick)); });
     }
     void show(std::ostream& os) const override { os << text(); }
@@ -748,7 +748,7 @@ struct OpenRecentPile : WalkCommand {
     {
         WalkStep step{text(), answers, {}};
         step.opens = s.world.abs(pick);
-        step.act = WalkAct::OpenRecentPile;
+        step.expect = [](WalkExpect& e) { e.openRecentPile(); };
         s.step(step, [&] {
             CXoqDoc& d = s.doc();
             d.LoadRecentFiles();
@@ -774,9 +774,9 @@ struct NewPile : MenuCommand {
             return s.skipped(text(), QStringLiteral("disabled"));
         const QString pileNo = s.freshPileNo();
         WalkStep step{text() + " as " + pileNo.toStdString(), answers, picks};
-        step.act = WalkAct::NewPile;
         auto made = std::make_shared<bool>(false);
         step.sampled = [made] { return *made; };
+        step.expect = [made](WalkExpect& e) { e.newPile([made] { return *made; }); };
         s.step(step, [&] {
             SetBoardProbe([] { return true; });
             *made = s.doc().OnNewPile();
@@ -831,7 +831,7 @@ struct PileNumbers : WalkCommand {
         if (!s.enabled(ID_FILE_NAMES_AS_PILE_NUMBERS) || !s.projectOpenNow())
             return s.skipped(text(), QStringLiteral("disabled"));
         WalkStep step{text(), answers, {}};
-        step.act = WalkAct::PileNumbers;
+        step.expect = [](WalkExpect& e) { e.pileNumbers(); };
         const QStringList files = s.entryFilesNow();
         const WalkSession* session = &s;
         step.consented = [session, files] {
@@ -928,7 +928,7 @@ struct Mark : WalkCommand {
         if (d.m_nPileState == NoPile || d.m_PileFile.m_arrProcessed.empty())
             return s.skipped("Mark", QStringLiteral("no wave shown"));
         WalkStep step{"Mark the pile head", {}, {}};
-        step.act = WalkAct::Mark;
+        step.expect = [](WalkExpect& e) { e.markShownRow(); };
         s.step(step, [&] {
             d.m_pUndo->Push(d);
             d.m_PileFile.m_arrProcessed[0].m_fHeadTime += 0.25f;

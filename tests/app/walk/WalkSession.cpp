@@ -1,6 +1,7 @@
 #include "WalkSession.h"
 
 #include "Fixtures.h"
+#include "WalkExpect.h"
 #include "WalkRows.h"
 
 #include "ComInfoDlg.h"
@@ -361,7 +362,7 @@ void WalkSession::start(const QString& projectRel)
 {
     WalkStep s{"Start on " + str(projectRel), {}, {}};
     s.opens = world.abs(projectRel);
-    s.act = WalkAct::OpenProject;
+    s.expect = [](WalkExpect& e) { e.openProject(); };
     step(s, [&] { m_doc->OpenProjectPath(world.abs(projectRel)); });
 }
 

@@ -220,9 +220,8 @@ void WalkSession::openProject(Learning& l, const QString& rel)
         showNone(l);
 }
 
-bool WalkSession::addFiles(Learning& l, size_t chooser, bool newProject)
+QStringList WalkSession::filesToAdd(Learning& l, size_t chooser)
 {
-    Known& k = m_known;
     // The chooser's files; then Yes adds them, No every pile file of their folder.
     QStringList chosen;
     size_t seen = 0;
@@ -231,7 +230,7 @@ bool WalkSession::addFiles(Learning& l, size_t chooser, bool newProject)
             for (const QString& r : ch.result)
                 chosen << world.rel(QDir::cleanPath(r));
     if (chosen.isEmpty())
-        return false;
+        return {};
     const QString question = CXoqDoc::Msg(189) + CXoqDoc::Msg(190) + CXoqDoc::Msg(191) + CXoqDoc::Msg(192);
     std::optional<Prompt::Answer> answer;
     for (size_t i = 0; i < m_prompt.questions.size() && !answer; ++i)
@@ -240,17 +239,23 @@ bool WalkSession::addFiles(Learning& l, size_t chooser, bool newProject)
             l.taken.insert(i);
         }
     if (!answer || *answer == Prompt::Answer::Cancel)
+        return {};
+    if (*answer == Prompt::Answer::Yes)
+        return chosen;
+    QStringList paths;
+    const QString from = folderOfRel(chosen.last());
+    for (const auto& [name, file] : folderOf(m_disk, from).files)
+        if (extOf(name) == u"qev")
+            paths << joinRel(from, name);
+    return paths;
+}
+
+bool WalkSession::addFiles(Learning& l, size_t chooser, bool newProject)
+{
+    Known& k = m_known;
+    const QStringList paths = filesToAdd(l, chooser);
+    if (paths.isEmpty())
         return false;
-    QStringList paths = chosen;
-    if (*answer == Prompt::Answer::No) {
-        paths.clear();
-        const QString from = folderOfRel(chosen.last());
-        for (const auto& [name, file] : folderOf(m_disk, from).files)
-            if (extOf(name) == u"qev")
-                paths << joinRel(from, name);
-        if (paths.isEmpty())
-            return false;
-    }
     // The project's folder as the copies leave it, one file after another.
     Folder into = folderOf(l.b.disk, k.projectDir);
     for (const QString& p : paths) {
@@ -306,24 +311,11 @@ bool WalkSession::addFiles(Learning& l, size_t chooser, bool newProject)
     return true;
 }
 
-void WalkSession::copyProject(Learning& l)
+namespace {
+// Each row's copy goes under its file's name, or over the file of that name in another letter
+// case that no other row's name or earlier copy takes.
+QStringList copyTargets(const QStringList& names, const Folder& ft)
 {
-    Known& k = m_known;
-    const Known& was = l.b.known;
-    QString chosen;
-    for (const WalkPrompt::Chooser& ch : m_prompt.choosers)
-        if (ch.kind == u"save" && chosen.isEmpty())
-            chosen = ch.result.value(0);
-    chosen = chosen.isEmpty() ? QString() : world.rel(QDir::cleanPath(chosen));
-    const QString folder = folderOfRel(chosen);
-    if (chosen.isEmpty() || extOf(chosen) != u"dlx" || folder == was.projectDir || was.projectFile.isEmpty() ||
-        !QFileInfo(world.abs(folder)).isDir())
-        return;
-    const QString source = was.projectDir;
-    const Folder fs = folderOf(l.b.disk, source), ft = folderOf(l.b.disk, folder);
-    const QStringList names = resolveRows(k.rows, fs);
-    // Each row's copy goes under its file's name, or over the file of that name in another
-    // letter case that no other row's name or earlier copy takes.
     QStringList targets;
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (names[i].isEmpty()) {
@@ -344,6 +336,27 @@ void WalkSession::copyProject(Learning& l)
             }
         targets << t;
     }
+    return targets;
+}
+}
+
+void WalkSession::copyProject(Learning& l)
+{
+    Known& k = m_known;
+    const Known& was = l.b.known;
+    QString chosen;
+    for (const WalkPrompt::Chooser& ch : m_prompt.choosers)
+        if (ch.kind == u"save" && chosen.isEmpty())
+            chosen = ch.result.value(0);
+    chosen = chosen.isEmpty() ? QString() : world.rel(QDir::cleanPath(chosen));
+    const QString folder = folderOfRel(chosen);
+    if (chosen.isEmpty() || extOf(chosen) != u"dlx" || folder == was.projectDir || was.projectFile.isEmpty() ||
+        !QFileInfo(world.abs(folder)).isDir())
+        return;
+    const QString source = was.projectDir;
+    const Folder ft = folderOf(l.b.disk, folder);
+    const QStringList names = resolveRows(k.rows, folderOf(l.b.disk, source));
+    const QStringList targets = copyTargets(names, ft);
     const auto isPileFile = [&](const QString& rel) { return was.pileFiles.count(rel) > 0; };
     // A pile shown that no row names, whose file a copy replaces: asked about first.
     int over = -1;
@@ -360,46 +373,7 @@ void WalkSession::copyProject(Learning& l)
         const QString to = joinRel(folder, targets[i]);
         landed.push_back(from && !from->bytes.isEmpty() && (!l.b.disk.find(to) || replaceAnswered(l, to)));
     }
-    // What the program knows of a file goes with its copy: its own write of the source in the
-    // step (whatever someone else saved over it), else what it last read or wrote of it.
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString from = joinRel(source, names[i]);
-        const WalkFile* now = m_disk.find(from);
-        if (!landed[size_t(i)] || !now)
-            continue;
-        Copy c{now->bytes, now->bytes};
-        if (l.diff.written(from))
-            c.known = programBytes(from);
-        else if (const auto it = was.seen.find(from); it != was.seen.end())
-            c.known = it->second;
-        l.copies[joinRel(folder, targets[i])] = c;
-    }
-    const int shown = l.b.pileRow;
-    const bool ownThere = was.pile == Known::Pile::File && std::any_of(was.pileFiles.begin(), was.pileFiles.end(), [&](const QString& f) {
-                              return l.b.disk.find(f) != nullptr;
-                          });
-    if (shown >= 0 && shown < int(landed.size())) {
-        if (ownThere && isPileFile(joinRel(source, names[shown]))) {
-            // The pile follows its own file's copy; a copy refused leaves it on its own file.
-            if (landed[size_t(shown)])
-                k.pileFiles = {joinRel(folder, targets[shown])};
-        } else if (!ownThere) {
-            // Its own file is gone: no copy is the pile's, and its save asks where it goes,
-            // the project's save first among them.
-            k.pile = Known::Pile::Unfiled;
-            k.pileFiles.clear();
-            k.title = joinRel(folder, lastPart(k.rows[size_t(shown)].name));
-            for (const WalkPrompt::Chooser& ch : m_prompt.choosers)
-                for (const QString& r : ch.kind == u"save" ? ch.result : QStringList()) {
-                    const QString to = world.rel(QDir::cleanPath(r));
-                    if (extOf(to) != u"dlx" && l.diff.written(to) && walkPileNumber(programBytes(to)) == was.pileNo) {
-                        k.pile = Known::Pile::File;
-                        k.pileFiles = {to};
-                        k.title.clear();
-                    }
-                }
-        }
-    }
+    copyBindsPile(l, {source, folder, names, targets, landed});
     // A row whose name would find another file of the new folder than its copy (one of the
     // folder's own, first by name) takes its copy's name, each in turn with the list so far.
     Folder copied = ft;
@@ -427,6 +401,55 @@ void WalkSession::copyProject(Learning& l)
     }
 }
 
+void WalkSession::copyBindsPile(Learning& l, const Copying& c)
+{
+    Known& k = m_known;
+    const Known& was = l.b.known;
+    const auto isPileFile = [&](const QString& rel) { return was.pileFiles.count(rel) > 0; };
+    const QString &source = c.source, &folder = c.folder;
+    const QStringList &names = c.names, &targets = c.targets;
+    const std::vector<bool>& landed = c.landed;
+    // What the program knows of a file goes with its copy: its own write of the source in the
+    // step (whatever someone else saved over it), else what it last read or wrote of it.
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString from = joinRel(source, names[i]);
+        const WalkFile* now = m_disk.find(from);
+        if (!landed[size_t(i)] || !now)
+            continue;
+        Copy copy{now->bytes, now->bytes};
+        if (l.diff.written(from))
+            copy.known = programBytes(from);
+        else if (const auto it = was.seen.find(from); it != was.seen.end())
+            copy.known = it->second;
+        l.copies[joinRel(folder, targets[i])] = copy;
+    }
+    const int shown = l.b.pileRow;
+    const bool ownThere = was.pile == Known::Pile::File && std::any_of(was.pileFiles.begin(), was.pileFiles.end(), [&](const QString& f) {
+                              return l.b.disk.find(f) != nullptr;
+                          });
+    if (shown >= 0 && shown < int(landed.size())) {
+        if (ownThere && isPileFile(joinRel(source, names[shown]))) {
+            // The pile follows its own file's copy; a copy refused leaves it on its own file.
+            if (landed[size_t(shown)])
+                k.pileFiles = {joinRel(folder, targets[shown])};
+        } else if (!ownThere) {
+            // Its own file is gone: no copy is the pile's, and its save asks where it goes,
+            // the project's save first among them.
+            k.pile = Known::Pile::Unfiled;
+            k.pileFiles.clear();
+            k.title = joinRel(folder, lastPart(k.rows[size_t(shown)].name));
+            for (const WalkPrompt::Chooser& ch : m_prompt.choosers)
+                for (const QString& r : ch.kind == u"save" ? ch.result : QStringList()) {
+                    const QString to = world.rel(QDir::cleanPath(r));
+                    if (extOf(to) != u"dlx" && l.diff.written(to) && walkPileNumber(programBytes(to)) == was.pileNo) {
+                        k.pile = Known::Pile::File;
+                        k.pileFiles = {to};
+                        k.title.clear();
+                    }
+                }
+        }
+    }
+}
 
 void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::string>& broken)
 {
@@ -439,7 +462,6 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
     Known& k = m_known;
     const Known& was = b.known;
     Learning l{*s, b, broken, stepDiff(b)};
-    const CXoqDoc& d = *m_doc;
 
     // What the program saved of the pile shown, before anything else came to be shown.
     learnPileSaves(l);
@@ -458,7 +480,21 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
     learnList(l);
     m_projectReplaced = l.projectReplaced;
     m_projectCopied = l.projectCopied;
+    learnShown(l);
+    // A total typed in Project Information is the user's unless it is the list's count.
+    if (s->typedTotal >= 0 && infoDialogShown(true) && k.projectOpen && !l.projectReplaced) {
+        k.total = s->typedTotal;
+        k.totalFollows = s->typedTotal == int(k.rows.size());
+    }
+    k.seen = learnSeen(l);
+    m_copies = l.copies;
+}
 
+void WalkSession::learnShown(Learning& l)
+{
+    Known& k = m_known;
+    const Known& was = l.b.known;
+    const CXoqDoc& d = *m_doc;
     // The rename moved the pile shown's file: the pile follows it.
     if (!l.moved.empty() && !l.shown && was.pile == Known::Pile::File && k.pile == Known::Pile::File &&
         k.pileFiles == was.pileFiles) {
@@ -483,22 +519,18 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
     // What the pile shown holds is the file's it was read from, or the one it held.
     const QString shownNo = xoq::CQevPileInfo::FieldText(d.m_PileFile.m_Header.m_szPileNo);
     if (k.pile != Known::Pile::None && d.m_nPileState != xoq::NoPile && shownNo != k.pileNo)
-        broken.push_back("I3 the pile shown is its file's: it holds " + str(shownNo) + ", the walk " +
+        l.broken.push_back("I3 the pile shown is its file's: it holds " + str(shownNo) + ", the walk " +
                          (l.shown ? "finds the step showed " + str(k.pileFiles.empty() ? k.foreign : *k.pileFiles.begin()) + " holding "
                                   : std::string("finds no other pile shown, the pile shown held ")) +
                          str(k.pileNo));
+}
 
-    // A total typed in Project Information is the user's unless it is the list's count.
-    const bool infoTyped = s->typedTotal >= 0 && std::any_of(m_prompt.transcript.begin(), m_prompt.transcript.end(), [](const QString& line) {
-        return line.startsWith(QLatin1String("dialog CDIALOGCOMINFO")) && line.endsWith(QLatin1String(", OK"));
-    });
-    if (infoTyped && k.projectOpen && !l.projectReplaced) {
-        k.total = s->typedTotal;
-        k.totalFollows = s->typedTotal == int(k.rows.size());
-    }
-
+std::map<QString, QByteArray> WalkSession::learnSeen(const Learning& l) const
+{
     // What the program read or wrote of its own files is what it knows of them: the bytes it
     // read, or those it wrote, whatever someone else saved over them since.
+    const Known& k = m_known;
+    const Known& was = l.b.known;
     std::map<QString, QByteArray> seen;
     QStringList own(k.pileFiles.begin(), k.pileFiles.end());
     if (!k.projectFile.isEmpty())
@@ -528,8 +560,7 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
             seen[f] = now->bytes;
         }
     }
-    k.seen = seen;
-    m_copies = l.copies;
+    return seen;
 }
 
 

@@ -253,10 +253,24 @@ private:
     struct Learning;
     bool savesHeld(const Learning& l, size_t from = 0, size_t to = SIZE_MAX) const;
     void learnPileSaves(Learning& l);
+    // The pile shown after the step, its row found again, and what the program knows of its
+    // own files.
+    void learnShown(Learning& l);
+    std::map<QString, QByteArray> learnSeen(const Learning& l) const;
     void learnList(Learning& l);
     void openProject(Learning& l, const QString& rel);
     bool addFiles(Learning& l, size_t chooser, bool newProject);
     void copyProject(Learning& l);
+    // Save Project As's copies, by row: from the project's folder to the new one, and which
+    // landed; the pile shown follows its own file's, and what the program knew goes with each.
+    struct Copying {
+        QString source, folder;
+        QStringList names, targets;
+        std::vector<bool> landed;
+    };
+    void copyBindsPile(Learning& l, const Copying& c);
+    // The files Add Files adds, by the chooser's and its question's answers.
+    QStringList filesToAdd(Learning& l, size_t chooser);
     // Yes to the question before a copy replaces rel.
     bool replaceAnswered(Learning& l, const QString& rel) const;
     void showFile(Learning& l, const QString& rel);

@@ -160,10 +160,10 @@ void WalkSession::checkChangedQuestion(const Consent& c, const Before& b, std::v
                              ", changed on disk by someone else since the program last read or wrote it, was replaced without its question");
     }
     // A copy of a file changed since the program knew it is as changed: written again only
-    // after the question.
+    // after the question (leave to make the copy is none to write over it).
     for (const auto& [rel, copy] : m_copies) {
         const WalkFile* now = m_disk.find(rel);
-        if (!now || copy.known == copy.bytes || now->bytes == copy.bytes || c.chosenOrTold(rel) || m_racedWith.count(rel))
+        if (!now || copy.known == copy.bytes || now->bytes == copy.bytes || c.chosen.count(rel) || m_racedWith.count(rel))
             continue;
         if (std::none_of(replaceable.begin(), replaceable.end(),
                          [&](const QString& r) { return r == rel || sameFile(world.abs(r), world.abs(rel)); }))

@@ -175,7 +175,7 @@ void WalkSession::checkChangedQuestion(const Consent& c, const Before& b, std::v
     // a rewrite the command was told to make may start from reading it so.
     for (const auto& [rel, other] : m_racedWith) {
         const WalkFile* now = m_disk.find(rel);
-        if (!now || now->bytes == other || c.chosen.count(rel) || (c.told.count(rel) && m_readAfterRace.count(rel)))
+        if (!now || now->bytes == other || c.chosen.count(rel) || (c.told.count(rel) && rewroteFromRead(rel)))
             continue;
         if (std::none_of(replaceable.begin(), replaceable.end(),
                          [&](const QString& r) { return r == rel || sameFile(world.abs(r), world.abs(rel)); }))
@@ -492,7 +492,7 @@ void WalkSession::checkCounts(const Before& b, std::vector<std::string>& broken)
                     const QString file = files.value(i), fileRel = world.rel(file);
                     // A file someone else saved right after the program read it counts as read.
                     bool loaded = false;
-                    if (m_racedOnRead && m_raced.count(fileRel) && !m_readAfterRace.count(fileRel)) {
+                    if (m_racedOnRead && m_raced.count(fileRel) && !readAfterRace(fileRel)) {
                         try {
                             withLoad(m_raced.at(fileRel), [&pile](xoq::Archive& ar) { pile.Serialize(ar); });
                             loaded = true;

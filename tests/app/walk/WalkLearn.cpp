@@ -158,7 +158,7 @@ void WalkSession::openProject(Learning& l, const QString& rel)
     // The list as the program read it, whatever someone else saved since.
     const WalkFile* file = m_disk.find(rel);
     const std::optional<WalkStoredProject> stored =
-        !file ? std::nullopt : walkReadProject(m_readAfterRace.count(rel) ? file->bytes : programBytes(rel));
+        !file ? std::nullopt : walkReadProject(readAfterRace(rel) ? file->bytes : programBytes(rel));
     if (!stored)
         return;
     l.projectReplaced = true;
@@ -542,7 +542,7 @@ std::map<QString, QByteArray> WalkSession::learnSeen(const Learning& l) const
         const bool racedOver = m_raced.count(f) && now && now->bytes == m_racedWith.at(f);
         if (const auto copy = l.copies.find(f); copy != l.copies.end() && now && (now->bytes == copy->second.bytes || racedOver)) {
             seen[f] = copy->second.known;
-        } else if (racedOver && !(l.read.count(f) && m_readAfterRace.count(f))) {
+        } else if (racedOver && !(l.read.count(f) && readAfterRace(f))) {
             seen[f] = m_raced.at(f);
         } else if (l.read.count(f) || m_raced.count(f)) {
             if (now)

@@ -217,7 +217,7 @@ void WalkSession::step(const WalkStep& s, const std::function<void()>& body)
     m_raced.clear();
     m_racedWith.clear();
     m_written.clear();
-    m_readAfterRace.clear();
+    m_afterRace.clear();
     m_race = {};
     m_racedOnRead = m_raceArmed && m_raceArmed->onRead;
     if (m_raceArmed) {
@@ -229,13 +229,15 @@ void WalkSession::step(const WalkStep& s, const std::function<void()>& body)
     xoq::setCommittedHook([this](const QString& path) {
         const QString rel = world.rel(QDir::cleanPath(path));
         m_written.insert(rel);
+        if (m_raced.count(rel))
+            m_afterRace[rel] += u'w';
         if (m_race)
             m_race(path, false);
     });
     xoq::setReadHook([this](const QString& path) {
         const QString rel = world.rel(QDir::cleanPath(path));
         if (m_raced.count(rel))
-            m_readAfterRace.insert(rel);
+            m_afterRace[rel] += u'r';
         if (m_race)
             m_race(path, true);
     });

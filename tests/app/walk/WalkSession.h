@@ -342,7 +342,15 @@ private:
     std::optional<WalkRace> m_raceArmed;
     std::map<QString, QByteArray> m_raced, m_racedWith;
     std::function<void(const QString&, bool)> m_race; // the save it plays, once armed
-    std::set<QString> m_readAfterRace; // raced files the program read again after
+    // What the program did to a raced file after the race, in order: r for a read, w a write.
+    std::map<QString, QString> m_afterRace;
+    bool readAfterRace(const QString& rel) const { return m_afterRace.count(rel) && m_afterRace.at(rel).contains(u'r'); }
+    // The program read the other's save before it first wrote the file again.
+    bool rewroteFromRead(const QString& rel) const
+    {
+        const QString events = m_afterRace.count(rel) ? m_afterRace.at(rel) : QString();
+        return events.contains(u'r') && (!events.contains(u'w') || events.indexOf(u'r') < events.indexOf(u'w'));
+    }
     bool m_racedOnRead = false; // the step's race follows a read
     std::set<QString> m_written; // the files the program wrote in the step, as it committed them
     bool m_projectReplaced = false; // the last step opened, made or closed a project

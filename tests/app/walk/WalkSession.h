@@ -36,7 +36,10 @@ enum WalkCheck : unsigned {
     CheckAll = 127,
 };
 
-// What a step does to the project's list and to what is shown, as the model follows it.
+class WalkExpect;
+
+// What a step does to the project's list and to what is shown, for a step that gives no
+// expectation of its own.
 enum class WalkAct {
     Other, // nothing opened or listed: an edit, a blow, Undo, Statistics, Batch, a save
     OpenProject, // the project opened (chosen, `opens`): the program's start, Open Project, a recent one
@@ -83,7 +86,12 @@ struct WalkStep {
     QString opens;
     // Sampling made a new pile: the pile shown is that one, in no file yet.
     std::function<bool()> sampled;
-    // What the step does to the list, and the row, the typed name and the order it gives.
+    // What the command expects of the list and of what is shown, given beside its run.
+    std::function<void(WalkExpect&)> expect;
+    // Save File As: the pile shown's row takes the file written into the project's folder.
+    bool givesRowSavedFile = false;
+    // Without an expectation: what the step does to the list, and the row, the typed name
+    // and the order it gives.
     WalkAct act = WalkAct::Other;
     int row = -1;
     bool deleteForEver = false;
@@ -173,6 +181,7 @@ public:
     void raceNext(WalkRace race) { m_raceArmed = race; }
 
 private:
+    friend class WalkExpect;
     struct Edit {
         QByteArray token;
         int step;
@@ -246,14 +255,38 @@ private:
     struct Learning;
     bool savesHeld(const Learning& l, size_t from = 0, size_t to = SIZE_MAX) const;
     void learnPileSaves(Learning& l);
+    // The pile shown after the step, its row found again, and what the program knows of its
+    // own files.
+    void learnShown(Learning& l);
+    std::map<QString, QByteArray> learnSeen(const Learning& l) const;
     void learnList(Learning& l);
     void openProject(Learning& l, const QString& rel);
     bool addFiles(Learning& l, size_t chooser, bool newProject);
     void copyProject(Learning& l);
+    // Save Project As's copies, by row: from the project's folder to the new one, and which
+    // landed; the pile shown follows its own file's, and what the program knew goes with each.
+    struct Copying {
+        QString source, folder;
+        QStringList names, targets;
+        std::vector<bool> landed;
+    };
+    void copyBindsPile(Learning& l, const Copying& c);
+    // The files Add Files adds, by the chooser's and its question's answers.
+    QStringList filesToAdd(Learning& l, size_t chooser);
     // Yes to the question before a copy replaces rel.
     bool replaceAnswered(Learning& l, const QString& rel) const;
     void showFile(Learning& l, const QString& rel);
     void showNone(Learning& l);
+    // The commands' expectations' parts.
+    bool answered(const QString& text, xoq::Prompt::Answer a) const;
+    bool infoDialogShown(bool confirmed) const;
+    QString openedFile(const Learning& l) const;
+    void placeSampledRow(Learning& l);
+    void closeProjectNow(Learning& l);
+    void newProjectNow(Learning& l);
+    void expectOpenPile(Learning& l);
+    void expectRemoveRow(Learning& l, int row, bool forEver, int rowsSeen);
+    void expectPileNumbers(Learning& l);
     // Someone else's save, played right after the program's first write of the pile's or the
     // project's file.
     void armRace(WalkRace race);
@@ -313,7 +346,15 @@ private:
     std::optional<WalkRace> m_raceArmed;
     std::map<QString, QByteArray> m_raced, m_racedWith;
     std::function<void(const QString&, bool)> m_race; // the save it plays, once armed
-    std::set<QString> m_readAfterRace; // raced files the program read again after
+    // What the program did to a raced file after the race, in order: r for a read, w a write.
+    std::map<QString, QString> m_afterRace;
+    bool readAfterRace(const QString& rel) const { return m_afterRace.count(rel) && m_afterRace.at(rel).contains(u'r'); }
+    // The program read the other's save before it first wrote the file again.
+    bool rewroteFromRead(const QString& rel) const
+    {
+        const QString events = m_afterRace.count(rel) ? m_afterRace.at(rel) : QString();
+        return events.contains(u'r') && (!events.contains(u'w') || events.indexOf(u'r') < events.indexOf(u'w'));
+    }
     bool m_racedOnRead = false; // the step's race follows a read
     std::set<QString> m_written; // the files the program wrote in the step, as it committed them
     bool m_projectReplaced = false; // the last step opened, made or closed a project

@@ -48,6 +48,8 @@ WalkSession::WalkSession(const WorldSpec& spec, unsigned checks)
     xoq::SetBoardProbe([] { return false; });
     m_prompt.root = world.root();
     m_guard = std::make_unique<xoq::PromptGuard>(&m_prompt);
+    if (spec.numbersReused)
+        m_numbers.emplace();
     m_doc = std::make_unique<CXoqDoc>();
     m_views = std::make_unique<WalkViews>(*m_doc);
     // A modal dialog runs its own loop, in which this answers it: a step never waits.

@@ -2,6 +2,7 @@
 // One walk: the world, the document under test with its application object, the walk's
 // prompt, the modal dialogs answered as they come, and after every step the checks of the
 // disk and the document against what the step's user consented to.
+#include "InodeReuse.h"
 #include "QtWarningRecorder.h"
 #include "SoftAssertRecorder.h"
 #include "WalkDisk.h"
@@ -316,6 +317,7 @@ private:
     Before before() const;
 
     unsigned m_checks;
+    std::optional<InodeReuse> m_numbers; // outlives the document
     SoftAssertRecorder m_soft;
     QtWarningRecorder m_warnings;
     xoq::CXoqApp m_app;

@@ -36,6 +36,8 @@ void showValue(const WorldSpec& s, std::ostream& os)
         os << "; " << p << (s.twiceOf + 1) << " has a namesake in other letter case, a file of its own, listed";
     if (s.typedTotal)
         os << "; A.DLX's total of piles typed: " << kWalkTypedTotal;
+    if (s.numbersReused)
+        os << "; inode numbers reused";
     os << "; B: " << s.bPiles << " piles; damaged "
        << "ABC"[s.damagedIn] << "/Bad.QEV ("
        << (s.damage == WorldSpec::Damage::CutInWaves ? "cut in the waves" : "cut in the header") << ")"
@@ -73,6 +75,7 @@ rc::Gen<WorldSpec> genWorldSpec(WorldKind kind)
         s.handOver = *rc::gen::weightedElement<bool>({{1, true}, {3, false}});
         s.chinese = *rc::gen::weightedElement<bool>({{1, true}, {3, false}});
         s.typedTotal = *rc::gen::weightedElement<bool>({{1, true}, {3, false}});
+        s.numbersReused = *rc::gen::arbitrary<bool>();
         return s;
     });
 }

@@ -41,6 +41,9 @@ struct WorldSpec {
     bool handOver = false; // started with a hand-over file naming A's second pile
     bool chinese = false; // the piles of A and B are named "桩1.QEV" ... instead of "P1.QEV" ...
     bool typedTotal = false; // A.DLX stores a total of piles the user typed, not the count
+    // The program sees inode numbers as a disk file system may give them: a freed one goes to
+    // the next new file.
+    bool numbersReused = false;
 
     int piles() const { return int(lowercase.size()); }
 };

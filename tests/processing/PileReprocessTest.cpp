@@ -425,6 +425,124 @@ void reopen(Pile& p)
 
 enum class Op { Align, Process, Mark, Reopen };
 
+// One pile's round of alignments, processings, marks and saves, with what each must give.
+struct AlignRound {
+    explicit AlignRound(const Setup& setup)
+        : s(setup)
+        , marksKept(setup.autoId != 1)
+        , integrates(setup.integrate == 1 && setup.sensor != 1)  // which finds the head, whatever the marks
+        , p(makePile(setup))
+        , waves(int(setup.blows.size()))
+    {
+        for (const Blow& b : s.blows)
+            marks.push_back(b.headMark);
+        const auto ref = makePile(s);
+        ref->engine.ReprocessAll();
+        once = state(*ref);
+    }
+
+    void align()
+    {
+        RC_LOG() << "align\n";
+        CPileAnalyze::AlignPileHeads(p->file);
+        if (!settled)
+            return;
+        if (!onceAligned)
+            onceAligned = state(*p);
+        assertSameWaves(state(*p), *onceAligned, 0);
+    }
+
+    void process()
+    {
+        RC_LOG() << "process\n";
+        for (const CPileData& w : p->file.m_arrProcessed) {
+            seen.processedAligned = seen.processedAligned || w.m_nAlignShift > 0;
+            seen.peakMovedOut = seen.peakMovedOut || w.m_fDroppedPeak > maxAbs(w.m_arrSamples);
+        }
+        p->engine.ReprocessAll();
+        if (!once) {
+            // The first processing since a mark: as a pile that never was aligned, with the
+            // marks where they stand on the raw waves, gives it. Its display factor comes
+            // from the ones before.
+            const auto ref = makePile(s);
+            for (int i = 0; i < waves; ++i)
+                ref->wave(i).m_fHeadTime = marks[size_t(i)];
+            ref->engine.ReprocessAll();
+            const std::vector<WaveState> fresh = state(*ref), is = state(*p);
+            for (int i = 0; i < waves; ++i) {
+                RC_ASSERT(sameBits(is[size_t(i)].samples, fresh[size_t(i)].samples));
+                RC_ASSERT(sameBits(is[size_t(i)].head, fresh[size_t(i)].head));
+                RC_ASSERT(sameBits(is[size_t(i)].toe, fresh[size_t(i)].toe));
+            }
+            once = is;
+        }
+        assertSameWaves(state(*p), *once, 0);
+        for (int i = 0; i < waves; ++i) {
+            if (marksKept && !integrates)
+                RC_ASSERT(sameBits(p->wave(i).m_fHeadTime, marks[size_t(i)]));
+            marks[size_t(i)] = p->wave(i).m_fHeadTime;
+        }
+        settled = true;
+    }
+
+    // On the samples shown, where the cursor is: on a sample or between two.
+    void mark()
+    {
+        const int i = drawIn(0, waves - 1);
+        const double at = drawIn(0, s.n - 1) + *rc::gen::element(0.0, 0.25, 0.5, 0.75);
+        const float t = float(at) * kInterval / 1000.0f;
+        CPileData& w = p->wave(i);
+        const int shift = std::max<int>(w.m_nAlignShift, 0);
+        RC_LOG() << "mark wave " << i << " at " << at << " shown, moved " << shift << "\n";
+        seen.markedMoved = seen.markedMoved || shift > 0;
+        CPileAnalyze::SetHeadMark(w, t, kInterval);
+        RC_ASSERT(sameBits(w.m_fHeadTime, t));
+        // Its own head is on the same place of the wave as it is where the raw wave has it.
+        const float own = CPileAnalyze::OwnHeadTime(w, kInterval);
+        const double want = std::max(at - shift, 0.0);
+        RC_LOG() << "own head " << own << " ms, " << inSamples(own) << " samples, want " << want << "\n";
+        RC_ASSERT(std::fabs(inSamples(own) - want) < 1e-3);
+        // On a sample: on the sample as the head search writes a head found there.
+        if (want == std::floor(want))
+            RC_ASSERT(sameBits(own, float(int(want)) * kInterval / 1000));
+        settled = false;
+        if (!marksKept)
+            return;  // the next processing finds the heads again
+        marks[size_t(i)] = own;
+        once.reset();
+        onceAligned.reset();
+    }
+
+    void reopen()
+    {
+        RC_LOG() << "save and open again\n";
+        const std::vector<WaveState> was = state(*p);
+        const std::vector<float> ownWas = ownHeads(*p);
+        for (const CPileData& w : p->file.m_arrProcessed)
+            seen.savedAligned = seen.savedAligned || w.m_nAlignShift > 0;
+        ::reopen(*p);
+        assertSameWaves(state(*p), was, 0);
+        const std::vector<float> ownIs = ownHeads(*p);
+        for (int i = 0; i < waves; ++i)
+            RC_ASSERT(sameBits(ownIs[size_t(i)], ownWas[size_t(i)]));
+    }
+
+    const Setup& s;
+    const bool marksKept;
+    const bool integrates;
+    const std::unique_ptr<Pile> p;
+    const int waves;
+    // The marks as found or set: a processing without the alignment leaves them so.
+    std::vector<float> marks;
+    // One processing of the pile as it came, never aligned; the first alignment of it.
+    std::optional<std::vector<WaveState>> once, onceAligned;
+    // The pile stands as the processing left it, or aligned from there: no mark set since.
+    bool settled = false;
+    struct {
+        bool processedAligned = false, peakMovedOut = false, markedMoved = false, savedAligned = false;
+    } seen;
+};
+
 }  // namespace
 
 // The alignment is a way of showing the waves side by side: each wave keeps its own head as it
@@ -455,121 +573,29 @@ RC_GTEST_PROP(Reprocess, TheAlignmentChangesNothingAProcessingReads, ())
             s.tails.push_back({0, 0.0f});
     }
     RC_LOG() << describe(s) << "\n";
-    const bool marksKept = s.autoId != 1;
-    const bool integrates = s.integrate == 1 && s.sensor != 1;  // which finds the head, whatever the marks
-    RC_TAG(marksKept ? "marks kept" : "heads found");
-    const auto p = makePile(s);
-    const int waves = int(s.blows.size());
-
-    // The marks as found or set: a processing without the alignment leaves them so.
-    std::vector<float> marks;
-    for (const Blow& b : s.blows)
-        marks.push_back(b.headMark);
-    // One processing of the pile as it came, never aligned.
-    std::optional<std::vector<WaveState>> once, onceAligned;
-    {
-        const auto ref = makePile(s);
-        ref->engine.ReprocessAll();
-        once = state(*ref);
-    }
-    // The pile stands as the processing left it, or aligned from there: no mark set since.
-    bool settled = false;
-    struct {
-        bool processedAligned = false, peakMovedOut = false, markedMoved = false, savedAligned = false;
-    } seen;
-
+    RC_TAG(s.autoId != 1 ? "marks kept" : "heads found");
+    AlignRound round(s);
     const int count = drawIn(1, 12);
     for (int k = 0; k < count; ++k) {
-        const Op op = *rc::gen::weightedElement<Op>({{3, Op::Align}, {3, Op::Process}, {1, Op::Mark}, {1, Op::Reopen}});
-        switch (op) {
-        case Op::Align: {
-            RC_LOG() << "align\n";
-            CPileAnalyze::AlignPileHeads(p->file);
-            if (!settled)
-                break;
-            if (!onceAligned)
-                onceAligned = state(*p);
-            assertSameWaves(state(*p), *onceAligned, 0);
+        switch (*rc::gen::weightedElement<Op>({{3, Op::Align}, {3, Op::Process}, {1, Op::Mark}, {1, Op::Reopen}})) {
+        case Op::Align:
+            round.align();
             break;
-        }
-        case Op::Process: {
-            RC_LOG() << "process\n";
-            for (const CPileData& w : p->file.m_arrProcessed) {
-                seen.processedAligned = seen.processedAligned || w.m_nAlignShift > 0;
-                seen.peakMovedOut = seen.peakMovedOut || w.m_fDroppedPeak > maxAbs(w.m_arrSamples);
-            }
-            p->engine.ReprocessAll();
-            if (!once) {
-                // The first processing since a mark: as a pile that never was aligned, with
-                // the marks where they stand on the raw waves, gives it. Its display factor
-                // comes from the ones before.
-                const auto ref = makePile(s);
-                for (int i = 0; i < waves; ++i)
-                    ref->wave(i).m_fHeadTime = marks[size_t(i)];
-                ref->engine.ReprocessAll();
-                const std::vector<WaveState> fresh = state(*ref), is = state(*p);
-                for (int i = 0; i < waves; ++i) {
-                    RC_ASSERT(sameBits(is[size_t(i)].samples, fresh[size_t(i)].samples));
-                    RC_ASSERT(sameBits(is[size_t(i)].head, fresh[size_t(i)].head));
-                    RC_ASSERT(sameBits(is[size_t(i)].toe, fresh[size_t(i)].toe));
-                }
-                once = is;
-            }
-            assertSameWaves(state(*p), *once, 0);
-            for (int i = 0; i < waves; ++i) {
-                if (marksKept && !integrates)
-                    RC_ASSERT(sameBits(p->wave(i).m_fHeadTime, marks[size_t(i)]));
-                marks[size_t(i)] = p->wave(i).m_fHeadTime;
-            }
-            settled = true;
+        case Op::Process:
+            round.process();
             break;
-        }
-        case Op::Mark: {
-            // On the samples shown, where the cursor is: on a sample or between two.
-            const int i = drawIn(0, waves - 1);
-            const double at = drawIn(0, s.n - 1) + *rc::gen::element(0.0, 0.25, 0.5, 0.75);
-            const float t = float(at) * kInterval / 1000.0f;
-            CPileData& w = p->wave(i);
-            const int shift = std::max<int>(w.m_nAlignShift, 0);
-            RC_LOG() << "mark wave " << i << " at " << at << " shown, moved " << shift << "\n";
-            seen.markedMoved = seen.markedMoved || shift > 0;
-            CPileAnalyze::SetHeadMark(w, t, kInterval);
-            RC_ASSERT(sameBits(w.m_fHeadTime, t));
-            // Its own head is on the same place of the wave as it is where the raw wave has it.
-            const float own = CPileAnalyze::OwnHeadTime(w, kInterval);
-            const double want = std::max(at - shift, 0.0);
-            RC_LOG() << "own head " << own << " ms, " << inSamples(own) << " samples, want " << want << "\n";
-            RC_ASSERT(std::fabs(inSamples(own) - want) < 1e-3);
-            // On a sample: on the sample as the head search writes a head found there.
-            if (want == std::floor(want))
-                RC_ASSERT(sameBits(own, float(int(want)) * kInterval / 1000));
-            settled = false;
-            if (!marksKept)
-                break;  // the next processing finds the heads again
-            marks[size_t(i)] = own;
-            once.reset();
-            onceAligned.reset();
+        case Op::Mark:
+            round.mark();
             break;
-        }
-        case Op::Reopen: {
-            RC_LOG() << "save and open again\n";
-            const std::vector<WaveState> was = state(*p);
-            const std::vector<float> ownWas = ownHeads(*p);
-            for (const CPileData& w : p->file.m_arrProcessed)
-                seen.savedAligned = seen.savedAligned || w.m_nAlignShift > 0;
-            reopen(*p);
-            assertSameWaves(state(*p), was, 0);
-            const std::vector<float> ownIs = ownHeads(*p);
-            for (int i = 0; i < waves; ++i)
-                RC_ASSERT(sameBits(ownIs[size_t(i)], ownWas[size_t(i)]));
+        case Op::Reopen:
+            round.reopen();
             break;
-        }
         }
     }
-    RC_CLASSIFY(seen.processedAligned, "processed while aligned");
-    RC_CLASSIFY(seen.peakMovedOut, "largest magnitude moved out");
-    RC_CLASSIFY(seen.markedMoved, "marked on a moved wave");
-    RC_CLASSIFY(seen.savedAligned, "saved while aligned");
+    RC_CLASSIFY(round.seen.processedAligned, "processed while aligned");
+    RC_CLASSIFY(round.seen.peakMovedOut, "largest magnitude moved out");
+    RC_CLASSIFY(round.seen.markedMoved, "marked on a moved wave");
+    RC_CLASSIFY(round.seen.savedAligned, "saved while aligned");
 }
 
 // A 40-sample velocity record at 20 us a sample, marks kept: the baseline removal and the

@@ -373,12 +373,14 @@ void WalkSession::expectPileNumbers(Learning& l)
     Known& k = m_known;
     const Known& was = l.b.known;
     const int shown = l.b.pileRow;
-    // Its save question, when it was asked, held when the files were rewritten after it.
+    // Past the pile's save question (its save done when asked for), the files are rewritten,
+    // each as its own question lets it, and the pile shown is read again from its file
+    // whether or not its rewrite was kept.
     const bool rewritten = std::any_of(l.b.entryFiles.begin(), l.b.entryFiles.end(), [&](const QString& f) { return l.diff.written(f); });
+    const bool held = rewritten || savesHeld(l);
     if (!answered(QString::fromUtf8("是否确实将所有桩的桩号改为文件名称？"), Prompt::Answer::Yes) || shown < 0 ||
-        shown >= int(k.rows.size()) || !rewritten)
+        shown >= int(k.rows.size()) || !held)
         return;
-    // The pile shown is read again from its rewritten file.
     const QString file = joinRel(was.projectDir, resolveRows(k.rows, folderOf(m_disk, was.projectDir))[shown]);
     if (readablePile(m_disk, world, file))
         showFile(l, file);

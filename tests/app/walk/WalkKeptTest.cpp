@@ -560,6 +560,21 @@ TEST(WalkKept, PileNumbersRewriteTheFileAsSomeoneElseSavedItAfterThePilesSave)
     });
 }
 
+
+// A project of the pile shown alone; someone else saves its file right after File Names as
+// Pile Numbers read it, and the user keeps their save: no file is rewritten, yet the pile shown
+// is read again from that file, so the program knows their bytes and the next save of the pile
+// replaces them without a question.
+TEST(WalkKept, PileNumbersReadThePileShownAgainWhenItsRewriteWasDeclined)
+{
+    walkThrough(world(3), {
+        cmd<NewProject>(QStringList{"A/P1.qev"}, kNone, QStringLiteral("A")),
+        cmd<Race>(true, 1),
+        cmd<PileNumbers>(std::vector<WalkAnswer>{WalkAnswer::Yes, WalkAnswer::No}),
+        cmd<Edit>(),
+        cmd<SaveFile>(QStringList{}, kNone),
+    });
+}
 }
 
 namespace xoqtest::walk {

@@ -206,11 +206,21 @@ struct NewPile : MenuCommand {
     // A blow as the board gives it: the header's samples, a pulse near the start.
     static void storeBlow(WalkSession& s)
     {
-        CXoqDoc& d = s.doc();
+        CPileData w = boardWave(s.doc());
+        w.m_arrSamples[8] = 1.0f;
+        storeWave(s.doc(), w);
+    }
+    // The header's samples, none fewer than 16, all zero.
+    static CPileData boardWave(const CXoqDoc& d)
+    {
         CPileData w;
         w.m_nSamples = std::max<int16_t>(d.m_PileFile.m_Header.m_nSamples, 16);
         w.m_arrSamples.assign(size_t(w.m_nSamples), 0.0f);
-        w.m_arrSamples[8] = 1.0f;
+        return w;
+    }
+    // Stored as the sampling view stores a blow: raw and processed alike.
+    static void storeWave(CXoqDoc& d, const CPileData& w)
+    {
         d.m_PileFile.m_arrRaw.push_back(w);
         d.m_PileFile.m_arrProcessed.push_back(w);
         d.m_PileFile.m_nWaves += 1;

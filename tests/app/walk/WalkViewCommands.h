@@ -296,10 +296,8 @@ struct ViewBlow : ViewCommand {
     void act(WalkSession& s, std::vector<std::string>&) const override { store(s.doc()); }
     void store(CXoqDoc& d) const
     {
-        CPileData w;
-        w.m_nSamples = std::max<int16_t>(d.m_PileFile.m_Header.m_nSamples, 16);
+        CPileData w = NewPile::boardWave(d);
         const int n = w.m_nSamples;
-        w.m_arrSamples.assign(size_t(n), 0.0f);
         const int peak = std::clamp(n * at / 100, 2, n - 3);
         for (int i = 0; i < n; ++i) {
             const double x = (i - peak) / 1.5;
@@ -311,11 +309,7 @@ struct ViewBlow : ViewCommand {
         w.m_fHeadTime = (float(peak) + 0.25f * float(quarter)) * interval / 1000.0f;
         // The toe at the record's end: a head set anywhere before it is taken.
         w.m_fToeTime = float(n) * interval / 1000.0f;
-        d.m_PileFile.m_arrRaw.push_back(w);
-        d.m_PileFile.m_arrProcessed.push_back(w);
-        d.m_PileFile.m_nWaves += 1;
-        d.m_PileFile.m_Header.m_nBlowCount += 1;
-        d.BlowStored();
+        NewPile::storeWave(d, w);
     }
 };
 

@@ -490,9 +490,10 @@ void WalkSession::checkCounts(const Before& b, std::vector<std::string>& broken)
                 for (const int32_t i : fresh.m_arrValid) {
                     xoq::CQevFile pile;
                     const QString file = files.value(i), fileRel = world.rel(file);
-                    // A file someone else saved right after the program read it counts as read.
+                    // A file someone else saved right after the program read it counts as read,
+                    // unless the program read it again before it wrote the project file.
                     bool loaded = false;
-                    if (m_racedOnRead && m_raced.count(fileRel) && !readAfterRace(fileRel)) {
+                    if (m_racedOnRead && m_raced.count(fileRel) && !readBeforeProjectWrite(fileRel)) {
                         try {
                             withLoad(m_raced.at(fileRel), [&pile](xoq::Archive& ar) { pile.Serialize(ar); });
                             loaded = true;

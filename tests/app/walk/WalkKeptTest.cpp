@@ -575,6 +575,24 @@ TEST(WalkKept, PileNumbersReadThePileShownAgainWhenItsRewriteWasDeclined)
         cmd<SaveFile>(QStringList{}, kNone),
     });
 }
+
+// Batch gives the listed files another velocity than the one another copy saves them with;
+// the first row is ticked off and on. Opening a recent pile saves the project first: someone
+// else saves the first valid pile right after the save read it for the statistics, and the
+// pile opened is that one, read as they saved it. The project file's statistics are of the
+// pile as the save read it, before their save.
+TEST(WalkKept, AProjectSavedBeforeARecentPileOpensCountsThePilesAsItReadThem)
+{
+    WorldSpec spec = world(3);
+    spec.valid = {0, 1, 1};
+    walkThrough(spec, {
+        cmd<Batch>(std::vector<bool>{false, false, false, false, false, true}, false),
+        cmd<ToggleValid>(RowPick{0}),
+        cmd<ToggleValid>(RowPick{0}),
+        cmd<Race>(true, 1),
+        cmd<OpenRecentPile>(QStringLiteral("A/P2.QEV"), kNone),
+    });
+}
 }
 
 namespace xoqtest::walk {

@@ -236,6 +236,9 @@ void WalkSession::step(const WalkStep& s, const std::function<void()>& body)
         m_written.insert(rel);
         if (m_raced.count(rel))
             m_afterRace[rel] += u'w';
+        if (extOf(rel) == u"dlx")
+            for (const auto& [raced, bytes] : m_raced)
+                m_afterRace[raced] += u'p';
         if (m_race)
             m_race(path, false);
     });

@@ -348,9 +348,17 @@ private:
     std::optional<WalkRace> m_raceArmed;
     std::map<QString, QByteArray> m_raced, m_racedWith;
     std::function<void(const QString&, bool)> m_race; // the save it plays, once armed
-    // What the program did to a raced file after the race, in order: r for a read, w a write.
+    // What the program did to a raced file after the race, in order: r for a read, w a write,
+    // p a write of a project file (whose statistics come from the reads before it).
     std::map<QString, QString> m_afterRace;
     bool readAfterRace(const QString& rel) const { return m_afterRace.count(rel) && m_afterRace.at(rel).contains(u'r'); }
+    // The program read the other's save before it last wrote a project file.
+    bool readBeforeProjectWrite(const QString& rel) const
+    {
+        const QString events = m_afterRace.count(rel) ? m_afterRace.at(rel) : QString();
+        const qsizetype last = events.lastIndexOf(u'p');
+        return events.left(last < 0 ? events.size() : last).contains(u'r');
+    }
     // The program read the other's save before it first wrote the file again.
     bool rewroteFromRead(const QString& rel) const
     {

@@ -1,6 +1,7 @@
 // The views show what the document holds: whichever command changed the list, its rows, their
 // order, the open row or the pile shown, the document tells its views once that command ends.
 #include "CommandIds.h"
+#include "DocCommand.h"
 #include "DocCommandsSupport.h"
 
 #include <QFile>
@@ -118,6 +119,12 @@ TEST_F(ViewsToldFixture, AChangeOfTheRowsIsToldOnceWhenTheCommandEnds)
         {"a new order", [this] { doc->ReorderProjectEntries({2, 0, 1}); }},
         {"a rename", [this] { doc->RenameProjectEntry(2, QStringLiteral("R2")); }},
         {"an entry opened", [this] { doc->OpenProjectFile(2); }},
+        // As a command that finds the pile shown's file no entry's any more, all else kept.
+        {"the open row alone",
+         [this] {
+             CDocCommand command(*doc);
+             doc->m_nCurProjectIndex = -1;
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

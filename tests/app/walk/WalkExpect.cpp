@@ -95,7 +95,7 @@ void WalkSession::learnList(Learning& l)
     if (l.s.expect)
         l.s.expect(e);
     else
-        e.byAct(l.s);
+        e.sampledRowFirst();
     placeSampledRow(l);
 }
 
@@ -108,48 +108,6 @@ WalkExpect::WalkExpect(WalkSession& s, WalkSession::Learning& l)
 void WalkExpect::sampledRowFirst()
 {
     m_s.placeSampledRow(m_l);
-}
-
-void WalkExpect::byAct(const WalkStep& s)
-{
-    switch (s.act) {
-    case WalkAct::Other:
-        return sampledRowFirst();
-    case WalkAct::OpenProject:
-        return openProject();
-    case WalkAct::OpenPile:
-        return openPile();
-    case WalkAct::OpenRecentPile:
-        return openRecentPile();
-    case WalkAct::OpenEntry:
-        return openEntry(s.row);
-    case WalkAct::NewProject:
-        return newProject();
-    case WalkAct::CloseProject:
-        return closeProject();
-    case WalkAct::AddFiles:
-        return addFiles();
-    case WalkAct::RemoveRow:
-        return removeRow(s.row, s.deleteForEver);
-    case WalkAct::RenameRow:
-        return renameRow(s.row, s.typed);
-    case WalkAct::ReorderRows:
-        return reorderRows(s.order);
-    case WalkAct::ToggleValid:
-        return toggleValid(s.row);
-    case WalkAct::AllValid:
-        return allValid(int16_t(s.row));
-    case WalkAct::Mark:
-        return markShownRow();
-    case WalkAct::SaveFileAs:
-        return saveFileAs();
-    case WalkAct::SaveProjectAs:
-        return saveProjectAs();
-    case WalkAct::PileNumbers:
-        return pileNumbers();
-    case WalkAct::NewPile:
-        return newPile(s.sampled);
-    }
 }
 
 void WalkExpect::openProject()

@@ -45,8 +45,6 @@ public:
     void newPile(const std::function<bool()>& sampled);
     // The list as it is, but for a sampled pile's first save.
     void sampledRowFirst();
-    // A step that gives its act instead of its expectation.
-    void byAct(const WalkStep& s);
 
 private:
     friend class WalkSession;

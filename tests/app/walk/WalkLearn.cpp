@@ -106,7 +106,7 @@ void WalkSession::learnPileSaves(Learning& l)
         l.pileBound = std::any_of(was.pileFiles.begin(), was.pileFiles.end(), [&](const QString& f) { return l.diff.written(f) && holds(f); });
         // Save File As into the project's folder gives the pile shown's row the new file;
         // anywhere else the file written is a copy and the pile stays on its own.
-        if ((l.s.givesRowSavedFile || l.s.act == WalkAct::SaveFileAs) && l.b.pileRow >= 0)
+        if (l.s.givesRowSavedFile && l.b.pileRow >= 0)
             for (const QString& to : saves)
                 if (l.diff.written(to) && holds(to) && folderOfRel(to) == was.projectDir) {
                     k.pileFiles = {to};

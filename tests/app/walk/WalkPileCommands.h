@@ -194,14 +194,19 @@ struct NewPile : MenuCommand {
         step.sampled = [made] { return *made; };
         step.expect = [made](WalkExpect& e) { e.newPile([made] { return *made; }); };
         s.step(step, [&] {
-            SetBoardProbe([] { return true; });
-            *made = s.doc().OnNewPile();
-            SetBoardProbe([] { return false; });
-            if (!*made)
-                return;
-            CQevPileInfo::SetField(s.doc().m_PileFile.m_Header.m_szPileNo, pileNo);
-            storeBlow(s);
+            if ((*made = sample(s, pileNo)))
+                storeBlow(s);
         });
+    }
+    // New Pile with a board there, the pile made given pileNo; false when none was made.
+    static bool sample(WalkSession& s, const QString& pileNo)
+    {
+        SetBoardProbe([] { return true; });
+        const bool made = s.doc().OnNewPile();
+        SetBoardProbe([] { return false; });
+        if (made)
+            CQevPileInfo::SetField(s.doc().m_PileFile.m_Header.m_szPileNo, pileNo);
+        return made;
     }
     // A blow as the board gives it: the header's samples, a pulse near the start.
     static void storeBlow(WalkSession& s)
@@ -365,5 +370,6 @@ struct Mark : WalkCommand {
     }
     void show(std::ostream& os) const override { os << "Mark"; }
 };
+
 
 }

@@ -39,29 +39,6 @@ enum WalkCheck : unsigned {
 
 class WalkExpect;
 
-// What a step does to the project's list and to what is shown, for a step that gives no
-// expectation of its own.
-enum class WalkAct {
-    Other, // nothing opened or listed: an edit, a blow, Undo, Statistics, Batch, a save
-    OpenProject, // the project opened (chosen, `opens`): the program's start, Open Project, a recent one
-    OpenPile, // Open File: the project closed, the pile file chosen shown
-    OpenRecentPile, // a recent pile file (`opens`) shown, the project kept
-    OpenEntry, // row's file shown
-    NewProject,
-    CloseProject,
-    AddFiles,
-    RemoveRow, // row, with deleteForEver its file
-    RenameRow, // row's file to typed
-    ReorderRows, // order
-    ToggleValid, // row
-    AllValid, // every row given the validity in row
-    Mark, // the shown row made valid
-    SaveFileAs,
-    SaveProjectAs,
-    PileNumbers,
-    NewPile,
-};
-
 // One step as a command gives it.
 struct WalkStep {
     WalkStep(std::string text, std::vector<WalkAnswer> given = {}, QStringList chosen = {})
@@ -91,13 +68,6 @@ struct WalkStep {
     std::function<void(WalkExpect&)> expect;
     // Save File As: the pile shown's row takes the file written into the project's folder.
     bool givesRowSavedFile = false;
-    // Without an expectation: what the step does to the list, and the row, the typed name
-    // and the order it gives.
-    WalkAct act = WalkAct::Other;
-    int row = -1;
-    bool deleteForEver = false;
-    QString typed;
-    std::vector<int32_t> order;
 };
 
 // Which of the program's writes or reads of a pile file or a project file in a step someone

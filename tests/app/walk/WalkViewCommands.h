@@ -339,18 +339,14 @@ struct ViewSampled : NewPile {
             return s.skipped(text() + blowsText(), QStringLiteral("disabled"));
         const QString pileNo = s.freshPileNo();
         WalkStep step{text() + " as " + pileNo.toStdString() + blowsText(), answers, picks};
-        step.act = WalkAct::NewPile;
         auto made = std::make_shared<bool>(false);
         step.sampled = [made] { return *made; };
+        step.expect = [made](WalkExpect& e) { e.newPile([made] { return *made; }); };
         auto broken = std::make_shared<std::vector<std::string>>();
         step.checked = [broken] { return *broken; };
         s.step(step, [&] {
-            SetBoardProbe([] { return true; });
-            *made = s.doc().OnNewPile();
-            SetBoardProbe([] { return false; });
-            if (!*made)
+            if (!(*made = sample(s, pileNo)))
                 return;
-            CQevPileInfo::SetField(s.doc().m_PileFile.m_Header.m_szPileNo, pileNo);
             for (const ViewBlow& b : blows)
                 b.store(s.doc());
             if ((s.doc().m_Settings.m_bAutoIdentify == 1) != identify)

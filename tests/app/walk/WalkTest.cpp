@@ -54,7 +54,7 @@ void walk(WorldKind kind)
 {
     walkWith<NewProject, ProjectInfo, OpenProject, OpenRecentProject, OpenEntry, CloseProject, CloseWindow, SaveProject, SaveProjectAs, AddFiles, RemoveRow,
              RemoveRow, RenameRow, RenameRow, ReorderRows, ToggleValid, AllValid, OpenFile, DropFile, OpenRecentPile, NewPile, NewPile, Blow, Blow, SaveFile,
-             SaveFileAs, PileNumbers, Batch, Statistics, Edit, Step, Step, Mark, UndoRedo, UndoRedo, UndoRedo, Behind, Behind, Behind, Race, Race,
+             SaveFileAs, PileNumbers, Batch, Statistics, ExportText, Edit, Step, Step, Mark, UndoRedo, UndoRedo, UndoRedo, Behind, Behind, Behind, Race, Race,
              ViewProcess, ViewOptions, ViewAlign, ViewAlign, ViewAlign, ViewRecover, ViewBlow, ViewSampled, ViewSampled, ViewSaveReopen>(
         kind, CheckAll);
 }

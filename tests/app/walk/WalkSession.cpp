@@ -27,6 +27,15 @@ using namespace rows;
 using xoq::CXoqDoc;
 using xoq::Prompt;
 
+namespace {
+uint64_t g_committedWrites = 0;
+}
+
+uint64_t walkCommittedWrites()
+{
+    return g_committedWrites;
+}
+
 WalkSession::WalkSession(const WorldSpec& spec, unsigned checks)
     : world(spec)
     , m_checks(checks)
@@ -232,6 +241,7 @@ void WalkSession::step(const WalkStep& s, const std::function<void()>& body)
     // Every file the program writes, as it commits it, and reads whole; someone else's save
     // may follow either.
     xoq::setCommittedHook([this](const QString& path) {
+        ++g_committedWrites;
         const QString rel = world.rel(QDir::cleanPath(path));
         m_written.insert(rel);
         if (m_raced.count(rel))

@@ -82,6 +82,10 @@ struct WalkRace {
 // else the name as it stands.
 QStringList walkEntryFiles(const QString& folder, const QStringList& names);
 
+// The writes of files the program committed in every walk so far: on a disk each one is a
+// sync, which is what a walk's time goes on there.
+uint64_t walkCommittedWrites();
+
 class WalkSession {
 public:
     WalkSession(const WorldSpec& spec, unsigned checks);

@@ -481,6 +481,7 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
     m_projectReplaced = l.projectReplaced;
     m_projectCopied = l.projectCopied;
     learnShown(l);
+    learnHighlight(l);
     // A total typed in Project Information is the user's unless it is the list's count.
     if (s->typedTotal >= 0 && infoDialogShown(true) && k.projectOpen && !l.projectReplaced) {
         k.total = s->typedTotal;
@@ -563,5 +564,36 @@ std::map<QString, QByteArray> WalkSession::learnSeen(const Learning& l) const
     return seen;
 }
 
+
+void WalkSession::learnHighlight(Learning& l)
+{
+    Known& k = m_known;
+    const Known& was = l.b.known;
+    // A row the record has not told apart yet is an entry of its own.
+    for (WalkRow& r : k.rows)
+        if (r.entry == 0)
+            r.entry = ++m_entries;
+    const auto entryAt = [](const Known& in, int row) {
+        return in.projectOpen && row >= 0 && row < int(in.rows.size()) ? in.rows[size_t(row)].entry : 0;
+    };
+    std::set<int> lit = was.lit;
+    if (l.s.selected) {
+        lit.clear();
+        for (const int row : *l.s.selected)
+            if (const int e = entryAt(was, row))
+                lit.insert(e);
+    }
+    const bool gone = std::any_of(lit.begin(), lit.end(), [&k](int e) {
+        return !k.projectOpen || std::none_of(k.rows.begin(), k.rows.end(), [e](const WalkRow& r) { return r.entry == e; });
+    });
+    const bool another = l.projectReplaced || l.projectCopied || (!was.projectFile.isEmpty() && k.projectFile != was.projectFile);
+    const int open = entryAt(k, k.openRow);
+    if (gone || another || (open != 0 && open != entryAt(was, was.openRow))) {
+        lit.clear();
+        if (open != 0)
+            lit.insert(open);
+    }
+    k.lit = lit;
+}
 
 }

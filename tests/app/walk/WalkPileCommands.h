@@ -3,8 +3,12 @@
 // and its blows, the commands that rewrite the entries' files, edits, processing and marks.
 #include "WalkCommandKit.h"
 
+#include "DlgBatch.h"
 #include "UndoStack.h"
 #include "output/export/TextExport.h"
+#include "platform/CtrlId.h"
+
+#include <QAbstractButton>
 
 #include <QDirIterator>
 
@@ -169,10 +173,11 @@ struct OpenRecentPile : WalkCommand {
         step.opens = s.world.abs(pick);
         step.expect = [](WalkExpect& e) { e.openRecentPile(); };
         s.step(step, [&] {
+            // As if opened before: the first of the File menu's recent pile files.
             CXoqDoc& d = s.doc();
             d.LoadRecentFiles();
             d.m_Mru.AddFile(s.world.abs(pick));
-            d.OpenRecentPile(0);
+            s.views().run(ID_RECENT_PILE_FIRST);
         });
     }
     void show(std::ostream& os) const override { os << text(); }
@@ -271,12 +276,13 @@ struct PileNumbers : WalkCommand {
         step.consented = [session, files] {
             return answeredYes(session->prompt(), QString::fromUtf8("是否确实将所有桩的桩号改为文件名称？")) ? files : QStringList{};
         };
-        s.step(step, [&] { s.doc().PileNumbersFromFileNames(); });
+        s.step(step, [&] { s.views().run(ID_FILE_NAMES_AS_PILE_NUMBERS); });
     }
     void show(std::ostream& os) const override { os << text(); }
 };
 
-// Batch with chosen groups, its dialog confirmed: every other entry's file is rewritten.
+// Batch with chosen groups ticked in its dialog and confirmed (with none ticked the dialog
+// refuses): every other entry's file is rewritten.
 struct Batch : WalkCommand {
     std::vector<bool> groups;
     bool lock;
@@ -305,11 +311,20 @@ struct Batch : WalkCommand {
         WalkStep step{text(), {}, {}};
         const QStringList files = s.entryFilesNow();
         step.consented = [files] { return files; };
-        uint8_t flags[16] = {};
-        for (size_t i = 0; i < groups.size() && i < 16; ++i)
-            flags[i] = groups[i] ? 1 : 0;
-        const bool reprocess = (groups[5] && groups[6]) || (groups[5] != groups[6] && lock) || groups[8];
-        s.step(step, [&] { s.doc().BatchFiles(flags, lock, false, reprocess); });
+        // The lock of pile length and velocity is a setting of the program's.
+        s.doc().m_Settings.m_bLockLengthVelocity = lock ? 1 : 0;
+        s.views().answerWith([this](QDialog* d) {
+            if (!dynamic_cast<CDlgBatch*>(d))
+                return false;
+            for (size_t i = 0; i < CDlgBatch::kBoxIds.size(); ++i)
+                if (auto* box = findControlAs<QAbstractButton>(d, CDlgBatch::kBoxIds[i]))
+                    box->setChecked(i < groups.size() && groups[i]);
+            if (auto* ok = findControlAs<QAbstractButton>(d, 1))
+                ok->click();
+            return true;
+        });
+        s.step(step, [&] { s.views().run(ID_BATCH); });
+        s.views().answerWith({});
     }
     void show(std::ostream& os) const override { os << text(); }
 };

@@ -93,8 +93,10 @@ void WalkSession::answerDialog(QDialog* d)
 {
     const QString name = QString::fromLatin1(d->metaObject()->className());
     m_prompt.dialogs << name;
-    if (m_views->answer(d))
+    if (m_views->answer(d)) {
+        m_prompt.note(QStringLiteral("dialog %1: answered as the step says").arg(name));
         return;
+    }
     if (qobject_cast<CDIALOGCOMINFO*>(d)) {
         if (auto* edit = xoq::findControlAs<QLineEdit>(d, 1041))
             edit->setText(m_projectName);
@@ -117,8 +119,7 @@ void WalkSession::answerDialog(QDialog* d)
 
 bool WalkSession::enabled(xoq::CommandId id)
 {
-    xoq::CCmdUI ui(id);
-    return !m_doc->OnCmdMsg(id, &ui) || ui.m_bEnabled;
+    return m_views->enabled(id);
 }
 
 QByteArray WalkSession::freshToken()
@@ -185,6 +186,15 @@ int WalkSession::namesakeRowNow() const
             if (namesakes(i, j))
                 return int(j);
     return -1;
+}
+
+std::vector<int> WalkSession::litRowsNow() const
+{
+    std::vector<int> rows;
+    for (size_t i = 0; m_known.projectOpen && i < m_known.rows.size(); ++i)
+        if (m_known.lit.count(m_known.rows[i].entry))
+            rows.push_back(int(i));
+    return rows;
 }
 
 QString WalkSession::knownPileFile() const
@@ -505,7 +515,7 @@ void WalkSession::check(const WalkStep* s, const Before& b, std::vector<std::str
     }
     if (m_checks & CheckList) {
         checkList(broken);
-        m_views->check(*m_doc, broken);
+        m_views->check(*m_doc, (m_checks & CheckHighlight) ? std::optional(litRowsNow()) : std::nullopt, broken);
     }
     if (m_checks & CheckEdits) {
         checkEdit(c, b, broken);
@@ -518,6 +528,8 @@ void WalkSession::check(const WalkStep* s, const Before& b, std::vector<std::str
     if (s && s->checked)
         for (const std::string& more : s->checked())
             broken.push_back(more);
+    if (m_checks & CheckProcessing)
+        checkProcessing("", broken);
     if (m_checks & CheckFaults)
         checkFaults(broken);
     // The document's own list of its broken rules; an entry whose file someone else took

@@ -108,7 +108,8 @@ void walkSequence(WorldKind kind)
     walkWith<NewProject, ProjectInfo, OpenProject, OpenRecentProject, OpenEntry, CloseProject, CloseWindow, SaveProject, SaveProjectAs, AddFiles, RemoveRow,
              RemoveRow, RenameRow, RenameRow, ReorderRows, ToggleValid, AllValid, OpenFile, DropFile, OpenRecentPile, NewPile, NewPile, Blow, Blow, SaveFile,
              SaveFileAs, PileNumbers, Batch, Statistics, ExportText, Edit, Step, Step, Mark, UndoRedo, UndoRedo, UndoRedo, Behind, Behind, Behind, Race, Race,
-             ViewProcess, ViewOptions, ViewAlign, ViewAlign, ViewAlign, ViewRecover, ViewBlow, ViewSampled, ViewSampled, ViewSaveReopen>(
+             ViewProcess, ViewOptions, ViewAlign, ViewAlign, ViewAlign, ViewRecover, ViewBlow, ViewSampled, ViewSampled, ViewSaveReopen,
+             ListSelect, ListSelect, ViewKeys, ViewKeys, ViewHead>(
         kind, CheckAll);
 }
 

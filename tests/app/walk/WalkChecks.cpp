@@ -547,6 +547,12 @@ void WalkSession::checkFaults(std::vector<std::string>& broken)
             broken.push_back("Qt warning of a fault: " + str(w[m_warningsSeen]));
 }
 
+void WalkSession::pileRead()
+{
+    m_processingsSeen = m_views->processings();
+    m_shownProcessed = false;
+}
+
 void WalkSession::checkProcessing(const std::string& when, std::vector<std::string>& broken)
 {
     if (!(m_checks & CheckProcessing))

@@ -231,7 +231,7 @@ struct NewPile : MenuCommand {
         w.m_arrSamples.assign(size_t(w.m_nSamples), 0.0f);
         return w;
     }
-    // Stored as the sampling view stores a blow: raw and processed alike.
+    // Stored as the sampling view stores a blow: raw and processed alike, then the views told.
     static void storeWave(CXoqDoc& d, const CPileData& w)
     {
         d.m_PileFile.m_arrRaw.push_back(w);
@@ -239,6 +239,7 @@ struct NewPile : MenuCommand {
         d.m_PileFile.m_nWaves += 1;
         d.m_PileFile.m_Header.m_nBlowCount += 1;
         d.BlowStored();
+        d.UpdateAllViews(nullptr);
     }
 };
 

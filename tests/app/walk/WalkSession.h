@@ -170,6 +170,9 @@ public:
     // update only lines the waves up then). Also within a step, after its parts; when tells
     // after which.
     void checkProcessing(const std::string& when, std::vector<std::string>& broken);
+    // The pile shown read from its file within a step: its waves are no processing's until
+    // the view processes them again.
+    void pileRead();
 
 private:
     friend class WalkExpect;

@@ -412,6 +412,7 @@ struct ViewSaveReopen : ViewCommand {
         d.LoadRecentFiles();
         d.m_Mru.AddFile(file);
         s.views().run(ID_RECENT_PILE_FIRST);
+        s.pileRead();
         return saved && !s.racedInStep() && QDir::cleanPath(d.PileFile()) == QDir::cleanPath(file) && processOnce(s);
     }
     void act(WalkSession& s, std::vector<std::string>& broken) const override

@@ -98,8 +98,14 @@ bool WalkViews::run(CommandId id)
     static const CommandId processings[] = {ID_AMP_INCREASE,     ID_AMP_DECREASE,   ID_WAVELET_INCREASE,   ID_WAVELET_DECREASE,
                                             ID_ROTATE_FORWARD,   ID_ROTATE_REVERSE, ID_PARAMETER_RECOVERY, ID_INTEGRATE,
                                             ID_REMOVE_DC,        ID_PILE_HEAD};
+    // A processing command counts when it processed: its undo entry pushed or the waves
+    // changed (Pile Head may refuse the cursor with a message and leave everything).
+    const bool processing = std::find(std::begin(processings), std::end(processings), id) != std::end(processings);
+    const auto undoAt = [this] { return m_doc.m_pUndo ? std::pair(m_doc.m_pUndo->Index(), m_doc.m_pUndo->Count()) : std::pair(0, 0); };
+    const auto undoBefore = undoAt();
+    const std::vector<WalkWave> before = processing ? walkWaves(m_doc.m_PileFile) : std::vector<WalkWave>();
     const bool ran = router().Execute(id);
-    if (ran && std::find(std::begin(processings), std::end(processings), id) != std::end(processings))
+    if (ran && processing && (undoAt() != undoBefore || !walkWavesDiffer(before, walkWaves(m_doc.m_PileFile)).empty()))
         ++m_processings;
     return ran;
 }

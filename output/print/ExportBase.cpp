@@ -1,6 +1,5 @@
 #include "ExportBase.h"
 
-#include "app/XoqApp.h"
 #include "app/XoqDoc.h"
 #include "common/Helpers.h"
 
@@ -66,8 +65,6 @@ QString ExportFileName(const QString& text)
         ++start;
     return name.mid(start).trimmed();
 }
-
-QString ExportDefaultFolder() { return PileChooserFolder(); }
 
 QString ExportPileFile(const CXoqDoc& doc)
 {

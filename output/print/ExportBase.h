@@ -45,9 +45,6 @@ QString ExportPileFile(const CXoqDoc& doc);
 // left.
 QString ExportFileName(const QString& text);
 
-// The folder the program's pile-file dialogs open in (PileChooserFolder); always absolute.
-QString ExportDefaultFolder();
-
 // The name given when nothing else names the files.
 inline constexpr const char* kExportDefaultName = "pile";
 

@@ -202,6 +202,11 @@ public:
     // The file the pile shown was read from or last written to; empty while it has none (no
     // pile, acquired, or read from a foreign file and not saved yet).
     const QString& PileFile() const { return m_strPileFile; }
+    // The folder the save dialog offers a pile that has no file yet, and so where that pile's
+    // exports go: the open project's folder, where its piles are kept, else the pile-file
+    // dialogs' own (PileChooserFolder). A new project without files has no folder yet, and a
+    // closed project's is no business of the pile.
+    QString UnsavedPileFolder() const;
     // Counted up whenever another pile (or none) comes to be shown.
     uint32_t PileShownSerial() const { return m_nPileShownSerial; }
     // Counts the projects opened, made and closed: a project saved elsewhere is the same one.

@@ -59,6 +59,7 @@ bool CXoqDoc::SaveProjectAs()
     const QString chosen = ChooseSaveFile(m_strProjectPath, Msg(194), kProjectExtension);
     if (chosen.isEmpty())
         return false;
+    const QString former = m_strProjectPath;
     // A project is written as a project file only: any other name would get the pile's bytes.
     if (GetFileKind(chosen) != KindProject) {
         prompt().message(Msg(292), Prompt::Icon::Warning);
@@ -126,6 +127,10 @@ bool CXoqDoc::SaveProjectAs()
         return false;
     // The project now is the file just written, in the same folder as well.
     m_strProjectPath = chosen;
+    // With no pile shown the title names the project's file (a project given on the command
+    // line is shown so): now the one just written.
+    if (m_nPileState == NoPile && !former.isEmpty() && GetTitle() == former)
+        SetTitle(chosen);
     if (const std::optional<FileContent> written = ContentWritten(chosen))
         m_ProjectSeen = written;
     m_Mru.AddProject(chosen);

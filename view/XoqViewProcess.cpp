@@ -28,6 +28,11 @@ namespace {
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
+
 // What a processing makes of the waves: samples, marks, display factors, the alignment's fields.
 bool sameProcessedWaves(const std::vector<CPileData>& a, const std::vector<CPileData>& b)
 {
@@ -36,12 +41,10 @@ bool sameProcessedWaves(const std::vector<CPileData>& a, const std::vector<CPile
     for (size_t i = 0; i < a.size(); ++i) {
         const CPileData& x = a[i];
         const CPileData& y = b[i];
-        if (x.m_arrSamples.size() != y.m_arrSamples.size()
-            || (!x.m_arrSamples.empty()
-                && std::memcmp(x.m_arrSamples.data(), y.m_arrSamples.data(), x.m_arrSamples.size() * sizeof(float)) != 0)
-            || !sameBits(x.m_fHeadTime, y.m_fHeadTime) || !sameBits(x.m_fToeTime, y.m_fToeTime)
-            || !sameBits(x.m_fDisplayFactor, y.m_fDisplayFactor) || !sameBits(x.m_fOwnHeadTime, y.m_fOwnHeadTime)
-            || !sameBits(x.m_fDroppedPeak, y.m_fDroppedPeak) || x.m_nAlignShift != y.m_nAlignShift)
+        if (!sameBits(x.m_arrSamples, y.m_arrSamples) || !sameBits(x.m_fHeadTime, y.m_fHeadTime)
+            || !sameBits(x.m_fToeTime, y.m_fToeTime) || !sameBits(x.m_fDisplayFactor, y.m_fDisplayFactor)
+            || !sameBits(x.m_fOwnHeadTime, y.m_fOwnHeadTime) || !sameBits(x.m_fDroppedPeak, y.m_fDroppedPeak)
+            || x.m_nAlignShift != y.m_nAlignShift)
             return false;
     }
     return true;

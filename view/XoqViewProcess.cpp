@@ -118,6 +118,7 @@ void CXoqView::BindAnalyzer()
     // In the default mode the engine always works on all channels.
     m_Analyzer.m_bAllWaves = m_bNonPitMode ? m_pSettings->m_bAllChannels : 1;
     m_Analyzer.m_bAutoIdentify = m_pSettings->m_bAutoIdentify;
+    m_Analyzer.m_bIntegrationFindsHead = 0;
     m_Analyzer.m_nSpectrumKind = m_nSpectrumType;
 }
 
@@ -130,13 +131,20 @@ void CXoqView::OnIntegrate()
     PushUndo();
     CQevPileInfo& h = m_pPile->m_Header;
     BindAnalyzer();
+    // Turned on, the integration makes waves of another kind than the heads were placed on:
+    // it finds their heads. Kept on, a head stands.
+    const bool wasOn = h.m_nIntegrate == 1;
     if (m_bNonPitMode) {
         h.m_nIntegrate = 1;
-        m_Analyzer.RunStep(StepIntegrate);
+        {
+            const IntegratedHeadSearch search(m_Analyzer, !wasOn);
+            m_Analyzer.RunStep(StepIntegrate);
+        }
         h.m_nRemoveDC = 1;
         m_Analyzer.RunStep(StepRemoveDC);
     } else {
         h.m_nIntegrate = h.m_nIntegrate ? 0 : 1;
+        const IntegratedHeadSearch search(m_Analyzer, !wasOn && h.m_nIntegrate == 1);
         m_Analyzer.ReprocessAll();
     }
     EditDone();
@@ -437,8 +445,11 @@ void CXoqView::OnBatchByMacro()
     CWaitCursor wait;
     BindAnalyzer();
     m_Analyzer.m_bAllWaves = s.m_bAllChannels;
-    m_Analyzer.RestoreChannels(0);
     CQevPileInfo& h = m_pPile->m_Header;
+    // The heads stand on waves integrated or not as the pile was before the run: an
+    // integration of waves that were not finds their heads, as the integration command does.
+    const bool integrated = h.m_nIntegrate == 1 && h.m_nSensorType != 1;
+    m_Analyzer.RestoreChannels(0);
     for (size_t i = 0; i < steps; ++i) {
         const uint32_t code = s.m_MacroSteps[i];
         switch (code) {
@@ -452,11 +463,13 @@ void CXoqView::OnBatchByMacro()
             else
                 CompressWaveform();
             break;
-        case MacroIntegrate:
+        case MacroIntegrate: {
             h.m_nIntegrate = 1;
             m_Analyzer.m_bAutoIdentify = s.m_bAutoIdentify;
+            const IntegratedHeadSearch search(m_Analyzer, !integrated);
             m_Analyzer.RunStep(StepIntegrate);
             break;
+        }
         case MacroRemoveDC:
             h.m_nRemoveDC = 1;
             m_Analyzer.RunStep(StepRemoveDC);

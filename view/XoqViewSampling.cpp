@@ -227,6 +227,9 @@ int16_t CXoqView::StoreSampledChannel(int channel)
     const int16_t keep = CheckStrikeStrength(raw, channel);
     if (keep == 0)
         return 0;
+    // The blow's head is the one the search just found on its raw samples, no one's mark: an
+    // integration among the steps finds it again on the integrated wave.
+    const IntegratedHeadSearch search(m_Analyzer, true);
     CPileData average;
     if (m_pSettings->m_bOverlapSampling == 0) {
         average = raw;

@@ -249,7 +249,12 @@ TEST_F(XoqViewProcess, IntegrateInDefaultModeTogglesTheSwitchAndProcessesEveryCh
         SCOPED_TRACE(name(via));
         loadPile(0);
         const auto reprocess = [](CPileAnalyze& e) { e.ReprocessAll(); };
-        const Waves on = expected([](CQevPileInfo& h) { h.m_nIntegrate = 1; }, reprocess, 1);
+        // Turned on, the integration finds the heads on the integrated waves.
+        const auto findingHeads = [](CPileAnalyze& e) {
+            const IntegratedHeadSearch search(e, true);
+            e.ReprocessAll();
+        };
+        const Waves on = expected([](CQevPileInfo& h) { h.m_nIntegrate = 1; }, findingHeads, 1);
         const Waves off = expected([](CQevPileInfo& h) { h.m_nIntegrate = 0; }, reprocess, 1);
         ASSERT_NE(on, off);
         const int undo = undoCount();
@@ -859,6 +864,41 @@ TEST_F(XoqViewProcess, BatchByMacroIntegratesAndScalesTheCurrentWave)
     EXPECT_EQ(processed(), want);
     EXPECT_FLOAT_EQ(wave(1).m_fHorzRatio, ratio - 0.1f);
     EXPECT_EQ(doc->m_bPileModified, 1);
+}
+
+// Identification off: the macro's integration of waves the pile did not integrate before the
+// run finds their heads on the integrated waves, as turning the integration on does; on a pile
+// integrated before, the heads stand where they were.
+TEST_F(XoqViewProcess, TheMacrosIntegrationFindsTheHeadsOnlyOfAPileNotIntegratedBefore)
+{
+    for (int16_t before : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "integrated before: " << before);
+        loadPile(1, 1);
+        header().m_nIntegrate = before;
+        CIniData& s = doc->m_Settings;
+        s.m_MacroSteps = {MacroIntegrate};
+        s.m_nMacroStepCount = 1;
+        CQevFile ref = doc->m_PileFile;
+        CPileAnalyze e;
+        e.m_pPile = &ref;
+        e.m_pHeader = &ref.m_Header;
+        e.m_bAllWaves = 1;
+        e.RestoreChannels(0);
+        ref.m_Header.m_nIntegrate = 1;
+        {
+            const IntegratedHeadSearch search(e, before == 0);
+            e.RunStep(StepIntegrate);
+        }
+        view->BatchByMacro();
+        EXPECT_EQ(processed(), samplesOf(ref.m_arrProcessed));
+        for (int w = 0; w < 3; ++w) {
+            EXPECT_EQ(wave(w).m_fHeadTime, ref.m_arrProcessed[size_t(w)].m_fHeadTime) << "wave " << w;
+            if (before == 1)
+                EXPECT_EQ(wave(w).m_fHeadTime, 1.0f) << "wave " << w << " as the pile came";
+            else
+                EXPECT_NE(wave(w).m_fHeadTime, 1.0f) << "wave " << w << " found on the integrated wave";
+        }
+    }
 }
 
 TEST_F(XoqViewProcess, OneUndoTakesBackAWholeMacroRunWithScaleSteps)

@@ -65,6 +65,7 @@ bool CXoqDoc::SaveProjectAs()
         return false;
     }
     const QString folder = GetFileDir(chosen);
+    bool moved = false;
     if (folder != m_strProjectDir) {
         if (m_nProjectState == ProjectNew) {
             prompt().message(Msg(196), Prompt::Icon::Warning);
@@ -95,6 +96,9 @@ bool CXoqDoc::SaveProjectAs()
         const QStringList copies = CopyProjectFiles(m_strProjectDir, targets, &why);
         m_strProjectDir = folder;
         m_strProjectPath = chosen;
+        // The project is the one in the new folder now, whatever its file's save gives.
+        ++m_nProjectSerial;
+        moved = true;
         ForgetEntryIds();
         // A copy keeps the name of the file it copies, which may differ from its row's in letter
         // case: a row whose name would find another file there (one of the folder's own, first
@@ -126,6 +130,8 @@ bool CXoqDoc::SaveProjectAs()
         return false;
     // The project now is the file just written, in the same folder as well.
     m_strProjectPath = chosen;
+    if (!moved)
+        ++m_nProjectSerial;
     if (const std::optional<FileContent> written = ContentWritten(chosen))
         m_ProjectSeen = written;
     m_Mru.AddProject(chosen);

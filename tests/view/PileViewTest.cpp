@@ -316,7 +316,7 @@ TEST_F(PileViewFixture, DeleteForEverAsksAndDeletesOnlyOnYes)
     scripted.answers = {Prompt::Answer::No};
     auto answered = answerRemoveDialog(1314, 1);
     view->OnRemovePiles();
-    EXPECT_EQ(scripted.texts(), QStringList({CXoqDoc::Msg(80)}));
+    EXPECT_EQ(scripted.texts(), QStringList({CXoqDoc::Msg(80) + QStringLiteral("\nA3.QEV")}));
     EXPECT_EQ(entries().size(), 3);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("A3.QEV"))));
 
@@ -463,7 +463,7 @@ TEST_F(PileViewFixture, RemovingTheOpenModifiedPileAsksToSaveItOnlyWhenItsFileSt
         bool fileStays;
     };
     const Case cases[] = {
-        {1314, {Prompt::Answer::Yes, Prompt::Answer::Yes, Prompt::Answer::Yes}, {CXoqDoc::Msg(80)}, false},
+        {1314, {Prompt::Answer::Yes, Prompt::Answer::Yes, Prompt::Answer::Yes}, {CXoqDoc::Msg(80) + QStringLiteral("\nP2.QEV")}, false},
         {1313, {Prompt::Answer::No}, {CXoqDoc::Msg(198)}, true},
     };
     for (const Case& c : cases) {

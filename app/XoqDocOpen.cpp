@@ -185,11 +185,14 @@ bool CXoqDoc::SaveFileAs()
         CStringToAnsi(stored, entry.m_szFileName, int(sizeof entry.m_szFileName));
         ForgetEntryIds();
         // A listed file that was replaced is now this pile: its entry goes, so that each
-        // file keeps one, and the statistics are gathered again without it.
-        if (replaced >= 0 && replaced != shown)
+        // file keeps one, and the statistics are gathered again without it. The entry shown
+        // now names that file: it is that file's entry, in the place of the one shown before.
+        if (replaced >= 0 && replaced != shown) {
+            entry.m_nKey = m_Project.m_arrEntries[size_t(replaced)].m_nKey;
             RemoveProjectEntries({replaced});
-        else
+        } else {
             EntriesChanged();
+        }
     }
     if (rename || firstSave) {
         BindPile(PileBinding::FileWritten, chosen, 0, ContentWritten(chosen));

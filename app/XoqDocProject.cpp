@@ -66,6 +66,7 @@ bool CXoqDoc::SaveProjectAs()
         return false;
     }
     const QString folder = GetFileDir(chosen);
+    bool moved = false;
     if (folder != m_strProjectDir) {
         if (m_nProjectState == ProjectNew) {
             prompt().message(Msg(196), Prompt::Icon::Warning);
@@ -96,6 +97,9 @@ bool CXoqDoc::SaveProjectAs()
         const QStringList copies = CopyProjectFiles(m_strProjectDir, targets, &why);
         m_strProjectDir = folder;
         m_strProjectPath = chosen;
+        // The project is the one in the new folder now, whatever its file's save gives.
+        ++m_nProjectSerial;
+        moved = true;
         ForgetEntryIds();
         // A copy keeps the name of the file it copies, which may differ from its row's in letter
         // case: a row whose name would find another file there (one of the folder's own, first
@@ -131,6 +135,8 @@ bool CXoqDoc::SaveProjectAs()
     // line is shown so): now the one just written.
     if (m_nPileState == NoPile && !former.isEmpty() && GetTitle() == former)
         SetTitle(chosen);
+    if (!moved)
+        ++m_nProjectSerial;
     if (const std::optional<FileContent> written = ContentWritten(chosen))
         m_ProjectSeen = written;
     m_Mru.AddProject(chosen);

@@ -52,6 +52,15 @@ QString FileDialogTitle(FileDialogKind kind)
     return chinese ? QStringLiteral("打开") : QStringLiteral("Open");
 }
 
+QString PileChooserFolder()
+{
+    const QString last = GetProfileString(QStringLiteral("K4Qev"), QStringLiteral("DefaultDir"));
+    if (QDir::isAbsolutePath(last) && QFileInfo(last).isDir())
+        return QDir::cleanPath(last);
+    const QString home = QDir::homePath();
+    return QDir::isAbsolutePath(home) ? home : QDir::rootPath();
+}
+
 CXoqApp::CXoqApp()
 {
     if (!g_pApp)

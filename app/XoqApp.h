@@ -79,6 +79,11 @@ QString ActiveLanguageIni();
 // The title of a file dialog, by what it does, in the interface's language.
 enum class FileDialogKind { Open, Save };
 QString FileDialogTitle(FileDialogKind kind);
+// The folder the pile-file dialogs open in (Open File, Add Files, Save File As, and the first
+// save of a pile with no folder to go to): the last folder of pile files while it is there,
+// else the home folder. Always a folder that exists, named in full: handed an empty or stale
+// one, the dialog would open wherever a file dialog was last, or in the working folder.
+QString PileChooserFolder();
 // What the pile-file and the project dialogs add to a name typed without an extension.
 inline const QString kPileFileExtension = QStringLiteral("QEV");
 inline const QString kProjectExtension = QStringLiteral("DLX");

@@ -202,9 +202,15 @@ public:
     // The file the pile shown was read from or last written to; empty while it has none (no
     // pile, acquired, or read from a foreign file and not saved yet).
     const QString& PileFile() const { return m_strPileFile; }
+    // The folder the save dialog offers a pile that has no file yet, and so where that pile's
+    // exports go: the open project's folder, where its piles are kept, else the pile-file
+    // dialogs' own (PileChooserFolder). A new project without files has no folder yet, and a
+    // closed project's is no business of the pile.
+    QString UnsavedPileFolder() const;
     // Counted up whenever another pile (or none) comes to be shown.
     uint32_t PileShownSerial() const { return m_nPileShownSerial; }
-    // Counts the projects opened, made and closed: a project saved elsewhere is the same one.
+    // Counts the projects opened, made, closed and saved as another project file (Save
+    // Project As): the project the user works on is then another one.
     uint32_t ProjectSerial() const { return m_nProjectSerial; }
     // An edit of the pile shown, or of the project's list or information.
     void MarkPileEdited() { m_bPileModified = 1; }
@@ -224,6 +230,10 @@ public:
     bool RemoveFilesFromProject(std::vector<int32_t> entries, bool deleteForEver);
     // The pile list's rename of entry's file to the typed name; the file moves first.
     bool RenameProjectEntry(int32_t entry, const QString& typed);
+    // Entry i's key, which stays with the entry through every change of the list (its place,
+    // name and validity); 0 outside the entries. An entry read again from the project file,
+    // or made anew, has another.
+    uint64_t EntryKey(int32_t i) const;
     // The entries in a new order: order[k] is the index of the entry that goes to place k.
     bool ReorderProjectEntries(const std::vector<int32_t>& order);
     void ToggleEntriesValid(const std::vector<int32_t>& entries);
@@ -321,9 +331,9 @@ private:
     friend class KeptEdits;
     friend class CDocCommand;
     // What the views show of the document's files: the project opened or closed, its rows
-    // (each entry's name as stored and its validity) in their order, the open row and the
-    // pile shown. Whenever it differs from what they were last told when the outermost
-    // command ends, they are told.
+    // (each entry's name as stored, its validity and its key) in their order, the open row
+    // and the pile shown. Whenever it differs from what they were last told when the
+    // outermost command ends, they are told.
     struct ViewsShow {
         uint32_t projectSerial = 0;
         int32_t projectState = NoProject;

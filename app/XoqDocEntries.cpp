@@ -44,34 +44,48 @@ bool CXoqDoc::RemoveFilesFromProject(std::vector<int32_t> entries, bool deleteFo
         prompt().message(Msg(79), Prompt::Icon::Warning);
         return false;
     }
-    // A file goes only after a Yes; Enter and Esc keep them all.
+    // The files Delete for ever takes: each selected entry's own file once, unless an entry
+    // that stays names it too. Taken afresh: a save earlier in the command may have given a
+    // file a new identity and its old number to another file.
+    const auto filesToDelete = [&] {
+        ForgetEntryIds();
+        const auto ids = EntryIds();
+        std::vector<std::pair<int32_t, FileIdentity>> out;
+        for (const int32_t i : entries) {
+            const std::optional<FileIdentity> id = ids[size_t(i)];
+            if (!id || std::any_of(out.begin(), out.end(), [&](const auto& o) { return o.second == *id; }))
+                continue;
+            bool named = false;
+            for (int32_t j = 0; j < n && !named; ++j)
+                named = ids[size_t(j)] == id && !std::binary_search(entries.begin(), entries.end(), j);
+            if (named)
+                continue;
+            out.emplace_back(i, *id);
+        }
+        return out;
+    };
+    std::vector<std::pair<int32_t, FileIdentity>> asked;
     if (deleteForEver) {
-        if (prompt().ask(Msg(80), Prompt::Buttons::YesNo, Prompt::Icon::Question, Prompt::Answer::No) !=
-            Prompt::Answer::Yes)
+        // The question names every file that goes; only those go, and only after a Yes:
+        // Enter and Esc keep them all.
+        asked = filesToDelete();
+        QString text = Msg(80);
+        for (const auto& [i, id] : asked)
+            text += u'\n' + shownName(GetFileName(m_Project.GetPileFilePath(m_strProjectDir, i)));
+        if (prompt().ask(text, Prompt::Buttons::YesNo, Prompt::Icon::Question, Prompt::Answer::No) != Prompt::Answer::Yes)
             return false;
-        for (const int32_t i : entries)
+        for (const auto& [i, id] : asked)
             Grant(m_Project.GetPileFilePath(m_strProjectDir, i), WriteReason::Confirmed);
     }
 
     std::vector<int32_t> removed = entries;
     bool shownFileGone = false;
     if (deleteForEver) {
-        // Taken now: a save earlier in the command may have given a file a new identity and
-        // its old number to another file.
-        ForgetEntryIds();
-        const auto ids = EntryIds();
         const std::optional<FileIdentity> shownId = fileIdentity(m_strPileFile);
         QStringList failed;
-        std::vector<FileIdentity> deleted;
-        for (const int32_t i : entries) {
-            const std::optional<FileIdentity> id = ids[size_t(i)];
-            if (!id || std::find(deleted.begin(), deleted.end(), *id) != deleted.end())
-                continue;
-            // A file that an entry kept still names stays.
-            bool named = false;
-            for (int32_t j = 0; j < n && !named; ++j)
-                named = ids[size_t(j)] == id && !std::binary_search(entries.begin(), entries.end(), j);
-            if (named)
+        for (const auto& [i, id] : filesToDelete()) {
+            // A file that came to be there while the question showed was not asked about.
+            if (std::find_if(asked.begin(), asked.end(), [i = i](const auto& a) { return a.first == i; }) == asked.end())
                 continue;
             const QString path = m_Project.GetPileFilePath(m_strProjectDir, i);
             if (!RemoveUserFile(path, WriteReason::Confirmed)) {
@@ -80,7 +94,6 @@ bool CXoqDoc::RemoveFilesFromProject(std::vector<int32_t> entries, bool deleteFo
                 removed.erase(std::remove(removed.begin(), removed.end(), i), removed.end());
                 continue;
             }
-            deleted.push_back(*id);
             shownFileGone = shownFileGone || shownId == id;
         }
         if (!failed.isEmpty()) {

@@ -283,6 +283,11 @@ bool CXoqDoc::SaveShownPile(bool upload, bool projectFollows)
     return true;
 }
 
+QString CXoqDoc::UnsavedPileFolder() const
+{
+    return m_nProjectState != NoProject && !m_strProjectDir.isEmpty() ? m_strProjectDir : PileChooserFolder();
+}
+
 // Where the first save of an acquired pile writes the pile and the project, worked out from
 // the chosen file before anything is asked or written.
 struct AcquiredSavePlan {
@@ -298,7 +303,9 @@ struct AcquiredSavePlan {
 bool CXoqDoc::SaveAcquiredPile(bool upload, bool projectFollows)
 {
     const QString pileNo = CQevPileInfo::FieldText(m_PileFile.m_Header.m_szPileNo);
-    const QString proposed = m_strProjectDir.isEmpty() ? pileNo : JoinPath(m_strProjectDir, pileNo);
+    // The number is proposed as a name: a separator in it would make the dialog look for a
+    // folder that is not there, and open somewhere else.
+    const QString proposed = JoinPath(UnsavedPileFolder(), QString(pileNo).replace(u'/', u'_').replace(u'\\', u'_'));
     const QString chosen = ChooseSaveFile(proposed, Msg(188), kPileFileExtension);
     if (chosen.isEmpty())
         return false;

@@ -139,8 +139,8 @@ void CXoqDoc::OnOpenFile()
     KeptEdits kept(*this);
     if (!kept.askPileAndProject())
         return;
-    const QString start = GetProfileString(kPileSection, kDefaultDir);
-    const QString chosen = prompt().chooseOpenFile(FileDialogTitle(FileDialogKind::Open), start, Msg(188), kPileFileExtension);
+    const QString chosen = prompt().chooseOpenFile(FileDialogTitle(FileDialogKind::Open), PileChooserFolder(), Msg(188),
+                                                   kPileFileExtension);
     if (chosen.isEmpty())
         return;
     OpenPilePath(chosen);
@@ -160,9 +160,8 @@ bool CXoqDoc::SaveFileAs()
     const QString title = GetTitle();
     const qsizetype dot = title.lastIndexOf(u'.');
     const QString proposed = dot >= 0 ? title.left(dot) : QString();
-    const QString start = GetProfileString(kPileSection, kDefaultDir);
-    const QString offered =
-        proposed.isEmpty() ? start : (QFileInfo(proposed).isAbsolute() || start.isEmpty() ? proposed : JoinPath(start, proposed));
+    const QString start = PileChooserFolder();
+    const QString offered = proposed.isEmpty() ? start : (QFileInfo(proposed).isAbsolute() ? proposed : JoinPath(start, proposed));
     const QString chosen = ChooseSaveFile(offered, Msg(188), kPileFileExtension);
     if (chosen.isEmpty())
         return false;
@@ -186,11 +185,14 @@ bool CXoqDoc::SaveFileAs()
         CStringToAnsi(stored, entry.m_szFileName, int(sizeof entry.m_szFileName));
         ForgetEntryIds();
         // A listed file that was replaced is now this pile: its entry goes, so that each
-        // file keeps one, and the statistics are gathered again without it.
-        if (replaced >= 0 && replaced != shown)
+        // file keeps one, and the statistics are gathered again without it. The entry shown
+        // now names that file: it is that file's entry, in the place of the one shown before.
+        if (replaced >= 0 && replaced != shown) {
+            entry.m_nKey = m_Project.m_arrEntries[size_t(replaced)].m_nKey;
             RemoveProjectEntries({replaced});
-        else
+        } else {
             EntriesChanged();
+        }
     }
     if (rename || firstSave) {
         BindPile(PileBinding::FileWritten, chosen, 0, ContentWritten(chosen));
@@ -204,8 +206,8 @@ bool CXoqDoc::SaveFileAs()
 bool CXoqDoc::AddFilesToProject()
 {
     CDocCommand command(*this);
-    const QString start = GetProfileString(kPileSection, kDefaultDir);
-    const QStringList chosen = prompt().chooseOpenFiles(FileDialogTitle(FileDialogKind::Open), start, Msg(188), kPileFileExtension);
+    const QStringList chosen =
+        prompt().chooseOpenFiles(FileDialogTitle(FileDialogKind::Open), PileChooserFolder(), Msg(188), kPileFileExtension);
     if (chosen.isEmpty())
         return false;
     const QString question = Msg(189) + Msg(190) + Msg(191) + Msg(192);

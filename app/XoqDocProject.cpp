@@ -59,12 +59,14 @@ bool CXoqDoc::SaveProjectAs()
     const QString chosen = ChooseSaveFile(m_strProjectPath, Msg(194), kProjectExtension);
     if (chosen.isEmpty())
         return false;
+    const QString former = m_strProjectPath;
     // A project is written as a project file only: any other name would get the pile's bytes.
     if (GetFileKind(chosen) != KindProject) {
         prompt().message(Msg(292), Prompt::Icon::Warning);
         return false;
     }
     const QString folder = GetFileDir(chosen);
+    bool moved = false;
     if (folder != m_strProjectDir) {
         if (m_nProjectState == ProjectNew) {
             prompt().message(Msg(196), Prompt::Icon::Warning);
@@ -95,6 +97,9 @@ bool CXoqDoc::SaveProjectAs()
         const QStringList copies = CopyProjectFiles(m_strProjectDir, targets, &why);
         m_strProjectDir = folder;
         m_strProjectPath = chosen;
+        // The project is the one in the new folder now, whatever its file's save gives.
+        ++m_nProjectSerial;
+        moved = true;
         ForgetEntryIds();
         // A copy keeps the name of the file it copies, which may differ from its row's in letter
         // case: a row whose name would find another file there (one of the folder's own, first
@@ -126,6 +131,12 @@ bool CXoqDoc::SaveProjectAs()
         return false;
     // The project now is the file just written, in the same folder as well.
     m_strProjectPath = chosen;
+    // With no pile shown the title names the project's file (a project given on the command
+    // line is shown so): now the one just written.
+    if (m_nPileState == NoPile && !former.isEmpty() && GetTitle() == former)
+        SetTitle(chosen);
+    if (!moved)
+        ++m_nProjectSerial;
     if (const std::optional<FileContent> written = ContentWritten(chosen))
         m_ProjectSeen = written;
     m_Mru.AddProject(chosen);

@@ -111,6 +111,8 @@ CXoqDoc::ViewsShow CXoqDoc::WhatViewsShow() const
         const CQevFileInfo& e = m_Project.m_arrEntries[size_t(i)];
         v.rows.append(e.m_szFileName, qsizetype(sizeof e.m_szFileName));
         v.rows.append(reinterpret_cast<const char*>(&e.m_nValid), qsizetype(sizeof e.m_nValid));
+        // Which entry each row is: the list's highlight belongs to entries.
+        v.rows.append(reinterpret_cast<const char*>(&e.m_nKey), qsizetype(sizeof e.m_nKey));
     }
     v.openRow = m_nCurProjectIndex;
     v.pileSerial = m_nPileShownSerial;
@@ -141,6 +143,11 @@ void CXoqDoc::CommandEnded()
 int32_t CXoqDoc::UsedEntries() const
 {
     return int32_t(std::min(m_Project.m_arrEntries.size(), size_t(std::max<int16_t>(m_Project.m_nEntries, 0))));
+}
+
+uint64_t CXoqDoc::EntryKey(int32_t i) const
+{
+    return i >= 0 && i < UsedEntries() ? m_Project.m_arrEntries[size_t(i)].m_nKey : 0;
 }
 
 const std::vector<std::optional<FileIdentity>>& CXoqDoc::EntryIds() const

@@ -453,7 +453,11 @@ void CPileAnalyze::IntegrateChannel(CPileData& wave)
     Integrate(x, x, n, 0);
     for (int i = 0; i < n; ++i)
         x[i] = x[i] * interval / 1000.0f;
-    FindPileHead(wave);
+    // The integrated wave has its head elsewhere than the wave it was made of; found here with
+    // automatic identification, or where no one placed the head the wave has. Else the head
+    // is the user's and stands, and the baseline below fades in towards it.
+    if (m_bAutoIdentify == 1 || m_bIntegrationFindsHead == 1)
+        FindPileHead(wave);
     // The baseline removal belongs to the integration: the drawn height is kept once, from
     // before the integration to its end. Its own rescale on top would multiply the height by
     // the removal's change at every integration, and so at every rebuild of the wave.

@@ -40,6 +40,12 @@ public:
     int32_t m_bAllWaves = 0;      // non-zero: steps, restores and reversal act on every wave
     int32_t m_bAutoIdentify = 0;  // 1: head found after steps and before a rebuild's, spectrum peaks picked
     int32_t m_nSpectrumKind = 0;  // 0 amplitude, 1 phase, 2 auto-power, 3 unwrapped phase
+    // 1: the integration finds the head on each wave it integrates also with automatic
+    // identification off. Only for waves whose head no one placed on them as they are about to
+    // stand: a blow just sampled, whose head the search found on its raw samples, or waves the
+    // user has just turned the integration on for. Otherwise a head the wave has stands through
+    // the integration as through every step. Set it through IntegratedHeadSearch.
+    int32_t m_bIntegrationFindsHead = 0;
     // Working values of the last transform.
     double m_dInterval = 0.0;  // seconds
     int32_t m_nWorkCount = 0;
@@ -120,6 +126,24 @@ private:
     // The wave being rebuilt and its display factor so far.
     CPileData* m_pRebuilt = nullptr;
     double m_dRebuiltFactor = 1.0;
+};
+
+// While it lives, engine's integration finds the head on every wave it integrates (when on is
+// true); then the engine is as it was.
+class IntegratedHeadSearch {
+public:
+    IntegratedHeadSearch(CPileAnalyze& engine, bool on) : m_engine(engine), m_was(engine.m_bIntegrationFindsHead)
+    {
+        if (on)
+            engine.m_bIntegrationFindsHead = 1;
+    }
+    ~IntegratedHeadSearch() { m_engine.m_bIntegrationFindsHead = m_was; }
+    IntegratedHeadSearch(const IntegratedHeadSearch&) = delete;
+    IntegratedHeadSearch& operator=(const IntegratedHeadSearch&) = delete;
+
+private:
+    CPileAnalyze& m_engine;
+    const int32_t m_was;
 };
 
 }

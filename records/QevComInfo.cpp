@@ -3,6 +3,7 @@
 #include "common/Helpers.h"
 #include "common/TextConvert.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace xoq {
@@ -139,8 +140,10 @@ void CQevComInfo::WriteRaw(Archive& ar)
     forEachField(*this, [&ar](void* p, qsizetype n) { ar.write(p, n); });
 }
 
-CQevFileInfo::CQevFileInfo() : m_nValid(0)
+CQevFileInfo::CQevFileInfo() : m_nValid(0), m_nKey(0)
 {
+    static std::atomic<uint64_t> s_nLastKey{0};
+    m_nKey = ++s_nLastKey;
     std::memset(m_szReserved, 0, sizeof m_szReserved);
     std::memset(m_szFileName, 0, sizeof m_szFileName);
 }

@@ -98,6 +98,10 @@ public:
     char m_szReserved[100];
     char m_szFileName[100];  // name with extension, no folder, code page 936
     int16_t m_nValid;        // 1 valid; any other value not valid
+    // In memory only, never stored: which entry this is, whatever its place, name or
+    // validity becomes. Every entry made gets a key of its own (an entry read again from
+    // its file is a new one); a copy of an entry is that entry.
+    uint64_t m_nKey;
 };
 
 }

@@ -114,7 +114,9 @@ public:
 
     // Processing.
     void EnableCutoffEdits();
-    void ApplyProcessing();
+    // With findIntegratedHeads, the integration finds the heads of the waves it integrates
+    // (just turned on, it makes waves of another kind than the heads were placed on).
+    void ApplyProcessing(bool findIntegratedHeads = false);
 
     // --- Handlers of the descriptive fields.
     void OnChangeProjectName();

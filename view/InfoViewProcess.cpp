@@ -77,6 +77,7 @@ void CInfoView::BindEngine()
     m_Analyze.m_nCurWave = c >= 0 && c < int(pile.m_arrProcessed.size()) ? c : 0;
     m_Analyze.m_bAllWaves = m_pDoc->m_Settings.m_bAllChannels;
     m_Analyze.m_bAutoIdentify = m_pDoc->m_Settings.m_bAutoIdentify;
+    m_Analyze.m_bIntegrationFindsHead = 0;
 }
 
 void CInfoView::SetSpinRanges()
@@ -125,12 +126,13 @@ void CInfoView::EnableCutoffEdits()
     UpdateData(false);
 }
 
-void CInfoView::ApplyProcessing()
+void CInfoView::ApplyProcessing(bool findIntegratedHeads)
 {
     // The processing handlers call it, after their check for the document.
     XOQ_ASSERT(m_pDoc, return);
     m_nSpectrumLength = m_pDoc->m_Settings.m_nSpectrumLength;
     BindEngine();
+    const IntegratedHeadSearch search(m_Analyze, findIntegratedHeads);
     m_Analyze.ReprocessAll();
     MarkModified();
     UpdateAll();
@@ -303,8 +305,9 @@ void CInfoView::OnIntegral()
     if (m_pDoc->m_pUndo)
         m_pDoc->m_pUndo->Push(*m_pDoc);
     UpdateData(true);
+    const bool turnedOn = m_pHeader->m_nIntegrate != 1 && m_bIntegrate == 1;
     m_pHeader->m_nIntegrate = int16_t(m_bIntegrate);
-    ApplyProcessing();
+    ApplyProcessing(turnedOn);
 }
 
 void CInfoView::OnVScroll(int spinId, int pos)

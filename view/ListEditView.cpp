@@ -14,6 +14,10 @@
 
 namespace xoq {
 
+namespace {
+constexpr int kKeyRole = Qt::UserRole + 1;
+}
+
 // --- The list control
 
 CListViewCtrl::CListViewCtrl(CListEditView* owner, QWidget* parent) : QTreeWidget(parent), m_pOwner(owner)
@@ -337,6 +341,21 @@ bool CListEditView::SetItemData(int row, uint32_t data)
     if (!it)
         return false;
     it->setData(0, Qt::UserRole, data);
+    return true;
+}
+
+uint64_t CListEditView::GetItemKey(int row) const
+{
+    QTreeWidgetItem* it = item(row);
+    return it ? it->data(0, kKeyRole).toULongLong() : 0u;
+}
+
+bool CListEditView::SetItemKey(int row, uint64_t key)
+{
+    QTreeWidgetItem* it = item(row);
+    if (!it)
+        return false;
+    it->setData(0, kKeyRole, qulonglong(key));
     return true;
 }
 

@@ -89,6 +89,9 @@ public:
     bool SetItemText(int row, int column, const QString& text);
     uint32_t GetItemData(int row) const;
     bool SetItemData(int row, uint32_t data);
+    // A second value of the subclass's own that a row carries wherever it moves (0 none).
+    uint64_t GetItemKey(int row) const;
+    bool SetItemKey(int row, uint64_t key);
     bool GetCheck(int row) const;
     bool SetCheck(int row, bool checked);
     bool IsItemSelected(int row) const;

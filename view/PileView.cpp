@@ -50,8 +50,21 @@ QString entryName(const CQevFileInfo& e)
 
 }
 
+class CPileView::OwnSelection {
+public:
+    explicit OwnSelection(CPileView& view) : m_view(view) { ++m_view.m_nOwnSelection; }
+    ~OwnSelection() { --m_view.m_nOwnSelection; }
+    OwnSelection(const OwnSelection&) = delete;
+    OwnSelection& operator=(const OwnSelection&) = delete;
+
+private:
+    CPileView& m_view;
+};
+
 CPileView::CPileView(QWidget* parent) : CMultiColumnSortListView(parent)
 {
+    m_selectionWatch = connect(GetListCtrl().selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                               [this] { OnSelectionChanged(); });
     // The first click on any header sorts ascending.
     m_arrAscending.assign(3, true);
     OnCommand(ID_ADD_FILES, [this] { OnAddFiles(); });
@@ -63,6 +76,8 @@ CPileView::CPileView(QWidget* parent) : CMultiColumnSortListView(parent)
 
 CPileView::~CPileView()
 {
+    // The list control goes after this part of the view: it tells nothing more.
+    disconnect(m_selectionWatch);
     m_scrollTimer.stop();
     m_bScrollTimerRunning = false;
     DiscardDragImage();
@@ -119,6 +134,7 @@ void CPileView::OnUpdate(CDocView*, intptr_t)
     // A change of the project while rows are dragged ends the drag.
     if (IsDragging())
         AbortDrag();
+    const OwnSelection own(*this);
     SetColumnWidth(0, 50);
     SetColumnText(0, CXoqDoc::Msg(76));
     SetColumnText(1, CXoqDoc::Msg(77));
@@ -127,20 +143,20 @@ void CPileView::OnUpdate(CDocView*, intptr_t)
     CXoqDoc* doc = Doc();
     DeleteAllItems();
     if (!doc || doc->m_nProjectState == NoProject) {
-        m_nCurIndex = -1;  // the next project's open pile is news to the list
+        m_nCurIndex = -1;
+        m_arrHighlight.clear();
+        m_nOpenKey = 0;
+        m_nProjectSerial = doc ? doc->ProjectSerial() : 0;
         return;
     }
-    if (EntryCount() == 0)
-        return;
-    // Another entry is open (the list's own opening, a saved new pile's row, a project's
-    // first pile): the selection follows it, or Remove Files would act on a pile not shown.
-    // With none open no row is highlighted: a row kept from before may be another project's.
-    if (doc->m_nCurProjectIndex != m_nCurIndex || doc->m_nCurProjectIndex < 0)
-        m_nSelectRow = doc->m_nCurProjectIndex;
-    m_nCurIndex = doc->m_nCurProjectIndex;
     const int n = EntryCount();
+    FollowTheDocument(n);
+    if (n == 0)
+        return;
+    m_nCurIndex = doc->m_nCurProjectIndex;
     const QString valid = CXoqDoc::Msg(73);
     const QString invalid = CXoqDoc::Msg(74);
+    int first = -1;
     for (int i = 0; i < n; ++i) {
         const CQevFileInfo& e = m_pProject->m_arrEntries[size_t(i)];
         const int row = InsertItem(i, FormatC("%d", {i + 1}));
@@ -148,11 +164,48 @@ void CPileView::OnUpdate(CDocView*, intptr_t)
         SetItemText(row, 2, e.m_nValid == 1 ? valid : invalid);
         SetCheck(row, e.m_nValid == 1);
         SetItemData(row, uint32_t(i));
+        SetItemKey(row, e.m_nKey);
+        if (std::find(m_arrHighlight.begin(), m_arrHighlight.end(), e.m_nKey) != m_arrHighlight.end()) {
+            SetItemSelected(row, true);
+            if (first < 0)
+                first = row;
+        }
     }
-    SetItemSelected(m_nSelectRow, true);
-    // The selected row stands near the top.
-    if (m_nSelectRow - 5 > 0 && m_nSelectRow < n)
-        ScrollBy(GetItemRect(m_nSelectRow - 5).top());
+    // The arrow keys go on from the highlight, and its first row stands near the top.
+    SetItemFocused(first);
+    if (first - 5 > 0)
+        ScrollBy(GetItemRect(first - 5).top());
+}
+
+void CPileView::FollowTheDocument(int entries)
+{
+    const int32_t open = m_pDoc->m_nCurProjectIndex;
+    const uint64_t openKey = open >= 0 && open < entries ? m_pDoc->EntryKey(open) : 0;
+    const auto listed = [&](uint64_t key) {
+        for (int i = 0; i < entries; ++i)
+            if (m_pDoc->EntryKey(i) == key)
+                return true;
+        return false;
+    };
+    const std::vector<uint64_t> shown = openKey != 0 ? std::vector<uint64_t>{openKey} : std::vector<uint64_t>{};
+    // Another project starts on the pile shown's row; another entry open is highlighted; a
+    // highlighted entry that went leaves the highlight on the pile shown's row. A pile shown
+    // that is no entry leaves the highlight where it is.
+    if (m_pDoc->ProjectSerial() != m_nProjectSerial || (openKey != 0 && openKey != m_nOpenKey) ||
+        !std::all_of(m_arrHighlight.begin(), m_arrHighlight.end(), listed))
+        m_arrHighlight = shown;
+    m_nProjectSerial = m_pDoc->ProjectSerial();
+    m_nOpenKey = openKey;
+}
+
+void CPileView::OnSelectionChanged()
+{
+    if (m_nOwnSelection > 0)
+        return;
+    m_arrHighlight.clear();
+    for (int row = GetNextSelected(0); row >= 0; row = GetNextSelected(row + 1))
+        if (const uint64_t key = GetItemKey(row))
+            m_arrHighlight.push_back(key);
 }
 
 void CPileView::OnUpdateProjectCommand(CCmdUI* ui)
@@ -168,9 +221,12 @@ int CPileView::EntryOfRow(int row) const
     if (row < 0 || row >= GetItemCount())
         return -1;
     const int entry = int(GetItemData(row));
-    // The row's number and its name must both be the entry's: a row that shows another
-    // entry than the list now holds there acts on none.
-    if (entry < 0 || entry >= EntryCount() || GetItemText(row, 1) != entryName(m_pProject->m_arrEntries[size_t(entry)]))
+    // The row's number, its name and its key must all be the entry's: a row that shows
+    // another entry than the list now holds there acts on none.
+    if (entry < 0 || entry >= EntryCount())
+        return -1;
+    const CQevFileInfo& e = m_pProject->m_arrEntries[size_t(entry)];
+    if (GetItemText(row, 1) != entryName(e) || GetItemKey(row) != e.m_nKey)
         return -1;
     return entry;
 }
@@ -185,21 +241,18 @@ void CPileView::OpenSelected(bool remember)
         OnUpdate(nullptr, 0);
         return;
     }
-    if (remember) {
-        m_nSelectRow = a;
+    if (remember)
         m_strRememberedName = GetItemText(row, 1);
-    }
     {
         CCommandScope command(*m_pDoc);
         m_pDoc->OpenProjectFile(a);
     }
-    // Done or not, the highlight shows the pile shown: it is the row Remove acts on.
+    // Opened, the document told the list, which highlights the open row; not opened, the
+    // rows the user chose stay highlighted, and the keys go on from there.
     Doc();
     m_nCurIndex = m_pDoc->m_nCurProjectIndex;
-    m_nSelectRow = m_nCurIndex;
-    GetListCtrl().clearSelection();
-    SetItemSelected(m_nCurIndex, true);
-    SetItemFocused(m_nCurIndex);
+    if (IsItemSelected(m_nCurIndex))
+        SetItemFocused(m_nCurIndex);
 }
 
 void CPileView::OnDblClick(const QPoint&)
@@ -300,12 +353,10 @@ void CPileView::OnRemovePiles()
     CDlgRemove dlg(ActiveLanguageIni(), this);
     if (dlg.exec() != QDialog::Accepted)
         return;
-    // The selection follows the pile shown: a row left selected elsewhere would be what
-    // Space or Shift+Del acts on next.
+    // Highlighted entries that go leave the highlight on the pile shown's row.
     ChangeList([&] {
         m_pDoc->RemoveFilesFromProject(entries, dlg.m_nChoice == CDlgRemove::kDeleteForEver);
         m_nCurIndex = m_pDoc->m_nCurProjectIndex;
-        m_nSelectRow = m_nCurIndex;
     });
 }
 
@@ -366,6 +417,7 @@ void CPileView::OnHeaderClick(int column, Qt::MouseButton button, Qt::KeyboardMo
         if (prompt().ask(CXoqDoc::Msg(83), Prompt::Buttons::YesNo, Prompt::Icon::Question) != Prompt::Answer::Yes)
             return;
         ChangeList([&] {
+            const OwnSelection own(*this);
             CMultiColumnSortListView::OnHeaderClick(column, button, modifiers);
             StoreListOrder();
         });
@@ -389,12 +441,9 @@ void CPileView::StoreListOrder()
     const int32_t current = m_nCurIndex;
     if (!m_pDoc->ReorderProjectEntries(order))
         return;
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; row < rows; ++row)
         if (order[size_t(row)] == current)
             m_nCurIndex = row;
-        if (GetItemText(row, 1) == m_strRememberedName)
-            m_nSelectRow = row;
-    }
 }
 
 // --- Renaming
@@ -407,7 +456,7 @@ bool CPileView::OnBeginLabelEdit(int row, const QPoint& point)
     const int entry = EntryOfRow(row);
     if (entry < 0)
         return false;
-    m_nSelectRow = entry;
+    m_nRenameEntry = entry;
     m_strEditedName = GetItemText(row, 1);
     const bool ok = CMultiColumnSortListView::OnBeginLabelEdit(row, point);
     m_nEditColumnCopy = m_nEditColumn;
@@ -416,14 +465,19 @@ bool CPileView::OnBeginLabelEdit(int row, const QPoint& point)
 
 void CPileView::OnEndLabelEdit(int row, const QString& text)
 {
-    CMultiColumnSortListView::OnEndLabelEdit(row, text);
+    {
+        // The edit's end takes the row's selection away; the highlight stays with its entries.
+        const OwnSelection own(*this);
+        CMultiColumnSortListView::OnEndLabelEdit(row, text);
+    }
     const int column = m_nEditColumnCopy;
     m_nEditColumnCopy = -1;
     if (!HasProject())
         return;
     // The entry renamed is the one the row showed when the edit began, if the list still
     // holds it there.
-    const int entry = m_nSelectRow;
+    const int entry = m_nRenameEntry;
+    m_nRenameEntry = -1;
     const bool same = entry >= 0 && entry < EntryCount() && entryName(m_pProject->m_arrEntries[size_t(entry)]) == m_strEditedName;
     // The edit wrote the typed text into the row: the row shows what the list holds, renamed
     // or not.
@@ -484,6 +538,8 @@ void CPileView::SetDropTarget(int row)
 {
     if (row < 0 || row >= GetItemCount())
         return;
+    // The drop row's mark is no choice of the user's.
+    const OwnSelection own(*this);
     if (m_nMarkedRow >= 0)
         SetItemSelected(m_nMarkedRow, m_bMarkedSelected);
     m_nMarkedRow = row;
@@ -565,6 +621,7 @@ void CPileView::DiscardDragImage()
 
 void CPileView::AbortDrag()
 {
+    const OwnSelection own(*this);
     StopScrollTimer();
     DiscardDragImage();
     if (m_nMarkedRow >= 0)
@@ -585,6 +642,7 @@ bool CPileView::OnLButtonUp(const QPoint&)
         return true;
     }
     ChangeList([this] {
+        const OwnSelection own(*this);
         MoveSelectedRows();
         StoreListOrder();
         m_nMarkedRow = -1;
@@ -613,6 +671,7 @@ void CPileView::MoveSelectedRows()
         if (j >= at)
             ++j;
         SetItemData(at, GetItemData(j));
+        SetItemKey(at, GetItemKey(j));
         SetCheck(at, GetCheck(j));
         SetItemSelected(at, IsItemSelected(j));
         SetItemSelected(j, false);

@@ -72,9 +72,15 @@ public:
     CXoqDoc* m_pDoc = nullptr;
     CDlxFile* m_pProject = nullptr;
     int m_nCurIndex = 0;        // the open file's entry, as the list knows it
-    int m_nSelectRow = 0;       // the row selected after a rebuild; also the entry being renamed
     QString m_strRememberedName;
+    int m_nRenameEntry = -1;   // the entry being renamed
     QString m_strEditedName;  // the name the row being renamed showed
+    // The highlight, what Remove Files, Delete for ever and Space act on: the entries of the
+    // selected rows, by their keys. It belongs to the entries, not to row numbers: every
+    // rebuild selects the rows where they now stand. The user's own selection sets it; so
+    // does the document when another entry comes to be open or another project, or when a
+    // highlighted entry goes (then the pile shown's row, or none).
+    std::vector<uint64_t> m_arrHighlight;
     int m_bAllValid = 1;        // what the next click on the number column's header sets
     int m_nSelected = 0;
     std::vector<int32_t> m_arrSelected;  // item data of the selected rows, in row order
@@ -107,6 +113,16 @@ private:
     // document's: the list shows what the document holds afterwards.
     void ChangeList(const std::function<void()>& change);
     int m_nUpdates = 0;  // the updates the list has had
+    // The highlight after the document changed: see m_arrHighlight.
+    void FollowTheDocument(int entries);
+    // A change of the selection that the list did not make itself is the user's choice.
+    void OnSelectionChanged();
+    // While set, the list changes its selection itself (a rebuild, a drag, an edit's end).
+    class OwnSelection;
+    int m_nOwnSelection = 0;
+    uint64_t m_nOpenKey = 0;        // the open entry at the last rebuild, 0 for none
+    uint32_t m_nProjectSerial = 0;  // the project at the last rebuild
+    QMetaObject::Connection m_selectionWatch;
     void DiscardDragImage();
 
     std::unique_ptr<QLabel> m_pDragImage;  // the drag image on show

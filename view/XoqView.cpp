@@ -135,8 +135,9 @@ void CXoqView::OnUpdate(CDocView*, intptr_t)
     if (m_pDoc->m_bAlignPileHeads) {
         AlignPileHeads();
     } else {
-        // The engine is still bound as the previous update left it.
-        m_Analyzer.m_nCurWave = m_nCurChannel;
+        // Bound before it processes, to the settings the view shows: not as the previous
+        // update left the engine, or the next update would process the pile otherwise.
+        BindAnalyzer();
         if (!m_bNonPitMode) {
             m_Analyzer.ReprocessAll();
             // Rebuilding from the raw waves drops their spectra: a spectrum on show is made again.
@@ -164,11 +165,7 @@ void CXoqView::OnUpdate(CDocView*, intptr_t)
     m_pCurWave = ProcessedWave(m_nCurChannel);
     UpdateDrawer();
 
-    m_Analyzer.m_bAllWaves = m_pSettings->m_bAllChannels;
-    m_Analyzer.m_nCurWave = m_nCurChannel;
-    m_Analyzer.m_bAutoIdentify = m_pSettings->m_bAutoIdentify;
-    m_Analyzer.m_pPile = m_pPile;
-    m_Analyzer.m_pHeader = &m_pPile->m_Header;
+    BindAnalyzer();
 
     EnsureCurrentVisible();
     Invalidate(true);

@@ -242,10 +242,9 @@ void CXoqView::OnPileHead()
     CPileAnalyze::SetHeadMark(*m_pCurWave, t, h.m_fInterval);
     h.m_fHeadTime = m_pCurWave->m_fHeadTime;
     h.m_fToeTime = m_pCurWave->m_fToeTime;
-    if (!m_bNonPitMode) {
-        BindAnalyzer();
+    BindAnalyzer();
+    if (!m_bNonPitMode)
         m_Analyzer.ReprocessAll();
-    }
     EditDone();
     RefreshCursorReadout();
 }
@@ -287,10 +286,9 @@ void CXoqView::OnPileToe()
     h.m_fToeTime = m_pCurWave->m_fToeTime;
     m_pPile->UpdateVelocityLength(int16_t(m_pDoc->m_nLastEdited), m_pSettings->m_bVelocityToTens != 0);
     m_pPile->SetToeTime(m_pCurWave->m_fToeTime);
-    if (!m_bNonPitMode) {
-        BindAnalyzer();
+    BindAnalyzer();
+    if (!m_bNonPitMode)
         m_Analyzer.ReprocessAll();
-    }
     MarkProjectEntry();
     EditDone();
     RefreshCursorReadout();

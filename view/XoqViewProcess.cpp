@@ -19,8 +19,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace xoq {
+
+namespace {
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
+
+// What a processing makes of the waves: samples, marks, display factors, the alignment's fields.
+bool sameProcessedWaves(const std::vector<CPileData>& a, const std::vector<CPileData>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const CPileData& x = a[i];
+        const CPileData& y = b[i];
+        if (!sameBits(x.m_arrSamples, y.m_arrSamples) || !sameBits(x.m_fHeadTime, y.m_fHeadTime)
+            || !sameBits(x.m_fToeTime, y.m_fToeTime) || !sameBits(x.m_fDisplayFactor, y.m_fDisplayFactor)
+            || !sameBits(x.m_fOwnHeadTime, y.m_fOwnHeadTime) || !sameBits(x.m_fDroppedPeak, y.m_fDroppedPeak)
+            || x.m_nAlignShift != y.m_nAlignShift)
+            return false;
+    }
+    return true;
+}
+
+}
 
 void CXoqView::RegisterProcessingCommands()
 {
@@ -72,12 +102,23 @@ void CXoqView::RegisterProcessingCommands()
 
 void CXoqView::BindAnalyzer()
 {
+    // Every processing of the pile shown binds here first, from the document as it is now: a
+    // binding kept from an earlier update would process with switches the user has changed
+    // since, and the next update would process the pile again otherwise.
+    XOQ_ASSERT(m_pDoc, return);
+    m_pSettings = &m_pDoc->m_Settings;
+    m_pPile = &m_pDoc->m_PileFile;
+    m_bNonPitMode = m_pSettings->m_bNonPitMode;
     m_Analyzer.m_pPile = m_pPile;
-    m_Analyzer.m_pHeader = m_pPile ? &m_pPile->m_Header : nullptr;
-    m_Analyzer.m_nCurWave = m_nCurChannel;
+    m_Analyzer.m_pHeader = &m_pPile->m_Header;
+    // The engine relies on a current wave inside the pile; the view's may lie past a wave
+    // just deleted until the update puts it back.
+    const int waves = UsableWaves();
+    m_Analyzer.m_nCurWave = waves > 0 ? std::clamp(m_nCurChannel, 0, waves - 1) : 0;
     // In the default mode the engine always works on all channels.
     m_Analyzer.m_bAllWaves = m_bNonPitMode ? m_pSettings->m_bAllChannels : 1;
     m_Analyzer.m_bAutoIdentify = m_pSettings->m_bAutoIdentify;
+    m_Analyzer.m_bIntegrationFindsHead = 0;
     m_Analyzer.m_nSpectrumKind = m_nSpectrumType;
 }
 
@@ -90,13 +131,20 @@ void CXoqView::OnIntegrate()
     PushUndo();
     CQevPileInfo& h = m_pPile->m_Header;
     BindAnalyzer();
+    // Turned on, the integration makes waves of another kind than the heads were placed on:
+    // it finds their heads. Kept on, a head stands.
+    const bool wasOn = h.m_nIntegrate == 1;
     if (m_bNonPitMode) {
         h.m_nIntegrate = 1;
-        m_Analyzer.RunStep(StepIntegrate);
+        {
+            const IntegratedHeadSearch search(m_Analyzer, !wasOn);
+            m_Analyzer.RunStep(StepIntegrate);
+        }
         h.m_nRemoveDC = 1;
         m_Analyzer.RunStep(StepRemoveDC);
     } else {
         h.m_nIntegrate = h.m_nIntegrate ? 0 : 1;
+        const IntegratedHeadSearch search(m_Analyzer, !wasOn && h.m_nIntegrate == 1);
         m_Analyzer.ReprocessAll();
     }
     EditDone();
@@ -363,7 +411,12 @@ void CXoqView::OnOptions()
     m_pSettings->Write(CXoqDoc::SettingsPath(), ActiveLanguageIni());
     if (CMainFrame* frame = AfxGetMainFrame())
         frame->ApplyMenuMode(m_bNonPitMode);
+    const std::vector<CPileData> before = m_pDoc->m_PileFile.m_arrProcessed;
     m_pDoc->UpdateAllViews(nullptr);
+    // The update processes with the new switches (identification turned on finds the heads):
+    // a pile it changed no longer shows what its file holds.
+    if (PilePresent() && !sameProcessedWaves(before, m_pDoc->m_PileFile.m_arrProcessed))
+        m_pDoc->MarkPileEdited();
 }
 
 void CXoqView::OnMacroSettings()
@@ -392,8 +445,11 @@ void CXoqView::OnBatchByMacro()
     CWaitCursor wait;
     BindAnalyzer();
     m_Analyzer.m_bAllWaves = s.m_bAllChannels;
-    m_Analyzer.RestoreChannels(0);
     CQevPileInfo& h = m_pPile->m_Header;
+    // The heads stand on waves integrated or not as the pile was before the run: an
+    // integration of waves that were not finds their heads, as the integration command does.
+    const bool integrated = h.m_nIntegrate == 1 && h.m_nSensorType != 1;
+    m_Analyzer.RestoreChannels(0);
     for (size_t i = 0; i < steps; ++i) {
         const uint32_t code = s.m_MacroSteps[i];
         switch (code) {
@@ -407,11 +463,13 @@ void CXoqView::OnBatchByMacro()
             else
                 CompressWaveform();
             break;
-        case MacroIntegrate:
+        case MacroIntegrate: {
             h.m_nIntegrate = 1;
             m_Analyzer.m_bAutoIdentify = s.m_bAutoIdentify;
+            const IntegratedHeadSearch search(m_Analyzer, !integrated);
             m_Analyzer.RunStep(StepIntegrate);
             break;
+        }
         case MacroRemoveDC:
             h.m_nRemoveDC = 1;
             m_Analyzer.RunStep(StepRemoveDC);

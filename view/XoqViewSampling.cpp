@@ -114,10 +114,9 @@ void CXoqView::OnSamplingParameter()
     dlg.m_bEditMode = 0;
     if (dlg.exec() != QDialog::Accepted)
         return;
-    if (!m_bNonPitMode) {
-        BindAnalyzer();
+    BindAnalyzer();
+    if (!m_bNonPitMode)
         m_Analyzer.ReprocessAll();
-    }
     m_pDoc->UpdateAllViews(nullptr);
     m_pDoc->MarkPileEdited();
 }
@@ -222,10 +221,15 @@ int16_t CXoqView::CheckStrikeStrength(CPileData& wave, int channel)
 
 int16_t CXoqView::StoreSampledChannel(int channel)
 {
+    // The settings may have changed while the board waited.
+    BindAnalyzer();
     CPileData raw;
     const int16_t keep = CheckStrikeStrength(raw, channel);
     if (keep == 0)
         return 0;
+    // The blow's head is the one the search just found on its raw samples, no one's mark: an
+    // integration among the steps finds it again on the integrated wave.
+    const IntegratedHeadSearch search(m_Analyzer, true);
     CPileData average;
     if (m_pSettings->m_bOverlapSampling == 0) {
         average = raw;

@@ -1,11 +1,8 @@
 #include "ExportBase.h"
 
-#include "app/Profile.h"
 #include "app/XoqDoc.h"
 #include "common/Helpers.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 #include <initializer_list>
 
@@ -29,9 +26,6 @@ QString titleOf(const QString& path)
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? name : name.left(dot);
 }
-
-// A folder that a chooser may still offer: one that exists, named in full.
-bool usableFolder(const QString& folder) { return QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir(); }
 
 QString projectName(const CXoqDoc& doc)
 {
@@ -72,17 +66,6 @@ QString ExportFileName(const QString& text)
     return name.mid(start).trimmed();
 }
 
-QString ExportDefaultFolder()
-{
-    for (const char* section : {"K4Qev", "K4Prj"}) {
-        const QString dir = GetProfileString(QString::fromLatin1(section), QStringLiteral("DefaultDir"));
-        if (usableFolder(dir))
-            return QDir::cleanPath(dir);
-    }
-    const QString home = QDir::homePath();
-    return QDir::isAbsolutePath(home) ? home : QDir::rootPath();
-}
-
 QString ExportPileFile(const CXoqDoc& doc)
 {
     if (!doc.PileFile().isEmpty())
@@ -108,20 +91,20 @@ ExportBase ExportBaseOf(const CXoqDoc& doc, ExportScope scope)
     const bool project = doc.m_nProjectState != NoProject;
     const QString pileName = firstOf({ExportFileName(titleOf(file)), pileNumber(doc)});
     const QString pileFolder = folderOf(file);
-    const QString projectFolder = project ? doc.m_strProjectDir : QString();
 
     ExportBase base;
     if (scope == ExportScope::Project && project) {
         base.name = projectName(doc);
-        base.folder = firstOf({projectFolder, pileFolder});
+        base.folder = firstOf({doc.m_strProjectDir, pileFolder});
     } else {
         base.name = firstOf({pileName, project ? projectName(doc) : QString()});
-        base.folder = firstOf({pileFolder, projectFolder});
+        base.folder = pileFolder;
     }
     if (base.name.isEmpty())
         base.name = QString::fromLatin1(kExportDefaultName);
+    // Without a file or a folder of its own, where the pile's save dialog would offer to put it.
     if (base.folder.isEmpty())
-        base.folder = ExportDefaultFolder();
+        base.folder = doc.UnsavedPileFolder();
     return base;
 }
 

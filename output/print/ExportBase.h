@@ -28,9 +28,9 @@ enum class ExportScope { Pile, Project };
 // number; the project by its name ("project" when it has none). When that gives nothing,
 // the other one does; else "pile". With a project open, Project scope always takes the
 // project's name.
-// Folder: the pile file's folder, else the project's, else the folder the pile-file chooser
-// offers (the last folder of pile files, else of projects, when it still exists), else the
-// home folder. Project scope takes the project's folder first.
+// Folder: the pile file's folder, else the folder its save dialog offers it
+// (CXoqDoc::UnsavedPileFolder: the project's, else the pile-file dialogs' own). Project scope
+// takes the project's folder first.
 ExportBase ExportBaseOf(const CXoqDoc& doc, ExportScope scope);
 
 // The base of the exports of one pile file (a project's entry): beside it, named after its
@@ -44,9 +44,6 @@ QString ExportPileFile(const CXoqDoc& doc);
 // text as one plain file-name component (see ExportBase::name); empty when nothing of it is
 // left.
 QString ExportFileName(const QString& text);
-
-// The folder the program's pile-file chooser offers, else the home folder; always absolute.
-QString ExportDefaultFolder();
 
 // The name given when nothing else names the files.
 inline constexpr const char* kExportDefaultName = "pile";

@@ -289,7 +289,8 @@ TEST_F(CmdFixture, TheFirstSaveOfAnAcquiredPileMakesTheNewProjectsFolder)
     choose({f + "/N1"});
     run(ID_SAVE_FILE);
     ASSERT_EQ(scripted.choosers.size(), 1u);
-    EXPECT_EQ(scripted.choosers[0].start, "N1") << "the pile number; the project has no folder yet";
+    // The project has no folder yet, and the profile no folder of piles: the home folder.
+    EXPECT_EQ(scripted.choosers[0].start, QDir::homePath() + "/N1");
     EXPECT_TRUE(QFile::exists(f + "/Bridge/N1.QEV"));
     EXPECT_FALSE(QFile::exists(f + "/N1.QEV"));
     EXPECT_EQ(storedEntries(f + "/Bridge/Bridge.DLX"), QStringList{"N1.QEV"});

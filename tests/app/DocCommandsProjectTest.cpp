@@ -163,7 +163,9 @@ TEST_F(CmdFixture, NewProjectWithoutFilesStartsEmptyForSampling)
         choose({f + "/S1"});
         run(ID_SAVE_FILE);
         ASSERT_EQ(scripted.choosers.size(), 1u);
-        EXPECT_EQ(scripted.choosers[0].start, "S1");
+        // The new project has no folder: the folder of the pile-file dialogs, where the
+        // project before left its piles.
+        EXPECT_EQ(scripted.choosers[0].start, prjDir + "/S1");
         EXPECT_EQ(storedEntries(f + "/Site/Site.DLX"), QStringList{"S1.QEV"});
         EXPECT_TRUE(QFile::exists(f + "/Site/S1.QEV"));
         EXPECT_EQ(doc->m_nProjectState, ProjectOnDisk);

@@ -94,6 +94,68 @@ TEST_F(CmdFixture, SaveFileAsRenamesOnlyTheEntryOfThePileShown)
     EXPECT_EQ(doc->m_nCurProjectIndex, 1);
 }
 
+// An entry's key is which entry it is: it stays with the entry through a new order, a rename,
+// its validity and the removal of others; a new entry, and every entry read again from the
+// project file, has a key no other had; the key is not stored. Save File As onto a listed
+// file makes the row shown that file's entry; Save Project As makes another project.
+TEST_F(CmdFixture, AnEntrysKeyStaysWithTheEntryAndIsNeverStored)
+{
+    const QString prjDir = folder("prj");
+    for (const char* p : {"P1", "P2", "P3", "P4"})
+        pile(QStringLiteral("prj/%1.QEV").arg(QLatin1String(p)), PileBytes{.pileNo = p});
+    const QString prj = write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}, {"P3.QEV", 0}}));
+    openProject(prj);
+    const auto keys = [this] {
+        std::vector<uint64_t> k;
+        for (int i = 0; i < doc->m_Project.m_nEntries; ++i)
+            k.push_back(doc->EntryKey(i));
+        return k;
+    };
+    const std::vector<uint64_t> k = keys();
+    ASSERT_EQ(k.size(), 3u);
+    EXPECT_NE(k[0], 0u);
+    EXPECT_NE(k[0], k[1]);
+    EXPECT_NE(k[1], k[2]);
+    EXPECT_NE(k[0], k[2]);
+
+    ASSERT_TRUE(doc->ReorderProjectEntries({2, 0, 1}));
+    EXPECT_EQ(keys(), (std::vector<uint64_t>{k[2], k[0], k[1]}));
+    ASSERT_TRUE(doc->RenameProjectEntry(2, QStringLiteral("R2")));
+    doc->ToggleEntriesValid({0, 2});
+    EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"P3.QEV", "P1.QEV", "R2.QEV"}));
+    EXPECT_EQ(keys(), (std::vector<uint64_t>{k[2], k[0], k[1]}));
+    doc->AddFilesToProjectList({prjDir + "/P4.QEV"});
+    const std::vector<uint64_t> added = keys();
+    ASSERT_EQ(added.size(), 4u);
+    EXPECT_TRUE(std::find(k.begin(), k.end(), added[3]) == k.end()) << "a new entry, a new key";
+    ASSERT_TRUE(doc->RemoveFilesFromProject({0}, false));
+    EXPECT_EQ(keys(), (std::vector<uint64_t>{k[0], k[1], added[3]}));
+
+    // Stored: 1892 bytes of project information and 202 per entry, nothing more.
+    ASSERT_TRUE(doc->OnCmdMsg(ID_SAVE_PROJECT, nullptr));
+    EXPECT_EQ(QFileInfo(prj).size(), 1892 + 3 * 202);
+    const uint32_t serial = doc->ProjectSerial();
+    openProject(prj);
+    EXPECT_NE(doc->ProjectSerial(), serial);
+    for (const uint64_t key : keys())
+        EXPECT_TRUE(std::find(added.begin(), added.end(), key) == added.end()) << "read again, another entry";
+
+    // The pile shown (P1, row 0) saved onto R2.QEV, which row 1 lists: row 0 is R2's entry now.
+    const std::vector<uint64_t> read = keys();
+    ASSERT_EQ(entryNames(doc->m_Project), (QStringList{"P1.QEV", "R2.QEV", "P4.QEV"}));
+    choose({prjDir + "/R2.QEV"});
+    run(ID_SAVE_FILE_AS);
+    EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"R2.QEV", "P4.QEV"}));
+    EXPECT_EQ(keys(), (std::vector<uint64_t>{read[1], read[2]}));
+
+    const uint32_t before = doc->ProjectSerial();
+    choose({prjDir + "/Other.DLX"});
+    run(ID_SAVE_PROJECT_AS);
+    EXPECT_EQ(doc->m_strProjectPath, prjDir + "/Other.DLX");
+    EXPECT_NE(doc->ProjectSerial(), before) << "Save Project As makes another project";
+    EXPECT_EQ(keys(), (std::vector<uint64_t>{read[1], read[2]}));
+}
+
 // Save File As of a pile just acquired is its first save: it gets its file, its title and its
 // entry, and is a saved pile afterwards.
 TEST_F(CmdFixture, SaveFileAsOfAnAcquiredPileIsItsFirstSave)

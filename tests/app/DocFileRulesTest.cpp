@@ -243,7 +243,7 @@ TEST_F(CmdFixture, DeleteForEverAsksWithNoAsDefaultAndSparesAFileAnEntryKeeps)
     scripted.clear();
     EXPECT_FALSE(doc->RemoveFilesFromProject({1, 2}, true));
     ASSERT_EQ(scripted.shown.size(), 1u);
-    EXPECT_EQ(scripted.shown[0].text, msg(80));
+    EXPECT_EQ(scripted.shown[0].text, msg(80) + QStringLiteral("\nP3.QEV")) << "it names the one file it deletes";
     EXPECT_EQ(scripted.shown[0].defaultAnswer, A::No);
     EXPECT_TRUE(QFile::exists(p2));
     EXPECT_TRUE(QFile::exists(p3));
@@ -493,7 +493,7 @@ TEST_F(CmdFixture, FailuresSayWhatFailedOnce)
     scripted.clear();
     answer({A::Yes});
     ASSERT_TRUE(doc->RemoveFilesFromProject({2}, true));
-    EXPECT_EQ(shown(), (QStringList{msg(80), shownName(p3) + QStringLiteral("\nThe file could not be deleted.")}));
+    EXPECT_EQ(shown(), (QStringList{msg(80) + QStringLiteral("\nP3.QEV"), shownName(p3) + QStringLiteral("\nThe file could not be deleted.")}));
     EXPECT_EQ(entryNames(doc->m_Project), (QStringList{"P1.QEV", "P2.QEV", "P3.QEV"}));
 
     // Neither the pile's file nor the project file can be replaced (folders stand there).

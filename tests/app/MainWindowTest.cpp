@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 #include <QMenu>
@@ -203,6 +205,45 @@ TEST_F(WindowFixture, DroppedFilesOpenAsOpenFileAndOpenProjectWould)
     EXPECT_EQ(doc->m_nPileState, PileOnDisk);
     EXPECT_EQ(doc->GetTitle(), dir.path() + "/1-1.QEV");
     EXPECT_EQ(doc->GetPathName(), project());
+}
+
+// The caption is the document's title: with no pile shown (the project given on the command
+// line), the project's file, so after Save Project As the file just written, in another folder
+// or under another name; with a pile shown, the pile, named by its copy where the project went.
+TEST_F(WindowFixture, TheCaptionNamesTheProjectSavedAsWhileNoPileIsShown)
+{
+    const struct {
+        const char* what;
+        bool pileShown;
+        const char* to;       // the project saved as
+        const char* caption;  // the caption then
+    } cases[] = {
+        {"no pile shown, another folder", false, "moved/Bridge.DLX", "moved/Bridge.DLX"},
+        {"no pile shown, another name", false, "Other.DLX", "Other.DLX"},
+        {"a pile shown, another folder", true, "moved2/Bridge.DLX", "moved2/1-1.QEV"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        ASSERT_EQ(frame->windowTitle(), project());
+        if (c.pileShown) {
+            ASSERT_TRUE(doc->OpenProjectFile(0));
+            settle();
+        }
+        const QString to = dir.path() + u'/' + QString::fromUtf8(c.to);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
+        scripted.files = {to};
+        ASSERT_TRUE(frame->Router().Execute(ID_SAVE_PROJECT_AS));
+        settle();
+        ASSERT_TRUE(QFile::exists(to));
+        EXPECT_EQ(frame->windowTitle(), dir.path() + u'/' + QString::fromUtf8(c.caption));
+        if (c.pileShown)
+            continue;
+        // Until a pile is opened, which the caption names then.
+        ASSERT_TRUE(doc->OpenProjectFile(0));
+        settle();
+        EXPECT_EQ(frame->windowTitle(), QFileInfo(to).path() + QStringLiteral("/1-1.QEV"));
+    }
 }
 
 TEST(SplitterPane, StoredStatesParseOrFallBack)

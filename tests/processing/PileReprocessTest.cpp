@@ -244,8 +244,9 @@ std::string describe(const Setup& s)
 
 // A processing never starts from an earlier one: with automatic identification the head is
 // found on each restored wave before the steps read it, without it the marks stay where the
-// user put them. So the first processing gives what every later one gives, bit for bit, and
-// with automatic identification the marks the waves came with play no part.
+// user put them, also where the pile is integrated. So the first processing gives what every
+// later one gives, bit for bit, and with automatic identification the marks the waves came
+// with play no part.
 RC_GTEST_PROP(Reprocess, EveryProcessingGivesWhatTheFirstGave, ())
 {
     const Setup s = drawSetup();
@@ -254,6 +255,10 @@ RC_GTEST_PROP(Reprocess, EveryProcessingGivesWhatTheFirstGave, ())
     const auto p = makePile(s);
     p->engine.ReprocessAll();
     const std::vector<WaveState> first = state(*p);
+    // Without identification every head stands where it was set, through the integration too.
+    if (s.autoId != 1)
+        for (size_t i = 0; i < s.blows.size(); ++i)
+            RC_ASSERT(sameBits(first[i].head, s.blows[i].headMark));
     for (int k = 2; k <= 6; ++k) {
         p->engine.ReprocessAll();
         RC_LOG() << "processing " << k << " against 1\n";
@@ -430,7 +435,6 @@ struct AlignRound {
     explicit AlignRound(const Setup& setup)
         : s(setup)
         , marksKept(setup.autoId != 1)
-        , integrates(setup.integrate == 1 && setup.sensor != 1)  // which finds the head, whatever the marks
         , p(makePile(setup))
         , waves(int(setup.blows.size()))
     {
@@ -478,7 +482,7 @@ struct AlignRound {
         }
         assertSameWaves(state(*p), *once, 0);
         for (int i = 0; i < waves; ++i) {
-            if (marksKept && !integrates)
+            if (marksKept)
                 RC_ASSERT(sameBits(p->wave(i).m_fHeadTime, marks[size_t(i)]));
             marks[size_t(i)] = p->wave(i).m_fHeadTime;
         }
@@ -529,7 +533,6 @@ struct AlignRound {
 
     const Setup& s;
     const bool marksKept;
-    const bool integrates;
     const std::unique_ptr<Pile> p;
     const int waves;
     // The marks as found or set: a processing without the alignment leaves them so.

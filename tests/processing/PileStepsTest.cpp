@@ -94,22 +94,46 @@ TEST(Steps, IntegrationKeepsTheDrawnHeightOnceWithTheBaselineRemoval)
     EXPECT_FLOAT_EQ(c.wave(0).m_fDisplayFactor, (B / b1) * b1 / a1);
 }
 
-TEST(Steps, IntegrationScalesByTheIntervalAndMovesTheCursors)
+// The integral is scaled by the interval. The marks move to the head found on the integrated
+// wave with automatic identification, or where the caller says no one placed the head; without
+// either the marks the wave has stand.
+TEST(Steps, IntegrationScalesByTheIntervalAndMovesTheMarksOnlyWhereTheyAreFound)
 {
-    Pile p(1);
-    p.bind(1, 0);
-    p.header().m_nRemoveDC = 0;
-    const std::vector<float> x = p.wave(0).m_arrSamples;
-    p.wave(0).m_fHeadTime = 0.0f;
-    p.wave(0).m_fToeTime = 0.0f;
-    p.engine.RunStep(StepIntegrate);
-    double sum = 0.0;
-    for (size_t i = 0; i < x.size(); ++i) {
-        ASSERT_NEAR(p.wave(0).m_arrSamples[i], float(sum) * 20.0f / 1000.0f, 1e-6) << i;
-        sum += x[i];
+    const struct {
+        int32_t autoIdentify;
+        bool search;
+        bool found;
+    } cases[] = {{0, false, false}, {0, true, true}, {1, false, true}, {1, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "identification " << c.autoIdentify << ", search " << c.search);
+        Pile p(1);
+        p.bind(1, c.autoIdentify);
+        p.header().m_nRemoveDC = 0;
+        const std::vector<float> x = p.wave(0).m_arrSamples;
+        p.wave(0).m_fHeadTime = 0.5f;
+        p.wave(0).m_fToeTime = 3.0f;
+        {
+            const IntegratedHeadSearch search(p.engine, c.search);
+            p.engine.RunStep(StepIntegrate);
+        }
+        EXPECT_EQ(p.engine.m_bIntegrationFindsHead, 0) << "the search ends with its scope";
+        double sum = 0.0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            ASSERT_NEAR(p.wave(0).m_arrSamples[i], float(sum) * 20.0f / 1000.0f, 1e-6) << i;
+            sum += x[i];
+        }
+        if (c.found) {
+            Pile q(1);
+            q.wave(0).m_arrSamples = p.wave(0).m_arrSamples;
+            q.engine.FindPileHead(q.wave(0));
+            EXPECT_NE(q.wave(0).m_fHeadTime, 0.5f);
+            EXPECT_EQ(p.wave(0).m_fHeadTime, q.wave(0).m_fHeadTime);
+            EXPECT_FLOAT_EQ(p.wave(0).m_fToeTime, 10.0f * 2000 / 4000);
+        } else {
+            EXPECT_EQ(p.wave(0).m_fHeadTime, 0.5f);
+            EXPECT_EQ(p.wave(0).m_fToeTime, 3.0f);
+        }
     }
-    EXPECT_GT(p.wave(0).m_fHeadTime, 0.0f);
-    EXPECT_FLOAT_EQ(p.wave(0).m_fToeTime, 10.0f * 2000 / 4000);
 }
 
 TEST(Steps, RemoveDcWindowAndSensor)

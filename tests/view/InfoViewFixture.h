@@ -116,8 +116,9 @@ struct InfoFixture : ::testing::Test {
 
     // The processed waves a separate engine makes of a copy of the pile before the edit with
     // the header values the edit should have stored.
+    // findIntegratedHeads: the integration finds the heads, as when it has just been turned on.
     static std::vector<xoq::CPileData> reference(xoq::CQevFile copy, const std::function<void(xoq::CQevPileInfo&)>& set,
-                                                 int allWaves = 1)
+                                                 int allWaves = 1, bool findIntegratedHeads = false)
     {
         set(copy.m_Header);
         xoq::CPileAnalyze engine;
@@ -126,6 +127,7 @@ struct InfoFixture : ::testing::Test {
         engine.m_nCurWave = 0;
         engine.m_bAllWaves = allWaves;
         engine.m_bAutoIdentify = 0;
+        const xoq::IntegratedHeadSearch search(engine, findIntegratedHeads);
         engine.ReprocessAll();
         return copy.m_arrProcessed;
     }

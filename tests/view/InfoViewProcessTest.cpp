@@ -240,7 +240,11 @@ TEST_F(InfoFixture, TheIntegralBoxPushesOnEveryClick)
     const CQevFile before = doc->m_PileFile;
     box->click();
     EXPECT_EQ(header().m_nIntegrate, 1);
-    expectProcessed(reference(before, [](CQevPileInfo& h) { h.m_nIntegrate = 1; }));
+    // Turned on, the integration finds the heads on the integrated waves.
+    const std::vector<CPileData> on = reference(before, [](CQevPileInfo& h) { h.m_nIntegrate = 1; }, 1, true);
+    expectProcessed(on);
+    for (size_t w = 0; w < on.size(); ++w)
+        EXPECT_EQ(doc->m_PileFile.m_arrProcessed[w].m_fHeadTime, on[w].m_fHeadTime) << "wave " << w;
     EXPECT_TRUE(processedDiffersFromRaw(0));
     box->click();
     EXPECT_EQ(header().m_nIntegrate, 0);

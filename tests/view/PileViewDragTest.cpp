@@ -68,9 +68,15 @@ TEST_F(DragFixture, SelectedRowsLandAsABlockBelowTheRowUnderTheCursor)
         EXPECT_EQ(column(1), expected) << c.order;
         EXPECT_EQ(column(0), QStringList({"1", "2", "3", "4", "5"}));
         EXPECT_EQ(doc->m_bProjectModified, 1) << c.order;
-        // The row that was under the cursor is the one selected after the rebuild.
-        const QString dropName = view->m_strRememberedName;
-        EXPECT_TRUE(view->IsItemSelected(int(expected.indexOf(dropName)))) << c.order;
+        // The highlight stays with the rows dragged, wherever they landed.
+        QStringList dragged, lit;
+        for (int r : c.rows)
+            dragged << QStringLiteral("F%1.QEV").arg(r + 1);
+        for (int r = 0; r < view->GetItemCount(); ++r)
+            if (view->IsItemSelected(r))
+                lit << view->GetItemText(r, 1);
+        lit.sort();
+        EXPECT_EQ(lit, dragged) << c.order;
     }
 }
 

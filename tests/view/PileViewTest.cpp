@@ -73,19 +73,19 @@ TEST_F(PileViewFixture, AFileNameTheColumnCutsShowsWholeAsItsToolTip)
     QToolTip::hideText();
 }
 
-TEST_F(PileViewFixture, TheRowToSelectStandsFiveRowsBelowTheTop)
+TEST_F(PileViewFixture, TheHighlightedRowStandsFiveRowsBelowTheTop)
 {
     QStringList names;
     for (int i = 1; i <= 60; ++i)
         names << QStringLiteral("S%1.QEV").arg(i);
     makeProject(names);
     EXPECT_EQ(view->GetTopIndex(), 0);
-    view->m_nSelectRow = 30;
+    select({30});
     doc->UpdateAllViews(nullptr);
     EXPECT_EQ(view->GetTopIndex(), 25);
     EXPECT_TRUE(view->IsItemSelected(30));
     EXPECT_EQ(view->GetSelectedCount(), 1);
-    view->m_nSelectRow = 5;  // 5 - 5 is not above 0: from the top
+    select({5});  // 5 - 5 is not above 0: from the top
     doc->UpdateAllViews(nullptr);
     EXPECT_EQ(view->GetTopIndex(), 0);
 }
@@ -139,7 +139,6 @@ TEST_F(PileViewFixture, ADoubleClickOpensTheRowsPileFile)
     settle();
     EXPECT_EQ(doc->m_nCurProjectIndex, 2);
     EXPECT_EQ(view->m_nCurIndex, 2);
-    EXPECT_EQ(view->m_nSelectRow, 2);
     EXPECT_EQ(view->m_strRememberedName, QStringLiteral("1-3.QEV"));
     EXPECT_EQ(QFileInfo(doc->GetTitle()).fileName(), QStringLiteral("1-3.QEV"));
     EXPECT_TRUE(view->IsItemSelected(2));
@@ -156,7 +155,6 @@ TEST_F(PileViewFixture, EnterOpensTheSelectedFileWithoutRememberingItsName)
     settle();
     EXPECT_EQ(doc->m_nCurProjectIndex, 1);
     EXPECT_EQ(QFileInfo(doc->GetTitle()).fileName(), QStringLiteral("1-2.QEV"));
-    EXPECT_EQ(view->m_nSelectRow, 1);
     doc->UpdateAllViews(nullptr);
     EXPECT_TRUE(view->IsItemSelected(1));
     EXPECT_EQ(view->GetSelectedCount(), 1);
@@ -316,7 +314,7 @@ TEST_F(PileViewFixture, DeleteForEverAsksAndDeletesOnlyOnYes)
     scripted.answers = {Prompt::Answer::No};
     auto answered = answerRemoveDialog(1314, 1);
     view->OnRemovePiles();
-    EXPECT_EQ(scripted.texts(), QStringList({CXoqDoc::Msg(80)}));
+    EXPECT_EQ(scripted.texts(), QStringList({CXoqDoc::Msg(80) + QStringLiteral("\nA3.QEV")}));
     EXPECT_EQ(entries().size(), 3);
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("A3.QEV"))));
 
@@ -463,7 +461,7 @@ TEST_F(PileViewFixture, RemovingTheOpenModifiedPileAsksToSaveItOnlyWhenItsFileSt
         bool fileStays;
     };
     const Case cases[] = {
-        {1314, {Prompt::Answer::Yes, Prompt::Answer::Yes, Prompt::Answer::Yes}, {CXoqDoc::Msg(80)}, false},
+        {1314, {Prompt::Answer::Yes, Prompt::Answer::Yes, Prompt::Answer::Yes}, {CXoqDoc::Msg(80) + QStringLiteral("\nP2.QEV")}, false},
         {1313, {Prompt::Answer::No}, {CXoqDoc::Msg(198)}, true},
     };
     for (const Case& c : cases) {

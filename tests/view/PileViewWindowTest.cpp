@@ -112,10 +112,10 @@ TEST_F(PileListWindow, TheColumnWidthsAreKeptWhenTheWindowCloses)
 
 }
 
-// A switch that fails (the file cannot be read) keeps the pile before on screen: the list's
-// highlight stays with it, not on the row asked for, and a click then selects its row as any
-// click does. The message is a real box, which takes the mouse's release.
-TEST_F(PileListWindow, AFailedSwitchLeavesTheHighlightOnThePileShown)
+// A switch that fails (the file cannot be read) keeps the pile before on screen; the row the
+// user chose stays highlighted, as any click leaves it, and a click then selects its row as
+// any click does. The message is a real box, which takes the mouse's release.
+TEST_F(PileListWindow, AFailedSwitchLeavesTheHighlightOnTheRowTheUserChose)
 {
     {
         QFile damaged(dir.path() + "/1-3.QEV");
@@ -132,8 +132,7 @@ TEST_F(PileListWindow, AFailedSwitchLeavesTheHighlightOnThePileShown)
         settle();
     }
     EXPECT_EQ(doc->m_nCurProjectIndex, 0);
-    EXPECT_TRUE(list->IsItemSelected(0));
-    EXPECT_FALSE(list->IsItemSelected(2));
+    EXPECT_TRUE(list->IsItemSelected(2));
     EXPECT_EQ(list->GetSelectedCount(), 1);
 
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, cell(3, 1));

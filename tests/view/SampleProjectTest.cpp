@@ -369,7 +369,8 @@ Shown shownOf(const CQevFile& pile)
 }
 
 // As a new user tries it, the heads aligned (as at start) and automatic identification off: on
-// each sample pile of a velocity sensor with two blows or more, a head set by hand on the first
+// each sample pile with two blows or more (of a velocity sensor, or of an accelerometer and
+// integrated at every processing), a head set by hand on the first
 // blow 20 pixels before the head the blows share, which moves that blow, or on the second blow
 // 20 pixels after it, which moves the blows never touched. Amplification Increase and Decrease
 // then give the waves the mark's processing gave; turning the alignment off shows every head
@@ -385,8 +386,8 @@ TEST_F(SampleProject, AHeadSetByHandWithTheHeadsAlignedStaysWhereItWasSet)
     for (const Case& c : cases) {
         for (int i = 0; i < 4; ++i) {
             const CQevFile was = stored(i);
-            if (was.m_nWaves < 2 || was.m_Header.m_nIntegrate == 1)
-                continue;  // an integration finds the head again, whatever the mark
+            if (was.m_nWaves < 2)
+                continue;
             SCOPED_TRACE(testing::Message() << "pile " << i << ", blow " << c.blow << ", " << c.pixels << " pixels");
             ++tried;
             doc->m_bAlignPileHeads = 1;

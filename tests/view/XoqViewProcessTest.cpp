@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -248,7 +249,12 @@ TEST_F(XoqViewProcess, IntegrateInDefaultModeTogglesTheSwitchAndProcessesEveryCh
         SCOPED_TRACE(name(via));
         loadPile(0);
         const auto reprocess = [](CPileAnalyze& e) { e.ReprocessAll(); };
-        const Waves on = expected([](CQevPileInfo& h) { h.m_nIntegrate = 1; }, reprocess, 1);
+        // Turned on, the integration finds the heads on the integrated waves.
+        const auto findingHeads = [](CPileAnalyze& e) {
+            const IntegratedHeadSearch search(e, true);
+            e.ReprocessAll();
+        };
+        const Waves on = expected([](CQevPileInfo& h) { h.m_nIntegrate = 1; }, findingHeads, 1);
         const Waves off = expected([](CQevPileInfo& h) { h.m_nIntegrate = 0; }, reprocess, 1);
         ASSERT_NE(on, off);
         const int undo = undoCount();
@@ -860,6 +866,41 @@ TEST_F(XoqViewProcess, BatchByMacroIntegratesAndScalesTheCurrentWave)
     EXPECT_EQ(doc->m_bPileModified, 1);
 }
 
+// Identification off: the macro's integration of waves the pile did not integrate before the
+// run finds their heads on the integrated waves, as turning the integration on does; on a pile
+// integrated before, the heads stand where they were.
+TEST_F(XoqViewProcess, TheMacrosIntegrationFindsTheHeadsOnlyOfAPileNotIntegratedBefore)
+{
+    for (int16_t before : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "integrated before: " << before);
+        loadPile(1, 1);
+        header().m_nIntegrate = before;
+        CIniData& s = doc->m_Settings;
+        s.m_MacroSteps = {MacroIntegrate};
+        s.m_nMacroStepCount = 1;
+        CQevFile ref = doc->m_PileFile;
+        CPileAnalyze e;
+        e.m_pPile = &ref;
+        e.m_pHeader = &ref.m_Header;
+        e.m_bAllWaves = 1;
+        e.RestoreChannels(0);
+        ref.m_Header.m_nIntegrate = 1;
+        {
+            const IntegratedHeadSearch search(e, before == 0);
+            e.RunStep(StepIntegrate);
+        }
+        view->BatchByMacro();
+        EXPECT_EQ(processed(), samplesOf(ref.m_arrProcessed));
+        for (int w = 0; w < 3; ++w) {
+            EXPECT_EQ(wave(w).m_fHeadTime, ref.m_arrProcessed[size_t(w)].m_fHeadTime) << "wave " << w;
+            if (before == 1)
+                EXPECT_EQ(wave(w).m_fHeadTime, 1.0f) << "wave " << w << " as the pile came";
+            else
+                EXPECT_NE(wave(w).m_fHeadTime, 1.0f) << "wave " << w << " found on the integrated wave";
+        }
+    }
+}
+
 TEST_F(XoqViewProcess, OneUndoTakesBackAWholeMacroRunWithScaleSteps)
 {
     loadPile(1, 1);
@@ -1057,4 +1098,182 @@ TEST_F(XoqViewProcess, TurningTheAlignmentOffGivesBackEveryMarkAsItWas)
 
     ASSERT_TRUE(doc->OnCmdMsg(ID_ALIGN_PILE_HEAD, nullptr));
     expectSame(shownOf(doc->m_PileFile), marked, "alignment on again");
+}
+
+namespace {
+
+// Bit for bit, the display factors too.
+void expectIdentical(const Shown& is, const Shown& was, const std::string& when)
+{
+    ASSERT_EQ(is.samples.size(), was.samples.size()) << when;
+    for (size_t w = 0; w < is.samples.size(); ++w)
+        EXPECT_TRUE(sameBits(is.samples[w], was.samples[w])) << when << ": the samples of wave " << w;
+    EXPECT_TRUE(sameBits(is.heads, was.heads)) << when << ": the heads";
+    EXPECT_TRUE(sameBits(is.factors, was.factors)) << when << ": the display factors";
+}
+
+// A generated pile: one to three blows, each a pulse at its head with a reflection, a drift
+// and noise, recorded by a velocity sensor or an accelerometer, under drawn processing steps,
+// each wave coming with a mark of its own; what was drawn, to name a failing case.
+struct DrawnPile {
+    CQevFile pile;
+    std::string text;
+};
+
+DrawnPile drawPile(std::mt19937& random)
+{
+    auto in = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    const int waves = in(1, 3);
+    constexpr int n = 1024;
+    DrawnPile d{makePile(waves, n, 20.0f, 4000, 10.0f), {}};
+    CQevPileInfo& h = d.pile.m_Header;
+    h.m_nSensorType = int16_t(in(0, 1));
+    h.m_nIntegrate = int16_t(in(0, 1));
+    h.m_nRemoveDC = int16_t(in(0, 1));
+    h.m_fWaveletFactor = 0.5f * float(in(0, 4));
+    h.m_nFilterType = int16_t(in(-1, 2));
+    h.m_fLowCut = 100.0f * float(in(0, 20));
+    h.m_fHighCut = 500.0f * float(in(0, 20));
+    h.m_nSmoothPoints = int16_t(in(0, 9));
+    h.m_nAmpType = int16_t(in(0, 1));
+    h.m_fAmpFactor = float(in(1, 8));
+    h.m_fAmpStart = 0.5f * float(in(0, 10));
+    h.m_nRotation = int16_t(5 * in(-4, 4));
+    d.text = "sensor " + std::to_string(h.m_nSensorType) + ", integrate " + std::to_string(h.m_nIntegrate) +
+             ", wavelet " + std::to_string(h.m_fWaveletFactor) + ", filter " + std::to_string(h.m_nFilterType) +
+             ", smooth " + std::to_string(h.m_nSmoothPoints) + ", amplification " + std::to_string(h.m_fAmpFactor) +
+             ", rotation " + std::to_string(h.m_nRotation);
+    std::normal_distribution<double> noise(0.0, 0.01);
+    for (int w = 0; w < waves; ++w) {
+        const int head = in(40, 300), width = in(8, 40), echo = in(width + 10, 500);
+        const double echoAmp = 0.1 * in(-6, 6), drift = 0.05 * in(-10, 10);
+        CPileData& raw = d.pile.m_arrRaw[size_t(w)];
+        const double period = h.m_nSensorType == 1 ? 2.0 * width : width;
+        auto pulse = [&](int i, int at) {
+            const int k = i - at;
+            return k >= 0 && k < width ? std::sin(2.0 * M_PI * k / period) : 0.0;
+        };
+        for (int i = 0; i < n; ++i)
+            raw.m_arrSamples[size_t(i)] =
+                float(1000.0 * (pulse(i, head) + echoAmp * pulse(i, head + echo) + drift * i / n + noise(random)));
+        raw.m_fHeadTime = float(in(0, 400)) * 20.0f / 1000.0f;
+        raw.m_fToeTime = 20.0f;
+        d.pile.m_arrProcessed[size_t(w)] = raw;
+        d.text += "; blow " + std::to_string(w) + " at " + std::to_string(head) + ", mark " +
+                  std::to_string(raw.m_fHeadTime) + " ms";
+    }
+    return d;
+}
+
+}
+
+// The view processes with the settings it shows: the first update after the Options (the one
+// the Options send) already processes with what they set, so the next update, which binds
+// nothing new, gives the same waves bit for bit: samples, heads and display factors. Over
+// generated piles, automatic identification on or off before and after the Options, the
+// heads aligned or not, a head set by hand first or not. Not aligned, the update gives what an
+// engine bound to the settings after the Options makes of the pile as it stood before them.
+TEST_F(XoqViewProcess, TheFirstUpdateAfterTheOptionsProcessesWithWhatTheySet)
+{
+    std::mt19937 random(57011);
+    auto in = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    int turnedOn = 0, moved = 0;
+    for (int k = 0; k < 300; ++k) {
+        DrawnPile drawn = drawPile(random);
+        const int16_t before = int16_t(in(0, 1)), after = int16_t(in(0, 1));
+        const bool align = in(0, 1) == 1, byHand = in(0, 1) == 1;
+        SCOPED_TRACE(testing::Message() << "case " << k << ": " << drawn.text << "; identification " << before << " -> "
+                                        << after << (align ? ", aligned" : ", not aligned")
+                                        << (byHand ? ", a head set by hand" : ""));
+        doc->m_Settings.m_bAutoIdentify = before;
+        doc->m_Settings.m_bNonPitMode = 0;
+        doc->m_bNonPitMode = 0;
+        doc->m_bAlignPileHeads = align ? 1 : 0;
+        doc->m_nSpectrumKind = 0;
+        load(drawn.pile);
+        if (byHand) {
+            const int channel = in(0, drawn.pile.m_nWaves - 1);
+            click(10 + in(10, 150), bandY(channel));
+            ASSERT_EQ(view->m_nCurChannel, channel);
+            run(Via::View, ID_PILE_HEAD);
+        }
+        const CQevFile was = doc->m_PileFile;
+        auto answered = xoqtest::whenModal([after](QWidget* dlg) {
+            findControlAs<QAbstractButton>(dlg, 1085)->setChecked(after == 1);
+            findControlAs<QAbstractButton>(dlg, 1)->click();
+        });
+        run(Via::View, ID_OPTIONS);
+        ASSERT_EQ(doc->m_Settings.m_bAutoIdentify, after);
+        const Shown first = shownOf(doc->m_PileFile);
+        doc->UpdateAllViews(nullptr);
+        expectIdentical(shownOf(doc->m_PileFile), first, "the second update after the Options");
+        if (!align) {
+            CQevFile ref = was;
+            CPileAnalyze engine;
+            engine.m_pPile = &ref;
+            engine.m_pHeader = &ref.m_Header;
+            engine.m_bAllWaves = 1;
+            engine.m_bAutoIdentify = after;
+            engine.ReprocessAll();
+            expectIdentical(first, shownOf(ref), "the first update against the settings after the Options");
+        }
+        turnedOn += before == 0 && after == 1 && !align;
+        moved += !sameBits(shownOf(was).heads, first.heads);
+        if (HasFailure())
+            return;
+    }
+    // The cases the stale engine fails: identification turned on, heads that move.
+    EXPECT_GE(turnedOn, 25);
+    EXPECT_GE(moved, 25);
+}
+
+// As the fault was found: automatic identification off, the heads aligned off, a head set by
+// hand on each of two blows and the pile saved; the Options turn identification on. The heads
+// are at once the ones identification finds, a click into another pane (another update)
+// moves nothing, and the pile is marked modified: what it shows is no longer its file's. The
+// Options changing nothing a processing reads change nothing and mark nothing.
+TEST_F(XoqViewProcess, OptionsTurningIdentificationOnFindTheHeadsAtOnce)
+{
+    doc->m_Settings.m_bAutoIdentify = 0;
+    doc->m_bAlignPileHeads = 0;
+    doc->m_Settings.m_bNonPitMode = 0;
+    doc->m_bNonPitMode = 0;
+    doc->m_nSpectrumKind = 0;
+    std::mt19937 random(4);
+    CQevFile pile = drawPile(random).pile;
+    while (pile.m_nWaves < 2)
+        pile = drawPile(random).pile;
+    load(pile);
+    for (int c = 0; c < 2; ++c) {
+        click(10 + 40 + 30 * c, bandY(c));
+        run(Via::View, ID_PILE_HEAD);
+    }
+    const Shown byHand = shownOf(doc->m_PileFile);
+    doc->m_bPileModified = 0;  // as Save File leaves it
+
+    auto options = [this](bool identify) {
+        auto answered = xoqtest::whenModal([identify](QWidget* dlg) {
+            findControlAs<QAbstractButton>(dlg, 1085)->setChecked(identify);
+            findControlAs<QAbstractButton>(dlg, 1)->click();
+        });
+        run(Via::View, ID_OPTIONS);
+    };
+    options(false);
+    expectIdentical(shownOf(doc->m_PileFile), byHand, "the Options with identification still off");
+    EXPECT_EQ(doc->m_bPileModified, 0);
+
+    CQevFile ref = doc->m_PileFile;
+    CPileAnalyze engine;
+    engine.m_pPile = &ref;
+    engine.m_pHeader = &ref.m_Header;
+    engine.m_bAllWaves = 1;
+    engine.m_bAutoIdentify = 1;
+    engine.ReprocessAll();
+    options(true);
+    const Shown found = shownOf(doc->m_PileFile);
+    expectIdentical(found, shownOf(ref), "the Options' own update");
+    EXPECT_FALSE(sameBits(found.heads, byHand.heads)) << "identification finds other heads than the ones set";
+    EXPECT_EQ(doc->m_bPileModified, 1) << "the pile shows other heads than its file";
+    doc->UpdateAllViews(nullptr);
+    expectIdentical(shownOf(doc->m_PileFile), found, "the next update");
 }

@@ -17,7 +17,10 @@
 #include "app/SamplingEntry.h"
 #include "platform/CtrlId.h"
 #include "PileView.h"
+#include "processing/PileAnalyze.h"
+#include "processing/dialogs/MacroOperation.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -922,4 +925,231 @@ TEST_F(SamplingWindow, ANewProjectIsFilledBySamplingAndOpensAgain)
     EXPECT_EQ(doc->m_nPileState, PileOnDisk);
     EXPECT_EQ(doc->m_PileFile.m_nWaves, 1);
     EXPECT_EQ(CQevPileInfo::FieldText(doc->m_PileFile.m_Header.m_szPileNo), "A-1");
+}
+
+namespace {
+
+// A processing command of the head test: in which mode it runs and how.
+struct HeadCommand {
+    const char* name;
+    bool nonPit;
+    std::function<void(Sampling&)> run;
+};
+
+// The next modal dialog gets these edit texts and radio clicks, then OK.
+xoqtest::ModalAnswer confirm(std::vector<std::pair<int, QString>> edits, std::vector<int> clicks = {})
+{
+    return xoqtest::whenModal([=](QWidget* dlg) {
+        for (int id : clicks)
+            findControlAs<QAbstractButton>(dlg, id)->click();
+        for (const auto& [id, text] : edits)
+            findControlAs<QLineEdit>(dlg, id)->setText(text);
+        findControlAs<QAbstractButton>(dlg, 1)->click();
+    });
+}
+
+void command(Sampling& t, CommandId id)
+{
+    ASSERT_TRUE(t.enabled(id)) << id;
+    ASSERT_TRUE(t.run(id)) << id;
+}
+
+std::vector<float> ownHeads(const CQevFile& f)
+{
+    std::vector<float> own;
+    for (const CPileData& w : f.m_arrProcessed)
+        own.push_back(CPileAnalyze::OwnHeadTime(w, f.m_Header.m_fInterval));
+    return own;
+}
+
+}
+
+// Three blows of the simulated board's accelerometer, integrated, automatic identification off:
+// each sampled blow has its head where the search finds it on its integrated wave, the velocity
+// pulse's top. Then a head set by hand (a click, Pile Head) on blow 2 stands, with the heads
+// aligned and not, through each processing command, the Options, Align Pile Heads off and on,
+// and the update after them: on the same place of its wave, and at the spot clicked whenever
+// the heads are not aligned. The heads of the blows never touched stand as sampled. Only
+// turning the integration on again (F4 twice) finds the heads anew, on the integrated waves.
+TEST_F(Sampling, AHeadSetByHandOnAnIntegratedAccelerometersPileStands)
+{
+    board->SetAutoBlows(true, 0);
+    acquiredPile(0);
+    header().m_nSensorType = 0;
+    header().m_nIntegrate = 1;
+    doc->m_Settings.m_bAutoIdentify = 0;
+    doc->m_Settings.m_bAskToeType = 0;
+    doc->m_bAlignPileHeads = 0;
+    ASSERT_TRUE(run(ID_START_SAMPLING));
+    ASSERT_TRUE(waitUntil([&] { return waves() == 1; }));
+    for (int n = 2; n <= 3; ++n) {
+        ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
+        ASSERT_TRUE(run(ID_NEW_CHANNEL));
+        ASSERT_TRUE(waitUntil([&] { return waves() == n; }));
+    }
+    ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
+    const double pulse = CSimBoard::kPulseUs / 20.0;
+    for (int k = 0; k < 3; ++k) {
+        const CPileData& w = pile().m_arrProcessed[size_t(k)];
+        const auto half = w.m_arrSamples.begin() + ptrdiff_t(w.m_arrSamples.size() / 2);
+        const double top = double(std::max_element(w.m_arrSamples.begin(), half) - w.m_arrSamples.begin());
+        EXPECT_NEAR(double(w.m_fHeadTime) * 1000.0 / 20.0, top, std::max(2.0, pulse / 20.0)) << "blow " << k + 1;
+    }
+    const CQevFile recorded = pile();
+
+    const HeadCommand commands[] = {
+        {"F4, the integration off", false, [](Sampling& t) { command(t, ID_INTEGRATE); }},
+        {"DC removal", false, [](Sampling& t) { command(t, ID_REMOVE_DC); }},
+        {"F5", false, [](Sampling& t) { command(t, ID_AMP_INCREASE); }},
+        {"F6 after F5", false,
+         [](Sampling& t) {
+             command(t, ID_AMP_INCREASE);
+             command(t, ID_AMP_DECREASE);
+         }},
+        {"F7", false, [](Sampling& t) { command(t, ID_WAVELET_INCREASE); }},
+        {"F8", false, [](Sampling& t) { command(t, ID_WAVELET_DECREASE); }},
+        {"F9", false, [](Sampling& t) { command(t, ID_ROTATE_FORWARD); }},
+        {"F10", false, [](Sampling& t) { command(t, ID_ROTATE_REVERSE); }},
+        {"Parameter Recovery", false, [](Sampling& t) { command(t, ID_PARAMETER_RECOVERY); }},
+        {"Options, OK", false,
+         [](Sampling& t) {
+             auto ok = confirm({});
+             command(t, ID_OPTIONS);
+         }},
+        {"Align Pile Heads", false, [](Sampling& t) { ASSERT_TRUE(t.doc->OnCmdMsg(ID_ALIGN_PILE_HEAD, nullptr)); }},
+        {"Align Pile Heads twice", false,
+         [](Sampling& t) {
+             for (int i = 0; i < 2; ++i)
+                 ASSERT_TRUE(t.doc->OnCmdMsg(ID_ALIGN_PILE_HEAD, nullptr));
+         }},
+        {"Pile Toe", false,
+         [](Sampling& t) {
+             t.click(10 + 500, t.bandY(1));
+             command(t, ID_PILE_TOE);
+         }},
+        {"Integrate, Non-PIT", true, [](Sampling& t) { command(t, ID_INTEGRATE); }},
+        {"DC removal, Non-PIT", true, [](Sampling& t) { command(t, ID_REMOVE_DC); }},
+        {"Smoothing", true,
+         [](Sampling& t) {
+             auto ok = confirm({{1032, "7"}});
+             command(t, ID_SMOOTH);
+         }},
+        {"Amplification", true,
+         [](Sampling& t) {
+             auto ok = confirm({{1017, "1"}, {1041, "3"}}, {1038});
+             command(t, ID_MAGNIFY);
+         }},
+        {"Filter", true,
+         [](Sampling& t) {
+             auto ok = confirm({{1045, "150"}, {1046, "5000"}}, {1039});
+             command(t, ID_FILTER);
+         }},
+        {"Wavelet", true,
+         [](Sampling& t) {
+             auto ok = confirm({{1185, "2.5"}});
+             command(t, ID_WAVELET);
+         }},
+        {"Rotation", true,
+         [](Sampling& t) {
+             auto ok = confirm({{1047, "10"}});
+             command(t, ID_ROTATION);
+         }},
+        {"Recover Waveform", true, [](Sampling& t) { command(t, ID_RECOVER_WAVEFORM); }},
+        {"Batch by Macro: integrate, amplify", true,
+         [](Sampling& t) {
+             CIniData& s = t.doc->m_Settings;
+             s.m_bMacroOn = 1;
+             s.m_MacroSteps = {uint32_t(MacroIntegrate), uint32_t(MacroExpAmplify)};
+             s.m_nMacroStepCount = 2;
+             s.m_fMacroAmpStart = 0.0f;
+             s.m_fMacroAmpFactor = 2.0f;
+             command(t, ID_BATCH_BY_MACRO);
+         }},
+    };
+    const float interval = recorded.m_Header.m_fInterval;
+    // Not aligned, the head is set before the heads the blows were sampled with (at 2.4 to 2.5
+    // ms) and after them. Aligned, a head set by hand on blow 3 first (3.3 ms) leaves blow 2
+    // moved, and its head is set on the samples as moved.
+    const std::vector<float> sampled = ownHeads(recorded);
+    for (const HeadCommand& c : commands) {
+        for (int align : {0, 1}) {
+            for (int x : {10 + 60, 10 + 110}) {
+                SCOPED_TRACE(testing::Message() << c.name << (align ? ", aligned" : ", not aligned") << ", at pixel "
+                                                << x);
+                CIniData& s = doc->m_Settings;
+                s.m_bNonPitMode = c.nonPit ? 1 : 0;
+                doc->m_bNonPitMode = s.m_bNonPitMode;
+                s.m_bAllChannels = 1;
+                doc->m_bAlignPileHeads = uint8_t(align);
+                load(recorded);
+                if (align) {
+                    click(10 + 130, bandY(2));
+                    command(*this, ID_PILE_HEAD);
+                }
+                const int moved = std::max<int>(pile().m_arrProcessed[1].m_nAlignShift, 0);
+                ASSERT_EQ(moved > 0, align == 1);
+                click(x, bandY(1));
+                ASSERT_EQ(view->m_nCurChannel, 1);
+                const float spot = view->m_fCursorTime;
+                command(*this, ID_PILE_HEAD);
+                const std::vector<float> own = ownHeads(pile());
+                // On the wave, the spot clicked on the samples shown as many samples earlier as they
+                // stood moved then.
+                ASSERT_NEAR(own[1], spot - moved * interval / 1000.0f, 1e-4f)
+                    << "set at the spot clicked, moved " << moved;
+                EXPECT_EQ(own[0], sampled[0]);
+                if (!align) {
+                    ASSERT_EQ(pile().m_arrProcessed[1].m_fHeadTime, spot) << "set at the spot clicked";
+                    EXPECT_EQ(own[2], sampled[2]);
+                }
+                ASSERT_NO_FATAL_FAILURE(c.run(*this));
+                for (int update = 0; update < 2; ++update) {
+                    const std::vector<float> is = ownHeads(pile());
+                    for (int k = 0; k < 3; ++k)
+                        EXPECT_EQ(is[size_t(k)], own[size_t(k)])
+                            << "blow " << k + 1 << (update ? ", the next update" : "");
+                    const CPileData& marked = pile().m_arrProcessed[1];
+                    if (doc->m_bAlignPileHeads == 0) {
+                        EXPECT_EQ(marked.m_fHeadTime, own[1]) << "on its place of the wave, not moved";
+                    } else {
+                        EXPECT_NEAR(marked.m_fHeadTime - std::max<int>(marked.m_nAlignShift, 0) * interval / 1000.0f,
+                                    own[1], interval / 1000.0f)
+                            << "on its place of the wave as shown";
+                    }
+                    doc->UpdateAllViews(nullptr);
+                }
+            }
+        }
+    }
+
+    // F4 twice: the integration turned on again makes velocity waves of the accelerations the
+    // heads then stood on, and finds their heads, the one set by hand too.
+    {
+        CIniData& s = doc->m_Settings;
+        s.m_bNonPitMode = 0;
+        doc->m_bNonPitMode = 0;
+        doc->m_bAlignPileHeads = 0;
+        load(recorded);
+        click(10 + 110, bandY(1));
+        command(*this, ID_PILE_HEAD);
+        command(*this, ID_INTEGRATE);
+        ASSERT_EQ(header().m_nIntegrate, 0);
+        CQevFile ref = pile();
+        ref.m_Header.m_nIntegrate = 1;
+        CPileAnalyze engine;
+        engine.m_pPile = &ref;
+        engine.m_pHeader = &ref.m_Header;
+        engine.m_bAllWaves = 1;
+        {
+            const IntegratedHeadSearch search(engine, true);
+            engine.ReprocessAll();
+        }
+        command(*this, ID_INTEGRATE);
+        ASSERT_EQ(header().m_nIntegrate, 1);
+        EXPECT_EQ(ownHeads(pile()), ownHeads(ref));
+        EXPECT_NE(pile().m_arrProcessed[1].m_fHeadTime, view->m_fCursorTime) << "the head set by hand gave way";
+        EXPECT_NEAR(pile().m_arrProcessed[1].m_fHeadTime, recorded.m_arrProcessed[1].m_fHeadTime,
+                    2 * interval / 1000.0f)
+            << "found where it was found when sampled";
+    }
 }

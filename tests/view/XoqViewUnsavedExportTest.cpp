@@ -1,6 +1,7 @@
 // Every export of a pile sampled on the simulated board and never saved: where each one's
 // files land and what they are called when the pile has no file (without a project, and in a
-// new project that has no folder yet), and that nothing lands in the working folder.
+// new project that has no folder yet). They land where the program's own pile-file dialogs
+// open, whatever folder the profile keeps for projects, and never in the working folder.
 #include "ModalAnswer.h"
 #include "XoqViewFixture.h"
 #include "acquisition/BoardProbe.h"
@@ -15,16 +16,20 @@
 #include "output/office/WordRoutines.h"
 #include "output/print/PrintSequence.h"
 #include "platform/CtrlId.h"
+#include "platform/QtPrompt.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 using namespace xoq;
 
@@ -70,6 +75,26 @@ QStringList filesBelow(const QString& root)
     return out;
 }
 
+// Questions as the script answers them, the file dialogs the program's own.
+class RealFileDialogs : public ScriptedPrompt {
+public:
+    QString chooseOpenFile(const QString& c, const QString& d, const QString& f, const QString& e) override
+    {
+        return m_qt.chooseOpenFile(c, d, f, e);
+    }
+    QStringList chooseOpenFiles(const QString& c, const QString& d, const QString& f, const QString& e) override
+    {
+        return m_qt.chooseOpenFiles(c, d, f, e);
+    }
+    QString chooseSaveFile(const QString& c, const QString& p, const QString& f, const QString& e) override
+    {
+        return m_qt.chooseSaveFile(c, p, f, e);
+    }
+
+private:
+    QtPrompt m_qt;
+};
+
 void emptyFolder(const QString& root)
 {
     for (const QFileInfo& e : QDir(root).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
@@ -77,9 +102,10 @@ void emptyFolder(const QString& root)
 }
 
 struct UnsavedPileExports : xoqtest::SimBoardFirst, xoqtest::ViewFixture {
-    // The working folder, the folder the pile chooser offers, the home folder and the folder
-    // the export commands' folder chooser is answered with.
-    QTemporaryDir cwd, chooser, home, chosen;
+    // The working folder, the profile's folder of pile files, the home folder and the folder
+    // the export commands' folder chooser is answered with; and the profile's folder of
+    // projects, where a project was opened before.
+    QTemporaryDir cwd, piles, home, chosen, projects;
     QString oldCwd = QDir::currentPath();
     QByteArray oldHome = qgetenv("HOME");
     QString oldPiles = GetProfileString(QStringLiteral("K4Qev"), QStringLiteral("DefaultDir"));
@@ -93,7 +119,7 @@ struct UnsavedPileExports : xoqtest::SimBoardFirst, xoqtest::ViewFixture {
     {
         ASSERT_TRUE(board) << "XOQ_BOARD=sim chooses the simulated board";
         ViewFixture::SetUp();
-        ASSERT_TRUE(cwd.isValid() && chooser.isValid() && home.isValid() && chosen.isValid());
+        ASSERT_TRUE(cwd.isValid() && piles.isValid() && home.isValid() && chosen.isValid() && projects.isValid());
         ASSERT_TRUE(QDir::setCurrent(cwd.path()));
         qputenv("HOME", QFile::encodeName(home.path()));
         qputenv("XOQ_NO_DESKTOP_OPEN", "1");
@@ -124,14 +150,18 @@ struct UnsavedPileExports : xoqtest::SimBoardFirst, xoqtest::ViewFixture {
     void sampleAPile()
     {
         doc->m_nProjectState = ProjectNew;
-        doc->m_Settings.m_nAcceptMode = 1;
-        doc->m_Settings.m_nSampleMethod = 0;  // one blow per Start
         view->show();
         view->OnInitialUpdate();
         {
             auto answered = xoqtest::whenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
             ASSERT_TRUE(doc->OnNewPile());
         }
+        takeABlow();
+    }
+    void takeABlow()
+    {
+        doc->m_Settings.m_nAcceptMode = 1;
+        doc->m_Settings.m_nSampleMethod = 0;  // one blow per Start
         CQevPileInfo& h = doc->m_PileFile.m_Header;
         h.m_nChannelMode = 0;
         h.m_nSamples = 1024;
@@ -151,7 +181,68 @@ struct UnsavedPileExports : xoqtest::SimBoardFirst, xoqtest::ViewFixture {
         scripted.clear();
     }
 
-    QStringList roots() const { return {cwd.path(), chooser.path(), home.path(), chosen.path()}; }
+    static void setProfile(const QString& pileFolder, const QString& projectFolder)
+    {
+        WriteProfileString(QStringLiteral("K4Qev"), QStringLiteral("DefaultDir"), pileFolder);
+        WriteProfileString(QStringLiteral("K4Prj"), QStringLiteral("DefaultDir"), projectFolder);
+    }
+
+    // The sample project in the project folder, opened as the program opens a project given
+    // on its command line: shown without a pile, its folder the profile's folder of projects.
+    void openTheSampleAsOnTheCommandLine()
+    {
+        emptyFolder(projects.path());
+        const QDir sample(QStringLiteral(XOQ_SAMPLE_DIR));
+        for (const QString& f : sample.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(sample.filePath(f), projects.filePath(f))) << qPrintable(f);
+        const QString prj = projects.filePath(QStringLiteral("Sample.DLX"));
+        ASSERT_TRUE(doc->OnOpenDocument(prj));
+        doc->SetPathName(prj);
+        doc->SetTitle(prj);
+        ASSERT_EQ(GetProfileString(QStringLiteral("K4Prj"), QStringLiteral("DefaultDir")), projects.path());
+    }
+
+    // New Project named name with no file chosen, started empty for sampling; its New Pile
+    // takes a blow. The pile sampled before is given up.
+    void newProjectFilledBySampling(const QString& name)
+    {
+        scripted.files.clear();
+        scripted.answers = {Prompt::Answer::No, Prompt::Answer::Yes};
+        {
+            std::optional<xoqtest::ModalAnswer> settings;
+            auto info = xoqtest::whenModal([&](QWidget* w) {
+                auto* edit = findControlAs<QLineEdit>(w, 1041);
+                ASSERT_TRUE(edit);
+                edit->setText(name);
+                settings.emplace(xoqtest::whenModal([](QWidget* d) { static_cast<QDialog*>(d)->accept(); }));
+                static_cast<QDialog*>(w)->accept();
+            });
+            doc->OnNewProject();
+        }
+        ASSERT_EQ(doc->m_nProjectState, ProjectNew);
+        ASSERT_EQ(CQevPileInfo::FieldText(doc->m_Project.m_Info.m_szProjectName), name);
+        ASSERT_EQ(doc->m_nPileState, PileAcquired);
+        takeABlow();
+    }
+
+    // The folder the program's own file dialog opens in when command shows it; the dialog is
+    // cancelled, and the questions before it are answered No.
+    QString offeredBy(const std::function<void()>& command)
+    {
+        RealFileDialogs real;
+        PromptGuard dialogs(&real);
+        QString folder = QStringLiteral("(no file dialog)");
+        auto answered = xoqtest::whenModal([&folder](QWidget* w) {
+            auto* dlg = qobject_cast<QFileDialog*>(w);
+            ASSERT_TRUE(dlg) << w->metaObject()->className();
+            folder = dlg->directory().absolutePath();
+            dlg->reject();
+        });
+        command();
+        return folder;
+    }
+
+    QStringList roots() const { return {cwd.path(), piles.path(), home.path(), chosen.path()}; }
     QStringList written() const
     {
         QStringList all;
@@ -164,17 +255,45 @@ struct UnsavedPileExports : xoqtest::SimBoardFirst, xoqtest::ViewFixture {
 
 }
 
-TEST_F(UnsavedPileExports, EveryExportLandsInItsFolderWithAReadableName)
+TEST_F(UnsavedPileExports, EveryExportLandsWhereThePileFileDialogsOpen)
 {
+    const QString gone = piles.filePath(QStringLiteral("gone"));
     const struct World {
         const char* what;
-        int projectState;
-        const char* projectName;
-        bool chooserOffered;  // the pile chooser's last folder is there
+        // Leaves the sampled pile unsaved in the world: the profile's folders, the project.
+        std::function<void(UnsavedPileExports&)> make;
+        const char* offered;      // "piles" or "home": the folder the pile-file dialogs open in
+        const char* projectName;  // empty without a project
     } worlds[] = {
-        {"no project, the pile chooser's folder", NoProject, "", true},
-        {"no project, no folder offered", NoProject, "", false},
-        {"a new project without a folder", ProjectNew, "Site", true},
+        {"no project, the folders of piles and of projects apart",
+         [](UnsavedPileExports& t) { t.setProfile(t.piles.path(), t.projects.path()); }, "piles", ""},
+        {"no project, no folder of piles yet",
+         [](UnsavedPileExports& t) { t.setProfile(QString(), t.projects.path()); }, "home", ""},
+        {"no project, the folder of piles gone",
+         [&gone](UnsavedPileExports& t) { t.setProfile(gone, t.projects.path()); }, "home", ""},
+        {"a new project without a folder, the folders of piles and of projects apart",
+         [](UnsavedPileExports& t) {
+             t.setProfile(t.piles.path(), t.projects.path());
+             t.doc->m_nProjectState = ProjectNew;
+             CQevPileInfo::SetField(t.doc->m_Project.m_Info.m_szProjectName, QStringLiteral("Site"));
+         },
+         "piles", "Site"},
+        // As found: a project opened before from its folder, then New Project with no file
+        // chosen and a pile sampled into it.
+        {"a project opened before, a new project filled by sampling, no folder of piles yet",
+         [](UnsavedPileExports& t) {
+             t.setProfile(QString(), QString());
+             t.openTheSampleAsOnTheCommandLine();
+             t.newProjectFilledBySampling(QStringLiteral("Site5"));
+         },
+         "home", "Site5"},
+        {"a project opened before, a new project filled by sampling, a folder of piles from before",
+         [](UnsavedPileExports& t) {
+             t.setProfile(t.piles.path(), QString());
+             t.openTheSampleAsOnTheCommandLine();
+             t.newProjectFilledBySampling(QStringLiteral("Site5"));
+         },
+         "piles", "Site5"},
     };
     // Where the command puts its files, given the job's base (folder and name) and the
     // folder named after the project inside the chosen folder (empty without a project).
@@ -231,26 +350,37 @@ TEST_F(UnsavedPileExports, EveryExportLandsInItsFolderWithAReadableName)
     };
 
     for (const World& world : worlds) {
-        doc->m_nProjectState = world.projectState;
+        SCOPED_TRACE(world.what);
+        doc->m_nProjectState = NoProject;
         doc->m_strProjectDir.clear();
         doc->m_strProjectPath.clear();
-        CQevPileInfo::SetField(doc->m_Project.m_Info.m_szProjectName, QString::fromUtf8(world.projectName));
-        WriteProfileString(QStringLiteral("K4Qev"), QStringLiteral("DefaultDir"), world.chooserOffered ? chooser.path() : QString());
-        WriteProfileString(QStringLiteral("K4Prj"), QStringLiteral("DefaultDir"), QString());
-        const QString folder = world.chooserOffered ? chooser.path() : home.path();
-        const bool project = world.projectState != NoProject;
+        CQevPileInfo::SetField(doc->m_Project.m_Info.m_szProjectName, QString());
+        world.make(*this);
+        if (HasFatalFailure())
+            return;
+        scripted.clear();
+        ASSERT_EQ(doc->m_nPileState, PileAcquired);
+        ASSERT_TRUE(doc->PileFile().isEmpty());
+        const QString folder = QString::fromUtf8(world.offered) == u"piles" ? piles.path() : home.path();
+        // Where the user would look for the pile: its save dialog, and the pile-file dialog.
+        EXPECT_EQ(offeredBy([this] { doc->OnSaveFileAs(); }), folder) << "Save File As";
+        EXPECT_EQ(offeredBy([this] { doc->OnOpenFile(); }), folder) << "Open File";
+        ASSERT_EQ(doc->m_nPileState, PileAcquired);
+
+        const QString project = QString::fromUtf8(world.projectName);
+        const QStringList projectFolder = filesBelow(projects.path());
         for (const Export& e : exports) {
-            SCOPED_TRACE(testing::Message() << world.what << ": " << e.what);
+            SCOPED_TRACE(e.what);
             scripted.clear();
             scripted.files.clear();
             scripted.answers.clear();
             e.run(*this);
             settle();
             Where where;
-            where.jobBase = folder + u'/' + (project ? QString::fromUtf8(world.projectName) : QStringLiteral("东_7"));
+            where.jobBase = folder + u'/' + (project.isEmpty() ? QStringLiteral("东_7") : project);
             where.chosen = chosen.path();
-            where.subfolder = project ? u'/' + QString::fromUtf8(world.projectName) : QString();
-            where.textFolder = u'/' + (project ? QString::fromUtf8(world.projectName) : QStringLiteral("project"));
+            where.subfolder = project.isEmpty() ? QString() : u'/' + project;
+            where.textFolder = u'/' + (project.isEmpty() ? QStringLiteral("project") : project);
             where.pages = view->m_PrintJob.m_nTotalPages;
             QStringList expected = e.files(where);
             expected.sort();
@@ -262,8 +392,12 @@ TEST_F(UnsavedPileExports, EveryExportLandsInItsFolderWithAReadableName)
                 EXPECT_FALSE(name.startsWith(u'.')) << qPrintable(f);
             }
             EXPECT_TRUE(filesBelow(cwd.path()).isEmpty()) << "nothing in the working folder";
+            EXPECT_EQ(filesBelow(projects.path()), projectFolder) << "nothing in the folder of projects";
             for (const QString& r : roots())
                 emptyFolder(r);
+            for (const QString& f : filesBelow(projects.path()))
+                if (!projectFolder.contains(f))
+                    QFile::remove(f);
         }
     }
 }

@@ -1,6 +1,6 @@
 // Where exports go and what they are called before their suffix: the pile's file, the
-// project's folder and name, the pile number in the folder the pile chooser offers, the home
-// folder; names made one plain component; and the print dialog's print to file proposing the
+// project's folder and name, the pile number in the folder the pile chooser offers (never the
+// folder of projects), the home folder; names made one plain component; and the print dialog's print to file proposing the
 // job's file instead of one in the working folder.
 #include "ModalAnswer.h"
 #include "QtPrinters.h"
@@ -132,17 +132,21 @@ TEST(ExportBaseOf, FromTheFilesAndNamesTheDocumentHolds)
          "<piles>", "v", "<piles>", "v"},
         {"sampled, a title left from before", Sampled, "/old/B.QEV", "7", NoProject, "", "", "<piles>", "",
          "<piles>", "7", "<piles>", "7"},
+        // The pile-file dialogs never open in the folder of projects.
         {"sampled, only the project chooser", Sampled, "", "7", NoProject, "", "", "", "<projects>",
-         "<projects>", "7", "<projects>", "7"},
+         "<home>", "7", "<home>", "7"},
         {"sampled, pile chooser gone", Sampled, "", "7", NoProject, "", "", "<gone>", "<projects>",
-         "<projects>", "7", "<projects>", "7"},
+         "<home>", "7", "<home>", "7"},
+        // A closed project's folder is no business of the pile.
+        {"sampled, a closed project's folder left", Sampled, "", "7", NoProject, "/prj", "Bridge", "<piles>", "<projects>",
+         "<piles>", "7", "<piles>", "7"},
         {"sampled, chooser relative", Sampled, "", "7", NoProject, "", "", "piles", "",
          "<home>", "7", "<home>", "7"},
         {"sampled, no chooser", Sampled, "", "7", NoProject, "", "", "", "",
          "<home>", "7", "<home>", "7"},
         {"sampled into a project", Sampled, "", "7", ProjectOnDisk, "/prj", "Bridge", "<piles>", "",
          "/prj", "7", "/prj", "Bridge"},
-        {"sampled into a new project without a folder", Sampled, "", "7", ProjectNew, "", "Site", "<piles>", "",
+        {"sampled into a new project without a folder", Sampled, "", "7", ProjectNew, "", "Site", "<piles>", "<projects>",
          "<piles>", "7", "<piles>", "Site"},
         {"sampled into a new project, no number", Sampled, "", "", ProjectNew, "", "Site", "<piles>", "",
          "<piles>", "Site", "<piles>", "Site"},

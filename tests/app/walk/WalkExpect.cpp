@@ -205,7 +205,8 @@ void WalkSession::expectRemoveRows(Learning& l, std::vector<int> rows, bool forE
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     // At least one row stays; Delete for ever goes on only after its Yes.
-    if (rows.empty() || int(rows.size()) >= n || (forEver && !answered(CXoqDoc::Msg(80), Prompt::Answer::Yes)))
+    const WalkPrompt::Question* yes = deleteAnsweredYes(m_prompt);
+    if (rows.empty() || int(rows.size()) >= n || (forEver && !yes))
         return;
     const Folder fb = folderOf(l.b.disk, was.projectDir);
     const QStringList files = resolveRows(k.rows, fb);
@@ -229,6 +230,28 @@ void WalkSession::expectRemoveRows(Learning& l, std::vector<int> rows, bool forE
             }
         }
         removed.push_back(row);
+    }
+    // The question named each file that goes once: the chosen rows' own, none that a row
+    // that stays names, none that is not there.
+    if (forEver) {
+        QStringList going;
+        for (const int row : rows) {
+            bool named = !fb.has(files[row]);
+            for (int j = 0; j < n && !named; ++j)
+                named = !std::binary_search(rows.begin(), rows.end(), j) && files[j] == files[row];
+            if (!named && !going.contains(files[row], Qt::CaseInsensitive))
+                going << files[row];
+        }
+        QStringList asked = deleteQuestionFiles(yes->text);
+        const auto folded = [](QStringList l) {
+            for (QString& s : l)
+                s = s.toCaseFolded();
+            l.sort();
+            return l;
+        };
+        if (folded(asked) != folded(going))
+            l.broken.push_back("I1 Delete for ever names the files it deletes: its question names [" + asked.join(u' ').toStdString() +
+                               "], the rows chosen have [" + going.join(u' ').toStdString() + "]");
     }
     if (removed.empty())
         return;

@@ -583,10 +583,20 @@ void WalkSession::learnHighlight(Learning& l)
             if (const int e = entryAt(was, row))
                 lit.insert(e);
     }
+    // A sampled pile's first save into the list made its row the open one, and the list was
+    // told so as the save ended, whatever the step did after it.
+    if (!l.sampledFile.isEmpty() && k.projectOpen && folderOfRel(l.sampledFile) == k.projectDir)
+        if (const int e = entryAt(k, rowOfFile(k.rows, folderOf(m_disk, k.projectDir), nameOfRel(l.sampledFile))))
+            lit = {e};
     const bool gone = std::any_of(lit.begin(), lit.end(), [&k](int e) {
         return !k.projectOpen || std::none_of(k.rows.begin(), k.rows.end(), [e](const WalkRow& r) { return r.entry == e; });
     });
-    const bool another = l.projectReplaced || l.projectCopied || (!was.projectFile.isEmpty() && k.projectFile != was.projectFile);
+    // A new project's first save through the project's save dialog is a Save Project As.
+    const bool projectSavedAs = std::any_of(m_prompt.choosers.begin(), m_prompt.choosers.end(), [](const WalkPrompt::Chooser& ch) {
+        return ch.kind == u"save" && !ch.result.isEmpty() && ch.start.endsWith(QStringLiteral(".dlx"), Qt::CaseInsensitive);
+    });
+    const bool another = l.projectReplaced || l.projectCopied ||
+                         ((!was.projectFile.isEmpty() || projectSavedAs) && k.projectFile != was.projectFile);
     const int open = entryAt(k, k.openRow);
     if (gone || another || (open != 0 && open != entryAt(was, was.openRow))) {
         lit.clear();

@@ -196,9 +196,14 @@ struct RemoveRow : WalkCommand {
             files << s.entryFilesNow().value(i);
         const WalkSession* session = &s;
         const bool forEver = deleteForEver;
-        // The user picked the rows and said Yes to deleting them: those are their files.
+        // The user picked the rows and said Yes to deleting the files the question named.
         step.consented = [session, files, forEver] {
-            return forEver && answeredYes(session->prompt(), CXoqDoc::Msg(80)) ? files : QStringList{};
+            const WalkPrompt::Question* q = forEver ? deleteAnsweredYes(session->prompt()) : nullptr;
+            QStringList out;
+            for (const QString& f : files)
+                if (q && deleteQuestionFiles(q->text).contains(QFileInfo(f).fileName(), Qt::CaseInsensitive))
+                    out << f;
+            return out;
         };
         s.views().answerWith([this](QDialog* d) {
             if (!dynamic_cast<CDlgRemove*>(d))
@@ -417,7 +422,8 @@ struct ToggleValid : WalkCommand {
             return s.skipped(text(&s), QStringLiteral("no rows"));
         const std::vector<int> rows = how == How::Tick ? std::vector<int>{r} : rowsAfter(s, choose, r);
         WalkStep step{text(&s) + RemoveRow::rowsShown(rows), {}, {}};
-        if (how == How::Tick || choose != Choose::Highlight)
+        // A click on a check box ticks its row and leaves the selection alone.
+        if (how != How::Tick && choose != Choose::Highlight)
             step.selected = rows;
         step.expect = [rows](WalkExpect& e) { e.toggleValid(rows); };
         s.step(step, [&] {

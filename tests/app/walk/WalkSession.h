@@ -41,6 +41,21 @@ enum WalkCheck : unsigned {
 
 class WalkExpect;
 
+// Delete for ever's question: its fixed words, then each file it will delete on a line of its
+// own; the files named by the one the step's user answered Yes to, none without.
+inline bool isDeleteQuestion(const QString& text)
+{
+    return text == xoq::CXoqDoc::Msg(80) || text.startsWith(xoq::CXoqDoc::Msg(80) + u'\n');
+}
+inline QStringList deleteQuestionFiles(const QString& text) { return text.split(u'\n').mid(1); }
+inline const WalkPrompt::Question* deleteAnsweredYes(const WalkPrompt& p)
+{
+    for (const WalkPrompt::Question& q : p.questions)
+        if (!q.withdrawn && isDeleteQuestion(q.text) && q.answer == xoq::Prompt::Answer::Yes)
+            return &q;
+    return nullptr;
+}
+
 // One step as a command gives it.
 struct WalkStep {
     WalkStep(std::string text, std::vector<WalkAnswer> given = {}, QStringList chosen = {})

@@ -154,6 +154,12 @@ inline void runOptions(WalkSession& s, bool autoIdentify, bool nonPit)
 struct ViewOptions : ViewCommand {
     bool autoIdentify = *rc::gen::arbitrary<bool>();
     bool nonPit = *rc::gen::weightedOneOf<bool>({{3, rc::gen::just(false)}, {1, rc::gen::just(true)}});
+    ViewOptions() = default;
+    ViewOptions(bool identify, bool nonPitMode)
+        : autoIdentify(identify)
+        , nonPit(nonPitMode)
+    {
+    }
     std::string text() const override
     {
         return std::string("ViewOptions(identification ") + (autoIdentify ? "on" : "off") + (nonPit ? ", Non-PIT, Chinese)" : ")");
@@ -175,6 +181,13 @@ struct HeadClick {
     int wave = *rc::gen::inRange(0, 3);
     int step = *rc::gen::inRange(1, 32);
     int more = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(0)}, {1, rc::gen::inRange(1, 25)}});
+    HeadClick() = default;
+    HeadClick(int w, int s, int m)
+        : wave(w)
+        , step(s)
+        , more(m)
+    {
+    }
     std::string text() const
     {
         return "head set on wave " + std::to_string(wave + 1) + " at pixel " + std::to_string(25 * step + more);
@@ -188,6 +201,13 @@ struct ViewAlign : ViewCommand {
     int processings = *rc::gen::inRange(0, 3);
     bool marks = *rc::gen::arbitrary<bool>();
     HeadClick click;
+    ViewAlign() = default;
+    ViewAlign(int k, bool mark, HeadClick at = {0, 1, 0})
+        : processings(k)
+        , marks(mark)
+        , click(at)
+    {
+    }
     std::string text() const override
     {
         return "ViewAlign(on, " + (marks ? click.text() + ", " : std::string()) + std::to_string(processings) +
@@ -309,6 +329,13 @@ struct ViewBlow : ViewCommand {
     int at = *rc::gen::inRange(5, 95);
     int quarter = *rc::gen::inRange(0, 4);
     bool tail = *rc::gen::arbitrary<bool>();
+    ViewBlow() = default;
+    ViewBlow(int share, int quarters, bool largestAtEnd)
+        : at(share)
+        , quarter(quarters)
+        , tail(largestAtEnd)
+    {
+    }
     std::string text() const override
     {
         return "ViewBlow(pulse at " + std::to_string(at) + "%, head +" + std::to_string(quarter) + "/4 sample" +
@@ -345,6 +372,13 @@ struct ViewSampled : NewPile {
     explicit ViewSampled(const WalkModel& m)
         : NewPile(m)
         , blows(size_t(*rc::gen::inRange(2, 5)))
+    {
+    }
+    ViewSampled(QStringList p, std::vector<WalkAnswer> a, std::vector<ViewBlow> b, bool identification, ViewAlign then)
+        : NewPile(std::move(p), std::move(a))
+        , blows(std::move(b))
+        , align(then)
+        , identify(identification)
     {
     }
     const char* name() const override { return "NewPileWithBlows"; }

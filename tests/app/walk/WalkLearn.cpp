@@ -135,6 +135,7 @@ void WalkSession::learnPileSaves(Learning& l)
     if (written.empty())
         return;
     l.pileBound = true;
+    l.boundFile = *written.begin();
     if (was.pile == Known::Pile::Acquired)
         l.sampledFile = *written.begin();
     // A pile whose file is gone is saved where the user says, the dialog proposing its title.
@@ -583,10 +584,11 @@ void WalkSession::learnHighlight(Learning& l)
             if (const int e = entryAt(was, row))
                 lit.insert(e);
     }
-    // A sampled pile's first save into the list made its row the open one, and the list was
-    // told so as the save ended, whatever the step did after it.
-    if (!l.sampledFile.isEmpty() && k.projectOpen && folderOfRel(l.sampledFile) == k.projectDir)
-        if (const int e = entryAt(k, rowOfFile(k.rows, folderOf(m_disk, k.projectDir), nameOfRel(l.sampledFile))))
+    // The pile shown saved into a file a row names made that row the open one, and the list
+    // was told so as the save ended, whatever the step did after it.
+    if (!l.boundFile.isEmpty() && k.projectOpen && folderOfRel(l.boundFile) == k.projectDir)
+        if (const int e = entryAt(k, rowOfFile(k.rows, folderOf(m_disk, k.projectDir), nameOfRel(l.boundFile)));
+            e != 0 && e != entryAt(was, was.openRow))
             lit = {e};
     const bool gone = std::any_of(lit.begin(), lit.end(), [&k](int e) {
         return !k.projectOpen || std::none_of(k.rows.begin(), k.rows.end(), [e](const WalkRow& r) { return r.entry == e; });

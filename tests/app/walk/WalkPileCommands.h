@@ -5,12 +5,10 @@
 
 #include "DlgBatch.h"
 #include "UndoStack.h"
-#include "output/export/TextExport.h"
 #include "platform/CtrlId.h"
 
 #include <QAbstractButton>
 
-#include <QDirIterator>
 
 namespace xoqtest::walk {
 
@@ -388,53 +386,6 @@ struct Mark : WalkCommand {
         });
     }
     void show(std::ostream& os) const override { os << "Mark"; }
-};
-
-
-// Export Text Files into a folder of the world, as its dialog and folder chooser give them:
-// the pile shown's text, or every valid pile's, read from the entries' files. It writes only
-// the text files of the folder it makes there, and no pile or project file.
-struct ExportText : WalkCommand {
-    bool allPiles;
-    QString folder;  // chosen, relative to the world's root
-    explicit ExportText(const WalkModel&)
-        : allPiles(*rc::gen::arbitrary<bool>())
-        , folder(QString::fromStdString(*rc::gen::element<std::string>("A", "B", "C")))
-    {
-    }
-    ExportText(bool all, QString into)
-        : allPiles(all)
-        , folder(std::move(into))
-    {
-    }
-    std::string text() const
-    {
-        return std::string("ExportText(") + (allPiles ? "every valid pile" : "the pile shown") + " into " + folder.toStdString() + ")";
-    }
-    void run(const WalkModel&, WalkSession& s) const override
-    {
-        CXoqDoc& d = s.doc();
-        if (allPiles ? d.m_nProjectState == NoProject : d.m_nPileState == NoPile)
-            return s.skipped(text(), allPiles ? QStringLiteral("no project") : QStringLiteral("no pile"));
-        const QString chosen = s.world.abs(folder);
-        // A folder of the project's name, "project" for none (the walk's names are plain).
-        const QString named = CQevPileInfo::FieldText(d.m_Project.m_Info.m_szProjectName).trimmed();
-        const QString into = chosen + u'/' + (named.isEmpty() ? QStringLiteral("project") : named);
-        WalkStep step{text(), {}, {}};
-        step.expect = [](WalkExpect& e) { e.sampledRowFirst(); };
-        // The text files of the folder the export writes into are the user's choice.
-        step.consented = [into] {
-            QStringList files;
-            for (QDirIterator it(into, {QStringLiteral("*.txt")}, QDir::Files); it.hasNext();)
-                files << it.next();
-            return files;
-        };
-        s.step(step, [&] {
-            const TextExportChoice choice = {allPiles ? 1 : 0, 1, 1, 1};
-            WriteTextFiles(d, &d.m_PileFile, &d.m_Project, choice, chosen);
-        });
-    }
-    void show(std::ostream& os) const override { os << text(); }
 };
 
 }

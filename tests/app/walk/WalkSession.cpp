@@ -42,6 +42,15 @@ WalkSession::WalkSession(const WorldSpec& spec, unsigned checks)
 {
     RC_ASSERT(world.valid());
     m_app.m_strExeFolder = world.programFolder() + u'/';
+    // The user's home and the working folder are the world's: whatever lands there is seen.
+    QDir().mkpath(world.root() + QStringLiteral("/home"));
+    QDir().mkpath(world.root() + QStringLiteral("/work"));
+    m_oldHome = qgetenv("HOME");
+    m_oldCwd = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(world.root() + QStringLiteral("/home")));
+    QDir::setCurrent(world.root() + QStringLiteral("/work"));
+    // The exports' documents are not opened on a desktop.
+    qputenv("XOQ_NO_DESKTOP_OPEN", "1");
     m_app.m_strLanguageIni = QStringLiteral(":/lang/1033/Language_Eng.ini");
     // Started with a hand-over file: Save File of that pile writes the command-line file (no
     // upload is started here: nothing is registered to send it).
@@ -87,6 +96,8 @@ WalkSession::~WalkSession()
     m_doc.reset();
     m_guard.reset();
     xoq::SetBoardProbe({});
+    QDir::setCurrent(m_oldCwd);
+    qputenv("HOME", m_oldHome);
 }
 
 void WalkSession::answerDialog(QDialog* d)

@@ -336,6 +336,8 @@ private:
     SoftAssertRecorder m_soft;
     QtWarningRecorder m_warnings;
     xoq::CXoqApp m_app;
+    QByteArray m_oldHome;
+    QString m_oldCwd;
     WalkPrompt m_prompt;
     std::unique_ptr<xoq::PromptGuard> m_guard;
     std::unique_ptr<xoq::CXoqDoc> m_doc;

@@ -3,6 +3,7 @@
 // consented to. A failure prints the world, the shortest failing sequence and, per step,
 // what was asked, chosen and written.
 #include "WalkCommands.h"
+#include "WalkExportCommands.h"
 #include "WalkViewCommands.h"
 
 #include <chrono>
@@ -107,7 +108,7 @@ void walkSequence(WorldKind kind)
 {
     walkWith<NewProject, ProjectInfo, OpenProject, OpenRecentProject, OpenEntry, CloseProject, CloseWindow, SaveProject, SaveProjectAs, AddFiles, RemoveRow,
              RemoveRow, RenameRow, RenameRow, ReorderRows, ToggleValid, AllValid, OpenFile, DropFile, OpenRecentPile, NewPile, NewPile, Blow, Blow, SaveFile,
-             SaveFileAs, PileNumbers, Batch, Statistics, ExportText, Edit, Step, Step, Mark, UndoRedo, UndoRedo, UndoRedo, Behind, Behind, Behind, Race, Race,
+             SaveFileAs, PileNumbers, Batch, Statistics, ExportStep, ExportStep, Edit, Step, Step, Mark, UndoRedo, UndoRedo, UndoRedo, Behind, Behind, Behind, Race, Race,
              ViewProcess, ViewOptions, ViewAlign, ViewAlign, ViewAlign, ViewRecover, ViewBlow, ViewSampled, ViewSampled, ViewSaveReopen,
              ListSelect, ListSelect, ViewKeys, ViewKeys, ViewHead>(
         kind, CheckAll);

@@ -2,7 +2,6 @@
 // steps, run through the same checks as the random walk. A reproduce string replays a
 // sequence only with the generators it was made with; these stay whatever the generators do.
 #include "WalkCommands.h"
-#include "WalkExportCommands.h"
 #include "WalkViewCommands.h"
 
 #include <cstdlib>

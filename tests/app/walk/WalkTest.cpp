@@ -1,6 +1,6 @@
-// Random command sequences over the document's file commands (RapidCheck state machines):
-// after every step the disk and the document are checked against what the step's user
-// consented to. A failure prints the world, the shortest failing sequence and, per step,
+// Random command sequences over the program's commands as the window runs them (RapidCheck
+// state machines): after every step the disk, the document and the views are checked against
+// what the step's user consented to. A failure prints the world, the shortest failing sequence and, per step,
 // what was asked, chosen and written.
 #include "WalkCommands.h"
 #include "WalkExportCommands.h"
@@ -141,9 +141,11 @@ void walkProperty(WorldKind kind)
 
 }
 
-// Each property checks every rule after every step: nothing written or deleted unasked, each
-// entry naming its own file, the open entry the pile shown, the list and its folder the ones
-// the user made, counts that match, no edit or blow lost, no fault reported.
+// Each property checks every rule after every step: nothing written or deleted unasked (an
+// export's own files only, where the export rule puts them), each entry naming its own file,
+// the open entry the pile shown, the list and its folder the ones the user made, the rows the
+// list shows and highlights, the view's processing as a fresh engine gives it, counts that
+// match, no edit or blow lost, no fault reported.
 TEST(Walk, KeepsTheFilesTrueInWorldsListingEachFileOnce)
 {
     walkProperty(WorldKind::Plain);

@@ -644,4 +644,13 @@ TEST(WalkKept, ANewPileLeavesTheHighlightWhereItWas)
     walkThrough(spec, {cmd<NewPile>(QStringList{"B/P1.qev"}, kNone)});
 }
 
+// Row 2 clicked and ticked off by Space: the list shows it still highlighted, the row Space
+// and Remove act on, not the open row.
+TEST(WalkKept, ARowClickedAndTickedBySpaceStaysHighlighted)
+{
+    WorldSpec spec = world(3);
+    spec.valid = {1, 1, 0};
+    walkThrough(spec, {cmd<ToggleValid>(RowPick{1}, ToggleValid::How::Space, Choose::Click)});
+}
+
 }

@@ -6,6 +6,7 @@
 #include "PileFixtures.h"
 #include "QevFile.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -179,5 +180,53 @@ TEST(PileAlignmentFields, AreBelievedOnlyWhereTheyCanBeTrueOfTheWave)
         EXPECT_EQ(f.m_arrProcessed[1].m_nAlignShift, 0);
         EXPECT_TRUE(std::isnan(f.m_arrProcessed[1].m_fOwnHeadTime));
         EXPECT_EQ(f.m_arrProcessed[1].m_fDroppedPeak, 0.0f);
+    }
+}
+
+// The same cases in the reader's fuzz corpus (written by tests/fuzz/make_corpus.py): two
+// 256-sample blows at 52 us, both heads shown at 1 ms, the first wave's fields as named, the
+// second's true of it (moved 3 samples, its own head at 0.844 ms, 0.5 moved out).
+TEST(PileAlignmentFields, TheCorpusFilesReadAsTheirCasesSay)
+{
+    const float moved = float(1.0 - 3 * 52.0 / 1000.0);
+    struct File {
+        const char* name;
+        int16_t shift;
+        float own;
+        float dropped;
+    };
+    const File files[] = {
+        {"kept", 3, moved, 0.5f},
+        {"shift-alone", 3, kNan, 0.0f},
+        {"peak-1e38", 3, moved, 0.0f},
+        {"own-1e30", 0, kNan, 0.0f},
+        {"own-minus-5", 3, kNan, 0.5f},
+        {"own-1000", 3, kNan, 0.5f},
+        {"own-after-shown", 3, kNan, 0.5f},
+        {"text", 0, kNan, 0.0f},
+        {"no-shift-plausible", 0, kNan, 0.0f},
+        {"nan-inf", 3, kNan, 0.0f},
+        {"snan-minus-inf", 3, kNan, 0.0f},
+    };
+    for (const File& c : files) {
+        SCOPED_TRACE(c.name);
+        QFile in(QStringLiteral(XOQ_FUZZ_CORPUS_DIR "/qev/align-%1.qev").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        CQevFile f;
+        withLoad(in.readAll(), [&](Archive& ar) { f.Serialize(ar); });
+        ASSERT_EQ(f.m_nWaves, 2);
+        for (int i = 0; i < 2; ++i) {
+            const CPileData& w = f.m_arrProcessed[size_t(i)];
+            const int16_t shift = i == 0 ? c.shift : 3;
+            const float own = i == 0 ? c.own : moved;
+            const float dropped = i == 0 ? c.dropped : 0.5f;
+            EXPECT_EQ(w.m_nAlignShift, shift);
+            if (std::isnan(own))
+                EXPECT_TRUE(std::isnan(w.m_fOwnHeadTime)) << w.m_fOwnHeadTime;
+            else
+                EXPECT_TRUE(sameBits(w.m_fOwnHeadTime, own)) << w.m_fOwnHeadTime;
+            EXPECT_TRUE(sameBits(w.m_fDroppedPeak, dropped)) << w.m_fDroppedPeak;
+            EXPECT_EQ(storedReserved(w), reserved(shift, !std::isnan(own) || dropped > 0.0f, own, dropped));
+        }
     }
 }

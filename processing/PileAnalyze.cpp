@@ -212,7 +212,8 @@ void CPileAnalyze::rescale(CPileData& wave, float before)
     if (after < 0.0001f)
         wave.m_fDisplayFactor = 1.0f;
     else if (measured)
-        wave.m_fDisplayFactor = finiteFactor(double(before) * wave.m_fDisplayFactor / after, wave.m_fDisplayFactor);
+        wave.m_fDisplayFactor
+            = finiteFactor(double(before) * wave.m_fDisplayFactor / after, wave.m_fDisplayFactor);
     else
         wave.m_fDisplayFactor = finiteFactor(wave.m_fDisplayFactor, 1.0f);
 }

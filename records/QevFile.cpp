@@ -103,7 +103,8 @@ void believeAlignment(CPileData& w, const CPileData& raw, long double divisor, c
             w.m_fOwnHeadTime = nan;
     }
     // Samples are moved out only by a shift, and only samples of the wave as processed.
-    if (w.m_fDroppedPeak > 0.0f && !(shift > 0 && double(w.m_fDroppedPeak) <= droppedPeakBound(w, raw, divisor, h)))
+    if (w.m_fDroppedPeak > 0.0f
+        && !(shift > 0 && double(w.m_fDroppedPeak) <= droppedPeakBound(w, raw, divisor, h)))
         w.m_fDroppedPeak = 0.0f;
 }
 

@@ -371,7 +371,8 @@ TEST(Align, AWaveMovedAgainKeepsItsOwnHeadWithinASampleOfItsShift)
     EXPECT_EQ(f.m_arrProcessed[0].m_nAlignShift, 136) << "136.8 samples from its own head";
     f.m_Header.m_fInterval = kInterval;
     CQevFile read;
-    xoqtest::withLoad(xoqtest::storedBytes([&](Archive& ar) { f.Serialize(ar); }), [&](Archive& ar) { read.Serialize(ar); });
+    const QByteArray bytes = xoqtest::storedBytes([&](Archive& ar) { f.Serialize(ar); });
+    xoqtest::withLoad(bytes, [&](Archive& ar) { read.Serialize(ar); });
     EXPECT_EQ(read.m_arrProcessed[0].m_nAlignShift, 136);
     EXPECT_EQ(read.m_arrProcessed[0].m_fOwnHeadTime, own) << "read again as true";
 }

@@ -794,6 +794,9 @@ void CPileAnalyze::FindPileHead(CPileData& wave)
     int h = FindFirstLobe(x, threshold, 0, int16_t(half));
     if (h <= 0)
         h = std::abs(int(m_pHeader->m_nDelayPoints));
+    // A delay the file gives beyond its own record is no trigger on this wave.
+    if (h >= wave.usableSamples())
+        h = 0;
     wave.m_fHeadTime = h * m_pHeader->m_fInterval / 1000;
     // On moved samples the head found is the wave's own as many samples earlier.
     const int shift = std::max<int>(wave.m_nAlignShift, 0);

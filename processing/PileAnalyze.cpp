@@ -82,6 +82,70 @@ float samplesEarlier(float time, int k, float interval)
     return earlier > 0.0 ? float(earlier) : 0.0f;
 }
 
+// A display factor as a float, or, where it is no finite float (a height out of a float's
+// range, or made from no number), the factor it would replace, itself finite.
+float finiteFactor(double factor, float instead)
+{
+    const auto f = float(factor);
+    return std::isfinite(f) ? f : std::isfinite(instead) ? instead : 1.0f;
+}
+
+// Where the alignment moved a wave, its samples in front stand for its first sample: after an
+// edit of the samples shown they follow it again, as the alignment made them.
+void followFirstSample(CPileData& wave)
+{
+    const int n = wave.usableSamples();
+    const int shift = wave.m_nAlignShift;
+    if (shift <= 0 || shift >= n)
+        return;
+    float* s = wave.m_arrSamples.data();
+    std::fill(s, s + shift, s[shift]);
+}
+
+// The range the samples the alignment moved out of a wave lie in: the one kept beside their
+// largest magnitude while it agrees with it, else within that magnitude either way. False when
+// nothing is known of them (none moved out, or moved in a file that kept the shift alone).
+bool movedOutRange(const CPileData& wave, float& low, float& high)
+{
+    const float peak = wave.m_fDroppedPeak;
+    if (!(std::isfinite(peak) && peak >= 0.0f))
+        return false;
+    const float lo = wave.m_fDroppedLow, hi = wave.m_fDroppedHigh;
+    if (lo <= hi && std::max(std::fabs(lo), std::fabs(hi)) == peak) {
+        low = lo;
+        high = hi;
+        return true;
+    }
+    if (peak == 0.0f)
+        return false;
+    low = -peak;
+    high = peak;
+    return true;
+}
+
+// What the alignment holds apart of the samples moved out: their range and largest magnitude.
+void keepMovedOut(CPileData& wave, float low, float high)
+{
+    const float peak = std::max(std::fabs(low), std::fabs(high));
+    if (!std::isfinite(peak))
+        return;
+    wave.m_fDroppedLow = low;
+    wave.m_fDroppedHigh = high;
+    wave.m_fDroppedPeak = peak;
+}
+
+// Samples moved out, by an edit that zeroed them all (true) or some of them.
+void zeroMovedOut(CPileData& wave, bool all)
+{
+    if (wave.m_nAlignShift <= 0)
+        return;
+    float low = 0.0f, high = 0.0f;
+    if (all)
+        keepMovedOut(wave, 0.0f, 0.0f);
+    else if (movedOutRange(wave, low, high))
+        keepMovedOut(wave, std::min(low, 0.0f), std::max(high, 0.0f));
+}
+
 // Shows message 66 at most once between construction and destruction.
 class CommandScope {
 public:
@@ -132,13 +196,26 @@ void CPileAnalyze::handToTransforms(int n)
 void CPileAnalyze::rescale(CPileData& wave, float before)
 {
     const float after = largestMagnitude(wave);
+    // A wave with samples that are no finite number has no height to keep: its factor stays.
+    const bool measured = std::isfinite(before) && std::isfinite(after);
     if (&wave == m_pRebuilt) {
-        m_dRebuiltFactor = after < 0.0001f ? 1.0 : m_dRebuiltFactor * before / after;
+        if (after < 0.0001f)
+            m_dRebuiltFactor = 1.0;
+        else if (measured)
+            m_dRebuiltFactor = m_dRebuiltFactor * before / after;
+        else
+            m_bRebuiltUnmeasured = true;
         return;
     }
     // In double and rounded once: a step that leaves the largest magnitude as it was leaves
     // the factor exactly as it was (a product of two floats is exact in a double).
-    wave.m_fDisplayFactor = after < 0.0001f ? 1.0f : float(double(before) * wave.m_fDisplayFactor / after);
+    if (after < 0.0001f)
+        wave.m_fDisplayFactor = 1.0f;
+    else if (measured)
+        wave.m_fDisplayFactor
+            = finiteFactor(double(before) * wave.m_fDisplayFactor / after, wave.m_fDisplayFactor);
+    else
+        wave.m_fDisplayFactor = finiteFactor(wave.m_fDisplayFactor, 1.0f);
 }
 
 template <typename F>
@@ -152,10 +229,14 @@ void CPileAnalyze::rebuild(CPileData& wave, F steps)
     // at its end. Rounded at each step it would wander by an ulp or two between rebuilds to
     // the same samples, as the largest magnitudes in between differ.
     m_pRebuilt = &wave;
-    m_dRebuiltFactor = wave.m_fDisplayFactor;
+    const float was = finiteFactor(wave.m_fDisplayFactor, 1.0f);
+    m_dRebuiltFactor = was;
+    m_bRebuiltUnmeasured = false;
     steps();
     m_pRebuilt = nullptr;
-    wave.m_fDisplayFactor = float(m_dRebuiltFactor);
+    // A height that could not be measured at one step (an overflow) breaks the chain the others
+    // make: the wave keeps its factor, at this rebuild as at the next.
+    wave.m_fDisplayFactor = m_bRebuiltUnmeasured ? was : finiteFactor(m_dRebuiltFactor, was);
 }
 
 void CPileAnalyze::RunStep(int16_t step)
@@ -292,22 +373,7 @@ void CPileAnalyze::RestoreChannel(int16_t index)
 
     wave = raw;
 
-    const int gain = wave.m_nGain > 0 ? wave.m_nGain : h.m_nGain > 0 ? h.m_nGain : 1;
-    float sensitivity;
-    switch (h.m_nChannelMode) {
-    case 0:
-        sensitivity = h.m_fSensitivity;
-        break;
-    case 1:
-        sensitivity = h.m_fSensitivity2;
-        break;
-    default:
-        sensitivity = index % 2 == 0 ? h.m_fSensitivity : h.m_fSensitivity2;
-        break;
-    }
-    if (!(sensitivity >= 0.0001f))
-        sensitivity = 1.0f;
-    const long double divisor = (long double)gain * sensitivity;
+    const long double divisor = m_pPile->RawDivisor(index);
     const int n = wave.usableSamples();
     float* x = wave.m_arrSamples.data();
     for (int i = 0; i < n; ++i)
@@ -322,6 +388,7 @@ void CPileAnalyze::RestoreChannel(int16_t index)
     wave.m_nAlignShift = 0;
     wave.m_fOwnHeadTime = std::numeric_limits<float>::quiet_NaN();
     wave.m_fDroppedPeak = 0.0f;
+    wave.m_fDroppedLow = wave.m_fDroppedHigh = std::numeric_limits<float>::quiet_NaN();
     wave.m_fOffset = 0.0f;
     rescale(wave, before);
 }
@@ -342,26 +409,99 @@ void CPileAnalyze::AlignPileHeads(CQevFile& pile)
         const int done = std::max<int>(wave.m_nAlignShift, 0);
         if (!(landing + kWholeSampleTolerance < double(n)))
             continue;
-        // A distance that is no sample count of the wave (a far or undefined head) leaves it
-        // alone, as does one that would move it further than it has samples.
-        const double distance = std::fabs(double(wave.m_fHeadTime) - double(ref)) * 1000.0 / double(interval);
-        if (!(distance >= 0.0 && distance < double(n - done)))
+        // Measured from the wave's own head, so that what each move leaves of a sample does not
+        // add up: the own head stays less than a sample more than the shift before the shown
+        // one. An own head off the wave (a mark as damaged as it came) leaves the wave alone, as
+        // does a distance that is no sample count of it (a far or undefined head).
+        const float own = OwnHeadTime(wave, interval);
+        const double at = double(own) * 1000.0 / double(interval);
+        if (!(at >= 0.0 && at <= double(n)))
             continue;
-        const int k = int(std::min(distance + kWholeSampleTolerance, double(n - done - 1)));
-        if (k == 0)
+        const double distance = landing - at;
+        if (!(distance >= 0.0 && distance < double(n)))
+            continue;
+        const int k = int(std::min(distance + kWholeSampleTolerance, double(n - 1))) - done;
+        if (k <= 0)
             continue;
         float* s = wave.m_arrSamples.data();
         // What a rebuild reads is held apart: the own head as it stands, not worked back from
-        // the shift, which drops what the head had of a sample, and the largest magnitude of
-        // the samples moved out.
-        wave.m_fOwnHeadTime = OwnHeadTime(wave, interval);
-        wave.m_fDroppedPeak = std::max(wave.m_fDroppedPeak, largestMagnitude(s + n - k, k));
+        // the shift, which drops what the head had of a sample, and what the samples moved out
+        // spanned. An infinity among them (a step that overflowed) leaves a wave whose height
+        // cannot be measured, as it is where it stands: its factor is kept, and it is never
+        // written to a file.
+        wave.m_fOwnHeadTime = own;
+        const float inf = std::numeric_limits<float>::infinity();
+        float low = inf, high = -inf;
+        bool overflowed = false;
+        for (int j = n - k; j < n; ++j) {
+            if (std::isinf(s[j]))
+                overflowed = true;
+            else if (!std::isnan(s[j])) {
+                low = std::min(low, s[j]);
+                high = std::max(high, s[j]);
+            }
+        }
+        float wasLow = 0.0f, wasHigh = 0.0f;
+        if (overflowed || std::isinf(wave.m_fDroppedPeak)) {
+            wave.m_fDroppedPeak = inf;
+        } else {
+            if (movedOutRange(wave, wasLow, wasHigh)) {
+                low = std::min(low, wasLow);
+                high = std::max(high, wasHigh);
+            }
+            if (low <= high)
+                keepMovedOut(wave, low, high);
+        }
         for (int j = n - 1; j >= k; --j)
             s[j] = s[j - k];
         std::fill(s, s + k, s[k]);
         wave.m_fHeadTime = ref;
         wave.m_nAlignShift = int16_t(done + k);
     }
+}
+
+void CPileAnalyze::ZeroBefore(CPileData& wave, float position)
+{
+    const int n = wave.usableSamples();
+    for (int i = 0; i < n && float(i) < position; ++i)
+        wave.m_arrSamples[size_t(i)] = 0.0f;
+    // The samples moved out stand after the last one shown, one position each.
+    const int shift = std::max<int>(wave.m_nAlignShift, 0);
+    if (shift > 0 && float(n) < position)
+        zeroMovedOut(wave, float(n + shift - 1) < position);
+    followFirstSample(wave);
+}
+
+void CPileAnalyze::ZeroFrom(CPileData& wave, float position)
+{
+    const int n = wave.usableSamples();
+    const double start = std::isnan(position) ? 0.0 : std::trunc(double(position));
+    const int from = int(std::clamp(start, 0.0, double(n)));
+    for (int i = from; i < n; ++i)
+        wave.m_arrSamples[size_t(i)] = 0.0f;
+    const int shift = std::max<int>(wave.m_nAlignShift, 0);
+    if (shift > 0 && start < double(n + shift))
+        zeroMovedOut(wave, start <= double(n));
+    followFirstSample(wave);
+}
+
+void CPileAnalyze::ScaleSamples(CPileData& wave, int from, int to, float k)
+{
+    const int n = wave.usableSamples();
+    for (int i = std::max(from, 0); i <= to && i < n; ++i)
+        wave.m_arrSamples[size_t(i)] *= k;
+    followFirstSample(wave);
+}
+
+void CPileAnalyze::LowerSamples(CPileData& wave, float by)
+{
+    const int n = wave.usableSamples();
+    for (int i = 0; i < n; ++i)
+        wave.m_arrSamples[size_t(i)] -= by;
+    float low = 0.0f, high = 0.0f;
+    if (wave.m_nAlignShift > 0 && movedOutRange(wave, low, high))
+        keepMovedOut(wave, low - by, high - by);
+    followFirstSample(wave);
 }
 
 int16_t CPileAnalyze::MeanAlignShift(const CQevFile& pile, const std::vector<int32_t>& chosen, int samples)
@@ -654,6 +794,9 @@ void CPileAnalyze::FindPileHead(CPileData& wave)
     int h = FindFirstLobe(x, threshold, 0, int16_t(half));
     if (h <= 0)
         h = std::abs(int(m_pHeader->m_nDelayPoints));
+    // A delay the file gives beyond its own record is no trigger on this wave.
+    if (h >= wave.usableSamples())
+        h = 0;
     wave.m_fHeadTime = h * m_pHeader->m_fInterval / 1000;
     // On moved samples the head found is the wave's own as many samples earlier.
     const int shift = std::max<int>(wave.m_nAlignShift, 0);

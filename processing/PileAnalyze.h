@@ -63,14 +63,14 @@ public:
     // Restores the current wave or all waves; unless keep, clears the header's parameters.
     void RestoreChannels(int32_t keep);
     void RestoreChannel(int16_t index);
-    // Lines the processed waves of pile up on their latest pile head: a wave whose head lies k
-    // whole samples before it has its samples moved k places later (its first sample repeated
-    // in front), its head set to the latest and k added to its alignment shift. It changes
-    // nothing a rebuild reads: the wave keeps its own head as it was found or set, and the
-    // largest magnitude of the samples moved out, for the drawn height of the wave as it was.
-    // A wave is moved only when the latest head lands on one of its samples and its whole
-    // shift stays short of its sample count. The raw waves stay as they are; the binding plays
-    // no part.
+    // Lines the processed waves of pile up on their latest pile head: a wave whose own head
+    // lies k whole samples before it stands moved k places later (its first sample repeated in
+    // front), its head set to the latest. It changes nothing a rebuild reads: the wave keeps its
+    // own head as it was found or set, and the largest magnitude of the samples moved out, for
+    // the drawn height of the wave as it was (an infinity among them: a height that cannot be
+    // measured, kept in memory only). A wave is moved only when its own head lies on it, the
+    // latest head lands on one of its samples and its whole shift stays short of its sample
+    // count. The raw waves stay as they are; the binding plays no part.
     static void AlignPileHeads(CQevFile& pile);
     // The alignment shift of a wave made as the sample-wise mean of the chosen processed waves
     // of pile, samples long: the mean of their shifts, rounded, at most its last sample index.
@@ -83,6 +83,17 @@ public:
     // wave's own head is on the same place of the wave, as many whole samples earlier as the
     // alignment moved it (a mark on a sample on a sample), not before the first sample.
     static void SetHeadMark(CPileData& wave, float time, float interval);
+    // The view's edits of a processed wave's samples as shown: zero the samples before a
+    // sample position, or from its sample on; scale the samples from..to (within the samples
+    // shown) by k; lower every sample by an amount. On a wave the alignment moved they act on
+    // the wave as a whole, so that a rebuild from the raw wave keeps its drawn height as the
+    // same edit made unaligned keeps it: the samples moved out stand after the last one shown,
+    // where a zeroing that reaches past it takes them too and an offset moves them with the
+    // rest, and the samples in front, which stand for the wave's first sample, follow it.
+    static void ZeroBefore(CPileData& wave, float position);
+    static void ZeroFrom(CPileData& wave, float position);
+    static void ScaleSamples(CPileData& wave, int from, int to, float k);
+    static void LowerSamples(CPileData& wave, float by);
     // Negates raw and processed samples of the current wave or of all waves.
     void ReverseWaves();
 
@@ -126,6 +137,7 @@ private:
     // The wave being rebuilt and its display factor so far.
     CPileData* m_pRebuilt = nullptr;
     double m_dRebuiltFactor = 1.0;
+    bool m_bRebuiltUnmeasured = false;  // a step of the rebuild found no height to keep
 };
 
 // While it lives, engine's integration finds the head on every wave it integrates (when on is

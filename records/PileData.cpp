@@ -117,6 +117,8 @@ void CPileData::copyStored(const CPileData& o)
     m_nAlignShift = o.m_nAlignShift;
     m_fOwnHeadTime = o.m_fOwnHeadTime;
     m_fDroppedPeak = o.m_fDroppedPeak;
+    m_fDroppedLow = o.m_fDroppedLow;
+    m_fDroppedHigh = o.m_fDroppedHigh;
     m_nFftLength = o.m_nFftLength;
     m_arrSamples = o.m_arrSamples;
     m_nPeakCount = o.m_nPeakCount;

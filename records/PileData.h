@@ -41,6 +41,12 @@ public:
     // moved out at the end. Stored in reserved bytes 2 to 9, byte 10 set to 1 with them.
     float m_fOwnHeadTime = std::numeric_limits<float>::quiet_NaN();
     float m_fDroppedPeak = 0.0f;
+    // In memory only, beside the largest magnitude moved out: the smallest and the largest of
+    // those samples, so that an offset of the wave moves them with the rest. They count only
+    // while the larger of their magnitudes is the dropped peak; otherwise (read from a file,
+    // or the peak set alone) the samples moved out lie anywhere within the peak.
+    float m_fDroppedLow = std::numeric_limits<float>::quiet_NaN();
+    float m_fDroppedHigh = std::numeric_limits<float>::quiet_NaN();
     int16_t m_nFftLength = 0;       // 0: not set
     std::vector<float> m_arrSamples;
     int16_t m_nPeakCount = 0;

@@ -4,7 +4,9 @@
 #include "common/TextFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace xoq {
 
@@ -22,6 +24,88 @@ int archiveVersion(const char* version)
     if (std::strcmp(version, "K4WV1.00") == 0)
         return 1;
     return 0;
+}
+
+// What the alignment keeps in a processed wave's reserved bytes is this program's own reading
+// of bytes other writers leave as zeros, so it is believed only where it can be true of the
+// wave it comes with; damage, or another program's use of the bytes, must not become a head
+// mark or a drawn height. A field that cannot be true is dropped, and the wave reads as one
+// without it: an own head that cannot be leaves the shift alone, as files written before it
+// was kept have it; a shift that cannot be leaves a wave not moved.
+
+// Times are worked out in floats: a sample's thousandth is rounding.
+constexpr double kSampleRounding = 1e-3;
+// How far the own head may lie before the shown head beyond the shift's whole samples: less
+// than a sample for a head between two samples, and half a sample more for a shift rounded
+// from a mean (the wave made from the mean of others).
+constexpr double kReachSlack = 1.5;
+// The processing steps other than the amplification and the integration (DC and baseline
+// removal, filters, wavelet smoothing, rotation) raise no sample to more than a few times the
+// wave's largest magnitude; this leaves room for them together and for steps run again.
+constexpr double kStepsAllowance = 1024.0;
+
+// The largest magnitude of the finite samples.
+double largestFinite(const CPileData& w)
+{
+    double m = 0.0;
+    const int n = w.usableSamples();
+    for (int i = 0; i < n; ++i) {
+        const double a = std::fabs(double(w.m_arrSamples[size_t(i)]));
+        if (std::isfinite(a) && a > m)
+            m = a;
+    }
+    return m;
+}
+
+// The largest magnitude a sample moved out at the end of a processed wave can have: the
+// wave's largest magnitude (the larger of the samples as read and of the raw wave as a rebuild
+// restores it, so that samples zeroed since leave the bound in place) times the gain the saved
+// steps can give the end of a wave over the rest of it (the amplification's at the toe and
+// after it, and the integration's, a sum over the whole record), times the other steps'
+// allowance.
+double droppedPeakBound(const CPileData& w, const CPileData& raw, long double divisor, const CQevPileInfo& h)
+{
+    const double largest = std::max(largestFinite(w), double(largestFinite(raw) / divisor));
+    const float factor = h.m_fAmpFactor;
+    double gain = std::isfinite(factor) && factor > 1.0f ? double(factor) : 1.0;
+    if (h.m_nAmpType == 1)
+        gain = (std::isfinite(factor) && factor > 0.0f ? double(factor) : 0.0) + 1.0;
+    if (h.m_nIntegrate == 1 && h.m_nSensorType != 1)
+        gain *= std::max(1.0, double(w.usableSamples()) * double(h.m_fInterval) / 1000.0);
+    return kStepsAllowance * gain * largest;
+}
+
+void believeAlignment(CPileData& w, const CPileData& raw, long double divisor, const CQevPileInfo& h)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const double perSample = double(h.m_fInterval) / 1000.0;  // ms
+    const bool timed = perSample > 0.0 && std::isfinite(perSample);
+    const double shown = w.m_fHeadTime;
+    // A shift is made only with an interval, to a head that is a time.
+    if (w.m_nAlignShift > 0 && !(timed && std::isfinite(shown))) {
+        w.m_nAlignShift = 0;
+        w.m_fOwnHeadTime = nan;
+        w.m_fDroppedPeak = 0.0f;
+        return;
+    }
+    const int shift = std::max<int>(w.m_nAlignShift, 0);
+    // An own head lies on the wave, as far before the shown head as the shift moved it, or
+    // less (not before the first sample); with no shift it is the shown one.
+    if (std::isfinite(w.m_fOwnHeadTime)) {
+        bool believed = timed && std::isfinite(shown);
+        if (believed) {
+            const double own = double(w.m_fOwnHeadTime) / perSample;  // in samples
+            const double lead = (shown - double(w.m_fOwnHeadTime)) / perSample;
+            believed = own >= -kSampleRounding && own <= w.usableSamples() + kSampleRounding
+                    && lead >= -kSampleRounding && lead <= shift + kReachSlack + kSampleRounding;
+        }
+        if (!believed)
+            w.m_fOwnHeadTime = nan;
+    }
+    // Samples are moved out only by a shift, and only samples of the wave as processed.
+    if (w.m_fDroppedPeak > 0.0f
+        && !(shift > 0 && double(w.m_fDroppedPeak) <= droppedPeakBound(w, raw, divisor, h)))
+        w.m_fDroppedPeak = 0.0f;
 }
 
 }
@@ -118,6 +202,30 @@ void CQevFile::Load(Archive& ar)
     readWaves(m_arrRaw, false);
     readWaves(m_arrProcessed, true);
     m_nWaves = n;
+    for (int i = 0; i < n; ++i)
+        believeAlignment(m_arrProcessed[size_t(i)], m_arrRaw[size_t(i)], RawDivisor(i), m_Header);
+}
+
+long double CQevFile::RawDivisor(int i) const
+{
+    const CQevPileInfo& h = m_Header;
+    const int16_t own = i >= 0 && size_t(i) < m_arrRaw.size() ? m_arrRaw[size_t(i)].m_nGain : 0;
+    const int gain = own > 0 ? own : h.m_nGain > 0 ? h.m_nGain : 1;
+    float sensitivity;
+    switch (h.m_nChannelMode) {
+    case 0:
+        sensitivity = h.m_fSensitivity;
+        break;
+    case 1:
+        sensitivity = h.m_fSensitivity2;
+        break;
+    default:
+        sensitivity = i % 2 == 0 ? h.m_fSensitivity : h.m_fSensitivity2;
+        break;
+    }
+    if (!(sensitivity >= 0.0001f))
+        sensitivity = 1.0f;
+    return (long double)gain * sensitivity;
 }
 
 void CQevFile::Reset()

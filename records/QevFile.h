@@ -53,6 +53,10 @@ public:
     void LoadPte(Archive& ar);
     void FillWaveFromPte(CPileData& wave, const std::vector<double>& block) const;
 
+    // What a rebuild from raw wave i divides its samples by: the wave's own gain (else the
+    // header's, else 1) times the sensitivity of its channel (1 below 0.0001). i is a wave.
+    long double RawDivisor(int i) const;
+
     void Reset();
     int32_t CompactWaves();
     float GetMinHeadTime() const;

@@ -264,8 +264,7 @@ void CXoqView::ScaleRegion(int dy)
     int b = index(m_rcRegion.right);
     if (a > b)
         std::swap(a, b);
-    for (int i = a; i <= b; ++i)
-        m_pCurWave->m_arrSamples[size_t(i)] *= k;
+    CPileAnalyze::ScaleSamples(*m_pCurWave, a, b, k);
     m_pDoc->MarkPileEdited();
 }
 
@@ -273,10 +272,7 @@ void CXoqView::ApplyVerticalOffset()
 {
     // The end of a move drag and the nudge keys call it, on the document's current wave.
     XOQ_ASSERT(m_pCurWave && m_pDoc, return);
-    const float shift = m_pCurWave->m_fScale * m_pCurWave->m_fOffset;
-    const int n = m_pCurWave->usableSamples();
-    for (int i = 0; i < n; ++i)
-        m_pCurWave->m_arrSamples[size_t(i)] -= shift;
+    CPileAnalyze::LowerSamples(*m_pCurWave, m_pCurWave->m_fScale * m_pCurWave->m_fOffset);
     m_pDoc->MarkPileEdited();
 }
 

@@ -202,10 +202,7 @@ void CXoqView::OnZeroBeforeCursor()
     if (!m_pCurWave || !m_pDoc || !CursorPlaced())
         return;
     PushUndo();
-    const float limit = CursorSamplePosition();
-    const int n = m_pCurWave->usableSamples();
-    for (int i = 0; i < n && float(i) < limit; ++i)
-        m_pCurWave->m_arrSamples[size_t(i)] = 0.0f;
+    CPileAnalyze::ZeroBefore(*m_pCurWave, CursorSamplePosition());
     Invalidate(true);
     m_pDoc->m_bPileModified = 1;
 }
@@ -215,10 +212,7 @@ void CXoqView::OnCutAfterCursor()
     if (!m_pCurWave || !m_pDoc || !CursorPlaced())
         return;
     PushUndo();
-    const int n = m_pCurWave->usableSamples();
-    const int from = std::clamp(int(CursorSamplePosition()), 0, n);
-    for (int i = from; i < n; ++i)
-        m_pCurWave->m_arrSamples[size_t(i)] = 0.0f;
+    CPileAnalyze::ZeroFrom(*m_pCurWave, CursorSamplePosition());
     Invalidate(true);
     m_pDoc->m_bPileModified = 1;
 }

@@ -11,6 +11,9 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <cmath>
+#include <cstring>
+
 namespace xoqfuzz {
 
 void checkPileInvariants(const xoq::CQevFile& f)
@@ -42,6 +45,18 @@ bool loadPile(xoq::CQevFile& f, const QByteArray& bytes, int kind)
 }
 
 namespace {
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// What the reader believes of the alignment's fields of a wave: a sound shift, an own head that
+// is a number or none, a finite largest magnitude moved out, none without a shift.
+void checkAlignment(const xoq::CPileData& w)
+{
+    require(w.m_nAlignShift >= 0 && w.m_nAlignShift < std::max<int16_t>(w.m_nSamples, 1));
+    require(std::isnan(w.m_fOwnHeadTime) || std::isfinite(w.m_fOwnHeadTime));
+    require(std::isfinite(w.m_fDroppedPeak) && w.m_fDroppedPeak >= 0.0f);
+    require(w.m_nAlignShift > 0 || w.m_fDroppedPeak == 0.0f);
+}
 
 // The messages the export uses, taken from the program's own table into a small file once:
 // each lookup reads the whole file, and the full table is mostly dialog texts.
@@ -89,6 +104,16 @@ void runPileFile(const uint8_t* data, size_t size, int kind)
     xoq::CQevFile again;
     require(loadPile(again, written, 1));
     require(again.m_nWaves == f.m_nWaves);
+    // What was believed of a file is believed of the file written from it, and nothing more.
+    for (size_t i = 0; i < f.m_arrProcessed.size(); ++i) {
+        const xoq::CPileData& a = f.m_arrProcessed[i];
+        const xoq::CPileData& b = again.m_arrProcessed[i];
+        checkAlignment(a);
+        require(b.m_nAlignShift == a.m_nAlignShift);
+        require(sameBits(b.m_fOwnHeadTime, a.m_fOwnHeadTime)
+                || (std::isnan(a.m_fOwnHeadTime) && std::isnan(b.m_fOwnHeadTime)));
+        require(sameBits(b.m_fDroppedPeak, a.m_fDroppedPeak));
+    }
 }
 
 void runPileExport(const uint8_t* data, size_t size)

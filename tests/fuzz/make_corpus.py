@@ -45,10 +45,10 @@ def header(version, blow=2, nflaws=2, **processing):
     return h
 
 
-def wave(a, processed, samples, fft=8):
+def wave(a, processed, samples, fft=8, reserved=b""):
     w = struct.pack("<hfhhfhh", len(samples), 1.0, 1, 1, 4.0, 0, 1)
     if a >= 2:
-        w += struct.pack("<fffhf", 1.0, 1.0, 0.0, 1, 0.0) + b"\0" * 34 + struct.pack("<h", fft)
+        w += struct.pack("<fffhf", 1.0, 1.0, 0.0, 1, 0.0) + text(reserved, 34) + struct.pack("<h", fft)
     w += b"".join(struct.pack("<f", s) for s in samples)
     if processed:
         w += struct.pack("<h", 1) + struct.pack("<5f", 50.0, -1, -1, -1, -1)
@@ -58,13 +58,15 @@ def wave(a, processed, samples, fft=8):
     return w
 
 
-def pile_file(version, a, values=(0.0, 1.0, -1.0, 0.5), **processing):
+def pile_file(version, a, values=(0.0, 1.0, -1.0, 0.5), reserved=(), **processing):
+    # reserved: the reserved bytes of the processed waves, in order; zeros where not given.
     body = header(version, **processing)
     if a >= 1:
         body += struct.pack("<h", 2)
     for processed in (False, True):
-        for _ in range(2):
-            body += wave(a, processed, values)
+        for i in range(2):
+            block = reserved[i] if processed and i < len(reserved) else b""
+            body += wave(a, processed, values, reserved=block)
     return body
 
 
@@ -90,6 +92,43 @@ def process_inputs():
         "four-samples.bin": pile(0x18, samples=[0.0, 1.0, -1.0, 0.5]),
         "tagged.bin": b"\x01" + pte_per_block(),
     }
+
+
+# The alignment's fields in a processed wave's reserved bytes: the shift (bytes 0 and 1); with
+# byte 10 set to 1, the own head time in ms (2 to 5) and the largest magnitude moved out (6 to
+# 9). Two 256-sample blows at 52 us (a 13.3 ms record, both heads shown at 1 ms), the first
+# wave's fields as the case has them, the second's true of it: each must read as a wave without
+# what cannot be true, and be written back so.
+def alignment(shift, own=None, dropped=0.0, bits=None):
+    if bits is not None:
+        return struct.pack("<h", shift) + struct.pack("<II", *bits) + b"\x01"
+    if own is None:
+        return struct.pack("<h", shift)
+    return struct.pack("<hff", shift, own, dropped) + b"\x01"
+
+
+ALIGN_INTERVAL = 52.0
+
+
+def alignment_inputs():
+    moved = 1.0 - 3 * ALIGN_INTERVAL / 1000.0  # the own head of a wave moved 3 samples
+    true = alignment(3, moved, 0.5)
+    cases = {
+        "kept": alignment(3, moved, 0.5),
+        "shift-alone": alignment(3),
+        "peak-1e38": alignment(3, moved, 1e38),
+        "own-1e30": alignment(0, 1e30),
+        "own-minus-5": alignment(3, -5.0, 0.5),
+        "own-1000": alignment(3, 1000.0, 0.5),
+        "own-after-shown": alignment(3, 1.2, 0.5),
+        "text": struct.pack("<h", 0) + b"ABCDEFGH\x01",
+        "no-shift-plausible": alignment(0, 0.5, 3.0),
+        "nan-inf": alignment(3, bits=(0x7FC00000, 0x7F800000)),
+        "snan-minus-inf": alignment(3, bits=(0xFF800000, 0x7F800001)),
+    }
+    return {name: pile_file(b"K4WV3.00", 3, blow(256), reserved=(block, true), samples=256, interval=ALIGN_INTERVAL,
+                            sensor=2)
+            for name, block in cases.items()}
 
 
 def rec(tag, payload, length=None):
@@ -232,6 +271,10 @@ def main():
     write("qev", "v1.qev", pile_file(b"K4WV1.00", 1))
     write("qev", "v0.qev", pile_file(None, 0))
     write("qev", "header-only.qev", header(b"K4WV3.00", 0, 0) + struct.pack("<h", 0))
+    # The same files for the processing as a session runs it: saved steps, alignment, reload.
+    for name, data in alignment_inputs().items():
+        write("qev", "align-%s.qev" % name, data)
+        write("process", "align-%s.bin" % name, b"\x00" + data)
     write("pte", "per-block.pte", pte_per_block())
     write("pte", "lead-block.pte", pte_lead())
 

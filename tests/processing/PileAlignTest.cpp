@@ -2,6 +2,7 @@
 // the mean of aligned waves.
 #include "ByteWriter.h"
 #include "PileAnalyze.h"
+#include "PileAnalyzeTestSupport.h"
 #include "StoredBytes.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,8 @@ TEST(Align, MovesAWaveOnlyWhenTheLatestHeadLandsInsideIt)
         {"moved before: the shifts add up", {{200, 1.0f, 7, 50, 1.5f}, {200, 1.5f, 0, 0, 1.5f}}},
         {"moved before nearly the whole wave", {{200, 1.0f, 160, 0, 1.0f}, {200, 1.5f, 0, 0, 1.5f}}},
         {"a head further back than the wave is long", {{200, -1.0f, 0, 0, -1.0f}, {200, 1.5f, 0, 0, 1.5f}}},
+        // Moved, its mark would stand on its own head before the wave's first sample.
+        {"a head before the first sample", {{1024, -0.05f, 0, 0, -0.05f}, {1024, 2.15f, 0, 0, 2.15f}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,9 +168,9 @@ TEST(Align, KeepsEachWavesOwnHeadAndTheLargestMagnitudeItMovesOut)
         {"on a sample", 1.15f, 0, nan, 0.0f, 100, 1.15f, 1024.0f},
         {"between samples", 1.1537f, 0, nan, 0.0f, 99, 1.1537f, 1024.0f},
         {"a trifle short of a whole distance", 2.13f, 0, nan, 0.0f, 2, 2.13f, 1024.0f},
-        {"moved before, its own head kept", 1.15f, 50, 0.6537f, 1024.0f, 100, 0.6537f, 1024.0f},
+        {"moved before, its own head kept", 1.15f, 50, 0.6463f, 1024.0f, 100, 0.6463f, 1024.0f},
         {"moved before in a file of before", 1.15f, 50, nan, 0.0f, 100, 0.65f, 1024.0f},
-        {"the head already on the latest", 2.15f, 50, 1.6537f, 3.0f, 0, 1.6537f, 3.0f},
+        {"the head already on the latest", 2.15f, 50, 1.6463f, 3.0f, 0, 1.6463f, 3.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -328,4 +332,120 @@ TEST(Align, WhatItHoldsApartTravelsInTheReservedBytes)
     xoqtest::withLoad(processedWave(reservedBlock(1, true, 0.0137f, 7.5f), 0.03f), [&](Archive& ar) { raw.Load(ar, 3, true); });
     const QByteArray stored = xoqtest::storedBytes([&](Archive& ar) { raw.Store(ar, false); });
     EXPECT_EQ(stored.mid(36, 34), QByteArray(34, '\0'));
+}
+
+namespace {
+
+// The pile's own head marks, shift by shift: the own head of every moved wave lies as many whole
+// samples before the shown head as the wave is moved, and less than one sample more.
+void expectOwnHeadsWithinASampleOfTheShift(const CQevFile& f)
+{
+    for (int i = 0; i < f.m_nWaves; ++i) {
+        const CPileData& w = f.m_arrProcessed[size_t(i)];
+        const double lead = (double(w.m_fHeadTime) - CPileAnalyze::OwnHeadTime(w, kInterval)) * 1000.0 / kInterval;
+        EXPECT_GE(lead, w.m_nAlignShift - 1e-3) << "wave " << i;
+        EXPECT_LT(lead, w.m_nAlignShift + 1.0) << "wave " << i;
+    }
+}
+
+}
+
+// A wave moved again and again, as the latest head moves later (heads set by hand between
+// samples on the wave that was latest, 0.7 samples past a whole distance each time): each move
+// is measured from the wave's own head, so what each leaves of a sample does not add up. Saved
+// and read again, the own heads stand as they were.
+TEST(Align, AWaveMovedAgainKeepsItsOwnHeadWithinASampleOfItsShift)
+{
+    CQevFile f = pileOf({{1024, 1.153f, 0, 0, 0.0f}, {1024, 1.5f, 0, 0, 0.0f}});
+    CPileAnalyze::AlignPileHeads(f);
+    ASSERT_EQ(f.m_arrProcessed[0].m_nAlignShift, 34);
+    const float own = f.m_arrProcessed[0].m_fOwnHeadTime;
+    for (float later : {1.707f, 1.814f, 2.521f}) {
+        SCOPED_TRACE(later);
+        CPileAnalyze::SetHeadMark(f.m_arrProcessed[1], later, kInterval);
+        CPileAnalyze::AlignPileHeads(f);
+        EXPECT_EQ(f.m_arrProcessed[0].m_fHeadTime, later);
+        EXPECT_EQ(f.m_arrProcessed[0].m_fOwnHeadTime, own);
+        expectOwnHeadsWithinASampleOfTheShift(f);
+    }
+    EXPECT_EQ(f.m_arrProcessed[0].m_nAlignShift, 136) << "136.8 samples from its own head";
+    f.m_Header.m_fInterval = kInterval;
+    CQevFile read;
+    const QByteArray bytes = xoqtest::storedBytes([&](Archive& ar) { f.Serialize(ar); });
+    xoqtest::withLoad(bytes, [&](Archive& ar) { read.Serialize(ar); });
+    EXPECT_EQ(read.m_arrProcessed[0].m_nAlignShift, 136);
+    EXPECT_EQ(read.m_arrProcessed[0].m_fOwnHeadTime, own) << "read again as true";
+}
+
+// A processing that makes a sample no float can hold (an amplification of the raw wave's last
+// samples, near the largest float) leaves a wave whose height cannot be measured, also when the
+// alignment moves that sample out: no processing after it makes a display factor that is no
+// finite number, every one keeps the factor the first gave, and a file never holds the
+// infinity as the largest magnitude moved out.
+TEST(Align, AnInfinityAProcessingMakesIsNoHeightToKeep)
+{
+    xoqtest::Pile p(2);
+    for (int i = 0; i < 2; ++i)
+        p.wave(i).m_fHeadTime = i == 0 ? 1.0f : 3.0f;
+    for (int j = 974; j < 1024; ++j)
+        p.raw(0).m_arrSamples[size_t(j)] = 3e38f;
+    p.header().m_nAmpType = 0;
+    p.header().m_fAmpFactor = 3.0f;
+    p.bind(1, 0, 0);
+    p.engine.ReprocessAll();
+    ASSERT_TRUE(std::isinf(p.wave(0).m_arrSamples.back())) << "the amplification overflowed";
+    EXPECT_TRUE(std::isfinite(p.wave(0).m_fDisplayFactor));
+    const float first = p.wave(0).m_fDisplayFactor;
+    for (int k = 0; k < 3; ++k) {
+        CPileAnalyze::AlignPileHeads(p.file);
+        ASSERT_EQ(p.wave(0).m_nAlignShift, 100);
+        const QByteArray stored = xoqtest::storedBytes([&](Archive& ar) { p.wave(0).Store(ar, true); });
+        float dropped;
+        std::memcpy(&dropped, stored.constData() + 36 + 6, sizeof dropped);
+        EXPECT_TRUE(std::isfinite(dropped)) << "stored " << dropped;
+        p.engine.ReprocessAll();
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(std::isfinite(p.wave(i).m_fDisplayFactor)) << "processing " << k << " wave " << i;
+        EXPECT_EQ(p.wave(0).m_fDisplayFactor, first) << "processing " << k;
+    }
+}
+
+// A drawn height a float cannot hold (a factor of 1e30 on a wave that its rebuild makes 1e10
+// times smaller) leaves the factor as it was; a factor that is no number, as a damaged file may
+// hold one, starts again from 1 at the rebuild, and a step then keeps the height from there.
+TEST(Align, ADisplayFactorStaysAFiniteNumber)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        float factor, largest;  // of the processed wave before the rebuild
+        float from;             // the factor the rebuild's rescale starts from
+    } cases[] = {
+        {"out of a float's range", 1e30f, 1e10f, nan},
+        {"no number", nan, 1.0f, 1.0f},
+        {"an infinity", inf, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto rebuilt = [&](float factor) {
+            auto p = std::make_unique<xoqtest::Pile>(1);
+            CPileData& w = p->wave(0);
+            w.m_fDisplayFactor = factor;
+            const float raw = xoqtest::maxAbs(p->raw(0).m_arrSamples);
+            for (float& x : w.m_arrSamples)
+                x *= c.largest / raw;
+            p->engine.ReprocessAll();
+            return p;
+        };
+        const auto p = rebuilt(c.factor);
+        CPileData& w = p->wave(0);
+        if (std::isnan(c.from))
+            EXPECT_EQ(w.m_fDisplayFactor, c.factor) << "kept";
+        else
+            EXPECT_EQ(w.m_fDisplayFactor, rebuilt(c.from)->wave(0).m_fDisplayFactor);
+        p->header().m_nSmoothPoints = 5;
+        p->engine.RunStep(StepSmooth);
+        EXPECT_TRUE(std::isfinite(w.m_fDisplayFactor)) << w.m_fDisplayFactor;
+    }
 }

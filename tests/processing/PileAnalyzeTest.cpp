@@ -361,6 +361,8 @@ TEST(PileHead, LobeCases)
          -100,
          64 * 0.02f},
         {"no lobe and no delay", {{100, 1.0f}}, 0, 0.0f},
+        {"no lobe and a delay beyond the wave: its first sample", {{100, 1.0f}}, -30000, 0.0f},
+        {"no lobe and a delay at the wave's end: its first sample", {{100, 1.0f}}, 400, 0.0f},
     };
     for (const Case& c : cases) {
         Pile p(1, 400);

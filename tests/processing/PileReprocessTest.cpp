@@ -6,6 +6,7 @@
 #include "PileAnalyzeTestSupport.h"
 #include "StoredBytes.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -682,4 +684,182 @@ TEST(Reprocess, TheDisplayFactorOfAWaveIsMeasuredBeforeTheAlignment)
         p->engine.ReprocessAll();
         EXPECT_EQ(p->wave(0).m_fDisplayFactor, factor) << "processing " << k;
     }
+}
+
+// --- Editing the samples shown while the heads are aligned
+
+namespace {
+
+enum class Edit { ZeroBefore, ZeroFrom, Scale, Lower };
+
+const char* nameOf(Edit e)
+{
+    switch (e) {
+    case Edit::ZeroBefore:
+        return "zero before";
+    case Edit::ZeroFrom:
+        return "cut after";
+    case Edit::Scale:
+        return "magnify";
+    case Edit::Lower:
+        return "offset";
+    }
+    return "";
+}
+
+// One edit of one wave at a place of the samples as they are shown: a sample position, a
+// range of samples with a factor, or an amount.
+struct EditAt {
+    Edit kind;
+    int wave;
+    float position;  // zeroing
+    int from, to;    // magnify
+    float by;        // magnify: factor; offset: amount
+};
+
+void apply(CQevFile& f, const EditAt& e, int earlier)
+{
+    CPileData& w = f.m_arrProcessed[size_t(e.wave)];
+    switch (e.kind) {
+    case Edit::ZeroBefore:
+        CPileAnalyze::ZeroBefore(w, e.position - float(earlier));
+        break;
+    case Edit::ZeroFrom:
+        CPileAnalyze::ZeroFrom(w, e.position - float(earlier));
+        break;
+    case Edit::Scale:
+        // A corner left of the samples shown stands on the first one, as the view takes it.
+        CPileAnalyze::ScaleSamples(w, std::max(e.from - earlier, 0), e.to - earlier, e.by);
+        break;
+    case Edit::Lower:
+        CPileAnalyze::LowerSamples(w, e.by);
+        break;
+    }
+}
+
+// The sample piles the program comes with, as their files hold them.
+std::vector<CQevFile> samplePiles()
+{
+    std::vector<CQevFile> out;
+    for (const char* name : {"1-1.QEV", "1-2.QEV", "1-3.QEV", "1-4.QEV"}) {
+        QFile file(QStringLiteral(XOQ_SAMPLE_DIR "/") + QLatin1String(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        CQevFile pile;
+        withLoad(file.readAll(), [&](Archive& ar) { pile.Serialize(ar); });
+        out.push_back(pile);
+    }
+    return out;
+}
+
+// A pile of several blows with heads of their own: a generated one, or a sample pile whose
+// blows get heads set by hand, automatic identification off (each sample pile's blows share
+// one head).
+std::unique_ptr<Pile> drawAlignedPile(std::string& what)
+{
+    static const std::vector<CQevFile> samples = samplePiles();
+    RC_PRE(!samples.empty());
+    const int which = drawIn(-1, int(samples.size()) - 1);
+    if (which < 0 || samples[size_t(which)].m_nWaves < 2) {
+        Setup s = drawSetup();
+        while (s.blows.size() < 2) {
+            Blow b = s.blows.front();
+            b.head = drawIn(20, s.n / 3);
+            b.headMark = drawFloat(0, s.n / 2, 0.02f);
+            s.blows.push_back(b);
+        }
+        for (Blow& b : s.blows) {
+            b.headMark = drawFloat(0, s.n * 2, 0.005f);
+            if (*rc::gen::weightedElement<bool>({{1, true}, {2, false}}))
+                s.tails.push_back({drawIn(1, 200), drawFloat(2, 40, 0.5f)});
+            else
+                s.tails.push_back({0, 0.0f});
+        }
+        what = describe(s);
+        return makePile(s);
+    }
+    auto p = std::make_unique<Pile>(0);
+    p->file = samples[size_t(which)];
+    const float perSample = p->header().m_fInterval / 1000.0f;
+    what = "sample pile " + std::to_string(which + 1) + ", heads";
+    for (int i = 0; i < p->file.m_nWaves; ++i) {
+        p->wave(i).m_fHeadTime = drawFloat(20, 400, 0.25f) * perSample;
+        what += " " + std::to_string(p->wave(i).m_fHeadTime);
+    }
+    // The largest value in the last samples, where the alignment moves it out, now and then.
+    p->header().m_nRotation = *rc::gen::element<int16_t>(0, 0, 20, 300);
+    what += " rotation " + std::to_string(p->header().m_nRotation);
+    p->bind(1, 0, 0);
+    return p;
+}
+
+EditAt drawEdit(const CQevFile& aligned)
+{
+    EditAt e{};
+    e.kind = *rc::gen::element(Edit::ZeroBefore, Edit::ZeroFrom, Edit::Scale, Edit::Lower);
+    // Mostly a wave the alignment moved.
+    std::vector<int> moved;
+    for (int i = 0; i < aligned.m_nWaves; ++i)
+        if (aligned.m_arrProcessed[size_t(i)].m_nAlignShift > 0)
+            moved.push_back(i);
+    const bool onMoved = !moved.empty() && *rc::gen::weightedElement<bool>({{4, true}, {1, false}});
+    e.wave = onMoved ? *rc::gen::elementOf(moved) : drawIn(0, aligned.m_nWaves - 1);
+    const CPileData& w = aligned.m_arrProcessed[size_t(e.wave)];
+    const int n = w.usableSamples();
+    const int shift = w.m_nAlignShift;
+    // Within the samples shown, on a sample or between two, up to the end of the last one; or
+    // past them, beyond where the samples moved out would stand (a cursor right of a wave
+    // drawn shorter than the band). Between the two a zeroing would take some of the samples
+    // moved out and not others, which their largest magnitude cannot tell apart.
+    const float fraction = *rc::gen::element(0.0f, 0.25f, 0.5f, 1.0f);
+    if (*rc::gen::weightedElement<bool>({{4, true}, {1, false}}))
+        e.position = float(drawIn(0, n - 1)) + fraction;
+    else
+        e.position = float(n + shift + drawIn(0, 50)) + fraction;
+    // The range reaches into the wave beyond the samples in front of it.
+    e.to = drawIn(std::min(shift, n - 1), n - 1);
+    e.from = drawIn(0, e.to);
+    const float largest = maxAbs(w.m_arrSamples);
+    e.by = e.kind == Edit::Scale ? float(drawIn(-9, 20)) * 0.1f + 1.0f
+                                 : largest * drawFloat(-300, 300, 0.01f);
+    return e;
+}
+
+}  // namespace
+
+// While the heads are aligned, the edits of the samples shown (zero before the cursor, cut
+// after it, magnify an area, offset the trace) act on each wave as a whole, the samples the
+// alignment moved out included: made aligned and then the alignment turned off, an edit gives
+// the pile the same edit made at the same place of the wave with the alignment off gives it, as
+// the next processing shows it (every update processes the pile again while the alignment is
+// off): the samples, the marks and the display factors, which keep the drawn height of the wave
+// as edited. On generated piles and on the sample piles, with heads of their own.
+RC_GTEST_PROP(Reprocess, AnEditWhileAlignedIsTheSameEditOfTheWaveUnaligned, ())
+{
+    std::string what;
+    const auto p = drawAlignedPile(what);
+    RC_LOG() << what << "\n";
+    p->engine.ReprocessAll();
+    CPileAnalyze::AlignPileHeads(p->file);
+    const CQevFile aligned = p->file;
+    const EditAt e = drawEdit(aligned);
+    const int shift = aligned.m_arrProcessed[size_t(e.wave)].m_nAlignShift;
+    RC_LOG() << nameOf(e.kind) << " on wave " << e.wave << " moved " << shift << ": at " << e.position << ", from "
+             << e.from << " to " << e.to << ", by " << e.by << "\n";
+    RC_TAG(nameOf(e.kind));
+    RC_CLASSIFY(what.rfind("sample pile", 0) == 0, "a sample pile");
+    RC_CLASSIFY(shift > 0, "on a moved wave");
+    RC_CLASSIFY(aligned.m_arrProcessed[size_t(e.wave)].m_fDroppedPeak >
+                    maxAbs(aligned.m_arrProcessed[size_t(e.wave)].m_arrSamples),
+                "largest magnitude moved out");
+
+    apply(p->file, e, 0);
+    p->engine.ReprocessAll();  // the alignment turned off
+    const std::vector<WaveState> editedAligned = state(*p);
+
+    p->file = aligned;
+    p->engine.ReprocessAll();  // the alignment turned off
+    apply(p->file, e, shift);
+    p->engine.ReprocessAll();  // the next update
+    assertSameWaves(editedAligned, state(*p), 0);
 }

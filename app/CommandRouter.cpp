@@ -2,7 +2,8 @@
 
 namespace xoq {
 
-std::vector<CCmdTarget*> WindowChain(CCmdTarget* activeView, CCmdTarget* doc, CCmdTarget* frame, CCmdTarget* app)
+std::vector<CCmdTarget*> WindowChain(CCmdTarget* activeView, CCmdTarget* doc, CCmdTarget* frame,
+                                     CCmdTarget* app)
 {
     std::vector<CCmdTarget*> chain;
     for (CCmdTarget* t : {activeView, doc, frame, app})

@@ -32,6 +32,7 @@ private:
 
 // The main window's chain: the active view's target, the document, the main window, the
 // application; those that are missing are left out.
-std::vector<CCmdTarget*> WindowChain(CCmdTarget* activeView, CCmdTarget* doc, CCmdTarget* frame, CCmdTarget* app);
+std::vector<CCmdTarget*> WindowChain(CCmdTarget* activeView, CCmdTarget* doc, CCmdTarget* frame,
+                                     CCmdTarget* app);
 
 }

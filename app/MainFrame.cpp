@@ -54,7 +54,8 @@ CMainFrame::CMainFrame(CXoqDoc* doc, QWidget* parent) : QMainWindow(parent), m_p
 {
     setWindowTitle(QLatin1String(kDescriptiveTitle));
     m_router.SetChain([this] {
-        return WindowChain(m_pActiveView ? m_pActiveView->CommandTarget() : nullptr, m_pDoc, this, AfxGetApp());
+        CCmdTarget* view = m_pActiveView ? m_pActiveView->CommandTarget() : nullptr;
+        return WindowChain(view, m_pDoc, this, AfxGetApp());
     });
     RegisterCommands();
     qApp->installEventFilter(this);

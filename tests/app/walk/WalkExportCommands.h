@@ -56,12 +56,12 @@ struct ExportStep : WalkCommand {
     std::vector<WalkAnswer> answers;
 
     explicit ExportStep(const WalkModel&)
-        : kind(*rc::gen::element(Kind::PrintBitmaps, Kind::GenerateBitmaps, Kind::Text, Kind::Pdf, Kind::WordEnglish,
-                                 Kind::WordChinese, Kind::Summary, Kind::Sss, Kind::Prt))
+        : kind(*rc::gen::element(Kind::PrintBitmaps, Kind::GenerateBitmaps, Kind::Text, Kind::Pdf,
+                                 Kind::WordEnglish, Kind::WordChinese, Kind::Summary, Kind::Sss, Kind::Prt))
         , allPiles(*rc::gen::arbitrary<bool>())
         , answers(genAnswers())
     {
-        if (kind == Kind::GenerateBitmaps || kind == Kind::Text)
+        if (choosesFolder())
             picks = *rc::gen::weightedElement<QStringList>(
                 {{3, QStringList{"A"}}, {3, QStringList{"B"}}, {3, QStringList{"C"}}, {1, QStringList{}}});
     }
@@ -72,6 +72,7 @@ struct ExportStep : WalkCommand {
         , answers(std::move(a))
     {
     }
+    bool choosesFolder() const { return kind == Kind::GenerateBitmaps || kind == Kind::Text; }
     static const char* kindName(Kind k)
     {
         switch (k) {
@@ -107,7 +108,7 @@ struct ExportStep : WalkCommand {
         std::string t = std::string("Export(") + kindName(kind);
         if (kind == Kind::Text)
             t += allPiles ? ", every valid pile" : ", the pile shown";
-        return t + ")" + (kind == Kind::GenerateBitmaps || kind == Kind::Text ? showPicks(picks) : std::string()) + showAnswers(answers);
+        return t + ")" + (choosesFolder() ? showPicks(picks) : std::string()) + showAnswers(answers);
     }
 
     static ExportFiles filesOf(const QString& base, const QString& suffixPattern)
@@ -119,7 +120,9 @@ struct ExportStep : WalkCommand {
     std::vector<ExportFiles> rules(const WalkSession& s) const
     {
         const CXoqDoc& d = s.doc();
-        const auto chosen = [&]() -> QString { return picks.isEmpty() ? QString() : s.world.abs(picks.front()); };
+        const auto chosen = [&]() -> QString {
+            return picks.isEmpty() ? QString() : s.world.abs(picks.front());
+        };
         switch (kind) {
         case Kind::PrintBitmaps:
             return {filesOf(PageBitmapBase(d), QStringLiteral("-P\\d+\\.bmp"))};
@@ -128,7 +131,9 @@ struct ExportStep : WalkCommand {
         case Kind::WordEnglish:
         case Kind::WordChinese: {
             // The report's file, or the one its name takes once that is taken.
-            QString path = WordReportPath(d, kind == Kind::WordEnglish ? QStringLiteral("Report") : QStringLiteral("检测报告"));
+            const QString label =
+                kind == Kind::WordEnglish ? QStringLiteral("Report") : QStringLiteral("检测报告");
+            QString path = WordReportPath(d, label);
             path.chop(int(QStringLiteral(".docx").size()));
             while (path.endsWith(QStringLiteral("-1")))
                 path.chop(2);
@@ -142,7 +147,8 @@ struct ExportStep : WalkCommand {
         case Kind::GenerateBitmaps: {
             if (chosen().isEmpty())
                 return {};
-            const QString dir = d.m_nProjectState != NoProject ? chosen() + u'/' + BitmapProjectName(d) : chosen();
+            const QString dir =
+                d.m_nProjectState != NoProject ? chosen() + u'/' + BitmapProjectName(d) : chosen();
             return {{QDir::cleanPath(dir), QStringLiteral(".+-\\d+\\.bmp")}};
         }
         case Kind::Text:
@@ -156,9 +162,10 @@ struct ExportStep : WalkCommand {
             if (!ExportPileFile(d).isEmpty())
                 piles << ExportPileFile(d);
             std::vector<ExportFiles> out;
+            const QString suffix =
+                kind == Kind::Sss ? QStringLiteral("(-\\d\\d)?\\.SSS") : QStringLiteral("(-\\d\\d)?\\.PRT");
             for (const QString& p : piles)
-                out.push_back(filesOf(ExportBaseOfFile(p).Path(), kind == Kind::Sss ? QStringLiteral("(-\\d\\d)?\\.SSS")
-                                                                                    : QStringLiteral("(-\\d\\d)?\\.PRT")));
+                out.push_back(filesOf(ExportBaseOfFile(p).Path(), suffix));
             return out;
         }
         }
@@ -181,7 +188,7 @@ struct ExportStep : WalkCommand {
     {
         if (!s.enabled(id()))
             return s.skipped(text(), QStringLiteral("disabled"));
-        WalkStep step{text(), answers, kind == Kind::GenerateBitmaps || kind == Kind::Text ? picks : QStringList{}};
+        WalkStep step{text(), answers, choosesFolder() ? picks : QStringList{}};
         step.expect = [](WalkExpect& e) { e.sampledRowFirst(); };
         const std::vector<ExportFiles> before = rules(s);
         const WalkSession* session = &s;
@@ -204,7 +211,8 @@ struct ExportStep : WalkCommand {
         s.views().answerWith([this](QDialog* d) {
             if (!dynamic_cast<CTxtDlg*>(d))
                 return false;
-            if (auto* b = findControlAs<QAbstractButton>(d, allPiles ? CTxtDlg::IDC_ALL_PILES : CTxtDlg::IDC_CURRENT_PILE))
+            const int range = allPiles ? CTxtDlg::IDC_ALL_PILES : CTxtDlg::IDC_CURRENT_PILE;
+            if (auto* b = findControlAs<QAbstractButton>(d, range))
                 b->click();
             if (auto* b = findControlAs<QAbstractButton>(d, 1))
                 b->click();

@@ -2,6 +2,16 @@
 
 namespace xoq {
 
+std::vector<CCmdTarget*> WindowChain(CCmdTarget* activeView, CCmdTarget* doc, CCmdTarget* frame,
+                                     CCmdTarget* app)
+{
+    std::vector<CCmdTarget*> chain;
+    for (CCmdTarget* t : {activeView, doc, frame, app})
+        if (t)
+            chain.push_back(t);
+    return chain;
+}
+
 std::vector<CCmdTarget*> CCommandRouter::targets() const
 {
     std::vector<CCmdTarget*> t;

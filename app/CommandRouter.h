@@ -30,4 +30,9 @@ private:
     Chain m_chain;
 };
 
+// The main window's chain: the active view's target, the document, the main window, the
+// application; those that are missing are left out.
+std::vector<CCmdTarget*> WindowChain(CCmdTarget* activeView, CCmdTarget* doc, CCmdTarget* frame,
+                                     CCmdTarget* app);
+
 }

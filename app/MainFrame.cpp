@@ -54,13 +54,8 @@ CMainFrame::CMainFrame(CXoqDoc* doc, QWidget* parent) : QMainWindow(parent), m_p
 {
     setWindowTitle(QLatin1String(kDescriptiveTitle));
     m_router.SetChain([this] {
-        std::vector<CCmdTarget*> chain;
-        if (m_pActiveView)
-            chain.push_back(m_pActiveView->CommandTarget());
-        chain.push_back(m_pDoc);
-        chain.push_back(this);
-        chain.push_back(AfxGetApp());
-        return chain;
+        CCmdTarget* view = m_pActiveView ? m_pActiveView->CommandTarget() : nullptr;
+        return WindowChain(view, m_pDoc, this, AfxGetApp());
     });
     RegisterCommands();
     qApp->installEventFilter(this);

@@ -1,6 +1,7 @@
 // The views show what the document holds: whichever command changed the list, its rows, their
 // order, the open row or the pile shown, the document tells its views once that command ends.
 #include "CommandIds.h"
+#include "CommandRouter.h"
 #include "DocCommand.h"
 #include "DocCommandsSupport.h"
 
@@ -30,6 +31,16 @@ struct RowsView : CDocView {
         open = doc->m_nCurProjectIndex;
     }
     CCmdTarget* CommandTarget() override { return nullptr; }
+};
+
+// The active view of the window as a command target: its menu command changes the list
+// through the document, as the pile list's Validity Modification does.
+struct ActiveList : CCmdTarget {
+    std::function<void()> command;
+    ActiveList()
+    {
+        OnCommand(ID_VALIDITY, [this] { command(); });
+    }
 };
 
 struct ViewsToldFixture : CmdFixture {
@@ -144,4 +155,48 @@ TEST_F(ViewsToldFixture, AChangeOfTheRowsIsToldOnceWhenTheCommandEnds)
     run(ID_CLOSE_PROJECT);
     EXPECT_TRUE(rows.rows.isEmpty());
     EXPECT_EQ(rows.open, -1);
+}
+
+// In the window a menu command or an accelerator runs through the command router, which
+// opens the command on every target of the window's chain and ends it there: the views hear
+// of what the command changed when the router ends it, the document's own commands and those
+// of the active view alike.
+TEST_F(ViewsToldFixture, AMenuCommandThroughTheWindowsChainTellsTheViewsWhenItEnds)
+{
+    folder("prj");
+    for (const char* p : {"P1", "P2", "P3"})
+        pile(QStringLiteral("prj/") + QLatin1String(p) + QStringLiteral(".QEV"), PileBytes{.pileNo = p});
+    openProject(write("prj/A.DLX", projectFile({{"P1.QEV", 1}, {"P2.QEV", 1}, {"P3.QEV", 0}})));
+    ActiveList list;
+    const CCommandRouter router([&] { return WindowChain(&list, doc.get(), nullptr, &app); });
+    const struct {
+        const char* what;
+        CommandId id;
+        std::function<void()> command;  // the active view's command; none for the document's
+    } cases[] = {
+        {"the list's tick of a row", ID_VALIDITY, [this] { doc->ToggleEntriesValid({1}); }},
+        {"the list's tick of every row", ID_VALIDITY, [this] { doc->SetAllEntriesValid(0); }},
+        {"the list's new order", ID_VALIDITY, [this] { doc->ReorderProjectEntries({2, 0, 1}); }},
+        {"the list's rename", ID_VALIDITY, [this] { doc->RenameProjectEntry(2, QStringLiteral("R2")); }},
+        {"the list's opening of a row", ID_VALIDITY, [this] { doc->OpenProjectFile(2); }},
+        {"the open row alone",
+         ID_VALIDITY,
+         [this] {
+             CDocCommand command(*doc);
+             doc->m_nCurProjectIndex = -1;
+         }},
+        {"Close Project", ID_CLOSE_PROJECT, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.command = c.command;
+        const int before = rows.updates;
+        const QStringList was = docRows();
+        const int wasOpen = doc->m_nCurProjectIndex;
+        ASSERT_TRUE(router.Execute(c.id));
+        ASSERT_TRUE(docRows() != was || doc->m_nCurProjectIndex != wasOpen) << "the command changed what is shown";
+        EXPECT_EQ(rows.rows, docRows()) << "the rows shown";
+        EXPECT_EQ(rows.open, doc->m_nCurProjectIndex) << "the row highlighted";
+        EXPECT_GE(rows.updates, before + 1);
+    }
 }

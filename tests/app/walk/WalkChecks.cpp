@@ -547,4 +547,36 @@ void WalkSession::checkFaults(std::vector<std::string>& broken)
             broken.push_back("Qt warning of a fault: " + str(w[m_warningsSeen]));
 }
 
+void WalkSession::pileRead()
+{
+    m_processingsSeen = m_views->processings();
+    m_shownProcessed = false;
+}
+
+void WalkSession::checkProcessing(const std::string& when, std::vector<std::string>& broken)
+{
+    if (!(m_checks & CheckProcessing))
+        return;
+    const CXoqDoc& d = *m_doc;
+    const bool defaultMode = d.m_bNonPitMode == 0 && d.m_Settings.m_bNonPitMode == 0;
+    const bool shown = d.m_nPileState != xoq::NoPile && d.m_PileFile.m_nWaves > 0 && !d.m_PileFile.m_arrProcessed.empty();
+    const std::vector<WalkWave> now = shown ? walkWaves(d.m_PileFile) : std::vector<WalkWave>();
+    bool processed = false;
+    if (defaultMode && shown)
+        processed = !d.m_bAlignPileHeads || m_views->processings() > m_processingsSeen ||
+                    (m_shownProcessed && m_processedIdentify == d.m_Settings.m_bAutoIdentify &&
+                     walkWavesDiffer(m_processedWaves, now).empty());
+    m_processingsSeen = m_views->processings();
+    m_shownProcessed = processed;
+    m_processedWaves = now;
+    m_processedIdentify = d.m_Settings.m_bAutoIdentify;
+    if (!processed)
+        return;
+    const std::string diff = walkWavesDiffer(walkFreshProcessing(d), now);
+    if (!diff.empty())
+        broken.push_back("I13 the view shows the processing the document and the settings say" + when + ": with identification " +
+                         (d.m_Settings.m_bAutoIdentify == 1 ? "on" : "off") + (d.m_bAlignPileHeads ? ", the heads aligned" : ", the heads not aligned") +
+                         ", the view shows for what a fresh engine makes of the pile: " + diff);
+}
+
 }

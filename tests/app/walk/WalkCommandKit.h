@@ -150,7 +150,7 @@ struct MenuCommand : WalkCommand {
         WalkStep step{text(), answers, picks};
         step.expect = [this](WalkExpect& e) { expect(e); };
         prepare(step, s);
-        s.step(step, [&] { s.doc().OnCmdMsg(id(), nullptr); });
+        s.step(step, [&] { s.views().run(id()); });
     }
     void show(std::ostream& os) const override { os << text(); }
 };

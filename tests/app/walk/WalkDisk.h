@@ -26,11 +26,14 @@ QString walkPileNumber(const QByteArray& bytes);
 // texts hold no other character than "桩", D7 AE, beyond ASCII).
 QString walkFieldText(const QByteArray& field);
 
-// A row of a project's list: the file name as stored and the validity flag.
+// A row of a project's list: the file name as stored and the validity flag; in the walk's
+// record also the entry it is, which it stays through renames and new orders (0 until the
+// record gives it one).
 struct WalkRow {
     QString name;
     int16_t valid = 0;
-    bool operator==(const WalkRow&) const = default;
+    int entry = 0;
+    bool operator==(const WalkRow& o) const { return name == o.name && valid == o.valid; }
 };
 // A project file read by its layout: the 1892-byte record (total of piles at 1360, entry
 // count at 1362), then per entry 100 reserved bytes, the 100-byte name and the 16-bit flag.

@@ -188,40 +188,75 @@ void WalkExpect::openEntry(int row)
         m_s.showFile(m_l, file);
 }
 
-void WalkExpect::removeRow(int row, bool forEver)
+void WalkExpect::removeRows(const std::vector<int>& rows, bool forEver)
 {
-    // The rows as the user saw them when picking one.
+    // The rows as the user saw them when picking them.
     const int n = int(m_s.m_known.rows.size());
     sampledRowFirst();
     m_l.looksAgain = true;
-    m_s.expectRemoveRow(m_l, row, forEver, n);
+    m_s.expectRemoveRows(m_l, rows, forEver, n);
 }
 
-void WalkSession::expectRemoveRow(Learning& l, int row, bool forEver, int n)
+void WalkSession::expectRemoveRows(Learning& l, std::vector<int> rows, bool forEver, int n)
 {
     Known& k = m_known;
     const Known& was = l.b.known;
-    if (row < 0 || row >= n || n <= 1 || (forEver && !answered(CXoqDoc::Msg(80), Prompt::Answer::Yes)))
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [n](int r) { return r < 0 || r >= n; }), rows.end());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // At least one row stays; Delete for ever goes on only after its Yes.
+    const WalkPrompt::Question* yes = deleteAnsweredYes(m_prompt);
+    if (rows.empty() || int(rows.size()) >= n || (forEver && !yes))
         return;
     const Folder fb = folderOf(l.b.disk, was.projectDir);
     const QStringList files = resolveRows(k.rows, fb);
     bool shownFileGone = false;
-    if (forEver) {
-        const bool there = fb.has(files[row]);
-        bool named = false;
-        for (int j = 0; there && j < n && !named; ++j)
-            named = j != row && files[j] == files[row];
-        if (there && !named) {
-            const QString rel = joinRel(was.projectDir, files[row]);
-            const WalkFile* now = m_disk.find(rel);
-            // A file that could not be deleted keeps its row: it is there as it was, and the
-            // program wrote nothing there.
-            if (now && now->bytes == l.b.disk.find(rel)->bytes && !m_written.count(rel))
-                return;
-            shownFileGone = was.pile == Known::Pile::File && was.pileFiles.count(rel) > 0;
+    std::vector<int> removed;
+    for (const int row : rows) {
+        if (forEver) {
+            const bool there = fb.has(files[row]);
+            // A file a row that stays names stays too.
+            bool named = false;
+            for (int j = 0; there && j < n && !named; ++j)
+                named = !std::binary_search(rows.begin(), rows.end(), j) && files[j] == files[row];
+            if (there && !named) {
+                const QString rel = joinRel(was.projectDir, files[row]);
+                const WalkFile* now = m_disk.find(rel);
+                // A file that could not be deleted keeps its row: it is there as it was, and
+                // the program wrote nothing there.
+                if (now && now->bytes == l.b.disk.find(rel)->bytes && !m_written.count(rel))
+                    continue;
+                shownFileGone = shownFileGone || (was.pile == Known::Pile::File && was.pileFiles.count(rel) > 0);
+            }
         }
+        removed.push_back(row);
     }
-    k.rows.erase(k.rows.begin() + row);
+    // The question named each file that goes once: the chosen rows' own, none that a row
+    // that stays names, none that is not there.
+    if (forEver) {
+        QStringList going;
+        for (const int row : rows) {
+            bool named = !fb.has(files[row]);
+            for (int j = 0; j < n && !named; ++j)
+                named = !std::binary_search(rows.begin(), rows.end(), j) && files[j] == files[row];
+            if (!named && !going.contains(files[row], Qt::CaseInsensitive))
+                going << files[row];
+        }
+        QStringList asked = deleteQuestionFiles(yes->text);
+        const auto folded = [](QStringList l) {
+            for (QString& s : l)
+                s = s.toCaseFolded();
+            l.sort();
+            return l;
+        };
+        if (folded(asked) != folded(going))
+            l.broken.push_back("I1 Delete for ever names the files it deletes: its question names [" + asked.join(u' ').toStdString() +
+                               "], the rows chosen have [" + going.join(u' ').toStdString() + "]");
+    }
+    if (removed.empty())
+        return;
+    for (auto r = removed.rbegin(); r != removed.rend(); ++r)
+        k.rows.erase(k.rows.begin() + *r);
     // The pile shown no row names any more, or its file deleted: the first row is shown.
     int after = -1;
     if (was.pile == Known::Pile::File && !was.pileFiles.empty() && folderOfRel(*was.pileFiles.begin()) == was.projectDir)
@@ -274,12 +309,13 @@ void WalkExpect::reorderRows(const std::vector<int32_t>& order)
     k.rows = rows;
 }
 
-void WalkExpect::toggleValid(int row)
+void WalkExpect::toggleValid(const std::vector<int>& rowsTicked)
 {
     sampledRowFirst();
     std::vector<WalkRow>& rows = m_s.m_known.rows;
-    if (row >= 0 && row < int(rows.size()))
-        rows[size_t(row)].valid = rows[size_t(row)].valid == 1 ? 0 : 1;
+    for (const int row : rowsTicked)
+        if (row >= 0 && row < int(rows.size()))
+            rows[size_t(row)].valid = rows[size_t(row)].valid == 1 ? 0 : 1;
 }
 
 void WalkExpect::allValid(int16_t valid)
@@ -309,8 +345,11 @@ void WalkExpect::saveFileAs()
     const QString name = nameOfRel(m_l.renamedTo);
     const int replaced = rowOfFile(k.rows, folderOf(m_l.b.disk, m_l.b.known.projectDir), name);
     k.rows[size_t(shown)].name = name;
-    if (replaced >= 0 && replaced != shown)
+    // The row of the file written is the pile shown's now: another entry is the open one.
+    if (replaced >= 0 && replaced != shown) {
+        k.rows[size_t(shown)].entry = k.rows[size_t(replaced)].entry;
         k.rows.erase(k.rows.begin() + replaced);
+    }
 }
 
 void WalkExpect::saveProjectAs()

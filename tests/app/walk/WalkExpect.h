@@ -25,12 +25,13 @@ public:
     void openRecentPile();
     // The row's file shown.
     void openEntry(int row);
-    // The row gone, with forEver its file.
-    void removeRow(int row, bool forEver);
+    // The rows gone, with forEver their files.
+    void removeRows(const std::vector<int>& rows, bool forEver);
     // The row's file moved to the typed name.
     void renameRow(int row, const QString& typed);
     void reorderRows(const std::vector<int32_t>& order);
-    void toggleValid(int row);
+    // The rows' validity turned over.
+    void toggleValid(const std::vector<int>& rows);
     // Every row given valid.
     void allValid(int16_t valid);
     // The shown row made valid.

@@ -2,6 +2,7 @@
 // steps, run through the same checks as the random walk. A reproduce string replays a
 // sequence only with the generators it was made with; these stay whatever the generators do.
 #include "WalkCommands.h"
+#include "WalkViewCommands.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -603,6 +604,53 @@ namespace xoqtest::walk {
 TEST(WalkKept, ANewProjectWithNoPileShownHighlightsNoRow)
 {
     walkThrough(world(3), {cmd<NewProject>(QStringList{"A/Bad.QEV"}, kNone, QStringLiteral("B"))});
+}
+
+}
+
+namespace xoqtest::walk {
+
+// Save Project As into B, whose files take the rows' names: the copies the user declines
+// leave their rows out. The window's router ends the command, and the list shows the rows
+// that are left, the highlight on none (the pile shown has no row in B).
+TEST(WalkKept, ASaveProjectAsThatLeavesRowsOutShowsTheRowsLeftAsTheCommandEnds)
+{
+    WorldSpec spec = world(3);
+    spec.valid = {0, 1, 0};
+    spec.bPiles = 3;
+    walkThrough(spec, {cmd<SaveProjectAs>(QStringList{"B/B.DLX"}, kNone)});
+}
+
+// A new pile of two blows, identification off, the heads aligned and back; then the Options
+// turn identification on: the view shows what a fresh engine with identification on makes of
+// the pile, each head found again.
+TEST(WalkKept, TheOptionsIdentificationOnShowsThePileProcessedWithIt)
+{
+    WorldSpec spec = world(3);
+    spec.valid = {0, 0, 1};
+    walkThrough(spec, {
+        cmd<ViewSampled>(QStringList{"A/P3.QEV"}, kNone, std::vector<ViewBlow>{ViewBlow(5, 0, false), ViewBlow(5, 0, false)}, false,
+                         ViewAlign(0, false)),
+        cmd<ViewOptions>(true, false),
+    });
+}
+
+// The program starts on A's first row; New Pile makes no entry the open one: the first row
+// stays highlighted.
+TEST(WalkKept, ANewPileLeavesTheHighlightWhereItWas)
+{
+    WorldSpec spec = world(3);
+    spec.valid = {1, 1, 0};
+    walkThrough(spec, {cmd<NewPile>(QStringList{"B/P1.qev"}, kNone)});
+}
+
+// Row 2 clicked and ticked off by Space: the list shows it still highlighted, the row Space
+// and Remove act on, not the open row.
+TEST(WalkKept, ARowClickedAndTickedBySpaceStaysHighlighted)
+{
+    WorldSpec spec = world(3);
+    spec.valid = {1, 1, 0};
+    walkThrough(spec, {cmd<ToggleValid>(RowPick{1}, ToggleValid::How::Space, Choose::Click)});
 }
 
 }

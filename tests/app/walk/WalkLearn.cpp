@@ -135,6 +135,7 @@ void WalkSession::learnPileSaves(Learning& l)
     if (written.empty())
         return;
     l.pileBound = true;
+    l.boundFile = *written.begin();
     if (was.pile == Known::Pile::Acquired)
         l.sampledFile = *written.begin();
     // A pile whose file is gone is saved where the user says, the dialog proposing its title.
@@ -481,6 +482,7 @@ void WalkSession::learn(const WalkStep* s, const Before& b, std::vector<std::str
     m_projectReplaced = l.projectReplaced;
     m_projectCopied = l.projectCopied;
     learnShown(l);
+    learnHighlight(l);
     // A total typed in Project Information is the user's unless it is the list's count.
     if (s->typedTotal >= 0 && infoDialogShown(true) && k.projectOpen && !l.projectReplaced) {
         k.total = s->typedTotal;
@@ -563,5 +565,47 @@ std::map<QString, QByteArray> WalkSession::learnSeen(const Learning& l) const
     return seen;
 }
 
+
+void WalkSession::learnHighlight(Learning& l)
+{
+    Known& k = m_known;
+    const Known& was = l.b.known;
+    // A row the record has not told apart yet is an entry of its own.
+    for (WalkRow& r : k.rows)
+        if (r.entry == 0)
+            r.entry = ++m_entries;
+    const auto entryAt = [](const Known& in, int row) {
+        return in.projectOpen && row >= 0 && row < int(in.rows.size()) ? in.rows[size_t(row)].entry : 0;
+    };
+    std::set<int> lit = was.lit;
+    if (l.s.selected) {
+        lit.clear();
+        for (const int row : *l.s.selected)
+            if (const int e = entryAt(was, row))
+                lit.insert(e);
+    }
+    // The pile shown saved into a file a row names made that row the open one, and the list
+    // was told so as the save ended, whatever the step did after it.
+    if (!l.boundFile.isEmpty() && k.projectOpen && folderOfRel(l.boundFile) == k.projectDir)
+        if (const int e = entryAt(k, rowOfFile(k.rows, folderOf(m_disk, k.projectDir), nameOfRel(l.boundFile)));
+            e != 0 && e != entryAt(was, was.openRow))
+            lit = {e};
+    const bool gone = std::any_of(lit.begin(), lit.end(), [&k](int e) {
+        return !k.projectOpen || std::none_of(k.rows.begin(), k.rows.end(), [e](const WalkRow& r) { return r.entry == e; });
+    });
+    // A new project's first save through the project's save dialog is a Save Project As.
+    const bool projectSavedAs = std::any_of(m_prompt.choosers.begin(), m_prompt.choosers.end(), [](const WalkPrompt::Chooser& ch) {
+        return ch.kind == u"save" && !ch.result.isEmpty() && ch.start.endsWith(QStringLiteral(".dlx"), Qt::CaseInsensitive);
+    });
+    const bool another = l.projectReplaced || l.projectCopied ||
+                         ((!was.projectFile.isEmpty() || projectSavedAs) && k.projectFile != was.projectFile);
+    const int open = entryAt(k, k.openRow);
+    if (gone || another || (open != 0 && open != entryAt(was, was.openRow))) {
+        lit.clear();
+        if (open != 0)
+            lit.insert(open);
+    }
+    k.lit = lit;
+}
 
 }

@@ -22,6 +22,7 @@ struct WalkSession::Learning {
     WalkDiff diff;
     QString renamedTo;      // Save File As gave the pile shown's row this file
     QString sampledFile;    // the first save of a sampled pile wrote it
+    QString boundFile;      // the pile shown was saved into it and bound to it
     bool sampledPlaced = false;
     bool projectReplaced = false;
     bool projectCopied = false;  // Save Project As copied the files into another folder

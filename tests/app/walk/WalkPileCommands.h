@@ -3,10 +3,12 @@
 // and its blows, the commands that rewrite the entries' files, edits, processing and marks.
 #include "WalkCommandKit.h"
 
+#include "DlgBatch.h"
 #include "UndoStack.h"
-#include "output/export/TextExport.h"
+#include "platform/CtrlId.h"
 
-#include <QDirIterator>
+#include <QAbstractButton>
+
 
 namespace xoqtest::walk {
 
@@ -169,10 +171,11 @@ struct OpenRecentPile : WalkCommand {
         step.opens = s.world.abs(pick);
         step.expect = [](WalkExpect& e) { e.openRecentPile(); };
         s.step(step, [&] {
+            // As if opened before: the first of the File menu's recent pile files.
             CXoqDoc& d = s.doc();
             d.LoadRecentFiles();
             d.m_Mru.AddFile(s.world.abs(pick));
-            d.OpenRecentPile(0);
+            s.views().run(ID_RECENT_PILE_FIRST);
         });
     }
     void show(std::ostream& os) const override { os << text(); }
@@ -226,7 +229,7 @@ struct NewPile : MenuCommand {
         w.m_arrSamples.assign(size_t(w.m_nSamples), 0.0f);
         return w;
     }
-    // Stored as the sampling view stores a blow: raw and processed alike.
+    // Stored as the sampling view stores a blow: raw and processed alike, then the views told.
     static void storeWave(CXoqDoc& d, const CPileData& w)
     {
         d.m_PileFile.m_arrRaw.push_back(w);
@@ -234,6 +237,7 @@ struct NewPile : MenuCommand {
         d.m_PileFile.m_nWaves += 1;
         d.m_PileFile.m_Header.m_nBlowCount += 1;
         d.BlowStored();
+        d.UpdateAllViews(nullptr);
     }
 };
 
@@ -271,12 +275,13 @@ struct PileNumbers : WalkCommand {
         step.consented = [session, files] {
             return answeredYes(session->prompt(), QString::fromUtf8("是否确实将所有桩的桩号改为文件名称？")) ? files : QStringList{};
         };
-        s.step(step, [&] { s.doc().PileNumbersFromFileNames(); });
+        s.step(step, [&] { s.views().run(ID_FILE_NAMES_AS_PILE_NUMBERS); });
     }
     void show(std::ostream& os) const override { os << text(); }
 };
 
-// Batch with chosen groups, its dialog confirmed: every other entry's file is rewritten.
+// Batch with chosen groups ticked in its dialog and confirmed (with none ticked the dialog
+// refuses): every other entry's file is rewritten.
 struct Batch : WalkCommand {
     std::vector<bool> groups;
     bool lock;
@@ -305,11 +310,20 @@ struct Batch : WalkCommand {
         WalkStep step{text(), {}, {}};
         const QStringList files = s.entryFilesNow();
         step.consented = [files] { return files; };
-        uint8_t flags[16] = {};
-        for (size_t i = 0; i < groups.size() && i < 16; ++i)
-            flags[i] = groups[i] ? 1 : 0;
-        const bool reprocess = (groups[5] && groups[6]) || (groups[5] != groups[6] && lock) || groups[8];
-        s.step(step, [&] { s.doc().BatchFiles(flags, lock, false, reprocess); });
+        // The lock of pile length and velocity is a setting of the program's.
+        s.doc().m_Settings.m_bLockLengthVelocity = lock ? 1 : 0;
+        s.views().answerWith([this](QDialog* d) {
+            if (!dynamic_cast<CDlgBatch*>(d))
+                return false;
+            for (size_t i = 0; i < CDlgBatch::kBoxIds.size(); ++i)
+                if (auto* box = findControlAs<QAbstractButton>(d, CDlgBatch::kBoxIds[i]))
+                    box->setChecked(i < groups.size() && groups[i]);
+            if (auto* ok = findControlAs<QAbstractButton>(d, 1))
+                ok->click();
+            return true;
+        });
+        s.step(step, [&] { s.views().run(ID_BATCH); });
+        s.views().answerWith({});
     }
     void show(std::ostream& os) const override { os << text(); }
 };
@@ -372,53 +386,6 @@ struct Mark : WalkCommand {
         });
     }
     void show(std::ostream& os) const override { os << "Mark"; }
-};
-
-
-// Export Text Files into a folder of the world, as its dialog and folder chooser give them:
-// the pile shown's text, or every valid pile's, read from the entries' files. It writes only
-// the text files of the folder it makes there, and no pile or project file.
-struct ExportText : WalkCommand {
-    bool allPiles;
-    QString folder;  // chosen, relative to the world's root
-    explicit ExportText(const WalkModel&)
-        : allPiles(*rc::gen::arbitrary<bool>())
-        , folder(QString::fromStdString(*rc::gen::element<std::string>("A", "B", "C")))
-    {
-    }
-    ExportText(bool all, QString into)
-        : allPiles(all)
-        , folder(std::move(into))
-    {
-    }
-    std::string text() const
-    {
-        return std::string("ExportText(") + (allPiles ? "every valid pile" : "the pile shown") + " into " + folder.toStdString() + ")";
-    }
-    void run(const WalkModel&, WalkSession& s) const override
-    {
-        CXoqDoc& d = s.doc();
-        if (allPiles ? d.m_nProjectState == NoProject : d.m_nPileState == NoPile)
-            return s.skipped(text(), allPiles ? QStringLiteral("no project") : QStringLiteral("no pile"));
-        const QString chosen = s.world.abs(folder);
-        // A folder of the project's name, "project" for none (the walk's names are plain).
-        const QString named = CQevPileInfo::FieldText(d.m_Project.m_Info.m_szProjectName).trimmed();
-        const QString into = chosen + u'/' + (named.isEmpty() ? QStringLiteral("project") : named);
-        WalkStep step{text(), {}, {}};
-        step.expect = [](WalkExpect& e) { e.sampledRowFirst(); };
-        // The text files of the folder the export writes into are the user's choice.
-        step.consented = [into] {
-            QStringList files;
-            for (QDirIterator it(into, {QStringLiteral("*.txt")}, QDir::Files); it.hasNext();)
-                files << it.next();
-            return files;
-        };
-        s.step(step, [&] {
-            const TextExportChoice choice = {allPiles ? 1 : 0, 1, 1, 1};
-            WriteTextFiles(d, &d.m_PileFile, &d.m_Project, choice, chosen);
-        });
-    }
-    void show(std::ostream& os) const override { os << text(); }
 };
 
 }

@@ -54,10 +54,11 @@ struct OpenRecentProject : WalkCommand {
         step.opens = s.world.abs(pick);
         step.expect = [](WalkExpect& e) { e.openProject(); };
         s.step(step, [&] {
+            // As if opened before: the first of the File menu's recent projects.
             CXoqDoc& d = s.doc();
             d.LoadRecentFiles();
             d.m_Mru.AddProject(s.world.abs(pick));
-            d.OpenRecentProject(0);
+            s.views().run(ID_RECENT_PROJECT_FIRST);
         });
     }
     void show(std::ostream& os) const override { os << text(); }

@@ -27,12 +27,30 @@ using namespace rows;
 using xoq::CXoqDoc;
 using xoq::Prompt;
 
+namespace {
+uint64_t g_committedWrites = 0;
+}
+
+uint64_t walkCommittedWrites()
+{
+    return g_committedWrites;
+}
+
 WalkSession::WalkSession(const WorldSpec& spec, unsigned checks)
     : world(spec)
     , m_checks(checks)
 {
     RC_ASSERT(world.valid());
     m_app.m_strExeFolder = world.programFolder() + u'/';
+    // The user's home and the working folder are the world's: whatever lands there is seen.
+    QDir().mkpath(world.root() + QStringLiteral("/home"));
+    QDir().mkpath(world.root() + QStringLiteral("/work"));
+    m_oldHome = qgetenv("HOME");
+    m_oldCwd = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(world.root() + QStringLiteral("/home")));
+    QDir::setCurrent(world.root() + QStringLiteral("/work"));
+    // The exports' documents are not opened on a desktop.
+    qputenv("XOQ_NO_DESKTOP_OPEN", "1");
     m_app.m_strLanguageIni = QStringLiteral(":/lang/1033/Language_Eng.ini");
     // Started with a hand-over file: Save File of that pile writes the command-line file (no
     // upload is started here: nothing is registered to send it).
@@ -78,14 +96,18 @@ WalkSession::~WalkSession()
     m_doc.reset();
     m_guard.reset();
     xoq::SetBoardProbe({});
+    QDir::setCurrent(m_oldCwd);
+    qputenv("HOME", m_oldHome);
 }
 
 void WalkSession::answerDialog(QDialog* d)
 {
     const QString name = QString::fromLatin1(d->metaObject()->className());
     m_prompt.dialogs << name;
-    if (m_views->answer(d))
+    if (m_views->answer(d)) {
+        m_prompt.note(QStringLiteral("dialog %1: answered as the step says").arg(name));
         return;
+    }
     if (qobject_cast<CDIALOGCOMINFO*>(d)) {
         if (auto* edit = xoq::findControlAs<QLineEdit>(d, 1041))
             edit->setText(m_projectName);
@@ -108,8 +130,7 @@ void WalkSession::answerDialog(QDialog* d)
 
 bool WalkSession::enabled(xoq::CommandId id)
 {
-    xoq::CCmdUI ui(id);
-    return !m_doc->OnCmdMsg(id, &ui) || ui.m_bEnabled;
+    return m_views->enabled(id);
 }
 
 QByteArray WalkSession::freshToken()
@@ -178,6 +199,15 @@ int WalkSession::namesakeRowNow() const
     return -1;
 }
 
+std::vector<int> WalkSession::litRowsNow() const
+{
+    std::vector<int> rows;
+    for (size_t i = 0; m_known.projectOpen && i < m_known.rows.size(); ++i)
+        if (m_known.lit.count(m_known.rows[i].entry))
+            rows.push_back(int(i));
+    return rows;
+}
+
 QString WalkSession::knownPileFile() const
 {
     const QStringList own = m_known.ownPileFiles();
@@ -232,6 +262,7 @@ void WalkSession::step(const WalkStep& s, const std::function<void()>& body)
     // Every file the program writes, as it commits it, and reads whole; someone else's save
     // may follow either.
     xoq::setCommittedHook([this](const QString& path) {
+        ++g_committedWrites;
         const QString rel = world.rel(QDir::cleanPath(path));
         m_written.insert(rel);
         if (m_raced.count(rel))
@@ -495,7 +526,7 @@ void WalkSession::check(const WalkStep* s, const Before& b, std::vector<std::str
     }
     if (m_checks & CheckList) {
         checkList(broken);
-        m_views->check(*m_doc, broken);
+        m_views->check(*m_doc, (m_checks & CheckHighlight) ? std::optional(litRowsNow()) : std::nullopt, broken);
     }
     if (m_checks & CheckEdits) {
         checkEdit(c, b, broken);
@@ -508,6 +539,8 @@ void WalkSession::check(const WalkStep* s, const Before& b, std::vector<std::str
     if (s && s->checked)
         for (const std::string& more : s->checked())
             broken.push_back(more);
+    if (m_checks & CheckProcessing)
+        checkProcessing("", broken);
     if (m_checks & CheckFaults)
         checkFaults(broken);
     // The document's own list of its broken rules; an entry whose file someone else took

@@ -33,11 +33,28 @@ enum WalkCheck : unsigned {
     CheckFaults = 8, // no soft check failed, no Qt warning of a fault
     CheckEntries = 16, // each entry names its own file, holding the pile put there
     CheckCounts = 32, // a project file written stores counts and statistics that match it
-    CheckList = 64, // the document's list and folder are the ones the user made
-    CheckAll = 127,
+    CheckList = 64, // the document's list and folder are the ones the user made, the list shows them
+    CheckProcessing = 128, // the view shows the processing the document and the settings say
+    CheckHighlight = 256, // the list highlights the rows the user's steps left highlighted
+    CheckAll = 511,
 };
 
 class WalkExpect;
+
+// Delete for ever's question: its fixed words, then each file it will delete on a line of its
+// own; the files named by the one the step's user answered Yes to, none without.
+inline bool isDeleteQuestion(const QString& text)
+{
+    return text == xoq::CXoqDoc::Msg(80) || text.startsWith(xoq::CXoqDoc::Msg(80) + u'\n');
+}
+inline QStringList deleteQuestionFiles(const QString& text) { return text.split(u'\n').mid(1); }
+inline const WalkPrompt::Question* deleteAnsweredYes(const WalkPrompt& p)
+{
+    for (const WalkPrompt::Question& q : p.questions)
+        if (!q.withdrawn && isDeleteQuestion(q.text) && q.answer == xoq::Prompt::Answer::Yes)
+            return &q;
+    return nullptr;
+}
 
 // One step as a command gives it.
 struct WalkStep {
@@ -68,6 +85,9 @@ struct WalkStep {
     std::function<void(WalkExpect&)> expect;
     // Save File As: the pile shown's row takes the file written into the project's folder.
     bool givesRowSavedFile = false;
+    // The rows of the list (as it was before the step) the user's own clicks in it left
+    // selected; none when the step selected nothing there.
+    std::optional<std::vector<int>> selected;
 };
 
 // Which of the program's writes or reads of a pile file or a project file in a step someone
@@ -81,6 +101,10 @@ struct WalkRace {
 // only in letter case and that no other entry names exactly (as where projects come from),
 // else the name as it stands.
 QStringList walkEntryFiles(const QString& folder, const QStringList& names);
+
+// The writes of files the program committed in every walk so far: on a disk each one is a
+// sync, which is what a walk's time goes on there.
+uint64_t walkCommittedWrites();
 
 class WalkSession {
 public:
@@ -142,6 +166,8 @@ public:
     int shownRowNow() const { return m_known.openRow < rowsNow() ? m_known.openRow : -1; }
     // A row whose name differs from another row's only in letter case; -1 for none.
     int namesakeRowNow() const;
+    // The rows the list highlights as the walk finds them, in order.
+    std::vector<int> litRowsNow() const;
     // The file of the pile shown and the project's, as the walk knows them (absolute); empty
     // for none.
     QString knownPileFile() const;
@@ -150,6 +176,18 @@ public:
     // Someone else saves a file the next step writes or reads, right after the program's
     // write or read of it: the program's own bytes are then not on disk.
     void raceNext(WalkRace race) { m_raceArmed = race; }
+    // Someone else saved over a file of the program's within the step so far.
+    bool racedInStep() const { return !m_raced.empty(); }
+    // In the default mode with a pile shown, the waves the view shows are what a fresh engine
+    // makes of the document's pile with the settings as they are now: always while the heads
+    // are not aligned (every update processes then); while they are, once a processing
+    // command ran and as long as neither the waves nor the settings changed without one (an
+    // update only lines the waves up then). Also within a step, after its parts; when tells
+    // after which.
+    void checkProcessing(const std::string& when, std::vector<std::string>& broken);
+    // The pile shown read from its file within a step: its waves are no processing's until
+    // the view processes them again.
+    void pileRead();
 
 private:
     friend class WalkExpect;
@@ -178,6 +216,9 @@ private:
         // The row of the pile shown as the program last found it, when the pile's binding or
         // the list last changed: files changed behind its back since are not seen; -1 for none.
         int openRow = -1;
+        // The entries (WalkRow::entry) the list highlights: what Remove, Delete for ever and
+        // Space act on.
+        std::set<int> lit;
         // The bytes the program last read or wrote of the pile's files and the project file.
         std::map<QString, QByteArray> seen;
         // The total of piles follows the list's count, or is a value the user typed.
@@ -256,7 +297,11 @@ private:
     void closeProjectNow(Learning& l);
     void newProjectNow(Learning& l);
     void expectOpenPile(Learning& l);
-    void expectRemoveRow(Learning& l, int row, bool forEver, int rowsSeen);
+    void expectRemoveRows(Learning& l, std::vector<int> rows, bool forEver, int rowsSeen);
+    // Where the highlight goes: the user's own selection, then the open row when another
+    // entry came to be open, a highlighted entry went or the project became another;
+    // otherwise it follows its entries.
+    void learnHighlight(Learning& l);
     void expectPileNumbers(Learning& l);
     // Someone else's save, played right after the program's first write of the pile's or the
     // project's file.
@@ -291,6 +336,8 @@ private:
     SoftAssertRecorder m_soft;
     QtWarningRecorder m_warnings;
     xoq::CXoqApp m_app;
+    QByteArray m_oldHome;
+    QString m_oldCwd;
     WalkPrompt m_prompt;
     std::unique_ptr<xoq::PromptGuard> m_guard;
     std::unique_ptr<xoq::CXoqDoc> m_doc;
@@ -312,6 +359,13 @@ private:
     std::set<QString> m_changedBehind; // files someone else wrote since the program last did
     Known m_known;
     int m_newPiles = 0;
+    int m_entries = 0; // the entries the walk's record has told apart so far
+    // Whether the waves shown are the view's processing while the heads are aligned, and what
+    // they and the identification were at the last check.
+    int m_processingsSeen = 0;
+    bool m_shownProcessed = false;
+    std::vector<WalkWave> m_processedWaves;
+    int m_processedIdentify = 0;
     bool m_closed = false;
     // Someone else's save right after the program's: armed for the next step; per file
     // raced, the bytes the program committed and the ones put over them.

@@ -1,12 +1,15 @@
 #pragma once
-// The steps a walk draws through the waveform view's own commands: a processing (Amplification
-// Increase and Decrease, F5 and F6, which change no setting together), the Options with
-// automatic identification and Non-PIT mode chosen, Align Pile Heads off and on with a head
-// set by the view's command between, Recover Waveform, blows recorded with heads of their
-// own, and a pile saved, opened again and processed. Each checks what the program's rules
-// promise of it: a processing repeated with no setting changed changes nothing, the
-// alignment is a way of showing the waves that changes nothing a processing reads, and a
-// pile's bytes survive a save, an opening and a processing.
+// The steps a walk draws through the waveform view's own commands, the view active, each
+// command given through the window's router or its key: a processing (Amplification Increase
+// and Decrease, F5 and F6, which change no setting together), the processing keys F4 to F10
+// and Ctrl+Shift+Z, the Options with automatic identification and Non-PIT mode chosen, Align
+// Pile Heads off and on with a head set by a click and Pile Head between, Pile Head at a
+// click while the heads are aligned or not, Recover Waveform, blows recorded with heads of
+// their own, and a pile saved by Save File, opened again and processed. Each checks what the
+// program's rules promise of it: a processing repeated with no setting changed changes
+// nothing, the alignment is a way of showing the waves that changes nothing a processing
+// reads, a pile's bytes survive a save, an opening and a processing, and after each part the
+// view shows what a fresh engine makes of the pile with the settings as they are.
 #include "CalparaDlg.h"
 #include "CommandIds.h"
 #include "WalkCommands.h"
@@ -25,22 +28,27 @@
 
 namespace xoqtest::walk {
 
-// The view's command as its menu item gives it: not run while its update handler disables it.
-inline bool viewEnabled(CXoqView& v, CommandId id)
+// The view's command as its menu item gives it with the view active: through the window's
+// router, not run while its update handler disables it.
+inline bool viewEnabled(WalkSession& s, CommandId id)
 {
-    CCmdUI ui(id);
-    return v.OnCmdMsg(id, &ui) && ui.m_bEnabled;
+    s.views().activate(s.views().wave());
+    return s.views().enabled(id);
 }
-inline bool viewRun(CXoqView& v, CommandId id) { return viewEnabled(v, id) && v.RunCommand(id); }
+inline bool viewRun(WalkSession& s, CommandId id)
+{
+    return viewEnabled(s, id) && s.views().run(id);
+}
 
 // One processing with no setting changed: F5, then F6. False when it cannot run so, or when
 // the pair left the amplification changed (at the end of its range).
-inline bool processOnce(CXoqView& v, CXoqDoc& d)
+inline bool processOnce(WalkSession& s)
 {
+    CXoqDoc& d = s.doc();
     const float factor = d.m_PileFile.m_Header.m_fAmpFactor;
-    if (!(factor >= 1.0f && factor <= 99.0f) || !viewEnabled(v, ID_AMP_INCREASE))
+    if (!(factor >= 1.0f && factor <= 99.0f) || !viewEnabled(s, ID_AMP_INCREASE))
         return false;
-    if (!viewRun(v, ID_AMP_INCREASE) || !viewRun(v, ID_AMP_DECREASE))
+    if (!viewRun(s, ID_AMP_INCREASE) || !viewRun(s, ID_AMP_DECREASE))
         return false;
     return d.m_PileFile.m_Header.m_fAmpFactor == factor;
 }
@@ -51,23 +59,21 @@ inline void runOptions(WalkSession& s, bool autoIdentify, bool nonPit);
 // commands are the default mode's.
 inline bool stepMode(WalkSession& s)
 {
-    CXoqView& v = s.views().wave();
-    if (!viewEnabled(v, ID_AMP_INCREASE) && s.doc().m_Settings.m_bNonPitMode && viewEnabled(v, ID_OPTIONS))
+    if (!viewEnabled(s, ID_AMP_INCREASE) && s.doc().m_Settings.m_bNonPitMode && viewEnabled(s, ID_OPTIONS))
         runOptions(s, s.doc().m_Settings.m_bAutoIdentify == 1, false);
-    return viewEnabled(v, ID_AMP_INCREASE);
+    return viewEnabled(s, ID_AMP_INCREASE);
 }
 // Offered in either mode: Non-PIT mode is left first.
 inline bool stepModeOffered(WalkSession& s)
 {
-    CXoqView& v = s.views().wave();
-    return viewEnabled(v, ID_AMP_INCREASE) || (s.doc().m_Settings.m_bNonPitMode && viewEnabled(v, ID_OPTIONS));
+    return viewEnabled(s, ID_AMP_INCREASE) || (s.doc().m_Settings.m_bNonPitMode && viewEnabled(s, ID_OPTIONS));
 }
 
 // After a processing, another one with no setting changed gives back the same waves.
 inline void expectSettled(WalkSession& s, const std::vector<WalkWave>& settled, const std::string& after,
                           std::vector<std::string>& broken)
 {
-    if (!processOnce(s.views().wave(), s.doc()))
+    if (!processOnce(s))
         return;
     if (const std::string d = walkWavesDiffer(settled, walkWaves(s.doc().m_PileFile)); !d.empty())
         broken.push_back("I9 a processing with no setting changed changes nothing: processed again " + after + ", " + d);
@@ -84,6 +90,8 @@ struct ViewCommand : WalkCommand {
     virtual std::string text() const = 0;
     virtual bool offered(WalkSession& s) const = 0;
     virtual void act(WalkSession& s, std::vector<std::string>& broken) const = 0;
+    // What the step expects beyond the view's own work.
+    virtual void prepare(WalkStep&, WalkSession&) const {}
     void run(const WalkModel&, WalkSession& s) const override
     {
         if (!offered(s))
@@ -91,7 +99,11 @@ struct ViewCommand : WalkCommand {
         auto broken = std::make_shared<std::vector<std::string>>();
         WalkStep step{text() + " (" + modes(s.doc()) + ")"};
         step.checked = [broken] { return *broken; };
-        s.step(step, [&] { act(s, *broken); });
+        prepare(step, s);
+        s.step(step, [&] {
+            s.views().activate(s.views().wave());
+            act(s, *broken);
+        });
     }
     void show(std::ostream& os) const override { os << text(); }
 };
@@ -103,8 +115,9 @@ struct ViewProcess : ViewCommand {
     bool offered(WalkSession& s) const override { return stepModeOffered(s); }
     void act(WalkSession& s, std::vector<std::string>& broken) const override
     {
-        if (!stepMode(s) || !processOnce(s.views().wave(), s.doc()))
+        if (!stepMode(s) || !processOnce(s))
             return;
+        s.checkProcessing(" after the first", broken);
         const std::vector<WalkWave> once = walkWaves(s.doc().m_PileFile);
         for (int i = 1; i < times && broken.empty(); ++i)
             expectSettled(s, once, "x" + std::to_string(i + 1), broken);
@@ -130,7 +143,7 @@ inline void runOptions(WalkSession& s, bool autoIdentify, bool nonPit)
             ok->click();
         return true;
     });
-    viewRun(s.views().wave(), ID_OPTIONS);
+    viewRun(s, ID_OPTIONS);
     s.views().answerWith({});
     if (app)
         app->m_nLanguageFlag = language;
@@ -141,15 +154,23 @@ inline void runOptions(WalkSession& s, bool autoIdentify, bool nonPit)
 struct ViewOptions : ViewCommand {
     bool autoIdentify = *rc::gen::arbitrary<bool>();
     bool nonPit = *rc::gen::weightedOneOf<bool>({{3, rc::gen::just(false)}, {1, rc::gen::just(true)}});
+    ViewOptions() = default;
+    ViewOptions(bool identify, bool nonPitMode)
+        : autoIdentify(identify)
+        , nonPit(nonPitMode)
+    {
+    }
     std::string text() const override
     {
         return std::string("ViewOptions(identification ") + (autoIdentify ? "on" : "off") + (nonPit ? ", Non-PIT, Chinese)" : ")");
     }
-    bool offered(WalkSession& s) const override { return viewEnabled(s.views().wave(), ID_OPTIONS); }
+    bool offered(WalkSession& s) const override { return viewEnabled(s, ID_OPTIONS); }
     void act(WalkSession& s, std::vector<std::string>& broken) const override
     {
         runOptions(s, autoIdentify, nonPit);
-        if (processOnce(s.views().wave(), s.doc()))
+        // The Options' own update first, as the window shows it.
+        s.checkProcessing(" after the Options", broken);
+        if (processOnce(s))
             expectSettled(s, walkWaves(s.doc().m_PileFile), "after the Options", broken);
     }
 };
@@ -160,6 +181,13 @@ struct HeadClick {
     int wave = *rc::gen::inRange(0, 3);
     int step = *rc::gen::inRange(1, 32);
     int more = *rc::gen::weightedOneOf<int>({{1, rc::gen::just(0)}, {1, rc::gen::inRange(1, 25)}});
+    HeadClick() = default;
+    HeadClick(int w, int s, int m)
+        : wave(w)
+        , step(s)
+        , more(m)
+    {
+    }
     std::string text() const
     {
         return "head set on wave " + std::to_string(wave + 1) + " at pixel " + std::to_string(25 * step + more);
@@ -173,6 +201,13 @@ struct ViewAlign : ViewCommand {
     int processings = *rc::gen::inRange(0, 3);
     bool marks = *rc::gen::arbitrary<bool>();
     HeadClick click;
+    ViewAlign() = default;
+    ViewAlign(int k, bool mark, HeadClick at = {0, 1, 0})
+        : processings(k)
+        , marks(mark)
+        , click(at)
+    {
+    }
     std::string text() const override
     {
         return "ViewAlign(on, " + (marks ? click.text() + ", " : std::string()) + std::to_string(processings) +
@@ -180,9 +215,10 @@ struct ViewAlign : ViewCommand {
     }
     bool offered(WalkSession& s) const override
     {
-        return s.enabled(ID_ALIGN_PILE_HEAD) && stepModeOffered(s);
+        return viewEnabled(s, ID_ALIGN_PILE_HEAD) && stepModeOffered(s);
     }
-    // The click's time as the view reads its cursor: the pixel's place in samples.
+    // The click's time as the view reads its cursor: the pixel's place in samples. The view
+    // becomes the active one.
     static bool clickAt(CXoqView& v, const HeadClick& c, float interval, float& time)
     {
         const int x = v.m_rcWave.left + 25 * c.step + c.more;
@@ -207,12 +243,16 @@ inline void ViewAlign::act(WalkSession& s, std::vector<std::string>& broken) con
 {
     CXoqDoc& d = s.doc();
     CXoqView& v = s.views().wave();
-    const auto toggle = [&d] { d.OnCmdMsg(ID_ALIGN_PILE_HEAD, nullptr); };
+    // Align Pile Heads, and what the view shows after its update.
+    const auto toggle = [&] {
+        viewRun(s, ID_ALIGN_PILE_HEAD);
+        s.checkProcessing(d.m_bAlignPileHeads ? " after Align Pile Heads on" : " after Align Pile Heads off", broken);
+    };
     if (!stepMode(s))
         return;
     if (d.m_bAlignPileHeads)
         toggle();
-    if (!processOnce(v, d))
+    if (!processOnce(s))
         return;
     const std::vector<WalkWave> once = walkWaves(d.m_PileFile);
     toggle();
@@ -223,12 +263,12 @@ inline void ViewAlign::act(WalkSession& s, std::vector<std::string>& broken) con
     if (marks && click.wave < int(once.size()) && clickAt(v, click, interval, time)) {
         shift = std::max<int>(d.m_PileFile.m_arrProcessed[size_t(click.wave)].m_nAlignShift, 0);
         const int undo = d.m_pUndo->Count();
-        viewRun(v, ID_PILE_HEAD);
+        viewRun(s, ID_PILE_HEAD);
         if (d.m_pUndo->Count() > undo)
             marked = click.wave;
     }
     for (int i = 0; i < processings; ++i)
-        processOnce(v, d);
+        processOnce(s);
     toggle();
     const std::vector<WalkWave> off = walkWaves(d.m_PileFile);
     const std::string after = "after Align Pile Heads on and off";
@@ -264,16 +304,18 @@ struct ViewRecover : ViewCommand {
     std::string text() const override { return "ViewRecover x2 (Non-PIT mode set in the Options first)"; }
     bool offered(WalkSession& s) const override
     {
-        return viewEnabled(s.views().wave(), ID_RECOVER_WAVEFORM) || viewEnabled(s.views().wave(), ID_OPTIONS);
+        return viewEnabled(s, ID_RECOVER_WAVEFORM) || viewEnabled(s, ID_OPTIONS);
     }
     void act(WalkSession& s, std::vector<std::string>& broken) const override
     {
-        if (!viewEnabled(s.views().wave(), ID_RECOVER_WAVEFORM))
+        if (!viewEnabled(s, ID_RECOVER_WAVEFORM))
             runOptions(s, s.doc().m_Settings.m_bAutoIdentify == 1, true);
-        if (!viewRun(s.views().wave(), ID_RECOVER_WAVEFORM))
+        // Ctrl+Shift+Z in the Non-PIT set.
+        if (!viewEnabled(s, ID_RECOVER_WAVEFORM) || s.views().accelerator(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier) != ID_RECOVER_WAVEFORM)
             return;
+        s.views().key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         const std::vector<WalkWave> once = walkWaves(s.doc().m_PileFile);
-        if (!viewRun(s.views().wave(), ID_RECOVER_WAVEFORM))
+        if (!viewRun(s, ID_RECOVER_WAVEFORM))
             return;
         if (const std::string d = walkWavesDiffer(once, walkWaves(s.doc().m_PileFile)); !d.empty())
             broken.push_back("I9 a processing with no setting changed changes nothing: recovered again, " + d);
@@ -287,6 +329,13 @@ struct ViewBlow : ViewCommand {
     int at = *rc::gen::inRange(5, 95);
     int quarter = *rc::gen::inRange(0, 4);
     bool tail = *rc::gen::arbitrary<bool>();
+    ViewBlow() = default;
+    ViewBlow(int share, int quarters, bool largestAtEnd)
+        : at(share)
+        , quarter(quarters)
+        , tail(largestAtEnd)
+    {
+    }
     std::string text() const override
     {
         return "ViewBlow(pulse at " + std::to_string(at) + "%, head +" + std::to_string(quarter) + "/4 sample" +
@@ -325,6 +374,13 @@ struct ViewSampled : NewPile {
         , blows(size_t(*rc::gen::inRange(2, 5)))
     {
     }
+    ViewSampled(QStringList p, std::vector<WalkAnswer> a, std::vector<ViewBlow> b, bool identification, ViewAlign then)
+        : NewPile(std::move(p), std::move(a))
+        , blows(std::move(b))
+        , align(then)
+        , identify(identification)
+    {
+    }
     const char* name() const override { return "NewPileWithBlows"; }
     std::string blowsText() const
     {
@@ -358,18 +414,18 @@ struct ViewSampled : NewPile {
     void show(std::ostream& os) const override { os << text() << blowsText(); }
 };
 
-// The pile shown, once processed, saved and opened again in a window of its own with the same
-// settings, then processed there: the same waves as before the save, and saved again the same
-// bytes as it was read (reading fills what an older file leaves out, as the preset velocity).
+// The pile shown, once processed, saved by Save File into its own file and opened again from
+// the recent files, then processed: the same waves as before the save; and once more saved,
+// opened and processed, Save File then writes the bytes of the save before (the first reading
+// fills what an older file leaves out, as the preset velocity).
 struct ViewSaveReopen : ViewCommand {
     std::string text() const override { return "ViewSaveReopen"; }
-    bool offered(WalkSession& s) const override { return stepModeOffered(s); }
-    static QByteArray store(const QString& path, const CQevFile& pile)
+    bool offered(WalkSession& s) const override { return !s.knownPileFile().isEmpty() && stepModeOffered(s); }
+    void prepare(WalkStep& step, WalkSession& s) const override
     {
-        CQevFile copy = pile;
-        if (!storeWithArchive(path, [&copy](Archive& ar) { copy.Serialize(ar); }))
-            return {};
-        return readBytes(path);
+        step.savesPileUnasked = true;
+        step.opens = s.knownPileFile();
+        step.expect = [](WalkExpect& e) { e.openRecentPile(); };
     }
     static std::string firstDifference(const QByteArray& a, const QByteArray& b)
     {
@@ -378,40 +434,94 @@ struct ViewSaveReopen : ViewCommand {
             ++at;
         return std::to_string(b.size()) + " bytes for " + std::to_string(a.size()) + ", the first differing at " + std::to_string(at);
     }
+    // Save File, then the file opened again from the recent files and processed; false when
+    // the file does not hold the program's save as it read it back (not saved, someone
+    // else's save) or the processing could not run.
+    static bool saveAndReopen(WalkSession& s, const QString& file, QByteArray& written)
+    {
+        CXoqDoc& d = s.doc();
+        viewRun(s, ID_SAVE_FILE);
+        const bool saved = d.m_bPileModified == 0;
+        written = readBytes(file);
+        d.LoadRecentFiles();
+        d.m_Mru.AddFile(file);
+        s.views().run(ID_RECENT_PILE_FIRST);
+        s.pileRead();
+        return saved && !s.racedInStep() && QDir::cleanPath(d.PileFile()) == QDir::cleanPath(file) && processOnce(s);
+    }
     void act(WalkSession& s, std::vector<std::string>& broken) const override
     {
         CXoqDoc& d = s.doc();
-        if (!stepMode(s) || !processOnce(s.views().wave(), d))
+        const QString file = s.knownPileFile();
+        if (!stepMode(s) || !processOnce(s))
             return;
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("P.qev"));
-        CQevFile back;
-        back.m_Header.SetDefaults();
-        if (store(path, d.m_PileFile).isEmpty() || !loadWithArchive(path, [&back](Archive& ar) { back.Serialize(ar); })) {
-            broken.push_back("I11 a pile saved opens again: it could not be written or read");
+        const std::vector<WalkWave> saved = walkWaves(d.m_PileFile);
+        QByteArray first, second, third;
+        if (!saveAndReopen(s, file, first))
+            return;
+        if (const std::string diff = walkWavesDiffer(saved, walkWaves(d.m_PileFile)); !diff.empty()) {
+            broken.push_back("I11 a pile saved, opened again and processed is as it was: " + diff);
             return;
         }
-        const QByteArray read = store(path, back);
-        CXoqDoc other;
-        CXoqView view;
-        other.AddView(&view);
-        view.resize(s.views().wave().size());
-        view.OnInitialUpdate();
-        other.m_Settings = d.m_Settings;
-        other.m_bNonPitMode = d.m_bNonPitMode;
-        other.m_bAlignPileHeads = d.m_bAlignPileHeads;
-        other.m_PileFile = back;
-        other.m_nPileState = PileOnDisk;
-        other.m_bNothingShown = 0;
-        other.m_bPileJustOpened = 1;
-        other.UpdateAllViews(nullptr);
-        if (!processOnce(view, other))
+        if (!saveAndReopen(s, file, second))
             return;
-        if (const std::string diff = walkWavesDiffer(walkWaves(d.m_PileFile), walkWaves(other.m_PileFile)); !diff.empty())
-            broken.push_back("I11 a pile saved, opened again and processed is as it was: " + diff);
-        else if (const QByteArray again = store(path, other.m_PileFile); again != read)
+        viewRun(s, ID_SAVE_FILE);
+        third = readBytes(file);
+        if (d.m_bPileModified == 0 && !s.racedInStep() && third != second)
             broken.push_back("I11 a pile saved, opened again and processed saves the bytes it was read with: " +
-                             firstDifference(read, again));
+                             firstDifference(second, third));
+    }
+};
+
+// One to four processing keys (F4 to F10, Ctrl+Shift+Z) or Align Pile Heads, in the default
+// mode: after each the view shows what a fresh engine makes of the pile.
+struct ViewKeys : ViewCommand {
+    static constexpr int kAlign = 0;
+    std::vector<int> keys = *rc::gen::resize(
+        4, rc::gen::nonEmpty(rc::gen::container<std::vector<int>>(rc::gen::elementOf(std::vector<int>{
+               kAlign, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_Z}))));
+    static std::string keyName(int k)
+    {
+        if (k == kAlign)
+            return "Align Pile Heads";
+        if (k == Qt::Key_Z)
+            return "Ctrl+Shift+Z";
+        return "F" + std::to_string(k - Qt::Key_F1 + 1);
+    }
+    std::string text() const override
+    {
+        std::string t = "ViewKeys(";
+        for (size_t i = 0; i < keys.size(); ++i)
+            t += (i ? ", " : "") + keyName(keys[i]);
+        return t + ")";
+    }
+    bool offered(WalkSession& s) const override { return stepModeOffered(s); }
+    void act(WalkSession& s, std::vector<std::string>& broken) const override
+    {
+        if (!stepMode(s))
+            return;
+        for (const int k : keys) {
+            s.views().activate(s.views().wave());
+            if (k == kAlign)
+                viewRun(s, ID_ALIGN_PILE_HEAD);
+            else
+                s.views().key(k, k == Qt::Key_Z ? Qt::ControlModifier | Qt::ShiftModifier : Qt::NoModifier);
+            s.checkProcessing(" after " + keyName(k), broken);
+        }
+    }
+};
+
+// Pile Head where a click on a wave put the cursor, the heads aligned or not.
+struct ViewHead : ViewCommand {
+    HeadClick click;
+    std::string text() const override { return "ViewHead(" + click.text() + ")"; }
+    bool offered(WalkSession& s) const override { return stepModeOffered(s) && s.doc().m_PileFile.m_nWaves > 0; }
+    void act(WalkSession& s, std::vector<std::string>&) const override
+    {
+        float time = 0;
+        if (stepMode(s) && click.wave < s.doc().m_PileFile.m_nWaves &&
+            ViewAlign::clickAt(s.views().wave(), click, s.doc().m_PileFile.m_Header.m_fInterval, time))
+            viewRun(s, ID_PILE_HEAD);
     }
 };
 

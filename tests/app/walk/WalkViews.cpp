@@ -1,11 +1,23 @@
 #include "WalkViews.h"
 
+#include "CommandIds.h"
+#include "CommandRouter.h"
+#include "CommandTable.h"
 #include "PileView.h"
+#include "XoqApp.h"
 #include "XoqDoc.h"
 #include "XoqView.h"
 #include "common/TextConvert.h"
 #include "processing/PileAnalyze.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QStyleHints>
+#include <QStyleOptionViewItem>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,24 +31,203 @@ namespace {
 
 std::string quoted(const QString& s) { return '"' + s.toStdString() + '"'; }
 
+std::string rowsText(const std::vector<int>& rows)
+{
+    std::string s = "[";
+    for (size_t i = 0; i < rows.size(); ++i)
+        s += (i ? "," : "") + std::to_string(rows[i] + 1);
+    return s + "]";
 }
+
+}
+
+// Told after the other views, it counts the updates.
+struct WalkViews::Counter : CDocView {
+    int updates = 0;
+    void OnInitialUpdate() override {}
+    void OnUpdate(CDocView*, intptr_t) override { ++updates; }
+    CCmdTarget* CommandTarget() override { return nullptr; }
+};
 
 WalkViews::WalkViews(CXoqDoc& doc)
-    : m_list(std::make_unique<CPileView>())
+    : m_doc(doc)
+    , m_list(std::make_unique<CPileView>())
     , m_wave(std::make_unique<CXoqView>())
+    , m_counter(std::make_unique<Counter>())
 {
+    // The editor a click on the selected row starts comes up after the double-click time:
+    // the walk's user is quick.
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(10);
     // As the window does: the views join the document, then each takes its first update.
+    // The list is shown: its rows are clicked.
     m_list->resize(240, 400);
     m_wave->resize(820, 600);
+    m_list->show();
     doc.AddView(m_list.get());
     doc.AddView(m_wave.get());
+    doc.AddView(m_counter.get());
     m_list->OnInitialUpdate();
     m_wave->OnInitialUpdate();
+    // The waveform view, the template's view, starts as the active one.
+    m_active = m_wave.get();
 }
 
-WalkViews::~WalkViews() = default;
+WalkViews::~WalkViews()
+{
+    if (CDocument* d = m_counter->GetDocument())
+        d->RemoveView(m_counter.get());
+}
 
-void WalkViews::check(const CXoqDoc& doc, std::vector<std::string>& broken) const
+int WalkViews::updates() const
+{
+    return m_counter->updates;
+}
+
+CCommandRouter WalkViews::router()
+{
+    return CCommandRouter([this] { return WindowChain(m_active ? m_active->CommandTarget() : nullptr, &m_doc, nullptr, AfxGetApp()); });
+}
+
+bool WalkViews::enabled(CommandId id)
+{
+    return router().IsEnabled(id);
+}
+
+bool WalkViews::run(CommandId id)
+{
+    static const CommandId processings[] = {ID_AMP_INCREASE,     ID_AMP_DECREASE,   ID_WAVELET_INCREASE,   ID_WAVELET_DECREASE,
+                                            ID_ROTATE_FORWARD,   ID_ROTATE_REVERSE, ID_PARAMETER_RECOVERY, ID_INTEGRATE,
+                                            ID_REMOVE_DC,        ID_PILE_HEAD};
+    // A processing command counts when it processed: its undo entry pushed or the waves
+    // changed (Pile Head may refuse the cursor with a message and leave everything).
+    const bool processing = std::find(std::begin(processings), std::end(processings), id) != std::end(processings);
+    const auto undoAt = [this] { return m_doc.m_pUndo ? std::pair(m_doc.m_pUndo->Index(), m_doc.m_pUndo->Count()) : std::pair(0, 0); };
+    const auto undoBefore = undoAt();
+    const std::vector<WalkWave> before = processing ? walkWaves(m_doc.m_PileFile) : std::vector<WalkWave>();
+    const bool ran = router().Execute(id);
+    if (ran && processing && (undoAt() != undoBefore || !walkWavesDiffer(before, walkWaves(m_doc.m_PileFile)).empty()))
+        ++m_processings;
+    return ran;
+}
+
+CommandId WalkViews::accelerator(int key, Qt::KeyboardModifiers modifiers) const
+{
+    // The window shows the Non-PIT set while the mode is on.
+    const int set = m_doc.m_bNonPitMode ? IDR_NONPIT_SET : IDR_MAINFRAME;
+    return MatchAccelerator(CCommandTable::Instance().Accelerators(set), key, modifiers);
+}
+
+void WalkViews::key(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (const CommandId id = accelerator(key, modifiers)) {
+        run(id);
+        return;
+    }
+    QWidget* to = m_active == m_list.get() ? static_cast<QWidget*>(&m_list->GetListCtrl()) : m_active;
+    QTest::keyClick(to, Qt::Key(key), modifiers);
+}
+
+void WalkViews::showRow(int row)
+{
+    CListViewCtrl& list = m_list->GetListCtrl();
+    if (QTreeWidgetItem* it = list.topLevelItem(row))
+        list.scrollToItem(it);
+}
+
+QPoint WalkViews::cellCentre(int row, int column) const
+{
+    QHeaderView* h = m_list->GetListCtrl().header();
+    return QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, m_list->GetItemRect(row).center().y());
+}
+
+QPoint WalkViews::checkBoxCentre(int row) const
+{
+    // Where the item view's style puts the row's check box.
+    CListViewCtrl& list = m_list->GetListCtrl();
+    QStyleOptionViewItem opt;
+    opt.initFrom(list.viewport());
+    opt.rect = list.visualRect(list.model()->index(row, 0));
+    opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    opt.text = m_list->GetItemText(row, 0);
+    opt.showDecorationSelected = true;
+    return list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, &list).center();
+}
+
+void WalkViews::clickRow(int row, Qt::KeyboardModifiers modifiers)
+{
+    m_active = m_list.get();
+    showRow(row);
+    QTest::mouseClick(m_list->GetListCtrl().viewport(), Qt::LeftButton, modifiers, cellCentre(row, 1));
+    m_list->GetListCtrl().CancelPendingEdit();
+}
+
+void WalkViews::doubleClickRow(int row)
+{
+    m_active = m_list.get();
+    showRow(row);
+    // As the system gives a double click: press and release, then the second press as the
+    // double click, and its release.
+    QWidget* viewport = m_list->GetListCtrl().viewport();
+    const QPoint at = cellCentre(row, 1);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    m_list->GetListCtrl().CancelPendingEdit();
+}
+
+void WalkViews::tickRow(int row)
+{
+    m_active = m_list.get();
+    showRow(row);
+    QTest::mouseClick(m_list->GetListCtrl().viewport(), Qt::LeftButton, Qt::NoModifier, checkBoxCentre(row));
+    m_list->GetListCtrl().CancelPendingEdit();
+}
+
+bool WalkViews::editRow(int row, const QString& text, bool cancel)
+{
+    // The first click selects the row alone, the second on it starts the edit.
+    clickRow(row);
+    QWidget* viewport = m_list->GetListCtrl().viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, cellCentre(row, 1));
+    // A guard against a hang, not a measure of speed.
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_list->GetEditControl() && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    CLVEdit* edit = m_list->GetEditControl();
+    if (!edit)
+        return false;
+    edit->selectAll();
+    // Typed key by key, whatever the characters (QTest's own typing knows ASCII only).
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &release);
+    }
+    QTest::keyClick(edit, cancel ? Qt::Key_Escape : Qt::Key_Return);
+    QApplication::processEvents();
+    return true;
+}
+
+void WalkViews::clickHeader(int column)
+{
+    m_active = m_list.get();
+    QHeaderView* h = m_list->GetListCtrl().header();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
+}
+
+std::vector<int> WalkViews::highlighted() const
+{
+    std::vector<int> lit;
+    const CPileView& v = *m_list;
+    for (int r = v.GetNextSelected(0); r >= 0 && r < v.GetItemCount(); r = v.GetNextSelected(r + 1))
+        lit.push_back(r);
+    return lit;
+}
+
+void WalkViews::check(const CXoqDoc& doc, const std::optional<std::vector<int>>& expected, std::vector<std::string>& broken) const
 {
     const CPileView& v = *m_list;
     std::vector<std::string> wrong;
@@ -60,22 +251,15 @@ void WalkViews::check(const CXoqDoc& doc, std::vector<std::string>& broken) cons
             wrong.push_back(at + "shows " + quoted(v.GetItemText(r, 2)) + (v.GetCheck(r) ? ", ticked" : ", not ticked") +
                             " for an entry " + (isValid ? "valid" : "not valid"));
     }
-    const int open = doc.m_nCurProjectIndex >= 0 && doc.m_nCurProjectIndex < rows ? doc.m_nCurProjectIndex : -1;
-    std::vector<int> lit;
-    for (int r = v.GetNextSelected(0); r >= 0 && r < v.GetItemCount(); r = v.GetNextSelected(r + 1))
-        lit.push_back(r);
-    if (lit != (open < 0 ? std::vector<int>{} : std::vector<int>{open})) {
-        std::string s = "the rows highlighted are [";
-        for (size_t i = 0; i < lit.size(); ++i)
-            s += (i ? "," : "") + std::to_string(lit[i] + 1);
-        wrong.push_back(s + "], the open row is " + (open < 0 ? std::string("none") : std::to_string(open + 1)));
+    if (!wrong.empty()) {
+        std::string msg = "I8 the pile list shows the document's list: ";
+        for (size_t i = 0; i < wrong.size(); ++i)
+            msg += (i ? "; " : "") + wrong[i];
+        broken.push_back(msg);
     }
-    if (wrong.empty())
-        return;
-    std::string msg = "I8 the pile list shows the document's list: ";
-    for (size_t i = 0; i < wrong.size(); ++i)
-        msg += (i ? "; " : "") + wrong[i];
-    broken.push_back(msg);
+    if (const std::vector<int> lit = highlighted(); expected && lit != *expected)
+        broken.push_back("I12 the highlight keeps its piles: the rows highlighted are " + rowsText(lit) + ", the walk finds " +
+                         rowsText(*expected));
 }
 
 }
@@ -97,6 +281,21 @@ std::vector<WalkWave> walkWaves(const CQevFile& pile)
         out.push_back(std::move(s));
     }
     return out;
+}
+
+std::vector<WalkWave> walkFreshProcessing(const CXoqDoc& doc)
+{
+    CQevFile copy = doc.m_PileFile;
+    CPileAnalyze engine;
+    engine.m_pPile = &copy;
+    engine.m_pHeader = &copy.m_Header;
+    engine.m_nCurWave = doc.m_nCurChannel;
+    engine.m_bAllWaves = 1;
+    engine.m_bAutoIdentify = doc.m_Settings.m_bAutoIdentify;
+    engine.ReprocessAll();
+    if (doc.m_bAlignPileHeads)
+        CPileAnalyze::AlignPileHeads(copy);
+    return walkWaves(copy);
 }
 
 namespace {

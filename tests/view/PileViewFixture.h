@@ -2,6 +2,7 @@
 // The pile list on a document of its own, shown offscreen, over a project in a temporary
 // folder whose entries are set up in memory; a scripted prompt answers the questions.
 #include "PileFixture.h"
+#include "ListPoints.h"
 #include "PileView.h"
 #include "XoqViewFixture.h"
 #include "app/XoqApp.h"
@@ -134,23 +135,8 @@ struct PileViewFixture : ::testing::Test {
     }
 
     QWidget* viewport() const { return view->GetListCtrl().viewport(); }
-    QPoint cellCentre(int row, int column) const
-    {
-        QHeaderView* h = view->GetListCtrl().header();
-        return QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, view->GetItemRect(row).center().y());
-    }
-    // The centre of the row's check box, where the item view's style puts it.
-    QPoint checkBoxCentre(int row) const
-    {
-        xoq::CListViewCtrl& list = view->GetListCtrl();
-        QStyleOptionViewItem opt;
-        opt.initFrom(list.viewport());
-        opt.rect = list.visualRect(list.model()->index(row, 0));
-        opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-        opt.text = view->GetItemText(row, 0);
-        opt.showDecorationSelected = true;
-        return list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, &list).center();
-    }
+    QPoint cellCentre(int row, int column) const { return xoqtest::listCellCentre(*view, row, column); }
+    QPoint checkBoxCentre(int row) const { return xoqtest::listCheckBoxCentre(*view, row); }
 
     // Edits the row's pile file cell with text (Return), the way a click on the selected
     // row starts it.

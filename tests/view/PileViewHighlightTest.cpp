@@ -5,6 +5,7 @@
 // wherever they go. Every step goes where the user's would: clicks, keys and the editor on
 // the list, menu commands through the window's command router. Each case ends with Delete
 // for ever on Shift+Del, which must name and delete the highlighted files and no other.
+#include "WaitUntil.h"
 #include "ModalAnswer.h"
 #include "PileView.h"
 #include "app/SamplingEntry.h"
@@ -27,6 +28,7 @@
 #include <ostream>
 
 using namespace xoq;
+using xoqtest::waitUntil;
 using A = Prompt::Answer;
 
 namespace {
@@ -37,19 +39,6 @@ QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
-// Runs the event loop until cond holds; false when it did not within the bound (a guard
-// against a hang, not a measure of speed).
-bool waitUntil(const std::function<bool()>& cond, int boundMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > boundMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 struct Highlight : xoqtest::SimBoardFirst, xoqtest::XoqViewWindow {
     CPileView* list = nullptr;

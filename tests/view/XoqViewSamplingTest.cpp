@@ -4,6 +4,7 @@
 // three acceptance modes, overlapping sampling with its collected blows, Stop during a read,
 // bad blocks, starts that fail, closing the view during a read, New Pile, the keys, keeping
 // the system awake, and saving an acquired pile.
+#include "WaitUntil.h"
 #include "WindowFixture.h"
 #include "XoqViewFixture.h"
 
@@ -34,25 +35,13 @@
 #include <optional>
 
 using namespace xoq;
+using xoqtest::waitUntil;
 
 namespace {
 
 const QString kNoBoard = QStringLiteral("找不到采集设备，请连接好后重试！");
 const QString kStopped = QStringLiteral("采集停止!");
 
-// Runs the event loop until cond holds; false when it did not within the bound (a guard
-// against a hang, not a measure of speed).
-bool waitUntil(const std::function<bool()>& cond, int boundMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > boundMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 // A blow at the board's inputs: an offset, and a half-sine pulse of `peak` mV from frame
 // `at` for `width` frames.

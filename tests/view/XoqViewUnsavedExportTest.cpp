@@ -2,6 +2,7 @@
 // files land and what they are called when the pile has no file (without a project, and in a
 // new project that has no folder yet). They land where the program's own pile-file dialogs
 // open, whatever folder the profile keeps for projects, and never in the working folder.
+#include "WaitUntil.h"
 #include "ModalAnswer.h"
 #include "XoqViewFixture.h"
 #include "acquisition/BoardProbe.h"
@@ -32,21 +33,10 @@
 #include <optional>
 
 using namespace xoq;
+using xoqtest::waitUntil;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& cond)
-{
-    // A guard against a hang, not a measure of speed.
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > 10000)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 
 class NoToWord : public CBmpToWordQuestion {

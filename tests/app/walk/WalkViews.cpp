@@ -1,5 +1,6 @@
 #include "WalkViews.h"
 
+#include "ListPoints.h"
 #include "CommandIds.h"
 #include "CommandRouter.h"
 #include "CommandTable.h"
@@ -134,24 +135,9 @@ void WalkViews::showRow(int row)
         list.scrollToItem(it);
 }
 
-QPoint WalkViews::cellCentre(int row, int column) const
-{
-    QHeaderView* h = m_list->GetListCtrl().header();
-    return QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, m_list->GetItemRect(row).center().y());
-}
+QPoint WalkViews::cellCentre(int row, int column) const { return listCellCentre(*m_list, row, column); }
 
-QPoint WalkViews::checkBoxCentre(int row) const
-{
-    // Where the item view's style puts the row's check box.
-    CListViewCtrl& list = m_list->GetListCtrl();
-    QStyleOptionViewItem opt;
-    opt.initFrom(list.viewport());
-    opt.rect = list.visualRect(list.model()->index(row, 0));
-    opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-    opt.text = m_list->GetItemText(row, 0);
-    opt.showDecorationSelected = true;
-    return list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, &list).center();
-}
+QPoint WalkViews::checkBoxCentre(int row) const { return listCheckBoxCentre(*m_list, row); }
 
 void WalkViews::clickRow(int row, Qt::KeyboardModifiers modifiers)
 {

@@ -203,10 +203,7 @@ struct Highlight : xoqtest::SimBoardFirst, xoqtest::XoqViewWindow {
         doc->m_Settings.m_nAcceptMode = 1;
         key(Qt::Key_A, Qt::AltModifier);
         ASSERT_TRUE(board->WaitUntilReading(10000));
-        std::vector<float> blow(1280, 0.0f);
-        for (int i = 0; i < 120; ++i)
-            blow[size_t(356 + i)] = 1000.0f * float(std::sin(M_PI * i / 120));
-        board->QueueBlow(blow, {});
+        board->QueueBlow(halfSineBlow(), {});
         ASSERT_TRUE(waitUntil([&] { return doc->m_PileFile.m_nWaves == 1; }));
         key(Qt::Key_X, Qt::AltModifier);
         ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));

@@ -97,6 +97,19 @@ struct Sampling : xoqtest::SimBoardFirst, xoqtest::ViewFixture {
     bool enabled(CommandId id) { return view->ViewRouter().IsEnabled(id); }
     int waves() const { return doc->m_PileFile.m_nWaves; }
     bool boxShown() const { return view->m_pSampleProgDlg && view->m_pSampleProgDlg->HasWindow(); }
+    // Samples count blows of the board's automatic blows, one after the other, as Start
+    // Sampling and New Channel do, and waits until the last is stored.
+    void sampleBlows(int count)
+    {
+        ASSERT_TRUE(run(ID_START_SAMPLING));
+        ASSERT_TRUE(waitUntil([&] { return waves() == 1; }));
+        for (int n = 2; n <= count; ++n) {
+            ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
+            ASSERT_TRUE(run(ID_NEW_CHANNEL));
+            ASSERT_TRUE(waitUntil([&] { return waves() == n; }));
+        }
+        ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
+    }
     // Starts and waits until the board reads.
     void start()
     {
@@ -252,14 +265,7 @@ TEST_F(Sampling, TheSimulatedBoardsBlowsAreMarkedOnTheirFirstLobeAndLineUp)
         header().m_nSensorType = int16_t(c.sensor);
         header().m_fInterval = c.interval;
         doc->m_Settings.m_bAutoIdentify = c.autoIdentify;
-        ASSERT_TRUE(run(ID_START_SAMPLING));
-        ASSERT_TRUE(waitUntil([&] { return waves() == 1; }));
-        for (int n = 2; n <= 3; ++n) {
-            ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
-            ASSERT_TRUE(run(ID_NEW_CHANNEL));
-            ASSERT_TRUE(waitUntil([&] { return waves() == n; }));
-        }
-        ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
+        ASSERT_NO_FATAL_FAILURE(sampleBlows(3));
 
         // The blow starts at the trigger, 100 samples into each wave as sampled, and the
         // alignment moves a processed wave on by its shift. The velocity pulse lasts the
@@ -969,14 +975,7 @@ TEST_F(Sampling, AHeadSetByHandOnAnIntegratedAccelerometersPileStands)
     doc->m_Settings.m_bAutoIdentify = 0;
     doc->m_Settings.m_bAskToeType = 0;
     doc->m_bAlignPileHeads = 0;
-    ASSERT_TRUE(run(ID_START_SAMPLING));
-    ASSERT_TRUE(waitUntil([&] { return waves() == 1; }));
-    for (int n = 2; n <= 3; ++n) {
-        ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
-        ASSERT_TRUE(run(ID_NEW_CHANNEL));
-        ASSERT_TRUE(waitUntil([&] { return waves() == n; }));
-    }
-    ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
+    ASSERT_NO_FATAL_FAILURE(sampleBlows(3));
     const double pulse = CSimBoard::kPulseUs / 20.0;
     for (int k = 0; k < 3; ++k) {
         const CPileData& w = pile().m_arrProcessed[size_t(k)];

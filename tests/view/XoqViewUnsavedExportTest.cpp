@@ -159,10 +159,7 @@ struct UnsavedPileExports : xoqtest::SimBoardFirst, xoqtest::ViewFixture {
         CQevPileInfo::SetField(h.m_szPileNo, QStringLiteral("东/7"));
         ASSERT_TRUE(view->RunCommand(ID_START_SAMPLING));
         ASSERT_TRUE(board->WaitUntilReading(10000));
-        std::vector<float> blow(1280, 0.0f);
-        for (int i = 0; i < 120; ++i)
-            blow[size_t(356 + i)] = 1000.0f * float(std::sin(M_PI * i / 120));
-        board->QueueBlow(blow, {});
+        board->QueueBlow(halfSineBlow(), {});
         ASSERT_TRUE(waitUntil([&] { return doc->m_PileFile.m_nWaves == 1; }));
         ASSERT_TRUE(waitUntil([&] { return !view->m_Sample.m_Link.IsThreadRunning(); }));
         ASSERT_EQ(doc->m_nPileState, PileAcquired);
